@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds Dovrin and starts it on a demo program folder with an SQLite catalogue.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+build=${DOVRIN_BUILD_DIR:-$root/build}
+
+home=${DOVRIN_HOME:-$root/demo}
+mkdir -p "$home/Program" "$home/Data"
+if [ ! -f "$home/Provider.txt" ]; then
+  cat > "$home/Provider.txt" <<TXT
+Provider=QSQLITE;
+Data Source=$home/Data;
+Initial Catalog=Dovrin;
+User ID=;
+Password=;
+Persist Security Info=False;
+TXT
+fi
+[ -f "$home/Program/Intro.png" ] || "$build/src/app/Dovrin" --draw-intro "$home/Program/Intro.png"
+export DOVRIN_HOME=$home
+export DOVRIN_SETTINGS_DIR=${DOVRIN_SETTINGS_DIR:-$home/Settings}
+exec "$build/src/app/Dovrin" "$@"

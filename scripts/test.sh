@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds Dovrin, starts a private PostgreSQL cluster on 127.0.0.1, runs every
+# test (database tests on SQLite and on PostgreSQL), stops the cluster.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+build=${DOVRIN_BUILD_DIR:-$root/build}
+
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -x "$pgbin/initdb" ] || { echo "test: PostgreSQL server binaries not found" >&2; exit 1; }
+
+pgdir=$(mktemp -d /tmp/dovrin-pg.XXXXXX)
+as_pg=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown postgres:postgres "$pgdir"
+  as_pg=(runuser -u postgres --)
+fi
+port=$(( 20000 + RANDOM % 20000 ))
+cleanup() {
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$pgdir"
+}
+trap cleanup EXIT
+
+"${as_pg[@]}" "$pgbin/initdb" -D "$pgdir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+"${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
+  -o "-c listen_addresses=127.0.0.1 -p $port -k $pgdir -c max_connections=200 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  start >/dev/null
+"${as_pg[@]}" "$pgbin/createdb" -h 127.0.0.1 -p "$port" -U postgres dovrin_test
+export DOVRIN_TEST_PG="postgres@127.0.0.1:$port/dovrin_test"
+pgversion=$("$pgbin/postgres" --version)
+
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+
+total=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
+pgtests=$(ctest --test-dir "$build" -N -R '_pg$' | sed -n 's/^Total Tests: //p')
+echo "test: $total tests, of which $pgtests database tests ran on PostgreSQL ($pgversion) and the same on SQLite"
+[ "$status" -eq 0 ] && echo "test: all passed" || echo "test: FAILED"
+exit "$status"

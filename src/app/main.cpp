@@ -1,0 +1,61 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <cstdio>
+#include <memory>
+
+#include "shell/IntroPicture.h"
+#include "shell/frmLogo.h"
+#include "shell/frmMain.h"
+
+namespace {
+
+void SetProgramFont(QApplication& app) {
+  QFont font = app.font();
+  font.setFamilies({QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic"),
+                    QStringLiteral("Nazli"), font.family()});
+  font.setPointSize(10);
+  app.setFont(font);
+}
+
+// Persian texts of Qt's own buttons and dialogs, when the translations are installed.
+void LoadQtTranslations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(translator);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Dovrin"));
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  SetProgramFont(app);
+
+  QCommandLineParser parser;
+  const QCommandLineOption drawIntro(QStringLiteral("draw-intro"),
+                                     QStringLiteral("Draw the splash picture into <path> and exit."),
+                                     QStringLiteral("path"));
+  parser.addOption(drawIntro);
+  parser.parse(QApplication::arguments());
+  if (parser.isSet(drawIntro)) {
+    const QString path = parser.value(drawIntro);
+    if (shell::WriteIntroPicture(path)) return 0;
+    std::fprintf(stderr, "Dovrin: cannot write %s\n", qUtf8Printable(path));
+    return 1;
+  }
+
+  LoadQtTranslations(app);
+
+  std::unique_ptr<frmMain> mainWindow;
+  frmLogo splash;
+  splash.onFinished = [&mainWindow] {
+    mainWindow = std::make_unique<frmMain>();
+    mainWindow->show();
+  };
+  if (!splash.Start()) return 1;
+  return app.exec();
+}

@@ -1,0 +1,70 @@
+#include "core/ErrorReport.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTime>
+#include <QWidget>
+
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/SharedState.h"
+
+namespace MessageBox {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Lines 1 to 3: what the box shows.
+QString ErrorLines(const platform::ErrObject& err) {
+  return QStringLiteral("ErrNumber : ") + QString::number(err.Number) + kCrLf +
+         QStringLiteral("ErrDescription : ") + err.Description + kCrLf +
+         QStringLiteral("ErrSource : ") + err.Source + kCrLf;
+}
+
+// Lines 4 to 9, read at the moment they are written.
+QString ContextLines(const QString& routineName, const QString& placeLine) {
+  using namespace MainModule;
+  return QStringLiteral("RoutineName : ") + routineName + kCrLf +
+         placeLine + kCrLf +
+         QStringLiteral("UserName : ") + gUserName + kCrLf +
+         QStringLiteral("ErrTime : ") + gToday + QStringLiteral("  ") +
+         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + kCrLf +
+         QStringLiteral("Exe ") + gVersionText + kCrLf +
+         QStringLiteral("*----------------------------------------------*") + kCrLf;
+}
+
+void ShowError(const QString& lines) {
+  MsgBox(lines, vbOKOnly + vbCritical + vbMsgBoxRtlReading, MainModule::gCompanyName);
+}
+
+}  // namespace
+
+void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
+                     bool showMessage) {
+  const QPointer<QWidget> window(form);
+  QString record = ErrorLines(err);
+  if (showMessage) ShowError(record);
+  const QString name = window ? window->objectName() : QString();
+  const QString caption = window ? window->windowTitle() : QString();
+  record += ContextLines(routineName, QStringLiteral("Form : ") + name + QStringLiteral("  ") + caption);
+  WriteErrorLog(record);
+}
+
+void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {
+  QString record = ErrorLines(err);
+  ShowError(record);
+  record += ContextLines(routineName, QStringLiteral("Module : ") + moduleName + QStringLiteral("  "));
+  WriteErrorLog(record);
+}
+
+void WriteErrorLog(const QString& record) {
+  QFile file(MainModule::ProgramFolder() + QStringLiteral("/ErrorLog.txt"));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  file.write((QLatin1Char('"') + record + QLatin1Char('"') + kCrLf).toUtf8());
+  file.close();
+}
+
+void FormInit(QWidget*) {}
+
+}  // namespace MessageBox

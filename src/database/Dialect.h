@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "database/Ado.h"
+
+namespace db {
+
+class Session;
+
+namespace Dialect {
+
+// Backend set-up of a freshly opened physical connection: SQLite pragmas and the
+// SQL functions SQLite lacks; PostgreSQL's catalogue schema and search path.
+void Prepare(Session& session);
+
+// Substitutes the type placeholders of a schema text ({IDENTITY}, {MONEY}, ...).
+QString MapTypes(const QString& sql, Backend backend, const QString& catalogue);
+
+// Stable 64-bit key of a name, for PostgreSQL advisory locks.
+qint64 LockKey(const QString& name);
+
+}  // namespace Dialect
+}  // namespace db

@@ -1,0 +1,128 @@
+#include "database/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <map>
+
+#include "database/Dialect.h"
+#include "database/Session.h"
+#include "platform/ErrObject.h"
+
+namespace db::Schema {
+
+namespace {
+
+struct Step {
+  QStringList common;   // resource paths for both backends
+  QStringList sqlite;
+  QStringList pg;
+};
+
+const std::map<int, Step>& Steps() {
+  static const std::map<int, Step> steps = [] {
+    std::map<int, Step> out;
+    static const QRegularExpression name(QStringLiteral("^(\\d{3})_.*?(\\.sqlite|\\.pg)?\\.sql$"));
+    const QStringList files = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+      const QRegularExpressionMatch m = name.match(file);
+      if (!m.hasMatch()) continue;
+      Step& step = out[m.captured(1).toInt()];
+      const QString path = QStringLiteral(":/schema/") + file;
+      if (m.captured(2) == u".sqlite") step.sqlite << path;
+      else if (m.captured(2) == u".pg") step.pg << path;
+      else step.common << path;
+    }
+    return out;
+  }();
+  return steps;
+}
+
+QString ReadResource(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw platform::RuntimeError(platform::errnum::kFileNotFound, QStringLiteral("Schema file %1 is missing").arg(path),
+                                 QStringLiteral("Schema"));
+  return QString::fromUtf8(file.readAll());
+}
+
+void Exec(Session& session, const QString& sql) {
+  QSqlQuery query(session.db);
+  if (!query.exec(sql)) RaiseQueryError(query.lastError(), sql);
+}
+
+QVariant Scalar(Session& session, const QString& sql) {
+  QSqlQuery query(session.db);
+  if (!query.exec(sql)) RaiseQueryError(query.lastError(), sql);
+  return query.next() ? query.value(0) : QVariant();
+}
+
+bool HasVersionTable(Session& session) {
+  if (session.info.backend == Backend::SQLite)
+    return Scalar(session, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                          "AND lower(name) = 'schemaversion'"))
+               .toInt() > 0;
+  return Scalar(session, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '%1' "
+                                        "AND table_name = 'schemaversion'")
+                             .arg(session.info.catalogue.toLower()))
+             .toInt() > 0;
+}
+
+}  // namespace
+
+int LatestVersion() { return Steps().empty() ? 0 : Steps().rbegin()->first; }
+
+QStringList Statements(const QString& text, Backend backend, const QString& catalogue) {
+  QStringList out;
+  static const QRegularExpression separator(QStringLiteral("^\\s*;;\\s*$"), QRegularExpression::MultilineOption);
+  for (const QString& chunk : Dialect::MapTypes(text, backend, catalogue).split(separator)) {
+    QStringList lines;
+    for (const QString& line : chunk.split(u'\n')) {
+      if (!line.trimmed().startsWith(QStringLiteral("--"))) lines << line;
+    }
+    const QString statement = lines.join(u'\n').trimmed();
+    if (!statement.isEmpty()) out << statement;
+  }
+  return out;
+}
+
+void Ensure(Session& session) {
+  const Backend backend = session.info.backend;
+  // Migration statements run raw: a failure must not look like a dropped connection.
+  session.transactionDepth = 1;
+  try {
+    if (backend == Backend::SQLite) {
+      Exec(session, QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+      Exec(session, QStringLiteral("BEGIN"));
+      Exec(session, QStringLiteral("SELECT pg_advisory_xact_lock(%1)")
+                        .arg(Dialect::LockKey(session.info.catalogue + QStringLiteral(".schema"))));
+    }
+    int current = 0;
+    if (HasVersionTable(session)) {
+      current = Scalar(session, QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
+    } else {
+      Exec(session, QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));
+    }
+    for (const auto& [version, step] : Steps()) {
+      if (version <= current) continue;
+      QStringList files = step.common;
+      files += backend == Backend::SQLite ? step.sqlite : step.pg;
+      for (const QString& file : files) {
+        for (const QString& statement : Statements(ReadResource(file), backend, session.info.catalogue))
+          Exec(session, statement);
+      }
+      Exec(session, QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (%1)").arg(version));
+    }
+    Exec(session, QStringLiteral("COMMIT"));
+  } catch (...) {
+    QSqlQuery rollback(session.db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
+    session.transactionDepth = 0;
+    throw;
+  }
+  session.transactionDepth = 0;
+}
+
+}  // namespace db::Schema

@@ -1,0 +1,152 @@
+#include "database/Session.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QThread>
+#include <map>
+
+#include "database/Dialect.h"
+#include "platform/ErrObject.h"
+
+namespace db {
+
+namespace {
+
+QAtomicInt gSessionCounter;
+constexpr int kPreparedCacheLimit = 128;
+
+thread_local std::map<QString, std::shared_ptr<Session>>* tSessions = nullptr;
+
+[[noreturn]] void RaiseConnectionError(const QString& description) {
+  throw platform::RuntimeError(platform::errnum::kConnectionFailed, description, QStringLiteral("Connection"));
+}
+
+}  // namespace
+
+void RaiseQueryError(const QSqlError& error, const QString& sql) {
+  QString text = error.databaseText().trimmed();
+  if (text.isEmpty()) text = error.text().trimmed();
+  throw platform::RuntimeError(platform::errnum::kProviderError, text,
+                               QStringLiteral("Database: %1").arg(sql.simplified().left(200)));
+}
+
+Session::Session(QString connectionString_, ConnectionInfo info_)
+    : connectionString(std::move(connectionString_)), info(std::move(info_)) {
+  name_ = QStringLiteral("dovrin-%1").arg(gSessionCounter.fetchAndAddRelaxed(1));
+}
+
+Session::~Session() {
+  ClosePhysical();
+  QSqlDatabase::removeDatabase(name_);
+}
+
+void Session::ClosePhysical() {
+  prepared_.clear();
+  plain_ = QSqlQuery();
+  attached.clear();
+  transactionDepth = 0;
+  if (db.isValid()) {
+    db.close();
+    db = QSqlDatabase();
+  }
+}
+
+void Session::EnsureOpen() {
+  if (db.isValid() && db.isOpen()) return;
+  ClosePhysical();
+  if (info.backend == Backend::SQLite) {
+    db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    if (!QDir(info.dataSource).exists() && !QDir().mkpath(info.dataSource))
+      RaiseConnectionError(QStringLiteral("Data Source folder '%1' cannot be created").arg(info.dataSource));
+    db.setDatabaseName(QDir(info.dataSource).filePath(info.catalogue + QStringLiteral(".db")));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+  } else {
+    db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db.setHostName(info.host);
+    db.setPort(info.port);
+    db.setDatabaseName(info.database);
+    db.setUserName(info.user);
+    db.setPassword(info.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+  }
+  if (!db.open()) {
+    const QString text = db.lastError().text();
+    ClosePhysical();
+    RaiseConnectionError(text);
+  }
+  db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  plain_ = QSqlQuery(db);
+  try {
+    Dialect::Prepare(*this);
+  } catch (...) {
+    ClosePhysical();
+    throw;
+  }
+}
+
+bool Session::Alive() {
+  if (!db.isValid() || !db.isOpen()) return false;
+  QSqlQuery probe(db);
+  return probe.exec(QStringLiteral("SELECT 1"));
+}
+
+QSqlQuery& Session::Prepared(const QString& sql) {
+  auto it = prepared_.find(sql);
+  if (it != prepared_.end()) return **it;
+  if (prepared_.size() >= kPreparedCacheLimit) prepared_.clear();
+  auto query = std::make_shared<QSqlQuery>(db);
+  query->setForwardOnly(true);
+  query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  if (!query->prepare(sql)) RaiseQueryError(query->lastError(), sql);
+  return **prepared_.insert(sql, query);
+}
+
+QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
+  for (int attempt = 0;; ++attempt) {
+    EnsureOpen();
+    QSqlQuery* query = nullptr;
+    bool ok = false;
+    if (params.isEmpty()) {
+      plain_.finish();
+      plain_.setForwardOnly(true);
+      plain_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+      ok = plain_.exec(sql);
+      query = &plain_;
+    } else {
+      query = &Prepared(sql);
+      query->finish();
+      for (int i = 0; i < params.size(); ++i) query->bindValue(i, params[i]);
+      ok = query->exec();
+    }
+    if (ok) return *query;
+    const QSqlError error = query->lastError();
+    // A dropped server connection is opened again once, outside transactions.
+    if (attempt == 0 && transactionDepth == 0 && info.backend == Backend::PostgreSQL && !Alive()) {
+      ClosePhysical();
+      continue;
+    }
+    if (!params.isEmpty()) prepared_.remove(sql);
+    RaiseQueryError(error, sql);
+  }
+}
+
+std::shared_ptr<Session> ThreadSession(const QString& connectionString) {
+  if (!tSessions) tSessions = new std::map<QString, std::shared_ptr<Session>>();
+  auto it = tSessions->find(connectionString);
+  if (it != tSessions->end()) return it->second;
+  auto session = std::make_shared<Session>(connectionString, ConnectionInfo::Parse(connectionString));
+  tSessions->emplace(connectionString, session);
+  return session;
+}
+
+void CloseAllSessions() {
+  if (!tSessions) return;
+  delete tSessions;
+  tSessions = nullptr;
+}
+
+}  // namespace db

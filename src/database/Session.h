@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "database/ConnectionInfo.h"
+
+namespace db {
+
+// One physical connection of one thread, shared by every Connection object opened
+// on that thread with the same connection string.
+class Session {
+ public:
+  Session(QString connectionString, ConnectionInfo info);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Opens the physical connection when it is not open. Throws on failure.
+  void EnsureOpen();
+  void ClosePhysical();
+
+  // Runs one statement; the query is positioned before its first row.
+  QSqlQuery& Run(const QString& sql, const QVariantList& params);
+
+  const QString connectionString;
+  const ConnectionInfo info;
+  QSqlDatabase db;
+  int transactionDepth = 0;
+  bool schemaChecked = false;
+  QSet<QString> attached;
+
+ private:
+  QSqlQuery& Prepared(const QString& sql);
+  bool Alive();
+
+  QString name_;
+  QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+  QSqlQuery plain_;
+};
+
+// The calling thread's session for a connection string (created on first use).
+std::shared_ptr<Session> ThreadSession(const QString& connectionString);
+
+// Raises the provider error of a failed query.
+[[noreturn]] void RaiseQueryError(const QSqlError& error, const QString& sql);
+
+}  // namespace db

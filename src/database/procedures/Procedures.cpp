@@ -1,0 +1,43 @@
+#include "database/procedures/Procedures.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include "database/procedures/StockRepair.h"
+
+namespace db {
+
+namespace {
+
+struct Registry {
+  QMutex mutex;
+  QHash<QString, ProcedureFn> procedures;
+
+  Registry() {
+    // The database's own procedures.
+    procedures.insert(QStringLiteral("sp_stockrepair"), procedures::sp_StockRepair);
+    procedures.insert(QStringLiteral("sp_stockrepairall"), procedures::sp_StockRepairAll);
+  }
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+const ProcedureFn* FindProcedure(const QString& name) {
+  Registry& registry = TheRegistry();
+  QMutexLocker lock(&registry.mutex);
+  auto it = registry.procedures.constFind(name.trimmed().toLower());
+  return it == registry.procedures.constEnd() ? nullptr : &*it;
+}
+
+void RegisterProcedure(const QString& name, ProcedureFn procedure) {
+  Registry& registry = TheRegistry();
+  QMutexLocker lock(&registry.mutex);
+  registry.procedures.insert(name.trimmed().toLower(), std::move(procedure));
+}
+
+}  // namespace db

@@ -1,0 +1,174 @@
+#pragma once
+
+// The grid the windows use: a QTableWidget with the flex-grid calls. Fixed rows and
+// columns are ordinary rows and columns inside Rows()/Cols(), drawn as headings and
+// never current by mouse or keyboard, so TextMatrix(0, c) is the caption of column c.
+// Cells are created lazily; a cell never written has empty text and no colours.
+// Indexes out of range raise RuntimeError (381, "Subscript out of range").
+
+#include <QColor>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QTableWidget>
+#include <QVariant>
+#include <QVector>
+
+namespace platform {
+
+// Sizes of the old forms are in twips; 15 twips make a pixel at 96 dpi.
+constexpr int TwipsToPixels(int twips) { return twips / 15; }
+
+class Grid : public QTableWidget {
+  Q_OBJECT
+
+ public:
+  // A new grid has 2 rows, 2 columns, one fixed row and one fixed column, and the
+  // current cell (1, 1), like the control it replaces.
+  explicit Grid(QWidget* parent = nullptr);
+  using QTableWidget::edit;
+
+  int Rows() const { return rowCount(); }
+  void SetRows(int rows);  // keeps the text of the rows that remain; FixedRows shrinks with it
+  int Cols() const { return columnCount(); }
+  void SetCols(int cols);
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int rows);  // 0..Rows()
+  int FixedCols() const { return fixedCols_; }
+  void SetFixedCols(int cols);  // 0..Cols()
+
+  // The current cell; may be set to any cell, fixed ones included. -1 when the grid
+  // has no rows (columns).
+  int Row() const { return row_; }
+  void SetRow(int row);
+  int Col() const { return col_; }
+  void SetCol(int col);
+  void SetRowCol(int row, int col);  // one RowColChange for both
+  QString Text() const;              // text of the current cell
+  void SetText(const QString& text);
+
+  QString TextMatrix(int row, int col) const;
+  void SetTextMatrix(int row, int col, const QString& text);
+
+  // Adds a row whose cells from column 0 take the tab-separated parts of text, at the
+  // end or before row index (0..Rows()).
+  void AddItem(const QString& text, int index = -1);
+  void RemoveItem(int index);
+  // Empties the text and colours of every cell, fixed cells included; the size stays.
+  void Clear();
+
+  // Widths and heights are in pixels. A hidden column keeps its width.
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
+  bool ColHidden(int col) const { return isColumnHidden(col); }
+  void SetColHidden(int col, bool hidden);
+  int RowHeight(int row) const { return rowHeight(row); }
+  void SetRowHeight(int row, int height);
+  Qt::Alignment ColAlignment(int col) const;
+  void SetColAlignment(int col, Qt::Alignment alignment);  // the non-fixed cells of the column
+
+  // Colours of one cell; an invalid colour means the grid's own colour.
+  QColor CellBackColor(int row, int col) const;
+  void SetCellBackColor(int row, int col, const QColor& color);
+  QColor CellForeColor(int row, int col) const;
+  void SetCellForeColor(int row, int col, const QColor& color);
+  void SetRowBackColor(int row, const QColor& color);
+  void SetRowForeColor(int row, const QColor& color);
+
+  // The first row scrolled into view, and scrolling a row to the top.
+  int TopRow() const;
+  void SetTopRow(int row);
+
+  // Editable grids let the user type into the non-fixed cells; AfterEdit follows.
+  bool Editable() const { return editable_; }
+  void SetEditable(bool editable);
+  // Makes the cell current and opens its editor; false when the cell cannot be edited.
+  bool EditCell(int row, int col);
+
+  // Stops repainting while a window fills the grid.
+  void SetRedraw(bool redraw) { setUpdatesEnabled(redraw); }
+
+  // User sorting: a click on a fixed-row cell of a non-fixed column sorts the rows
+  // below the fixed rows by that column (again: the other way) and raises AfterSort.
+  bool UserSort() const { return userSort_; }
+  void SetUserSort(bool enabled) { userSort_ = enabled; }
+  // Sorts the non-fixed rows, whole rows with their colours; numbers (thousands
+  // separators allowed) compare by value, other text as text, empty cells first.
+  void Sort(int col, Qt::SortOrder order = Qt::AscendingOrder);
+
+  // A display pattern of a column such as "#,###" or "#,##0.00": cells holding numbers
+  // are shown with it (the stored text does not change); empty pattern: as stored.
+  QString ColFormat(int col) const { return colFormat_.value(col); }
+  void SetColFormat(int col, const QString& pattern);
+  // A check-box column shows a box ticked when the text is "-1"; a click toggles the
+  // text between "-1" and "0" when the grid is editable, then AfterEdit follows.
+  bool ColCheckBox(int col) const { return colCheckBox_.contains(col); }
+  void SetColCheckBox(int col, bool checkBox);
+
+  // Scrolls as little as needed to show the cell.
+  void ShowCell(int row, int col);
+
+  // The first row from startRow (default: the first non-fixed row) whose cell in col
+  // has the text, or -1.
+  int FindRow(const QString& text, int col, int startRow = -1, bool caseSensitive = true,
+              bool fullMatch = true) const;
+
+  // Fills the grid from rows of values: Cols = FixedCols + captions, Rows = FixedRows +
+  // rows; captions go to row 0 (when there is a fixed row), values from row FixedRows
+  // and column FixedCols. NULL shows as empty text. The grid keeps its own copy.
+  void BindRows(const QStringList& captions, const QVector<QVector<QVariant>>& rows);
+
+  // Text of a value as the grid shows it (numbers without exponent, NULL empty).
+  static QString ValueText(const QVariant& value);
+  // A number text shown with a pattern as SetColFormat describes; other text unchanged.
+  static QString FormatText(const QString& text, const QString& pattern);
+
+ signals:
+  void RowColChange();
+  void Click();
+  void DblClick();
+  void KeyDownEvent(int key, Qt::KeyboardModifiers modifiers);
+  void KeyUpEvent(int key, Qt::KeyboardModifiers modifiers);
+  void AfterEdit(int row, int col);
+  void AfterSort(int col, Qt::SortOrder order);
+
+ protected:
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  friend class GridDelegate;
+  bool IsFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+  void CheckRow(int row) const;
+  void CheckCol(int col) const;
+  QTableWidgetItem* CellItem(int row, int col);  // created on first write
+  void ApplyCurrent(int row, int col, bool notify);
+  void ClampCurrent();
+  void PruneColumnState();
+  void OnCurrentCellChanged(int row, int col);
+
+  int fixedRows_ = 1;
+  int fixedCols_ = 1;
+  int row_ = -1;
+  int col_ = -1;
+  bool editable_ = false;
+  bool syncing_ = false;     // our own setCurrentCell: no second notification
+  bool userSort_ = false;
+  bool pressInside_ = false;
+  QModelIndex pressed_;
+  int sortCol_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  QPersistentModelIndex editing_;
+  QHash<int, Qt::Alignment> colAlignment_;
+  QHash<int, int> hiddenWidth_;
+  QHash<int, QString> colFormat_;
+  QSet<int> colCheckBox_;
+};
+
+}  // namespace platform

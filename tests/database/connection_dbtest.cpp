@@ -1,0 +1,211 @@
+// The shared connection: nesting, transactions, parameters, catalogues, schema.
+
+#include <gtest/gtest.h>
+
+#include "core/MainModule.h"
+#include "database/Command.h"
+#include "database/Connection.h"
+#include "database/Schema.h"
+#include "database/procedures/Procedures.h"
+#include "platform/ErrObject.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+
+namespace {
+
+class ConnectionTest : public testsupport::DatabaseTest {
+ protected:
+  qint64 CountUsers() {
+    db::Connection cn;
+    cn.Open(gConnectionString);
+    return cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong();
+  }
+  static void InsertUser(const QString& name) {
+    gConnection->Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password) VALUES (?, ?, ?)"),
+                         {name, name, QStringLiteral("x")});
+  }
+};
+
+TEST_F(ConnectionTest, NestedOpenCloseKeepsTheOuterConnectionAndTransaction) {
+  ASSERT_TRUE(OpenConnection());
+  const db::ConnectionPtr outer = gConnection;
+  const db::CommandPtr outerCommand = gCommand;
+  outer->BeginTrans();
+  InsertUser(QStringLiteral("outer"));
+
+  // A routine that runs inside: its own open, write, commit, close.
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_NE(gConnection, outer);
+  gConnection->BeginTrans();
+  InsertUser(QStringLiteral("inner"));
+  gConnection->CommitTrans();
+  // A routine that forgets to end its transaction: its close rolls back only its level.
+  ASSERT_TRUE(OpenConnection());
+  gConnection->BeginTrans();
+  InsertUser(QStringLiteral("forgotten"));
+  CloseConnection();
+  CloseConnection();
+
+  EXPECT_EQ(gConnection, outer);
+  EXPECT_EQ(gCommand, outerCommand);
+  ASSERT_EQ(outer->State(), db::adStateOpen);
+  EXPECT_TRUE(outer->InTransaction());
+  EXPECT_EQ(outer->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 2);
+  outer->RollbackTrans();
+  CloseConnection();
+  EXPECT_EQ(CountUsers(), 0) << "the outer rollback must undo the inner write too";
+
+  ASSERT_TRUE(OpenConnection());
+  gConnection->BeginTrans();
+  InsertUser(QStringLiteral("kept"));
+  ASSERT_TRUE(OpenConnection());
+  CloseConnection();
+  gConnection->CommitTrans();
+  CloseConnection();
+  EXPECT_EQ(CountUsers(), 1);
+}
+
+TEST_F(ConnectionTest, CloseWithOpenTransactionRollsBack) {
+  ASSERT_TRUE(OpenConnection());
+  gConnection->BeginTrans();
+  InsertUser(QStringLiteral("lost"));
+  CloseConnection();
+  EXPECT_EQ(CountUsers(), 0);
+}
+
+TEST_F(ConnectionTest, ParametersCarryTextUnchanged) {
+  const QString tricky = QStringLiteral("O'Brien; DROP TABLE Users; -- \"کاربر\" ?");
+  ASSERT_TRUE(OpenConnection());
+  gCommand->CommandText = QStringLiteral("INSERT INTO Users (Name, UserName, Password) VALUES (?, ?, ?)");
+  gCommand->AddParameter(QStringLiteral("@Name"), db::adVarWChar, tricky);
+  gCommand->AddParameter(QStringLiteral("@UserName"), db::adVarWChar, QStringLiteral("u1"));
+  gCommand->AddParameter(QStringLiteral("@Password"), db::adVarWChar, QString());
+  long affected = 0;
+  gCommand->Execute(&affected);
+  EXPECT_EQ(affected, 1);
+  gRecordset = gConnection->Execute(QStringLiteral("SELECT name AS NAME, Active, UserGroupId FROM Users WHERE UserName = ?"),
+                                    {QStringLiteral("u1")});
+  ASSERT_FALSE(gRecordset->Eof());
+  EXPECT_EQ(gRecordset->Text(QStringLiteral("Name")), tricky) << "fields are found without regard to case";
+  EXPECT_EQ(gRecordset->Int(QStringLiteral("active")), 1) << "Users.Active defaults to 1";
+  EXPECT_TRUE(gRecordset->Fields(QStringLiteral("UserGroupId")).IsNull());
+  EXPECT_EQ(gRecordset->Text(QStringLiteral("UserGroupId")), QString());
+  try {
+    gRecordset->Fields(QStringLiteral("Missing"));
+    ADD_FAILURE() << "an unknown field must raise";
+  } catch (const platform::RuntimeError& e) {
+    EXPECT_EQ(e.Err().Number, platform::errnum::kItemNotFound);
+  }
+  CloseConnection();
+}
+
+TEST_F(ConnectionTest, UniqueKeysRefuseDuplicates) {
+  ASSERT_TRUE(OpenConnection());
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"INSERT INTO Goods (EAN_Code, Name) VALUES ('111', 'a')", "INSERT INTO Goods (EAN_Code, Name) VALUES ('111', 'b')"},
+      {"INSERT INTO Whs_QTYDocH (Code, DocNo, TransType) VALUES (1, '1', 2)",
+       "INSERT INTO Whs_QTYDocH (Code, DocNo, TransType) VALUES (1, '2', 2)"},
+      {"INSERT INTO Types (Counter, TypeNo, Name) VALUES (5, 10, 'a')",
+       "INSERT INTO Types (Counter, TypeNo, Name) VALUES (5, 11, 'b')"},
+      {"INSERT INTO Users (UserName) VALUES ('admin')", "INSERT INTO Users (UserName) VALUES ('admin')"},
+  };
+  for (const auto& c : cases) {
+    gConnection->Execute(QString::fromLatin1(c.first));
+    EXPECT_THROW(gConnection->Execute(QString::fromLatin1(c.second)), platform::RuntimeError) << c.second;
+  }
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT ISActive FROM Goods WHERE EAN_Code = '111'")).toInt(), 1);
+  CloseConnection();
+}
+
+TEST_F(ConnectionTest, SchemaIsRecordedAndNotRunTwice) {
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(),
+            db::Schema::LatestVersion());
+  CloseConnection();
+  db::CloseAllSessions();  // a new physical connection checks the schema again
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(),
+            db::Schema::LatestVersion());
+  CloseConnection();
+}
+
+TEST_F(ConnectionTest, ProceduresRunInsideTheCallersTransaction) {
+  db::RegisterProcedure(QStringLiteral("sp_TestInsert"), [](db::Connection& cn, db::Parameters& p) {
+    cn.Execute(QStringLiteral("INSERT INTO Users (UserName) VALUES (?)"), {p[QStringLiteral("UserName")].Value});
+    p[QStringLiteral("@Count")].Value = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users"));
+    return db::RecordsetPtr();
+  });
+  ASSERT_TRUE(OpenConnection());
+  gConnection->BeginTrans();
+  gCommand->CommandText = QStringLiteral("sp_testinsert");
+  gCommand->CommandType = db::adCmdStoredProc;
+  gCommand->AddParameter(QStringLiteral("@UserName"), db::adVarWChar, QStringLiteral("p"));
+  gCommand->Parameters.Append(db::Command::CreateParameter(QStringLiteral("@Count"), db::adInteger, db::adParamOutput));
+  gCommand->Execute();
+  EXPECT_EQ(gCommand->Parameters[QStringLiteral("Count")].Value.toInt(), 1);
+  gConnection->RollbackTrans();
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 0);
+
+  gCommand->CommandText = QStringLiteral("sp_NoSuchProcedure");
+  try {
+    gCommand->Execute();
+    ADD_FAILURE() << "an unknown procedure must raise";
+  } catch (const platform::RuntimeError& e) {
+    EXPECT_EQ(e.Err().Number, platform::errnum::kProcedureNotFound);
+  }
+  CloseConnection();
+}
+
+TEST_F(ConnectionTest, OtherCataloguesAreNamedCatalogueDotTable) {
+  const QString other = testsupport::UniqueCatalogueName(QStringLiteral("year"));
+  QString otherString = gConnectionString;
+  otherString.replace(folder->Catalogue(), other);
+  {
+    db::Connection cn;
+    cn.Open(otherString);  // first open creates the catalogue
+    cn.Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name) VALUES ('9', 'از سال قبل')"));
+  }
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_TRUE(gConnection->CatalogueExists(other));
+  EXPECT_FALSE(gConnection->CatalogueExists(QStringLiteral("nothere")));
+  EXPECT_FALSE(gConnection->CatalogueExists(QStringLiteral("x; DROP TABLE Goods")));
+  EXPECT_TRUE(gConnection->ListCatalogues().contains(other, Qt::CaseInsensitive));
+  ASSERT_TRUE(gConnection->AttachCatalogue(other));
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT Name FROM %1.Goods WHERE EAN_Code = '9'").arg(other)).toString(),
+            QStringLiteral("از سال قبل"));
+  CloseConnection();
+  if (testsupport::UsePostgres()) {
+    db::Connection cn;
+    cn.Open(otherString);
+    cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(other));
+  }
+}
+
+TEST_F(ConnectionTest, FailedOpenReturnsFalseWithoutMessage) {
+  const QString good = gConnectionString;
+  gConnectionString = QStringLiteral("Provider=QNONE;Data Source=x;Initial Catalog=y;");
+  EXPECT_FALSE(OpenConnection());
+  if (testsupport::UsePostgres()) {
+    gConnectionString = QStringLiteral("Provider=QPSQL;Data Source=127.0.0.1:1/none;Initial Catalog=y;User ID=u;");
+    EXPECT_FALSE(OpenConnection());
+  }
+  gConnectionString = good;
+  EXPECT_TRUE(OpenConnection());
+  CloseConnection();
+}
+
+TEST_F(ConnectionTest, SecondConnectionCopiesTheFirstString) {
+  gConnectionString2.clear();
+  ASSERT_TRUE(OpenSecondConnection());
+  EXPECT_EQ(gConnectionString2, gConnectionString);
+  EXPECT_EQ(gConnection2->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods")).toInt(), 0);
+  CloseSecondConnection();
+  EXPECT_EQ(gConnection2->State(), db::adStateClosed);
+  gConnectionString2.clear();
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include "core/MainModule.h"
+#include "database/Connection.h"
+
+namespace testsupport {
+
+namespace {
+
+struct PgServer {
+  QString user = QStringLiteral("postgres");
+  QString password;
+  QString hostPortDb;  // host:port/database
+};
+
+PgServer ParsePgServer() {
+  PgServer server;
+  QString spec = qEnvironmentVariable("DOVRIN_TEST_PG");
+  const qsizetype at = spec.indexOf(u'@');
+  if (at >= 0) {
+    const QString credentials = spec.left(at);
+    spec = spec.mid(at + 1);
+    const qsizetype colon = credentials.indexOf(u':');
+    server.user = colon < 0 ? credentials : credentials.left(colon);
+    if (colon >= 0) server.password = credentials.mid(colon + 1);
+  }
+  server.hostPortDb = spec;
+  return server;
+}
+
+void WriteScript(const QString& path, const QString& name, const QString& log) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QTextStream out(&file);
+  out << "#!/bin/sh\n"
+      << "printf '%s %s\\n' '" << name << "' \"$*\" >> '" << log << "'\n";
+  file.close();
+  file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+}  // namespace
+
+bool UsePostgres() { return qEnvironmentVariable("DOVRIN_TEST_BACKEND") == u"pg"; }
+
+db::Backend CurrentBackend() { return UsePostgres() ? db::Backend::PostgreSQL : db::Backend::SQLite; }
+
+QString UniqueCatalogueName(const QString& stem) {
+  return QStringLiteral("%1_%2_%3")
+      .arg(stem)
+      .arg(QCoreApplication::applicationPid())
+      .arg(QRandomGenerator::global()->generate() & 0xFFFFFF);
+}
+
+QStringList ProviderValues(const QString& catalogue, const QString& dataFolder) {
+  if (!UsePostgres()) {
+    return {QStringLiteral("Provider=QSQLITE;"), QStringLiteral("Data Source=%1;").arg(dataFolder),
+            QStringLiteral("Initial Catalog=%1;").arg(catalogue), QStringLiteral("User ID=;"),
+            QStringLiteral("Password=;"), QStringLiteral("Persist Security Info=False;")};
+  }
+  const PgServer server = ParsePgServer();
+  return {QStringLiteral("Provider=QPSQL;"), QStringLiteral("Data Source=%1;").arg(server.hostPortDb),
+          QStringLiteral("Initial Catalog=%1;").arg(catalogue), QStringLiteral("User ID=%1;").arg(server.user),
+          QStringLiteral("Password=%1;").arg(server.password), QStringLiteral("Persist Security Info=False;")};
+}
+
+ProgramFolder::ProgramFolder(bool writeProvider) : catalogue_(UniqueCatalogueName()) {
+  QDir root(dir_.path());
+  root.mkpath(QStringLiteral("Program"));
+  root.mkpath(QStringLiteral("Data"));
+  const QString log = FilePath(QStringLiteral("Launch.log"));
+  const struct {
+    const char* path;
+    const char* name;
+  } programs[] = {
+      {"DovrinAcc/DovrinAcc", "DovrinAcc"}, {"DovrinAcc/VastorinScale", "VastorinScale"},
+      {"Program/Fenwik", "Fenwik"},         {"Program/Ketrol", "Ketrol"},
+      {"Morlap/Morlap", "Morlap"},          {"Gremba/Gremba", "Gremba"},
+  };
+  for (const auto& program : programs)
+    WriteScript(FilePath(QString::fromLatin1(program.path)), QString::fromLatin1(program.name), log);
+  if (writeProvider) WriteProvider(ProviderValues(catalogue_, DataFolder()));
+  qputenv("DOVRIN_HOME", Path().toLocal8Bit());
+  qputenv("DOVRIN_SETTINGS_DIR", SettingsFolder().toLocal8Bit());
+}
+
+ProgramFolder::~ProgramFolder() {
+  db::CloseAllSessions();
+  qunsetenv("DOVRIN_HOME");
+  qunsetenv("DOVRIN_SETTINGS_DIR");
+}
+
+QString ProgramFolder::Path() const { return dir_.path(); }
+QString ProgramFolder::FilePath(const QString& relative) const { return QDir(dir_.path()).filePath(relative); }
+QString ProgramFolder::DataFolder() const { return FilePath(QStringLiteral("Data")); }
+QString ProgramFolder::SettingsFolder() const { return settings_.path(); }
+QString ProgramFolder::ConnectionString() const { return ProviderValues(catalogue_, DataFolder()).join(QString()); }
+
+void ProgramFolder::WriteProvider(const QStringList& values) const {
+  QFile file(FilePath(QStringLiteral("Provider.txt")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  file.write(values.join(QStringLiteral("\r\n")).toUtf8());
+  file.write("\r\n");
+}
+
+QStringList ProgramFolder::LaunchLog() const {
+  QFile file(FilePath(QStringLiteral("Launch.log")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString ProgramFolder::ErrorLog() const {
+  QFile file(FilePath(QStringLiteral("ErrorLog.txt")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+void DatabaseTest::SetUp() {
+  folder = std::make_unique<ProgramFolder>();
+  boxes = std::make_unique<BoxRecorder>();
+  MainModule::gYearDatabase.clear();
+  MainModule::gConnectionString = folder->ConnectionString();
+  try {
+    db::Connection probe;
+    probe.Open(MainModule::gConnectionString);
+  } catch (const std::exception& e) {
+    FAIL() << "cannot open the test catalogue: " << e.what();
+  }
+  ASSERT_TRUE(MainModule::OpenConnection());
+  MainModule::CloseConnection();
+}
+
+void DatabaseTest::TearDown() {
+  MainModule::gConnection.reset();
+  MainModule::gCommand.reset();
+  if (UsePostgres()) {
+    db::Connection cn;
+    try {
+      cn.Open(folder->ConnectionString());
+      cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(folder->Catalogue()));
+    } catch (...) {
+    }
+  }
+  folder.reset();
+  boxes.reset();
+}
+
+}  // namespace testsupport

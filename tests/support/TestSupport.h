@@ -1,0 +1,67 @@
+#pragma once
+
+// Shared fixtures of every test: a temporary program folder with Provider.txt and
+// fake companion programs, a temporary settings folder, and a fresh catalogue on
+// the backend the test runs on (SQLite, or PostgreSQL when DOVRIN_TEST_BACKEND=pg).
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+#include "database/Ado.h"
+#include "support/BoxRecorder.h"
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace testsupport {
+
+// True when this run is the PostgreSQL copy of a database test.
+bool UsePostgres();
+db::Backend CurrentBackend();
+
+// A unique catalogue name for one test (its own file or schema).
+QString UniqueCatalogueName(const QString& stem = QStringLiteral("t"));
+
+// The six Provider.txt values for a catalogue on the current backend.
+QStringList ProviderValues(const QString& catalogue, const QString& dataFolder);
+
+// A temporary program folder: Provider.txt, Program/, Data/ (SQLite files), fake
+// companion programs (DovrinAcc/DovrinAcc, Program/Fenwik, ...) that append their
+// argument string to Launch.log, and a temporary settings folder. The constructor
+// points DOVRIN_HOME and DOVRIN_SETTINGS_DIR at them.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(bool writeProvider = true);
+  ~ProgramFolder();
+
+  QString Path() const;                    // no trailing separator
+  QString FilePath(const QString& relative) const;
+  QString DataFolder() const;
+  QString SettingsFolder() const;
+  QString Catalogue() const { return catalogue_; }
+  QString ConnectionString() const;        // the six values joined, as the program builds it
+  void WriteProvider(const QStringList& values) const;
+  QStringList LaunchLog() const;           // one line per start: "<program> <arguments>"
+  QString ErrorLog() const;                // ErrorLog.txt as text, "" when absent
+
+ private:
+  QTemporaryDir dir_;
+  QTemporaryDir settings_;
+  QString catalogue_;
+};
+
+// Fixture: a program folder, the shared connection string pointed at its fresh
+// catalogue (schema created), and every box answered and recorded.
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<ProgramFolder> folder;
+  std::unique_ptr<BoxRecorder> boxes;
+};
+
+}  // namespace testsupport
