@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "shell/IntroPicture.h"
+#include "core/MainModule.h"
+#include "database/Connection.h"
 #include "shell/frmLogo.h"
 #include "shell/frmMain.h"
 
@@ -53,9 +55,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<frmMain> mainWindow;
   frmLogo splash;
   splash.onFinished = [&mainWindow] {
+    // The first connection of a run creates the catalogue's tables when it is new.
+    if (MainModule::OpenConnection()) MainModule::CloseConnection();
+    else MainModule::ShowConnectionError();
     mainWindow = std::make_unique<frmMain>();
     mainWindow->show();
   };
   if (!splash.Start()) return 1;
-  return app.exec();
+  const int result = app.exec();
+  mainWindow.reset();
+  db::CloseAllSessions();
+  return result;
 }
