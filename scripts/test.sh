@@ -32,10 +32,15 @@ export DOVRIN_TEST_PG="postgres@127.0.0.1:$port/dovrin_test"
 pgversion=$("$pgbin/postgres" --version)
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+log="$pgdir/ctest.log"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || true
+grep -q '^100% tests passed' "$log" || status=1
 
-total=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
-pgtests=$(ctest --test-dir "$build" -N -R '_pg$' | sed -n 's/^Total Tests: //p')
-echo "test: $total tests, of which $pgtests database tests ran on PostgreSQL ($pgversion) and the same on SQLite"
+total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
+pg_passed=$(grep -cE '_pg \.+ +Passed' "$log" || true)
+sqlite_db=$(ctest --test-dir "$build" -N -R '_pg$' | sed -n 's/^Total Tests: //p')
+skipped=$(grep -cE 'Test +#.*(\*\*\*Skipped|Not Run)' "$log" || true)
+echo "test: $total tests ran; $pg_passed database tests passed on PostgreSQL ($pgversion), $sqlite_db on SQLite; $skipped skipped"
+[ "$skipped" -eq 0 ] || status=1
 [ "$status" -eq 0 ] && echo "test: all passed" || echo "test: FAILED"
 exit "$status"

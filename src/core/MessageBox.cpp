@@ -7,9 +7,17 @@
 #include <QPushButton>
 #include <utility>
 
+#include "database/Connection.h"
+
 namespace MessageBox {
 
 namespace {
+
+// A box waits for the user; a transaction left open meanwhile holds every other
+// station's writes. Callers end their transaction before they ask.
+void WarnIfTransactionOpen(const QString& prompt) {
+  if (db::AnyTransactionOpen()) qWarning("message box shown while a transaction is open: %s", qPrintable(prompt.left(80)));
+}
 
 Responder& CurrentResponder() {
   static Responder responder;
@@ -101,6 +109,7 @@ QString ShowInputBox(const BoxRecord& record) {
 }
 
 QString AskText(BoxKind kind, const QString& prompt, const QString& title, const QString& defaultText) {
+  WarnIfTransactionOpen(prompt);
   const BoxRecord record = MakeRecord(kind, prompt, title, vbOKCancel, defaultText);
   if (const Responder responder = CurrentResponder()) {
     const BoxAnswer answer = responder(record);
@@ -139,6 +148,7 @@ QString DefaultTitle() {
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
+  WarnIfTransactionOpen(prompt);
   const BoxRecord record = MakeRecord(BoxKind::Message, prompt, title, style, {});
   if (const Responder responder = CurrentResponder()) {
     const BoxAnswer answer = responder(record);

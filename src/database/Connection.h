@@ -79,4 +79,8 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // Closes every physical connection of the calling thread (tests, and shutdown).
 void CloseAllSessions();
 
+// True while a transaction is open on any connection of the calling thread. Nothing
+// may wait for the user then: other stations would wait for the lock with it.
+bool AnyTransactionOpen();
+
 }  // namespace db

@@ -143,6 +143,14 @@ std::shared_ptr<Session> ThreadSession(const QString& connectionString) {
   return session;
 }
 
+bool AnyTransactionOpen() {
+  if (!tSessions) return false;
+  for (const auto& [name, session] : *tSessions) {
+    if (session->transactionDepth > 0) return true;
+  }
+  return false;
+}
+
 void CloseAllSessions() {
   if (!tSessions) return;
   delete tSessions;

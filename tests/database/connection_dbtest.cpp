@@ -52,7 +52,9 @@ TEST_F(ConnectionTest, NestedOpenCloseKeepsTheOuterConnectionAndTransaction) {
   ASSERT_EQ(outer->State(), db::adStateOpen);
   EXPECT_TRUE(outer->InTransaction());
   EXPECT_EQ(outer->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 2);
+  EXPECT_TRUE(db::AnyTransactionOpen());
   outer->RollbackTrans();
+  EXPECT_FALSE(db::AnyTransactionOpen());
   CloseConnection();
   EXPECT_EQ(CountUsers(), 0) << "the outer rollback must undo the inner write too";
 
