@@ -40,7 +40,7 @@ QString ProgramFolder() {
 QString ProgramPath(const QString& relative) { return QDir(ProgramFolder()).filePath(relative); }
 
 void LoadYearDatabase() {
-  gYearDatabase = platform::GetSetting(platform::kAppName, QStringLiteral("Year"), QStringLiteral("Year"), QString());
+  gYearDatabase = platform::GetSetting(platform::kAppName, QStringLiteral("Year"), QStringLiteral("Year"), QString()).trimmed();
 }
 
 QStringList ReadProviderValues(const QString& path, int count) {
