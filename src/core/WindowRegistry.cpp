@@ -1,0 +1,46 @@
+#include "core/WindowRegistry.h"
+
+#include <QHash>
+
+namespace WindowRegistry {
+
+namespace {
+
+struct Entry {
+  Factory factory;
+  bool single = true;
+  QPointer<QWidget> instance;
+};
+
+QHash<QString, Entry>& Entries() {
+  static QHash<QString, Entry> entries;
+  return entries;
+}
+
+}  // namespace
+
+void Register(const QString& className, Factory factory, bool singleInstance) {
+  Entry& entry = Entries()[className];
+  entry.factory = std::move(factory);
+  entry.single = singleInstance;
+}
+
+bool IsRegistered(const QString& className) { return Entries().contains(className); }
+
+QWidget* Instance(const QString& className) {
+  auto it = Entries().find(className);
+  if (it == Entries().end() || !it->factory) return nullptr;
+  if (!it->single) return it->factory();
+  if (!it->instance) {
+    it->instance = it->factory();
+    if (it->instance && it->instance->objectName().isEmpty()) it->instance->setObjectName(className);
+  }
+  return it->instance;
+}
+
+QWidget* Existing(const QString& className) {
+  auto it = Entries().find(className);
+  return it == Entries().end() ? nullptr : it->instance.data();
+}
+
+}  // namespace WindowRegistry

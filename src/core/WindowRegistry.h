@@ -1,0 +1,25 @@
+#pragma once
+
+// Windows of the subsystems, opened by class name. Each subsystem registers its
+// windows from one function that main calls; a window exists once (a shared
+// instance per class) unless it registers as multi-instance.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace WindowRegistry {
+
+using Factory = std::function<QWidget*()>;
+
+void Register(const QString& className, Factory factory, bool singleInstance = true);
+bool IsRegistered(const QString& className);
+
+// The shared instance, created on first use (a new one each time for multi-instance
+// windows); nullptr when the class is not registered.
+QWidget* Instance(const QString& className);
+// The shared instance if it exists now, without creating it.
+QWidget* Existing(const QString& className);
+
+}  // namespace WindowRegistry
