@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql
-  libsqlite3-dev libgl-dev
+  libsqlite3-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
   fonts-noto-core

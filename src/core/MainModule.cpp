@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "core/mduPublicMethod_settings.h"
 #include "platform/Settings.h"
 
 namespace MainModule {
@@ -39,9 +40,7 @@ QString ProgramFolder() {
 
 QString ProgramPath(const QString& relative) { return QDir(ProgramFolder()).filePath(relative); }
 
-void LoadYearDatabase() {
-  gYearDatabase = platform::GetSetting(platform::kAppName, QStringLiteral("Year"), QStringLiteral("Year"), QString()).trimmed();
-}
+void LoadYearDatabase() { mduPublicMethod::LoadYearDatabase(); }
 
 QStringList ReadProviderValues(const QString& path, int count) {
   QFile file(path);

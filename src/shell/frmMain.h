@@ -1,19 +1,103 @@
 #pragma once
 
-// The main window: an MDI frame for the system's windows.
+// The main window: an MDI frame for the system's windows, with the menu bar, the
+// top bar of buttons (Picture2) and the right-hand bar (Picture1) holding the
+// explorer bar. Every menu item, button, explorer item and shortcut runs its
+// command through MainCommands::Run; the enabled state of the menu items is the
+// record of the signed-in user's rights, and the window answers Rights' lookups
+// from it.
 
+#include <QColor>
+#include <QHash>
 #include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
 
+class ExplorerBar;
+class QAction;
+class QDockWidget;
 class QMdiArea;
+class QMenu;
+class QToolBar;
 
 class frmMain : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
 
   QMdiArea* MdiArea() const { return mdiArea_; }
 
+  // Menu items by name ("mnuSales", "mnuWarehose(13)"); menus answer with their
+  // own action. nullptr when there is none.
+  QAction* MenuItem(const QString& name) const;
+  QMenu* Menu(const QString& name) const;
+  // The tool-bar buttons: cmd1 to cmd5, cmd7, cmd8, cmdCashDraw, btnPrinter.
+  QAction* Button(const QString& name) const;
+  QToolBar* TopBar() const { return topBar_; }          // Picture2
+  QDockWidget* RightBar() const { return rightBar_; }   // Picture1
+  ExplorerBar* Explorer() const { return explorer_; }   // ExplorerBar1
+
+  // Whether the item can be chosen now: it exists, is enabled and shown, and so is
+  // every menu above it (for a button: its bar). nullopt for an unknown name.
+  std::optional<bool> ItemEnabled(const QString& name) const;
+
+  // The enabled state that rights give an item (menu item or menu). The goods
+  // level items keep it while the level window holds them disabled.
+  void SetItemEnabled(const QString& name, bool enabled);
+
+  // The goods level items mnuPropertiesCode(1) to (15): hide all, or show one with
+  // a caption. Neither touches the enabled state.
+  void HideLevelItems();
+  void ShowLevelItem(int level, const QString& caption);
+  // The level window disables the level items while it is open; releasing gives
+  // each item back the state rights gave it, not "all enabled".
+  void SetLevelItemsSuspended(bool suspended);
+  bool LevelItemsSuspended() const { return levelSuspended_; }
+
+  // The colour of the tool-bar buttons; explorer items built afterwards take it.
+  void SetButtonsColor(const QColor& colour);
+  QColor ButtonsColor() const { return buttonsColor_; }
+
+  // Clears the explorer bar and builds its groups and items.
+  void BuildExplorerBar();
+
+  // Runs an item's command (a menu item, tool-bar button or explorer item name).
+  // The path for other windows as well: rights are checked inside.
+  bool RunCommand(const QString& itemName);
+  // The explorer bar's item click: the goods, persons, warehouse and accounting
+  // items and the backup item run only while their menu item can be chosen.
+  void ExplorerBar1_ItemClick(int group, int item);
+
+  // Test seam: replaces MainCommands::Run; an empty runner restores it.
+  using CommandRunner = std::function<bool(frmMain*, const QString&)>;
+  void SetCommandRunner(CommandRunner runner);
+
+ protected:
+  QMenu* createPopupMenu() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void BuildMenuBar();
+  void BuildTopBar();
+  void BuildRightBar();
+  void InstallRightsLookup();
+  int LevelOf(const QAction* action) const;
+
   QMdiArea* mdiArea_ = nullptr;
+  QToolBar* topBar_ = nullptr;
+  QDockWidget* rightBar_ = nullptr;
+  ExplorerBar* explorer_ = nullptr;
+  QHash<QString, QAction*> items_;
+  QHash<QString, QMenu*> menus_;
+  QHash<QString, QString> parentOf_;
+  QHash<QString, QAction*> buttons_;
+  std::array<QAction*, 16> levelItems_{};      // indexed 1 to 15
+  std::array<bool, 16> levelGranted_{};
+  bool levelSuspended_ = false;
+  QColor buttonsColor_{0x40, 0x40, 0x40};
+  CommandRunner runner_;
 };

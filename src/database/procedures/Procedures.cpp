@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include "database/procedures/RemainAccount.h"
 #include "database/procedures/StockRepair.h"
 
 namespace db {
@@ -17,6 +18,7 @@ struct Registry {
     // The database's own procedures.
     procedures.insert(QStringLiteral("sp_stockrepair"), procedures::sp_StockRepair);
     procedures.insert(QStringLiteral("sp_stockrepairall"), procedures::sp_StockRepairAll);
+    procedures.insert(QStringLiteral("sp_remainaccount"), procedures::SP_RemainAccount);
   }
 };
 

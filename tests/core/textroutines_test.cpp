@@ -1,0 +1,166 @@
+// Padding, cleaners, time and date checks, amount formatting and the file test.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/TextRoutines.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+
+namespace {
+
+TEST(TextRoutines, PadZeros) {
+  const struct {
+    const char* text;
+    qint16 width;
+    const char* padded;
+  } cases[] = {
+      {"7", 2, "07"}, {"1402", 4, "1402"}, {"12345", 4, "12345"}, {"", 3, "000"}, {"5", 0, "5"}, {"5", -1, "5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PadZeros(QString::fromLatin1(c.text), c.width), QString::fromLatin1(c.padded)) << c.text;
+}
+
+TEST(TextRoutines, CleanersRemoveOnlyTheirCharacter) {
+  const QString mixed = QStringLiteral("1,234/56.7'8 ک'");
+  EXPECT_EQ(RemoveCommas(QStringLiteral("1,234,567")), QStringLiteral("1234567"));
+  EXPECT_EQ(RemoveCommas(mixed), QStringLiteral("1234/56.7'8 ک'"));
+  EXPECT_EQ(RemoveSlashes(QStringLiteral("1402/01/05")), QStringLiteral("14020105"));
+  EXPECT_EQ(RemoveSlashes(mixed), QStringLiteral("1,23456.7'8 ک'"));
+  EXPECT_EQ(RemoveDots(mixed), QStringLiteral("1,234/567'8 ک'"));
+  EXPECT_EQ(RemoveQuotes(mixed), QStringLiteral("1,234/56.78 ک"));
+  EXPECT_EQ(RemoveQuotes(QStringLiteral("''")), QString());
+  // Only the ASCII single quote: the typographic one is text.
+  EXPECT_EQ(RemoveQuotes(QStringLiteral("a\u2019b")), QStringLiteral("a\u2019b"));
+}
+
+TEST(TextRoutines, IsValidTime) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"24:60", true}, {"25:00", false}, {"10:61", false}, {"00:00", true}, {"23:59", true}, {"", true},
+      {"ab:cd", true}, {"9:5", true},   {"99", false},    {"24:6", true},  {"1061", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidTime(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+TEST(TextRoutines, IsValidDateTextTakesEveryYearOfTheCalendar) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      // Current years (the old check stopped at 1400).
+      {"1403/12/30", true}, {"1404/01/01", true}, {"1399/12/30", true}, {"1401/01/01", true}, {"1405/06/31", true},
+      // The year table's edges.
+      {"1280/01/01", true}, {"1279/12/29", false}, {"1579/12/29", true}, {"1580/01/01", false}, {"1299/01/01", true},
+      {"1400/01/01", true},
+      // Months and days: only their upper bounds count; 0 passes.
+      {"1402/13/01", false}, {"1402/12/31", true}, {"1402/12/32", false}, {"1402/99/01", false}, {"1402/00/00", true},
+      // Unfinished masks and wrong lengths.
+      {"1402/__/__", false}, {"____/__/__", false}, {"1402/01/_1", false}, {"", false}, {"140/01/01", false},
+      {"14", false}, {"0000/01/01", false}, {"abcd/01/01", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidDateText(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+class FormatNumberBoxTest : public ::testing::Test {
+ protected:
+  void SetDecimals(const char* decimals) {
+    platform::SaveSetting(platform::kAppName, QStringLiteral("QtySetting"), QStringLiteral("Decimal"),
+                          QString::fromLatin1(decimals));
+  }
+  testsupport::ProgramFolder folder{false};
+};
+
+TEST_F(FormatNumberBoxTest, GroupsThousandsWithTheConfiguredDecimals) {
+  const struct {
+    const char* decimals;  // QtySetting/Decimal; "" leaves it empty
+    const char* text;
+    const char* formatted;
+  } cases[] = {
+      {"", "1234567", "1,234,567"},
+      {"", "1,234", "1,234"},
+      {"", "1,2345", "12,345"},
+      {"", "999", "999"},
+      {"", "-1234567", "-1,234,567"},
+      {"", "1234.5", "1,235"},  // a "." with no decimals configured: rounded away
+      {"", "2.5", "3"},
+      {"", "0.4", "0"},
+      {"2", "1234.5", "1,234.50"},
+      {"2", "1234", "1,234"},  // no "." in the text: no decimals
+      {"2", "0.5", ".50"},
+      {"2", ".5", ".50"},
+      {"2", "-0.5", "-.50"},
+      {"2", "1.005", "1.01"},
+      {"2", "999999.995", "1,000,000.00"},
+      {"2", "0.001", ".00"},
+      {"2", "12.", "12.00"},
+      {"2", "1.2.3", "1.20"},
+      {"3", "1234.5678", "1,234.568"},
+      {"2.5", "1.5", "1.50"},  // the setting is read as a whole number, half to even
+  };
+  for (const auto& c : cases) {
+    SetDecimals(c.decimals);
+    QLineEdit box;
+    box.setText(QString::fromLatin1(c.text));
+    box.setCursorPosition(0);
+    EXPECT_EQ(FormatNumberBox(&box), QString::fromLatin1(c.formatted)) << c.decimals << " " << c.text;
+    EXPECT_EQ(box.text(), QString::fromLatin1(c.formatted)) << c.decimals << " " << c.text;
+    EXPECT_EQ(box.cursorPosition(), box.text().size()) << "caret after the last character: " << c.text;
+  }
+}
+
+TEST_F(FormatNumberBoxTest, LeavesEmptyAndZeroBoxesAlone) {
+  SetDecimals("2");
+  const struct {
+    const char* text;
+    const char* returned;
+  } cases[] = {
+      {"", "0"}, {"   ", "0"}, {"0", "0"}, {"0.", "0."}, {"00", "00"}, {"abc", "abc"}, {",5", ",5"}, {"-0", "-0"},
+  };
+  for (const auto& c : cases) {
+    QLineEdit box;
+    box.setText(QString::fromLatin1(c.text));
+    box.setCursorPosition(0);
+    EXPECT_EQ(FormatNumberBox(&box), QString::fromLatin1(c.returned)) << c.text;
+    EXPECT_EQ(box.text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(box.cursorPosition(), 0) << c.text;
+  }
+}
+
+TEST(TextRoutines, FileExists) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir root(dir.path());
+  ASSERT_TRUE(root.mkpath(QStringLiteral("Program/Sub")));
+  QFile file(root.filePath(QStringLiteral("Program/Intro.png")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  QFile bare(root.filePath(QStringLiteral("Program/README")));
+  ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+  bare.close();
+
+  const struct {
+    const char* relative;
+    bool exists;
+  } cases[] = {
+      {"Program/Intro.png", true}, {"Program", true},          {"Program/", true},       {"Program/Sub", true},
+      {"Program/Missing.png", false}, {"Missing/Intro.png", false}, {"Program/*.png", true}, {"Program/*.PNG", true},
+      {"Program/Intro.???", true}, {"Program/*.jpg", false},   {"Program/S*", true},     {"Program/*.*", true},
+      {"Missing/*", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileExists(root.filePath(QString::fromLatin1(c.relative))), c.exists) << c.relative;
+  EXPECT_FALSE(FileExists(QString()));
+  // "*.*" also matches names without an extension.
+  ASSERT_TRUE(QFile::remove(root.filePath(QStringLiteral("Program/Intro.png"))));
+  ASSERT_TRUE(root.rmdir(QStringLiteral("Program/Sub")));
+  EXPECT_TRUE(FileExists(root.filePath(QStringLiteral("Program/*.*"))));
+  EXPECT_FALSE(FileExists(root.filePath(QStringLiteral("Program/*.png"))));
+}
+
+}  // namespace
