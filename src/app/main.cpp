@@ -9,7 +9,12 @@
 #include "shell/IntroPicture.h"
 #include "core/MainModule.h"
 #include "database/Connection.h"
+#include "core/WindowRegistry.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduPublicMethod_settings.h"
+#include "shell/MainCommands.h"
 #include "shell/frmLogo.h"
+#include "shell/frmRePass.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -54,6 +59,14 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<frmMain> mainWindow;
   frmLogo splash;
+  // Windows and routines the main window's commands reach by name.
+  WindowRegistry::Register(QStringLiteral("frmRePass"), [] { return new frmRePass; });
+  MainCommands::Hooks hooks;
+  hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
+  hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };
+  hooks.codeParameterName = [](qint16 typeNo) { return mduPublicMethod::GetCodeParameterName(typeNo); };
+  MainCommands::SetHooks(hooks);
+
   splash.onFinished = [&mainWindow] {
     // The first connection of a run creates the catalogue's tables when it is new.
     if (MainModule::OpenConnection()) MainModule::CloseConnection();
