@@ -51,11 +51,13 @@ void ReportFormError(const platform::ErrObject& err, QWidget* form, const QStrin
   WriteErrorLog(record);
 }
 
+QString ModuleErrorRecord(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {
+  return ErrorLines(err) + ContextLines(routineName, QStringLiteral("Module : ") + moduleName + QStringLiteral("  "));
+}
+
 void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {
-  QString record = ErrorLines(err);
-  ShowError(record);
-  record += ContextLines(routineName, QStringLiteral("Module : ") + moduleName + QStringLiteral("  "));
-  WriteErrorLog(record);
+  ShowError(ErrorLines(err));
+  WriteErrorLog(ModuleErrorRecord(err, moduleName, routineName));
 }
 
 void WriteErrorLog(const QString& record) {

@@ -19,6 +19,9 @@ void ReportFormError(const platform::ErrObject& err, QWidget* form, const QStrin
 // An error raised in a shared module: box, then the log.
 void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName);
 
+// The nine-line record of a module error, as ReportModuleError logs it.
+QString ModuleErrorRecord(const platform::ErrObject& err, const QString& moduleName, const QString& routineName);
+
 // Appends one entry (quote, record, quote, CRLF) to ErrorLog.txt in the program folder.
 // A log that cannot be opened or written is left alone: nothing is raised.
 void WriteErrorLog(const QString& record);

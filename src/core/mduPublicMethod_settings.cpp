@@ -130,21 +130,6 @@ QString PathOf(const SettingKey& row) {
   return QString(row.app) + u'/' + QString(row.section) + u'/' + QString(row.key);
 }
 
-// The error log's nine-line record of a module error, written without a box.
-QString ModuleErrorRecord(const platform::ErrObject& err, const QString& routineName) {
-  using namespace MainModule;
-  return QStringLiteral("ErrNumber : ") + QString::number(err.Number) + kCrLf +
-         QStringLiteral("ErrDescription : ") + err.Description + kCrLf +
-         QStringLiteral("ErrSource : ") + err.Source + kCrLf +
-         QStringLiteral("RoutineName : ") + routineName + kCrLf +
-         QStringLiteral("Module : mduPublicMethod  ") + kCrLf +
-         QStringLiteral("UserName : ") + gUserName + kCrLf +
-         QStringLiteral("ErrTime : ") + gToday + QStringLiteral("  ") +
-         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + kCrLf +
-         QStringLiteral("Exe ") + gVersionText + kCrLf +
-         QStringLiteral("*----------------------------------------------*") + kCrLf;
-}
-
 // Logs the first unreadable value of each key in a run. The description names the
 // key and the value, on one line, so the record keeps its nine lines.
 void LogUnreadable(const SettingKey& row, const QString& saved, const platform::ErrObject& err) {
@@ -158,7 +143,7 @@ void LogUnreadable(const SettingKey& row, const QString& saved, const platform::
   logged.Description = err.Description + QStringLiteral(": setting ") + path + QStringLiteral(" holds \"") + value +
                        QStringLiteral("\"");
   const QString routine = row.getter.isEmpty() ? QStringLiteral("ReadSetting") : QString(row.getter);
-  MessageBox::WriteErrorLog(ModuleErrorRecord(logged, routine));
+  MessageBox::WriteErrorLog(MessageBox::ModuleErrorRecord(logged, QStringLiteral("mduPublicMethod"), routine));
 }
 
 template <std::size_t I>
