@@ -1,7 +1,6 @@
 #include "core/mduPublicMethod_settings.h"
 
 #include <QSet>
-#include <QTime>
 
 #include "core/ErrorReport.h"
 #include "core/Numeric.h"
@@ -39,7 +38,6 @@ consteval bool RowsAreSound() {
 }
 static_assert(RowsAreSound(), "kSettingKeys: a key appears twice, or a getter is missing or given to a kept row");
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kNoLimit = QStringLiteral(" 100 Percent ");
 
 // Leading and trailing blanks only; tabs and line feeds stay.
