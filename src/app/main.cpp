@@ -16,6 +16,10 @@
 #include "shell/frmLogo.h"
 #include "shell/frmRePass.h"
 #include "shell/frmMain.h"
+#include "codes/RegisterWindows.h"
+#include "goods/RegisterWindows.h"
+#include "parties/RegisterWindows.h"
+#include "sale/RegisterWindows.h"
 
 namespace {
 
@@ -61,6 +65,10 @@ int main(int argc, char** argv) {
   frmLogo splash;
   // Windows and routines the main window's commands reach by name.
   WindowRegistry::Register(QStringLiteral("frmRePass"), [] { return new frmRePass; });
+  codes::RegisterWindows();
+  goods::RegisterWindows();
+  parties::RegisterWindows();
+  sale::RegisterWindows();
   MainCommands::Hooks hooks;
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
   hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };
