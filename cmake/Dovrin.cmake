@@ -1,7 +1,7 @@
 # Shared build rules: one static library per folder, our code warns as errors,
 # and every target reuses one precompiled header of the Qt includes.
 
-set(DOVRIN_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::SerialPort)
+set(DOVRIN_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::PrintSupport)
 
 add_library(dovrin_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(dovrin_pch PUBLIC ${DOVRIN_QT_LIBS})

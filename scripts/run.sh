@@ -21,4 +21,10 @@ fi
 [ -f "$home/Program/Intro.png" ] || "$build/src/app/Dovrin" --draw-intro "$home/Program/Intro.png"
 export DOVRIN_HOME=$home
 export DOVRIN_SETTINGS_DIR=${DOVRIN_SETTINGS_DIR:-$home/Settings}
+# The demo installation's first administrator (created in an empty Users table).
+mkdir -p "$DOVRIN_SETTINGS_DIR"
+if ! grep -qs '^\[Installation\]' "$DOVRIN_SETTINGS_DIR/Kodrana.ini"; then
+  printf '\n[Installation]\nFirstUserName=%s\nFirstUserPassword=%s\n' \
+    "${DOVRIN_FIRST_USER:-admin}" "${DOVRIN_FIRST_PASSWORD:-demo}" >> "$DOVRIN_SETTINGS_DIR/Kodrana.ini"
+fi
 exec "$build/src/app/Dovrin" "$@"

@@ -16,6 +16,8 @@
 #include "shell/frmLogo.h"
 #include "shell/frmRePass.h"
 #include "shell/frmMain.h"
+#include "shell/frmLogin.h"
+#include "shell/Printing.h"
 #include "codes/RegisterWindows.h"
 #include "goods/RegisterWindows.h"
 #include "parties/RegisterWindows.h"
@@ -61,10 +63,10 @@ int main(int argc, char** argv) {
 
   LoadQtTranslations(app);
 
-  std::unique_ptr<frmMain> mainWindow;
   frmLogo splash;
   // Windows and routines the main window's commands reach by name.
   WindowRegistry::Register(QStringLiteral("frmRePass"), [] { return new frmRePass; });
+  WindowRegistry::Register(QStringLiteral("frmLogin"), [] { return new frmLogin; });
   codes::RegisterWindows();
   goods::RegisterWindows();
   parties::RegisterWindows();
@@ -73,18 +75,32 @@ int main(int argc, char** argv) {
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
   hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };
   hooks.codeParameterName = [](qint16 typeNo) { return mduPublicMethod::GetCodeParameterName(typeNo); };
+  hooks.exitApplication = [](bool confirm) {
+    frmMain* mainWindow = frmMain::Shared();
+    return mainWindow ? mainWindow->ExitApplication(confirm) : false;
+  };
+  hooks.layOut = [](QWidget* window) {
+    if (auto* mainWindow = qobject_cast<frmMain*>(window)) mainWindow->MDIForm_Resize();
+  };
+  hooks.openCashDrawer = [] { shell::OpenCashDrawer(); };
+  hooks.printerSetup = [](QWidget* window) { shell::PrinterSetup(window); };
   MainCommands::SetHooks(hooks);
 
-  splash.onFinished = [&mainWindow] {
+  splash.onFinished = [] {
     // The first connection of a run creates the catalogue's tables when it is new.
-    if (MainModule::OpenConnection()) MainModule::CloseConnection();
-    else MainModule::ShowConnectionError();
-    mainWindow = std::make_unique<frmMain>();
-    mainWindow->show();
+    if (!MainModule::OpenConnection()) {
+      MainModule::ShowConnectionError();
+      QCoreApplication::exit(1);
+      return;
+    }
+    MainModule::CloseConnection();
+    QWidget* login = WindowRegistry::Instance(QStringLiteral("frmLogin"));
+    login->setProperty("Sender", QString());
+    login->show();
   };
   if (!splash.Start()) return 1;
   const int result = app.exec();
-  mainWindow.reset();
+  frmMain::DestroyShared();
   db::CloseAllSessions();
   return result;
 }

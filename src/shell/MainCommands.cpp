@@ -350,14 +350,16 @@ QList<Command> BuildTable() {
   table.append(Rout(QStringLiteral("mnuExit"), Routine::Exit));
   table.append(Rout(QStringLiteral("mnuOpenCash"), Routine::OpenCash));
   table.append(Rout(QStringLiteral("mnuPrint"), Routine::PrinterSetup));
-  table.append(Alias(QStringLiteral("mnuBackup"), QStringLiteral("mnuBackupRestore"), {}));
+  // No menu item of its own: the backup item's right decides.
+  table.append(Alias(QStringLiteral("mnuBackup"), QStringLiteral("mnuBackupRestore"), QStringLiteral("mnuBackupRestore")));
 
   // Items without a command.
   table.append(Base(QStringLiteral("mnuPay"), Kind::Nothing));
   table.append(Base(QStringLiteral("mnuPayComplete"), Kind::Nothing));
 
   const QSet<QString> bound = RightsBoundItems();
-  for (Command& command : table) command.rightsBound = bound.contains(command.item);
+  for (Command& command : table)
+    command.rightsBound = bound.contains(command.item) || (command.kind == Kind::Alias && bound.contains(command.guard));
 
   // The tool bar: cmd1 to cmd5 follow their menu items' rights; the drawer button has
   // its own enabled state, and the printer, help and exit buttons work for every user.

@@ -107,6 +107,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   BuildTopBar();
   BuildRightBar();
   BuildExplorerBar();
+  BuildStatusBar();
   InstallRightsLookup();
   resize(1024, 720);
 }

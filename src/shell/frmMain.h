@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QHash>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 #include <array>
 #include <functional>
@@ -20,6 +21,8 @@ class QAction;
 class QDockWidget;
 class QMdiArea;
 class QMenu;
+class QLabel;
+class QStatusBar;
 class QToolBar;
 
 class frmMain : public QMainWindow {
@@ -28,6 +31,35 @@ class frmMain : public QMainWindow {
  public:
   explicit frmMain(QWidget* parent = nullptr);
   ~frmMain() override;
+
+  // The main window of the run: created and loaded (MDIForm_Load) by the first
+  // sign-in, kept until the program ends. Shared() is nullptr before that.
+  static frmMain* Shared();
+  static frmMain* LoadShared();
+  static void DestroyShared();
+
+  // The load sequence; runs once per window.
+  void MDIForm_Load();
+  bool IsLoaded() const { return loaded_; }
+  // The background stretched to the inner area.
+  void MDIForm_Resize();
+  // Rewrites the nine status panels; text goes into panel 9.
+  void SetStatusBarItem(const QString& text);
+  QString StatusPanel(int panel) const;  // 1 to 9
+  // "سيستم فروشگاهي Pelunor", two blanks and the shop name.
+  void SetTitle();
+  // Shows and captions the goods level items (family 2: the second family).
+  void SetMainLevelCaptions(qint16 family);
+  // The trimmed Company.Background found last; empty when there is none.
+  QString BackgroundPath() const { return backgroundPath_; }
+  QString HelpFile() const { return helpFile_; }
+
+  // The exit sequence: false when the exit was refused; otherwise the companion
+  // programs and every other copy of the system are ended and the program quits.
+  bool ExitApplication(bool confirm);
+  // Test seam: replaces ending the companions and the process; empty restores it.
+  using ProcessEnder = std::function<void()>;
+  static void SetProcessEnder(ProcessEnder ender);
 
   QMdiArea* MdiArea() const { return mdiArea_; }
 
@@ -78,6 +110,9 @@ class frmMain : public QMainWindow {
 
  protected:
   QMenu* createPopupMenu() override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -86,6 +121,9 @@ class frmMain : public QMainWindow {
   void BuildRightBar();
   void InstallRightsLookup();
   int LevelOf(const QAction* action) const;
+  void BuildStatusBar();
+  bool ExistsBackground();
+  void MDIForm_Activate();
 
   QMdiArea* mdiArea_ = nullptr;
   QToolBar* topBar_ = nullptr;
@@ -100,4 +138,11 @@ class frmMain : public QMainWindow {
   bool levelSuspended_ = false;
   QColor buttonsColor_{0x40, 0x40, 0x40};
   CommandRunner runner_;
+  QStatusBar* statusBar_ = nullptr;
+  std::array<QLabel*, 10> panels_{};  // indexed 1 to 9
+  QPixmap picOriginal_;
+  QString backgroundPath_;
+  QString helpFile_;
+  bool loaded_ = false;
+  bool exiting_ = false;
 };

@@ -19,17 +19,6 @@ namespace {
 
 using testsupport::ProgramFolder;
 
-// The launch log once it holds at least count lines (what it holds at the time-out).
-QStringList WaitForLaunches(const ProgramFolder& folder, qsizetype count, int timeoutMs = 5000) {
-  QDeadlineTimer deadline(timeoutMs);
-  QStringList lines = folder.LaunchLog();
-  while (lines.size() < count && !deadline.hasExpired()) {
-    QThread::msleep(2);
-    lines = folder.LaunchLog();
-  }
-  return lines;
-}
-
 class DovrinAccTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,7 +40,7 @@ class DovrinAccTest : public ::testing::Test {
   QString Launched(Action action) {
     const qsizetype before = folder->LaunchLog().size();
     action();
-    const QStringList lines = WaitForLaunches(*folder, before + 1);
+    const QStringList lines = folder->WaitForLaunches(before + 1);
     return lines.size() > before ? lines.last() : QString();
   }
   QString Send(const QString& item) {
@@ -243,7 +232,7 @@ TEST_F(DovrinAccTest, EveryMenuCommandSendsItsLine) {
     EXPECT_EQ(MainModule::gShellParams, line) << tc.item;
     expected << QStringLiteral("DovrinAcc ") + line;
   }
-  QStringList logged = WaitForLaunches(*folder, expected.size(), 30000);
+  QStringList logged = folder->WaitForLaunches(expected.size(), 30000);
   logged.sort();
   expected.sort();
   EXPECT_EQ(logged, expected);

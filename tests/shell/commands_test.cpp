@@ -64,16 +64,6 @@ namespace {
 
 using testsupport::ProgramFolder;
 
-QStringList WaitForLaunches(const ProgramFolder& folder, qsizetype count) {
-  QDeadlineTimer deadline(5000);
-  QStringList lines = folder.LaunchLog();
-  while (lines.size() < count && !deadline.hasExpired()) {
-    QThread::msleep(2);
-    lines = folder.LaunchLog();
-  }
-  return lines;
-}
-
 // The text a detached program wrote into the file (empty at the time-out).
 QString WaitForFile(const QString& path) {
   QDeadlineTimer deadline(5000);
@@ -197,7 +187,7 @@ TEST_F(CommandsTest, RightsDecideBoundItemsOnly) {
       {"mnuOverhead", nullptr},
       {"mnuSupportEmail", nullptr},
       {"mnuRepCus(9)", nullptr},
-      {"mnuBackup", nullptr},
+      {"mnuBackup", "mnuBackupRestore"},
       {"btnPrinter", nullptr},
       {"cmd7", nullptr},
       {"cmd8", nullptr},
@@ -435,7 +425,7 @@ TEST_F(CommandsTest, CompanionProgramsStartFromTheirFolders) {
   const auto launched = [&](const QString& item) {
     const qsizetype before = folder->LaunchLog().size();
     EXPECT_EQ(Execute(item), Result::Ran) << item.toStdString();
-    const QStringList lines = WaitForLaunches(*folder, before + 1);
+    const QStringList lines = folder->WaitForLaunches(before + 1);
     return lines.size() > before ? lines.mid(before) : QStringList();
   };
 

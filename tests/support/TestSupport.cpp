@@ -1,3 +1,5 @@
+#include <QDeadlineTimer>
+#include <QThread>
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -112,6 +114,16 @@ QStringList ProgramFolder::LaunchLog() const {
   QFile file(FilePath(QStringLiteral("Launch.log")));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList ProgramFolder::WaitForLaunches(qsizetype count, int timeoutMs) const {
+  QDeadlineTimer deadline(timeoutMs);
+  QStringList lines = LaunchLog();
+  while (lines.size() < count && !deadline.hasExpired()) {
+    QThread::msleep(2);
+    lines = LaunchLog();
+  }
+  return lines;
 }
 
 QString ProgramFolder::ErrorLog() const {

@@ -46,6 +46,9 @@ class ProgramFolder {
   QString ConnectionString() const;        // the six values joined, as the program builds it
   void WriteProvider(const QStringList& values) const;
   QStringList LaunchLog() const;           // one line per start: "<program> <arguments>"
+  // The launch log once it holds at least count lines (what it holds at the time-out).
+  // The programs run detached, so lines of starts close together may come in any order.
+  QStringList WaitForLaunches(qsizetype count, int timeoutMs = 5000) const;
   QString ErrorLog() const;                // ErrorLog.txt as text, "" when absent
 
  private:

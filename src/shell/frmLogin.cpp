@@ -1,0 +1,369 @@
+#include "shell/frmLogin.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/ErrorReport.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Passwords.h"
+#include "core/SharedState.h"
+#include "core/mduDate.h"
+#include "core/mduPublicMethod_company.h"
+#include "platform/ErrObject.h"
+#include "platform/Launcher.h"
+#include "platform/Settings.h"
+#include "shell/MainCommands.h"
+#include "shell/Permissions.h"
+#include "shell/frmMain.h"
+
+using namespace MainModule;
+
+namespace {
+
+const QString kInvalidUser = QStringLiteral("نام کاربري يا کلمه عبور وارده معتبر نميباشد.");
+const QString kEmptyPassword = QStringLiteral("!کلمه عبور وارد نشده است");
+const QString kDefaultShopName = QStringLiteral("سيستم فروشگاهي Pelunor");
+const QString kInstallationSection = QStringLiteral("Installation");
+
+// The signed-in user's row: one lookup of the active row gives every value.
+struct UserRow {
+  bool found = false;
+  qint64 id = 0;
+  QVariant name;
+  QString location;
+  QString permissionLevel;
+  QString storedPassword;
+};
+
+QPixmap DecorationPicture() {
+  QPixmap picture(96, 96);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0x2A, 0x7F, 0x86));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QRect(28, 8, 40, 40));
+  painter.drawRoundedRect(QRect(12, 54, 72, 36), 18, 18);
+  return picture;
+}
+
+int TwipsToPixels(int twips) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+  return static_cast<int>(twips * dpi / 1440.0 + 0.5);
+}
+
+}  // namespace
+
+frmLogin::frmLogin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("frmLogin"));
+  setWindowTitle(QStringLiteral(" فرم ورود"));
+  setLayoutDirection(Qt::RightToLeft);
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+
+  lblCompanyName = new QLabel(kDefaultShopName, this);
+  lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+  lblCompanyName->setAlignment(Qt::AlignCenter);
+  QFont big = lblCompanyName->font();
+  big.setPointSize(big.pointSize() + 4);
+  big.setBold(true);
+  lblCompanyName->setFont(big);
+  lblShowDate = new QLabel(QStringLiteral("تاريخ :"), this);
+  lblShowDate->setObjectName(QStringLiteral("lblShowDate"));
+  lblShowDate->setToolTip(QStringLiteral("براي تغيير دوبار کليک کنيد"));
+  lblShowDate->installEventFilter(this);
+  lblUserName = new QLabel(QStringLiteral("نام کاربري :"), this);
+  lblUserName->setObjectName(QStringLiteral("lblUserName"));
+  txtUserName = new QLineEdit(this);
+  txtUserName->setObjectName(QStringLiteral("txtUserName"));
+  lblPass = new QLabel(QStringLiteral("كلمه عبور  :"), this);
+  lblPass->setObjectName(QStringLiteral("lblPass"));
+  txtPass = new QLineEdit(this);
+  txtPass->setObjectName(QStringLiteral("txtPass"));
+  txtPass->setEchoMode(QLineEdit::Password);
+  txtPass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+  cmdOk = new QPushButton(QStringLiteral("تاييد"), this);
+  cmdOk->setObjectName(QStringLiteral("cmdOk"));
+  cmdCancel = new QPushButton(QStringLiteral("خروج"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  for (QPushButton* button : {cmdOk, cmdCancel}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  Picture1 = new QLabel(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  Picture1->setPixmap(DecorationPicture());
+  lblUserName->setBuddy(txtUserName);
+  lblPass->setBuddy(txtPass);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(lblUserName, 0, 0);
+  fields->addWidget(txtUserName, 0, 1);
+  fields->addWidget(lblPass, 1, 0);
+  fields->addWidget(txtPass, 1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOk);
+  buttons->addWidget(cmdCancel);
+  fields->addLayout(buttons, 2, 0, 1, 2);
+  auto* body = new QHBoxLayout;
+  body->addLayout(fields, 1);
+  body->addWidget(Picture1, 0, Qt::AlignTop);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblCompanyName);
+  layout->addWidget(lblShowDate);
+  layout->addLayout(body);
+  setTabOrder(txtUserName, txtPass);
+  setFixedSize(QSize(TwipsToPixels(5460), TwipsToPixels(3270)).expandedTo(sizeHint()));
+
+  KeyFilter::Attach(txtUserName, FieldKind::Text, FieldOption::SelectAllOnFocus);
+  KeyFilter::Attach(txtPass, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::EnglishKeyboard)
+      ->SetEnterHandler([this] {
+        cmdOk_Click();
+        return false;  // then Enter moves on, as in the other boxes
+      });
+  connect(cmdOk, &QPushButton::clicked, this, &frmLogin::cmdOk_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+
+  Form_Load();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+QString frmLogin::FirstUserName() {
+  return platform::GetSetting(platform::kAppName, kInstallationSection, QStringLiteral("FirstUserName")).trimmed();
+}
+
+QString frmLogin::FirstUserPassword() {
+  return platform::GetSetting(platform::kAppName, kInstallationSection, QStringLiteral("FirstUserPassword"));
+}
+
+void frmLogin::Form_Load() {
+  mduDate::InitCalendar();
+  lblShowDate->setText(QStringLiteral("امروز : ") + mduDate::PersianWeekdayName() + QLatin1Char(' ') +
+                       mduDate::ToPersianDate(mduDate::Now()));
+  GetCompanyName();
+  Setup();
+  gPermissionGroup2 = false;
+}
+
+void frmLogin::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) gActiveForm = this;
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lblShowDate && event->type() == QEvent::MouseButtonDblClick) {
+    MainCommands::StartDesktopProgram(MainCommands::DesktopProgram::DateTime);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::GetCompanyName() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    QCoreApplication::exit(1);
+    return;
+  }
+  try {
+    const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Company_Name FROM Company LIMIT 1"));
+    if (!rs->Eof()) {
+      const QVariant name = rs->Fields(QStringLiteral("Company_Name")).Value();
+      lblCompanyName->setText(name.isNull() ? kDefaultShopName : name.toString().trimmed());
+    }
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetCompanyName"));
+    return;
+  }
+  CloseConnection();
+}
+
+void frmLogin::Setup() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  const QString userName = FirstUserName();
+  const QString password = FirstUserPassword();
+  bool created = false;
+  try {
+    // Two stations seeing an empty table at once: the lock lets one of them insert.
+    gConnection->BeginTrans();
+    gConnection->LockTable(QStringLiteral("Users"));
+    const qint64 users = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong();
+    if (users == 0 && !userName.isEmpty() && !password.trimmed().isEmpty()) {
+      gConnection->Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password, PermissionLevel, Location) "
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           {QStringLiteral("کاربر ارشد"), userName, HashPassword(password), QStringLiteral("8"), userName});
+      created = true;
+    }
+    gConnection->CommitTrans();
+  } catch (const platform::RuntimeError& e) {
+    if (gConnection->InTransaction()) gConnection->RollbackTrans();
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Setup"));
+    return;
+  }
+  CloseConnection();
+  if (created) txtUserName->setText(userName);
+}
+
+void frmLogin::cmdOk_Click() {
+  txtUserName->setText(txtUserName->text().trimmed());
+  txtPass->setText(txtPass->text().trimmed());
+  if (txtPass->text().isEmpty()) {
+    MessageBox::MsgBox(kEmptyPassword, MessageBox::vbCritical | MessageBox::vbMsgBoxRtlReading, gCompanyName);
+    txtPass->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (!SignIn()) {
+    MessageBox::MsgBox(kInvalidUser,
+                       MessageBox::vbExclamation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
+                       QStringLiteral("اخطار!"));
+    txtPass->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+
+  // The sign-in window goes; the main window takes over. It is hidden once the main
+  // window shows, so the program never stands without a window.
+  sender_.clear();
+  CloseAllForms();
+  frmMain* mainWindow = frmMain::LoadShared();
+  mduPublicMethod::GetCompany();
+  mainWindow->SetTitle();
+  mainWindow->show();
+  done(QDialog::Accepted);
+  txtUserName->clear();
+  txtPass->clear();
+  Form_Load();
+  Permissions::ApplyPermissions(*mainWindow, gPermissionLevel, this);
+  SaveUserInfo();
+  platform::StartProgram(ProgramPath(QStringLiteral("Program/Fenwik")), QStringLiteral("0"), ProgramFolder(), true);
+}
+
+// The password check and the sign-in state, from one lookup of the user's active
+// row. False when the user cannot sign in; nothing is changed then.
+bool frmLogin::SignIn() {
+  const QString userName = txtUserName->text();
+  const QString typed = txtPass->text();
+  UserRow user;
+  qint64 types100 = 0;
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return false;
+  }
+  try {
+    const db::RecordsetPtr rs = gConnection->Execute(
+        QStringLiteral("SELECT ID, Name, Location, PermissionLevel, Password FROM Users "
+                       "WHERE Active = 1 AND TRIM(UserName) = ? ORDER BY ID LIMIT 1"),
+        {userName});
+    if (!rs->Eof()) {
+      user.found = true;
+      user.id = rs->Long(QStringLiteral("ID"));
+      user.name = rs->Fields(QStringLiteral("Name")).Value();
+      user.location = rs->Text(QStringLiteral("Location")).trimmed();
+      user.permissionLevel = rs->Text(QStringLiteral("PermissionLevel")).trimmed();
+      user.storedPassword = rs->Text(QStringLiteral("Password")).trimmed();
+    }
+    types100 = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 100")).toLongLong();
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
+    return false;
+  }
+  // Hashing is slow by design: the connection is not held meanwhile.
+  CloseConnection();
+
+  bool needsUpgrade = false;
+  if (!user.found || !VerifyPassword(typed, user.storedPassword, &needsUpgrade)) return false;
+  if (needsUpgrade) UpgradePassword(user.id, typed, user.storedPassword);
+
+  gUserName = userName;
+  gUserID = static_cast<qint16>(user.id);
+  gCashierName = user.name.isNull() ? QStringLiteral("کاربر") : user.name.toString();
+  gUserLocation = user.location;
+  gUserDisplayName = user.name.toString().trimmed();
+  gChangeSaler = types100 > 0 ? 2 : 1;
+  LoadUserProfile();
+  gPermissionLevel = user.permissionLevel;
+  return true;
+}
+
+void frmLogin::LoadUserProfile() {
+  const QString profile = platform::GetSetting(platform::kAppName, QStringLiteral("UserProfile"), QStringLiteral("UserProfile"));
+  if (profile.isEmpty()) {
+    gStationID = 1;
+    return;
+  }
+  qsizetype digits = 0;
+  while (digits < profile.size() && profile.at(digits).isDigit() && profile.at(digits).unicode() < 128) ++digits;
+  bool ok = true;
+  const qlonglong value = digits == 0 ? 0 : profile.left(digits).toLongLong(&ok);
+  if (!ok || value > 32767) {
+    MessageBox::ReportFormError(platform::ErrObject{6, QStringLiteral("Overflow"), QStringLiteral("frmLogin")}, this,
+                                QStringLiteral("LoadUserProfile"));
+    return;
+  }
+  gStationID = static_cast<qint16>(value);
+}
+
+void frmLogin::SaveUserInfo() {
+  const QString section = QStringLiteral("UserInfo");
+  platform::SaveSetting(platform::kAppName, section, QStringLiteral("UserID"), QString::number(gUserID));
+  platform::SaveSetting(platform::kAppName, section, QStringLiteral("UserName"), gUserName);
+  platform::SaveSetting(platform::kAppName, section, QStringLiteral("Name"), gUserDisplayName);
+}
+
+// Every window but this one and the main window: a change of user keeps the main
+// window, so its exit question is never asked.
+void frmLogin::CloseAllForms() {
+  frmMain* mainWindow = frmMain::Shared();
+  if (mainWindow) mainWindow->MdiArea()->closeAllSubWindows();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget == this || widget == mainWindow || !widget->isVisible()) continue;
+    if (widget->inherits("QMenu")) continue;
+    widget->close();
+  }
+}
+
+void frmLogin::cmdCancel_Click() {
+  if (!sender_.isEmpty()) {
+    if (frmMain* mainWindow = frmMain::Shared()) mainWindow->ExitApplication(true);
+    return;
+  }
+  close();
+}
+
+void frmLogin::reject() { cmdCancel_Click(); }
+
+void frmLogin::closeEvent(QCloseEvent* event) {
+  if (!sender_.isEmpty()) {
+    frmMain* mainWindow = frmMain::Shared();
+    if (mainWindow && !mainWindow->ExitApplication(true)) {
+      event->ignore();
+      return;
+    }
+  }
+  QDialog::closeEvent(event);
+}
