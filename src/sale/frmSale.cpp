@@ -63,6 +63,18 @@ QWidget* Captioned(const QString& caption, QWidget* control, QLabel** label = nu
   return row;
 }
 
+// A menu item of the main window (the window this one lives in, or the program's
+// main window); nullptr when there is none.
+QObject* MainMenuItem(const QWidget* from, const QString& name) {
+  const QWidget* mainWindow = from->window();
+  if (mainWindow->objectName() != QLatin1String("frmMain")) {
+    mainWindow = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QLatin1String("frmMain")) mainWindow = top;
+  }
+  return mainWindow ? mainWindow->findChild<QObject*>(name) : nullptr;
+}
+
 }  // namespace
 
 frmSale::frmSale(QWidget* parent) : QWidget(parent) {
@@ -443,8 +455,7 @@ void frmSale::Form_Load() {
     txtDiscountPercent->setEnabled(discount);
 
     // The customer buttons follow the main window's customer-list command.
-    const QWidget* mainWindow = WindowRegistry::Existing(QStringLiteral("frmMain"));
-    const QObject* customerList = mainWindow ? mainWindow->findChild<QObject*>(QStringLiteral("mnuCustomerList")) : nullptr;
+    const QObject* customerList = MainMenuItem(this, QStringLiteral("mnuCustomerList"));
     const bool customers = customerList ? customerList->property("enabled").toBool() : true;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor})
       w->setVisible(customers);
@@ -583,7 +594,12 @@ void frmSale::ShowPreviousInvoice() {
   lblPrevPrice->setText(FormatNumber(previous->received, received.contains(QLatin1Char('.')) ? 2 : 0, true));
 }
 
-void frmSale::AskPassword() { mduPublicMethod::ShowRePass(); }
+void frmSale::AskPassword() {
+  // The prompt clears the flag when it loads; cleared here too, so that a stale answer
+  // never counts when the prompt cannot be shown.
+  gRePassOK = false;
+  mduPublicMethod::ShowRePass();
+}
 
 bool frmSale::ExitCheck() {
   if (Grid1->Rows() >= 3) {
@@ -601,7 +617,6 @@ bool frmSale::ExitCheck() {
     gRePassOK = true;
     return true;
   }
-  gRePassOK = false;
   AskPassword();
   return gRePassOK;
 }

@@ -51,6 +51,16 @@ class FakeGoodSearch : public QDialog, public Openers::Dialog {
   QPointer<QWidget> opener_;
 };
 
+// The supervisor password prompt, accepting or refusing as told.
+class FakeRePass : public QDialog {
+ public:
+  static inline bool accept = false;
+  int exec() override {
+    gRePassOK = accept;
+    return Accepted;
+  }
+};
+
 }  // namespace
 
 // The goods window's extra-price question.
@@ -262,7 +272,7 @@ TEST_F(CashierTest, BarcodeBox) {
   }
 }
 
-TEST_F(CashierTest, EnterWithModifiersOrBlankDoesNothing) {
+TEST_F(CashierTest, EnterGateAndSerialReader) {
   frmSale* w = Open();
   Scan(w, QStringLiteral("100"), Qt::ShiftModifier);
   Scan(w, QStringLiteral("100"), Qt::AltModifier);
@@ -273,6 +283,21 @@ TEST_F(CashierTest, EnterWithModifiersOrBlankDoesNothing) {
   w->txtBarcode->setText(QStringLiteral("200"));
   QMetaObject::invokeMethod(w, "txtBarcode_KeyDown", Q_ARG(int, 13), Q_ARG(int, 0));
   EXPECT_EQ(Lines(w), QStringList{QStringLiteral("1 200 1 2,500 0 2,500")});
+
+  // A code that arrives while another is being handled (here: while its quantity prompt
+  // is open) waits and is handled right after it.
+  OnModal([w](QWidget* dialog) {
+    w->txtBarcode->setText(QStringLiteral("500"));
+    QMetaObject::invokeMethod(w, "txtBarcode_KeyDown", Q_ARG(int, 13), Q_ARG(int, 0));
+    EXPECT_TRUE(w->txtBarcode->text().isEmpty());
+    EXPECT_EQ(Lines(w).size(), 1) << "not yet";
+    Click(dialog, "cmdOk");
+  });
+  Scan(w, QStringLiteral("600"));
+  EXPECT_TRUE(modalSeen);
+  EXPECT_EQ(Lines(w), (QStringList{QStringLiteral("1 200 1 2,500 0 2,500"), QStringLiteral("2 600 1 100 0 100"),
+                                   QStringLiteral("3 500 1 300 0 300")}));
+  EXPECT_EQ(w->txtSum->text(), QStringLiteral("2,900"));
 }
 
 TEST_F(CashierTest, QuantityPrompt) {
@@ -587,6 +612,36 @@ TEST_F(CashierTest, KindsListsAndNumbers) {
   w->rdoSalesType[1]->setChecked(true);
   Scan(w, QStringLiteral("200"));
   EXPECT_EQ(Lines(w).last(), QStringLiteral("2 200 1 2,000 0 2,000"));
+}
+
+TEST_F(CashierTest, FrozenCashNeedsASupervisor) {
+  Set("FreezCash", "Enable", "1");
+  WindowRegistry::Register(QStringLiteral("frmRePass"), [] { return new FakeRePass; });
+  FakeRePass::accept = false;
+  frmSale* w = Open();
+  EXPECT_TRUE(w->txtSumReceived->isReadOnly());
+  Scan(w, QStringLiteral("100"));
+  Scan(w, QStringLiteral("200"));
+  gRePassOK = true;  // what an earlier guarded action may have left
+  QTest::keyClick(w->txtBarcode, Qt::Key_Escape);
+  EXPECT_EQ(Lines(w).size(), 2) << "a refused password keeps every line";
+  w->Grid1->SetRowCol(1, 2);
+  QTest::keyClick(w->txtBarcode, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Lines(w).size(), 2);
+  boxes->Answer(MessageBox::vbOK);
+  w->cmdExit_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(windows.last().isNull()) << "leaving needs the password too";
+
+  FakeRePass::accept = true;
+  w->Grid1->SetRowCol(1, 2);
+  QTest::keyClick(w->txtBarcode, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("1 200 1 2,500 0 2,500")});
+  QTest::keyClick(w->txtBarcode, Qt::Key_Escape);
+  EXPECT_TRUE(Lines(w).isEmpty());
+  EXPECT_FALSE(gRePassOK);
+  EXPECT_TRUE(w->txtSumReceived->isReadOnly()) << "after every new invoice";
+  WindowRegistry::Register(QStringLiteral("frmRePass"), nullptr);
 }
 
 TEST_F(CashierTest, WindowsAndLeaving) {
