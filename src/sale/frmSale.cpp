@@ -707,11 +707,11 @@ void frmSale::SendToDisPlay(const QString&) {
 
 void frmSale::cmdSave_Click() {
   // The save checks, SaveRoutine and the after-save sequence (receipt, SMS, NewFactor)
-  // are the next piece of work; the button does nothing yet.
+  // are later work; the button does nothing yet.
 }
 
 bool frmSale::SaveRoutine() {
-  // Writes the voucher, header, lines and stock in one transaction: next piece of work.
+  // Writes the voucher, header, lines and stock in one transaction: later work.
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "core/SharedState.h"
+#include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
 #include "sale/SaleRoutines.h"
@@ -69,6 +70,11 @@ bool frmSale::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) FormKeys(VirtualKey(key->key()), ShiftState(key->modifiers()));
   } else if (event->type() == QEvent::FocusIn) {
+    if (watched == txtReturn) {
+      // The change box is reformatted when it gets the focus.
+      const QString text = FormatNumberBox(txtReturn);
+      if (txtReturn->text() != text) txtReturn->setText(text);
+    }
     for (int i = 0; i < 2; ++i)
       if (watched == rdoSalesType[i]) rdoSalesType_GotFocus(i);
   }

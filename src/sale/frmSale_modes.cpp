@@ -162,9 +162,9 @@ void frmSale::FillComboWarehouseSelector() {
 }
 
 void frmSale::FillComboAccountingGroupDebit(int, qint32, bool) {
-  // The voucher's debit accounts for the kind and party: filled with the save's voucher (next piece of work).
+  // The voucher's debit accounts for the kind and party: filled with the save's voucher (later work).
 }
 
 void frmSale::FillComboAccountingGroupCredit(int, qint32, bool) {
-  // The voucher's credit accounts for the kind and party: filled with the save's voucher (next piece of work).
+  // The voucher's credit accounts for the kind and party: filled with the save's voucher (later work).
 }

@@ -668,6 +668,12 @@ TEST_F(CashierTest, WindowsAndLeaving) {
   EXPECT_EQ(three->windowTitle(), QStringLiteral("فاکتور فروش  3"));
   EXPECT_EQ(boxes->Count(), 0);
 
+  // The window in use is the one the serial reader writes into.
+  one->Form_Activate();
+  EXPECT_EQ(gActiveForm.data(), one);
+  three->Form_Activate();
+  EXPECT_EQ(gActiveForm.data(), three);
+
   // A customer picked in one window is that window's only.
   one->setProperty("CompanyId", 12.6);
   EXPECT_EQ(one->CompanyId(), 13);
