@@ -1,9 +1,22 @@
 #include "sale/RegisterWindows.h"
 
 #include "core/WindowRegistry.h"
+#include "sale/frmAskQty.h"
+#include "sale/frmChangeQty.h"
+#include "sale/frmSale.h"
+#include "sale/frmSelectPrice.h"
+#include "sale/frmUserSelect.h"
 
 namespace sale {
 
-void RegisterWindows() {}
+void RegisterWindows() {
+  // The registry keeps the shared first sale window (the main menu's); further sale
+  // windows are made by frmSale::cmdNewSaleForm_Click.
+  WindowRegistry::Register(QStringLiteral("frmSale"), [] { return new frmSale; });
+  WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new frmAskQty; });
+  WindowRegistry::Register(QStringLiteral("frmChangeQty"), [] { return new frmChangeQty; });
+  WindowRegistry::Register(QStringLiteral("frmSelectPrice"), [] { return new frmSelectPrice; });
+  WindowRegistry::Register(QStringLiteral("frmUserSelect"), [] { return new frmUserSelect; });
+}
 
 }  // namespace sale

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QMutex>
 
+#include "database/procedures/CalculatePrice.h"
+#include "database/procedures/ComputeWarehouseQty.h"
+#include "database/procedures/LastBuyPrice.h"
 #include "database/procedures/RemainAccount.h"
 #include "database/procedures/StockRepair.h"
 
@@ -19,6 +22,9 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_stockrepair"), procedures::sp_StockRepair);
     procedures.insert(QStringLiteral("sp_stockrepairall"), procedures::sp_StockRepairAll);
     procedures.insert(QStringLiteral("sp_remainaccount"), procedures::SP_RemainAccount);
+    procedures.insert(QStringLiteral("sp_calculateprice"), procedures::sp_CalculatePrice);
+    procedures.insert(QStringLiteral("sp_computewarehouseqtybyeancode"), procedures::SP_ComputeWarehouseQtyByEanCode);
+    procedures.insert(QStringLiteral("sp_tblwhs_qtydocd_getlastbuyprice"), procedures::sp_tblWhs_QTYDocD_GetLastBuyPrice);
   }
 };
 

@@ -1,0 +1,172 @@
+#include "sale/SaleData.h"
+
+#include <cmath>
+
+#include "core/MainModule.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduPublicMethod_settings.h"
+#include "database/Ado.h"
+
+namespace sale {
+
+using namespace MainModule;
+
+namespace {
+
+// Runs body on the opened shared connection and closes it on every way out.
+template <typename Body>
+auto WithConnection(Body body) -> std::optional<decltype(body())> {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return std::nullopt;
+  }
+  try {
+    auto result = body();
+    CloseConnection();
+    return result;
+  } catch (...) {
+    CloseConnection();
+    throw;
+  }
+}
+
+db::RecordsetPtr RunProcedure(const QString& name, const QVariantList& values) {
+  gCommand->CommandType = db::adCmdStoredProc;
+  gCommand->CommandText = name;
+  gCommand->Parameters.Clear();
+  for (const QVariant& value : values) {
+    const bool text = value.typeId() == QMetaType::QString;
+    gCommand->AddParameter(QString(), text ? db::adVarWChar : db::adInteger, value);
+  }
+  db::RecordsetPtr rows;
+  try {
+    rows = gCommand->Execute();
+  } catch (...) {
+    gCommand->Parameters.Clear();
+    gCommand->CommandType = db::adCmdText;
+    throw;
+  }
+  gCommand->Parameters.Clear();
+  gCommand->CommandType = db::adCmdText;
+  return rows;
+}
+
+double FirstValue(const db::RecordsetPtr& rows) {
+  if (!rows || rows->State() != db::adStateOpen || rows->Eof() || rows->FieldCount() == 0) return 0;
+  return rows->Fields(0).Double();
+}
+
+}  // namespace
+
+double CampaignPrice(const QString& barcode, const QString& date) {
+  const QVariant price = gConnection->Scalar(
+      QStringLiteral("SELECT COALESCE(d.NewCost, 0) FROM DiscountD d JOIN DiscountH h ON h.Code = d.Code "
+                     "WHERE d.Ean_Code = ? AND ? BETWEEN h.FDate AND h.SDate ORDER BY d.Code DESC LIMIT 1"),
+      {barcode, date});
+  return price.isValid() ? price.toDouble() : 0;
+}
+
+std::optional<GoodPrice> ReadGoodPrice(const QString& barcode, bool wholesale, const QString& date) {
+  return WithConnection([&] {
+    GoodPrice good;
+    const double campaign = wholesale ? 0 : CampaignPrice(barcode, date);
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT Name, Cost, Cost2, TaxValue, GType FROM Goods WHERE EAN_Code = ?"), {barcode});
+    if (rows->Eof()) return good;
+    good.found = true;
+    good.name = rows->Text(QStringLiteral("Name")).trimmed();
+    good.price = campaign != 0 ? campaign : rows->Double(wholesale ? QStringLiteral("Cost2") : QStringLiteral("Cost"));
+    good.tax = static_cast<qint16>(std::nearbyint(rows->Double(QStringLiteral("TaxValue"))));
+    const db::Field gtype = rows->Fields(QStringLiteral("GType"));
+    good.gtype = gtype.IsNull() ? 1 : static_cast<qint16>(gtype.Long());
+    return good;
+  });
+}
+
+double GetWarehouseStock(int warehouseCode, const QString& barcode) {
+  if (barcode.isEmpty() || warehouseCode < 0) return 0;
+  return WithConnection([&] {
+           return FirstValue(RunProcedure(QStringLiteral("SP_ComputeWarehouseQtyByEanCode"), {warehouseCode, barcode}));
+         })
+      .value_or(0);
+}
+
+qint32 GetLastBuyPrice(const QString& barcode) {
+  if (barcode.isEmpty()) return 0;
+  return WithConnection([&] {
+           const double price = FirstValue(RunProcedure(QStringLiteral("sp_tblWhs_QTYDocD_GetLastBuyPrice"), {barcode}));
+           return static_cast<qint32>(std::nearbyint(price));
+         })
+      .value_or(0);
+}
+
+std::optional<ActiveGood> FindActiveGood(const QString& barcode) {
+  return WithConnection([&] {
+    ActiveGood good;
+    const qint64 count = gConnection
+                             ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE ISActive = 1 AND EAN_Code = ?"),
+                                      {barcode})
+                             .toLongLong();
+    if (count > 0) {
+      good.found = true;
+      good.askQty = gConnection->Scalar(QStringLiteral("SELECT COALESCE(AQIS, 0) FROM Goods WHERE EAN_Code = ?"),
+                                        {barcode})
+                        .toInt() != 0;
+    }
+    return good;
+  });
+}
+
+QString ConvertSpecCodeToEanCode(const QString& specCode) {
+  const QVariant code = gConnection->Scalar(
+      QStringLiteral("SELECT EAN_Code FROM Goods WHERE ISActive = 1 AND Spec_Code = ? LIMIT 1"), {specCode});
+  const QString text = code.isValid() && !code.isNull() ? code.toString() : QString();
+  return text > QStringLiteral("0") ? text : QString();
+}
+
+bool BarcodeExists(const QString& barcode) {
+  return WithConnection([&] {
+           return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"),
+                                      {barcode.trimmed()})
+                      .toLongLong() != 0;
+         })
+      .value_or(false);
+}
+
+QString GetNewDocNo(qint16 kind) {
+  if (gShiftChanged) return QStringLiteral("1");
+  return WithConnection([&] {
+           const QString series = QStringLiteral(" FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL");
+           const QString largest = QStringLiteral("SELECT COALESCE(MAX(CAST(DocNo AS BIGINT)), 0)") + series;
+           qint64 last = 0;
+           if (mduPublicMethod::IsResetFactorNo()) {
+             const QVariant latest = gConnection->Scalar(QStringLiteral("SELECT MAX(DocDate)") + series, {kind});
+             const QString latestDate = latest.isNull() ? QString() : RemoveSlashes(latest.toString());
+             if (latestDate.compare(RemoveSlashes(gToday), Qt::CaseInsensitive) < 0) return QStringLiteral("1");
+             last = gConnection->Scalar(largest + QStringLiteral(" AND DocDate = ?"), {kind, gToday}).toLongLong();
+           } else {
+             last = gConnection->Scalar(largest, {kind}).toLongLong();
+           }
+           return QString::number(last + 1);
+         })
+      .value_or(QString());
+}
+
+std::optional<PreviousInvoice> ReadPreviousInvoice(qint16 stationID) {
+  return WithConnection([&] {
+    PreviousInvoice previous;
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo, COALESCE(ReceivedPrice, 0) AS ReceivedPrice "
+                       "FROM Whs_QTYDocH WHERE StationID = ? AND (TransType = 2 OR TransType = 3) "
+                       "ORDER BY Code DESC LIMIT 1"),
+        {stationID});
+    if (!rows->Eof()) {
+      previous.docNo = rows->Double(QStringLiteral("DocNo"));
+      previous.received = rows->Double(QStringLiteral("ReceivedPrice"));
+    }
+    return previous;
+  });
+}
+
+}  // namespace sale

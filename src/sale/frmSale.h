@@ -1,0 +1,330 @@
+#pragma once
+
+// The cash-desk window: one sale or sale-return invoice at a time. The main menu shows
+// the shared first instance; cmdNewSaleForm opens further windows beside it. Dialogs
+// hand their results back through the opener interfaces and the public members below;
+// the values every sale window shares are in sale/SaleState.h.
+//
+// The implementation is split by concern: frmSale.cpp (layout, load, activation,
+// NewFactor, exit, new windows), frmSale_modes.cpp (sale and return, lookup lists),
+// frmSale_keys.cpp (shortcut keys), frmSale_lines.cpp (the lines grid and the manual
+// line panel), frmSale_pricing.cpp (pricing a found good), frmSale_totals.cpp (totals,
+// discount, side costs, change) and frmSale_barcode.cpp (the barcode box).
+
+#include <QStringList>
+#include <QWidget>
+
+#include "core/Openers.h"
+#include "platform/ErrObject.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Grid;
+}
+
+class frmSale : public QWidget,
+                public Openers::BarcodeOpener,
+                public Openers::QuantityOpener,
+                public Openers::LineQuantityOpener,
+                public Openers::PartyOpener {
+  Q_OBJECT
+  // The form protocol: members that dialogs and other windows write.
+  Q_PROPERTY(int mode READ mode WRITE setMode)
+  Q_PROPERTY(double Qty READ Qty WRITE SetQty)
+  Q_PROPERTY(QString Barcode READ Barcode WRITE SetBarcode)
+  Q_PROPERTY(double Price READ Price WRITE SetPrice)
+  Q_PROPERTY(QString userName READ userName WRITE SetUserName)
+  Q_PROPERTY(int UserIDSelect READ UserIDSelect WRITE SetUserIDSelect)
+  Q_PROPERTY(double CompanyId READ CompanyIdValue WRITE SetCompanyId)
+  Q_PROPERTY(bool SearchCancel READ SearchCancel WRITE SetSearchCancel)
+  Q_PROPERTY(int ChangedRowNo READ ChangedRowNo WRITE SetChangedRowNo)
+  Q_PROPERTY(double ChangedRowQTY READ ChangedRowQTY WRITE SetChangedRowQTY)
+  Q_PROPERTY(double SelectedCode READ SelectedCode WRITE SetSelectedCode)
+  Q_PROPERTY(double SelectedType READ SelectedType WRITE SetSelectedType)
+  Q_PROPERTY(QString DBName READ DBName WRITE SetDBName)
+
+ public:
+  explicit frmSale(QWidget* parent = nullptr);
+  ~frmSale() override;
+
+  // Shared members (they write the values of sale/SaleState.h).
+  int mode() const;
+  void setMode(int value);
+  double Qty() const;
+  void SetQty(double quantity) override;
+  QString Barcode() const;
+  void SetBarcode(const QString& barcode) override;
+  double Price() const;
+  void SetPrice(double price);
+  QString userName() const;
+  void SetUserName(const QString& name);
+  int UserIDSelect() const;
+  void SetUserIDSelect(int id);
+  int ChangedRowNo() const;
+  void SetChangedRowNo(int rowNo);
+  double ChangedRowQTY() const;
+  void SetChangedRowQTY(double quantity);
+  void SetChangedRow(int rowNo, double quantity) override;
+
+  // Members of this window.
+  qint32 CompanyId() const { return companyId_; }
+  double CompanyIdValue() const { return companyId_; }
+  void SetCompanyId(double id);
+  void SetParty(int id, const QString& name, const QString& code) override;
+  bool SearchCancel() const { return searchCancel_; }
+  void SetSearchCancel(bool cancel) override { searchCancel_ = cancel; }
+  double SelectedCode() const { return selectedCode_; }
+  void SetSelectedCode(double code) { selectedCode_ = code; }
+  double SelectedType() const { return selectedType_; }
+  void SetSelectedType(double type) { selectedType_ = type; }
+  QString DBName() const { return dbName_; }
+  void SetDBName(const QString& name) { dbName_ = name; }
+
+  bool PickerShown() const { return pickerShown_; }
+  bool PrintAfterSave() const { return printAfterSave_; }
+  int EditRowNo() const { return editRowNo_; }
+  QString LastBarcode() const { return lastBarcode_; }
+  QString LabelGrams() const { return labelGrams_; }
+  double DocCode() const { return docCode_; }
+
+  // Lifecycle.
+  Q_INVOKABLE void Form_Load();
+  Q_INVOKABLE void NewFactor();
+  void SetGridHeader();
+  void Form_Activate();
+  // The exit check: true when the window may close.
+  bool ExitCheck();
+  Q_INVOKABLE void cmdExit_Click();
+  // Opens a further sale window beside this one and returns it.
+  frmSale* cmdNewSaleForm_Click();
+  void AskPassword();
+
+  // Kind of invoice and lookup lists.
+  void rdoType_Click(int index);
+  void rdoSalesType_GotFocus(int index);
+  bool IsWholesale() const;
+  void FillComboUser();
+  void FillComboReturn();
+  void FillComboPayType();
+  void FillComboDiscountType();
+  void FillComboOverheadType();
+  void FillComboWarehouseSelector();
+  void FillComboAccountingGroupDebit(int kind, qint32 party, bool clear);
+  void FillComboAccountingGroupCredit(int kind, qint32 party, bool clear);
+
+  // Shortcut keys: the entry controls pass each released key here.
+  void FormKeys(int keyCode, int shift);
+  void Form_KeyDown(int keyCode, int shift);
+
+  // Lines grid and manual line panel.
+  void AddToList();
+  void EditRowRoutine();
+  void cmdOk_Click();
+  void cmdDel_Click();
+  void ChangeLineQuantity();  // Ctrl+Q
+  void btnBarcodeSearch_Click();
+
+  // Pricing.
+  void AfterGoodSelect();
+  double GetStock(const QString& barcode);
+
+  // Totals.
+  Q_INVOKABLE void CalculateSum();
+  void CalculateSumWithoutReceivedPrice();
+  void DiscountButton_Click();
+  void btnProfit_Click();
+  qint32 ComputeProfit(const QString& barcode);
+
+  // Barcode box. Called by the box itself on a key press, and by the main window's
+  // serial reader with (13, 0) after it wrote the code into txtBarcode.
+  Q_INVOKABLE void txtBarcode_KeyDown(int keyCode, int shift);
+  void GetBarcode();
+  QString GetQty();
+  void GetQty2(const QString& quantityText);
+
+  // Hooks of later work.
+  Q_INVOKABLE void txtAccountSearch_KeyDown(int keyCode, int shift);
+  Q_INVOKABLE void CalculateHesab();
+  Q_INVOKABLE void SetMSCommCustomerDisplay();
+  Q_INVOKABLE void SendToDisPlay(const QString& text);
+  void cmdSave_Click();
+  bool SaveRoutine();
+  void cmdCustomerSearch_Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // frmSale.cpp
+  void BuildLayout();
+  void AttachFields();
+  void ShowPreviousInvoice();
+  void ReportError(const platform::RuntimeError& error, const QString& routine);
+  void ShowItemNotFound();
+
+  // frmSale_modes.cpp
+  void ApplyKind(int index);
+
+  // frmSale_lines.cpp
+  void RefreshQtyLabel();
+  void ResetEntryFields();
+  void txtQTY_Validate();
+
+  // frmSale_barcode.cpp
+  void HandleBarcodeText();
+  bool AddFoundGood(bool askQty);
+  bool DefineNewGood(const QString& barcode);
+  bool ReadRFIDCard(double cardNo);
+  bool FillFactorDetailMizan(const QString& text);
+  bool FillFactorDetailTakin(const QString& text);
+  bool FillFactorTotalSale(const QString& text);
+
+  // frmSale_totals.cpp
+  void ConnectTotals();
+  void txtDiscount_Change();
+  void txtDiscount_Validate();
+  void txtDiscountPercent_Change();
+  void txtOther_Change();
+  void txtSarbarPercent_Enter();
+  void txtReceivedPrice_Enter();
+  void txtSum_Change();
+  void SumLines(double& linesTotal, double& taxTotal) const;
+  void WriteTotals(double linesTotal, double taxTotal);
+
+ public:
+  // Controls (objectName = member name).
+  QLineEdit* txtBarcode = nullptr;
+  QLineEdit* txtName = nullptr;
+  QLineEdit* txtQTY = nullptr;
+  QLineEdit* txtFEE = nullptr;
+  QLineEdit* txtPRICE = nullptr;
+  QLineEdit* txtSTOCK = nullptr;
+  QLabel* lblStock = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdDel = nullptr;
+  QLabel* lblQty = nullptr;
+  QLabel* lblQtyCaption = nullptr;
+  QFrame* frmAddToGrid = nullptr;
+  platform::Grid* Grid1 = nullptr;
+
+  QLineEdit* txtNo = nullptr;
+  QLineEdit* txtDate = nullptr;
+  QLineEdit* txtNote = nullptr;
+  QLineEdit* txtBase = nullptr;
+  QGroupBox* frmSaleOrReturn = nullptr;
+  QRadioButton* rdoType[2] = {nullptr, nullptr};
+  QLabel* lblReturn = nullptr;
+  QGroupBox* frmSalesType = nullptr;
+  QRadioButton* rdoSalesType[2] = {nullptr, nullptr};
+
+  QLabel* lblUser = nullptr;
+  QComboBox* cmbUser = nullptr;
+  QComboBox* cmbReturnCause = nullptr;
+  QComboBox* cmbPayType = nullptr;
+  QComboBox* cmbDiscountType = nullptr;
+  QComboBox* cmbOverhead = nullptr;
+  QComboBox* cmbWarehouseSelector = nullptr;
+  QComboBox* cmbAccountingGroupDebit = nullptr;
+  QComboBox* cmbAccountingGroupCredit = nullptr;
+
+  QLineEdit* txtSum = nullptr;
+  QLineEdit* txtDiscount = nullptr;
+  QLineEdit* txtDiscountPercent = nullptr;
+  QLineEdit* txtOther = nullptr;
+  QLineEdit* txtSarbarPercent = nullptr;
+  QLineEdit* txtTaxValue = nullptr;
+  QLineEdit* txtSumReceived = nullptr;
+  QLabel* lblSumReceived = nullptr;
+  QLineEdit* txtReceivedPrice = nullptr;
+  QLineEdit* txtReturn = nullptr;
+  QLabel* lblReturnCalculator = nullptr;
+  QLineEdit* txtAccount = nullptr;
+  QLabel* lblProfit = nullptr;
+  QPushButton* btnProfit = nullptr;
+  QPushButton* DiscountButton = nullptr;
+
+  QLineEdit* txtCustomerName = nullptr;
+  QLineEdit* txtAccountSearch = nullptr;
+  QLabel* lblCustomerGroup = nullptr;
+  QLabel* lblCredit = nullptr;
+
+  QPushButton* cmdSave = nullptr;
+  QPushButton* cmdExit = nullptr;
+  QPushButton* cmdNewSaleForm = nullptr;
+  QPushButton* btnBarcodeSearch = nullptr;
+  QPushButton* cmdCustomerSearch = nullptr;
+  QPushButton* cmdNewCustomer = nullptr;
+  QPushButton* btnCalculateHesab = nullptr;
+  QPushButton* btnGiftCardCashier = nullptr;
+  QPushButton* btnBuyFactor = nullptr;
+  QPushButton* btnImportData = nullptr;
+  QPushButton* btnOpenCash = nullptr;
+  QPushButton* btnCashByStation = nullptr;
+  QPushButton* btnGoodDefinition = nullptr;
+  QPushButton* btnParsianPos = nullptr;
+  QPushButton* btnSamanPos = nullptr;
+  QPushButton* btnMelatPos = nullptr;
+
+  QGroupBox* frmDetail = nullptr;
+  QGroupBox* frmPrint = nullptr;
+  QCheckBox* chkGiftPrint = nullptr;
+  QCheckBox* chkPrint = nullptr;
+  QCheckBox* chkA4Prn = nullptr;
+  QGroupBox* frmCarSystem = nullptr;
+  QLineEdit* txtChassisNo = nullptr;
+  QLineEdit* txtKilometerEntry = nullptr;
+  QLineEdit* txtTransporter = nullptr;
+
+  QLabel* lblPrevFactor = nullptr;
+  QLabel* lblPrevPrice = nullptr;
+  QLabel* lblDailyPrice = nullptr;
+  QLabel* lblDailyReceivedPrice = nullptr;
+
+ private:
+  bool loaded_ = false;
+  bool exitPassed_ = false;    // the exit check passed: the close goes through unasked
+  bool handlingBarcode_ = false;
+  QStringList pendingScans_;   // codes that arrived while one was being handled
+  bool fillingGrid_ = false;   // the grid is written by code: no line is copied to the fields
+  int totalsDepth_ = 0;        // nesting of the totals' change handlers
+
+  qint32 companyId_ = 0;
+  double selectedCode_ = 0;
+  double selectedType_ = 0;
+  QString dbName_;
+  bool searchCancel_ = false;
+  bool pickerShown_ = false;
+  bool printAfterSave_ = true;
+  bool checkLoyaltyGift_ = true;
+  bool giftApplied_ = false;
+  bool serialsRecorded_ = false;
+  double giftCardCredit_ = 0;
+  qint32 preFactorCode_ = 0;
+  double docCode_ = 0;
+  int editRowNo_ = 0;
+  QString lastBarcode_;
+  QString labelGrams_;
+  int newLineNo_ = 0;
+  QString customerCode_;
+  QString customerName_;
+  QString customerTel_;
+  QString customerMobile_;
+  QString customerAddress_;
+  double giftCardNo_ = 0;
+  double loyaltyPurchaseTotal_ = 0;
+  double voucherAmount_ = 0;
+  bool goodAskQty_ = false;    // AQIS of the good being entered
+  bool changedRowSet_ = false; // frmChangeQty confirmed during this Ctrl+Q
+  int kind_ = 0;               // 0 sale, 1 sale return
+};

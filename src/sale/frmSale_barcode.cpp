@@ -1,0 +1,280 @@
+// The barcode box: card numbers, scale baskets, pre-invoice numbers, quantities typed
+// after a scan, and barcodes (plain, weighed-article labels, spec codes).
+//
+// A keyboard-wedge scanner types its code into the box and ends it with Enter; the box
+// itself is the input buffer, so the code is complete when Enter arrives and is handled
+// once. A code that arrives while another is being handled (the serial reader writing
+// into the box while a dialog of the first code is open) waits in pendingScans_ and is
+// handled when the first is done.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduPublicMethod_settings.h"
+#include "platform/Grid.h"
+#include "sale/SaleData.h"
+#include "sale/SaleRoutines.h"
+#include "sale/SaleState.h"
+#include "sale/frmSale.h"
+
+using namespace MainModule;
+using namespace sale;
+
+void frmSale::txtBarcode_KeyDown(int keyCode, int shift) {
+  if (keyCode != 13 || shift != 0 || txtBarcode->text().trimmed().isEmpty()) return;
+  if (handlingBarcode_) {
+    pendingScans_.append(txtBarcode->text());
+    txtBarcode->clear();
+    return;
+  }
+  handlingBarcode_ = true;
+  HandleBarcodeText();
+  while (!pendingScans_.isEmpty()) {
+    txtBarcode->setText(pendingScans_.takeFirst());
+    if (!txtBarcode->text().trimmed().isEmpty()) HandleBarcodeText();
+  }
+  handlingBarcode_ = false;
+}
+
+void frmSale::HandleBarcodeText() {
+  try {
+    QString text = txtBarcode->text().trimmed();
+    if (text.contains(QLatin1Char('\''))) text = RemoveQuotes(text);
+    txtBarcode->setText(text);
+
+    using namespace mduPublicMethod;
+    BarcodeSettings settings;
+    settings.keyboardRfid = IsKeyboardRFID();
+    settings.mizan = IsActiveMizan();
+    settings.takin = IsActiveTakin();
+    settings.qtyModel = IsQtyModel();
+
+    const auto done = [this] {
+      txtBarcode->clear();
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+    };
+    BarcodeKind kind = ClassifyBarcodeText(text, settings);
+    for (;;) {
+      bool handled = false;
+      switch (kind) {
+        case BarcodeKind::RfidCard: handled = ReadRFIDCard(Numeric::NumericPrefix(text)); break;
+        case BarcodeKind::MizanBasket: handled = FillFactorDetailMizan(text); break;
+        case BarcodeKind::TakinBasket: handled = FillFactorDetailTakin(text); break;
+        case BarcodeKind::PreInvoice: handled = FillFactorTotalSale(text); break;
+        case BarcodeKind::QuantityAfterScan:
+          if (!lastBarcode_.isEmpty()) {
+            GetQty2(text);
+            done();
+          } else {
+            MessageBox::MsgBox(
+                QStringLiteral("لطفاً ابتدا بارکد مورد نظر خود را وارد کرده سپس تعداد آن را مشخص نماييد"));
+          }
+          RefreshQtyLabel();
+          return;
+        case BarcodeKind::Barcode:
+          GetBarcode();
+          RefreshQtyLabel();
+          return;
+      }
+      if (handled) {
+        done();
+        return;
+      }
+      kind = ClassifyBarcodeText(text, settings, kind);
+    }
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("txtBarcode_KeyDown"));
+  }
+}
+
+void frmSale::GetBarcode() {
+  try {
+    // A spec code is converted once; a converted barcode still not found is not found.
+    bool converted = false;
+    for (;;) {
+      editRowNo_ = 0;
+      const QString text = txtBarcode->text().trimmed();
+      if (!gWeightCode.isEmpty()) {
+        const WeighedLabel label = ParseWeighedLabel(text, gWeightCode);
+        if (label.isLabel) {
+          gSaleBarcode = label.barcode;
+          labelGrams_ = label.grams;
+        } else {
+          gSaleBarcode = text;
+          const double typed = CellValue(txtQTY->text());
+          labelGrams_ = typed != 0 ? PlainNumber(typed) : QString();
+        }
+      } else {
+        gSaleBarcode = text;
+      }
+
+      const std::optional<ActiveGood> good = FindActiveGood(gSaleBarcode);
+      if (!good) {
+        // No connection: the entry stops here, nothing is added.
+        gSaleBarcode.clear();
+        labelGrams_.clear();
+        return;
+      }
+      if (good->found) {
+        goodAskQty_ = good->askQty;
+        break;
+      }
+      if (!converted) {
+        QString barcode;
+        if (OpenConnection()) {
+          try {
+            barcode = ConvertSpecCodeToEanCode(text);
+          } catch (...) {
+            CloseConnection();
+            throw;
+          }
+          CloseConnection();
+        } else {
+          ShowConnectionError();
+          return;
+        }
+        if (!barcode.isEmpty()) {
+          txtBarcode->setText(barcode);
+          converted = true;
+          continue;
+        }
+      }
+      if (mduPublicMethod::IsGoodDefinition() && DefineNewGood(text)) continue;
+
+      // Not found.
+      if (!mduPublicMethod::IsBarcodeExistanceAlarm()) {
+        txtBarcode->selectAll();
+        txtBarcode->setFocus(Qt::OtherFocusReason);
+        ShowItemNotFound();
+        return;
+      }
+      QApplication::beep();
+      gSaleBarcode.clear();
+      labelGrams_.clear();
+      break;
+    }
+
+    if (!gSaleBarcode.isEmpty()) {
+      AddFoundGood(goodAskQty_);
+    } else {
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      txtBarcode->selectAll();
+    }
+    CalculateSum();
+    SendToDisPlay(txtSum->text());
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("GetBarcode"));
+  }
+}
+
+bool frmSale::AddFoundGood(bool askQty) {
+  if (mduPublicMethod::IsAskQty() || askQty) {
+    searchCancel_ = false;
+    Openers::ShowModal(QStringLiteral("frmAskQty"), this, {{QStringLiteral("eanCode"), gSaleBarcode}});
+    if (searchCancel_) {
+      // The prompt was left with its exit button: the entry is dropped.
+      gSaleBarcode.clear();
+      labelGrams_.clear();
+      txtBarcode->clear();
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      return false;
+    }
+  } else {
+    gSaleQty = 1.0;
+  }
+  AfterGoodSelect();
+  AddToList();
+  return true;
+}
+
+void frmSale::btnBarcodeSearch_Click() {
+  try {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    btnBarcodeSearch->setEnabled(false);
+    txtBarcode->clear();
+    Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
+    QApplication::restoreOverrideCursor();
+    btnBarcodeSearch->setEnabled(true);
+    txtBarcode->setText(gSaleBarcode);
+    if (!gSaleBarcode.isEmpty()) {
+      bool askQty = false;
+      if (!mduPublicMethod::IsAskQty()) {
+        const std::optional<ActiveGood> good = FindActiveGood(gSaleBarcode);
+        askQty = good && good->askQty;
+      }
+      AddFoundGood(askQty);
+    } else {
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      txtBarcode->selectAll();
+    }
+    CalculateSum();
+    SendToDisPlay(txtSum->text());
+    RefreshQtyLabel();
+  } catch (const platform::RuntimeError& e) {
+    QApplication::restoreOverrideCursor();
+    btnBarcodeSearch->setEnabled(true);
+    ReportError(e, QStringLiteral("btnBarcodeSearch_Click"));
+  }
+}
+
+QString frmSale::GetQty() {
+  double total = 0;
+  for (int r = 1; r <= Grid1->Rows() - 1; ++r) total += CellValue(Grid1->TextMatrix(r, 4));
+  return PlainNumber(total);
+}
+
+void frmSale::GetQty2(const QString& quantityText) {
+  try {
+    int row = 0;
+    for (int r = 1; r <= Grid1->Rows() - 1 && row == 0; ++r)
+      if (Grid1->TextMatrix(r, 2).trimmed().compare(lastBarcode_, Qt::CaseInsensitive) == 0) row = r;
+    if (row != 0 && Grid1->Rows() > 2) {
+      const double old = CellValue(Grid1->TextMatrix(row, 4));
+      const double typed = Numeric::NumericPrefix(quantityText);
+      Grid1->SetTextMatrix(row, 4, PlainNumber(old == 1 ? typed : old + typed));
+      const double q = CellValue(Grid1->TextMatrix(row, 4));
+      const double f = CellValue(Grid1->TextMatrix(row, 5));
+      const double t = CellValue(Grid1->TextMatrix(row, 6));
+      Grid1->SetTextMatrix(row, 7, PlainNumber(LineTotal(q, f, t)));
+    }
+    CalculateSum();
+    SendToDisPlay(txtSum->text());
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("GetQty2"));
+  }
+}
+
+// ---- hooks of later work: each answers "not handled", so the text goes on to the
+// next kinds of the classification.
+
+bool frmSale::DefineNewGood(const QString&) {
+  // The quick new-good dialog: later work.
+  return false;
+}
+
+bool frmSale::ReadRFIDCard(double) {
+  // The keyboard card reader's customer and gift cards: later work.
+  return false;
+}
+
+bool frmSale::FillFactorDetailMizan(const QString&) {
+  // Networked-scale baskets (Mizan): later work.
+  return false;
+}
+
+bool frmSale::FillFactorDetailTakin(const QString&) {
+  // Networked-scale baskets (Takin): later work.
+  return false;
+}
+
+bool frmSale::FillFactorTotalSale(const QString&) {
+  // Loading the pre-invoice numbered after "//": later work.
+  return false;
+}

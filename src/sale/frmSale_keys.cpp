@@ -1,0 +1,192 @@
+// Shortcut keys. The entry controls pass every key they release to FormKeys, which
+// forwards the keys of the shortcut table to Form_KeyDown; a shortcut thus acts once,
+// when its key is released in one of those controls.
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduPublicMethod_settings.h"
+#include "platform/Grid.h"
+#include "sale/SaleRoutines.h"
+#include "sale/SaleState.h"
+#include "sale/frmSale.h"
+
+using namespace MainModule;
+using namespace sale;
+
+namespace {
+
+constexpr int kShift = 1;
+constexpr int kCtrl = 2;
+constexpr int kAlt = 4;
+
+constexpr int vbKeyReturn = 13;
+constexpr int vbKeyEscape = 27;
+constexpr int vbKeyUp = 38;
+constexpr int vbKeyDown = 40;
+
+// The key code of the old platform for a Qt key (letters and digits are the same).
+int VirtualKey(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_Up: return vbKeyUp;
+    case Qt::Key_Down: return vbKeyDown;
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
+  return 0;
+}
+
+int ShiftState(Qt::KeyboardModifiers modifiers) {
+  int shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= kShift;
+  if (modifiers & Qt::ControlModifier) shift |= kCtrl;
+  if (modifiers & Qt::AltModifier) shift |= kAlt;
+  return shift;
+}
+
+constexpr int Letter(char c) { return c; }
+constexpr int F(int n) { return 111 + n; }
+
+}  // namespace
+
+bool frmSale::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == txtBarcode) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      txtBarcode_KeyDown(vbKeyReturn, ShiftState(key->modifiers()));
+      return true;
+    }
+  } else if (event->type() == QEvent::KeyRelease && watched->property("dovrinFormKeys").toBool()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) FormKeys(VirtualKey(key->key()), ShiftState(key->modifiers()));
+  } else if (event->type() == QEvent::FocusIn) {
+    if (watched == txtReturn) {
+      // The change box is reformatted when it gets the focus.
+      const QString text = FormatNumberBox(txtReturn);
+      if (txtReturn->text() != text) txtReturn->setText(text);
+    }
+    for (int i = 0; i < 2; ++i)
+      if (watched == rdoSalesType[i]) rdoSalesType_GotFocus(i);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmSale::FormKeys(int keyCode, int shift) {
+  bool forward = false;
+  if (shift == kCtrl) {
+    switch (keyCode) {
+      case vbKeyReturn:
+      case Letter('B'): case Letter('C'): case Letter('D'): case Letter('H'): case Letter('J'):
+      case Letter('L'): case Letter('M'): case Letter('P'): case Letter('Q'): case Letter('R'):
+      case Letter('S'): case Letter('T'): case Letter('Z'):
+      case F(6): forward = true; break;
+      default: break;
+    }
+  } else if (shift == 0) {
+    forward = keyCode == vbKeyEscape || keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == F(2) ||
+              keyCode == F(3) || (keyCode >= F(5) && keyCode <= F(12));
+  }
+  if (forward) Form_KeyDown(keyCode, shift);
+}
+
+void frmSale::Form_KeyDown(int keyCode, int shift) {
+  try {
+    const bool ctrl = shift == kCtrl;
+    const auto focusAll = [](QLineEdit* box) {
+      box->setFocus(Qt::ShortcutFocusReason);
+      box->selectAll();
+    };
+    if (((ctrl && keyCode == vbKeyReturn) || (shift == 0 && keyCode == F(6))) && cmdSave->isEnabled()) {
+      cmdSave_Click();
+    } else if (ctrl && keyCode == F(6) && cmdSave->isEnabled()) {
+      printAfterSave_ = false;
+      cmdSave_Click();
+    } else if (ctrl && keyCode == Letter('H')) {
+      CalculateHesab();
+    } else if (ctrl && keyCode == Letter('J')) {
+      focusAll(txtDiscount);
+    } else if (ctrl && keyCode == Letter('B')) {
+      focusAll(txtSumReceived);
+    } else if (ctrl && keyCode == Letter('C')) {
+      if (txtReceivedPrice->isEnabled()) focusAll(txtReceivedPrice);
+    } else if (ctrl && keyCode == Letter('Z')) {
+      focusAll(txtOther);
+    } else if (ctrl && keyCode == Letter('M')) {
+      if (frmDetail->isHidden()) frmDetail->show();
+      if (rdoType[0]->isHidden()) return;
+      rdoType_Click(rdoType[0]->isChecked() ? 1 : 0);
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      frmDetail->hide();
+    } else if (ctrl && keyCode == Letter('Q')) {
+      ChangeLineQuantity();
+    } else if (shift == 0 && (keyCode == vbKeyUp || keyCode == vbKeyDown)) {
+      Grid1->setFocus(Qt::ShortcutFocusReason);
+    } else if (ctrl && keyCode == Letter('L')) {
+      btnBarcodeSearch_Click();
+      if (gSaleBarcode.isEmpty()) txtBarcode->setFocus(Qt::OtherFocusReason);
+    } else if (shift == 0 && keyCode == vbKeyEscape) {
+      if (!frmDetail->isHidden()) {
+        frmDetail->hide();
+      } else if (pickerShown_) {
+        pickerShown_ = false;
+      } else if (searchCancel_) {
+        searchCancel_ = false;
+        txtBarcode->setFocus(Qt::OtherFocusReason);
+      } else {
+        if (!mduPublicMethod::IsFreezCash()) {
+          NewFactor();
+        } else {
+          AskPassword();
+          if (gRePassOK) {
+            gRePassOK = false;
+            NewFactor();
+          }
+        }
+        txtBarcode->setFocus(Qt::OtherFocusReason);
+      }
+    } else if (ctrl && keyCode == Letter('D')) {
+      cmdDel_Click();
+    } else if (ctrl && keyCode == Letter('S')) {
+      cmdCustomerSearch_Click();
+    } else if (shift == 0 && keyCode == F(3)) {
+      if (!cmdNewSaleForm->isHidden()) cmdNewSaleForm_Click();
+    }
+    // Ctrl+P (reprint), Ctrl+R (invoice deletion), Ctrl+T (day's takings), F2 (good
+    // definition), F5 and F7 to F12 (card terminals): later work.
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("Form_KeyDown"));
+  }
+}
+
+void frmSale::ChangeLineQuantity() {
+  const int lastLine = Grid1->Rows() - 2;
+  const int row = Grid1->Row() <= lastLine && Grid1->Row() >= 0 ? Grid1->Row() : lastLine;
+  const int rowNo = static_cast<int>(CellValue(Grid1->TextMatrix(row, 1)));
+  const double rowQty = CellValue(Grid1->TextMatrix(row, 4));
+  changedRowSet_ = false;
+  Openers::ShowModal(QStringLiteral("frmChangeQty"), this, {{QStringLiteral("RowNo"), rowNo}, {QStringLiteral("RowQTY"), rowQty}});
+  if (changedRowSet_) {
+    const int n = gSaleChangedRowNo;
+    if (n != 0 && n <= Grid1->Rows() - 2) {
+      Grid1->SetTextMatrix(n, 4, PlainNumber(gSaleChangedRowQTY));
+      const double q = CellValue(Grid1->TextMatrix(n, 4));
+      const double f = CellValue(Grid1->TextMatrix(n, 5));
+      const double t = CellValue(Grid1->TextMatrix(n, 6));
+      Grid1->SetTextMatrix(n, 7, PlainNumber(q * f + f * q * t / 100));
+      CalculateSum();
+      SendToDisPlay(txtSum->text());
+    }
+  }
+  changedRowSet_ = false;
+  txtBarcode->setFocus(Qt::OtherFocusReason);
+}

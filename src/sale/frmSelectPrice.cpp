@@ -1,0 +1,113 @@
+#include "sale/frmSelectPrice.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/SharedState.h"
+#include "database/Ado.h"
+#include "platform/Grid.h"
+#include "sale/SaleRoutines.h"
+
+using namespace MainModule;
+
+frmSelectPrice::frmSelectPrice(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSelectPrice"));
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  Grid1 = new platform::Grid;
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  btnOK = new QPushButton(QStringLiteral("تاييد"));
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnExit = new QPushButton(QStringLiteral("خروج"));
+  btnExit->setObjectName(QStringLiteral("btnExit"));
+  btnOK->setAutoDefault(false);
+  btnExit->setAutoDefault(false);
+  layout->addWidget(Grid1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnExit);
+  layout->addLayout(buttons);
+  Grid1->SetRows(2);
+  Grid1->SetCols(2);
+  Grid1->SetTextMatrix(0, 1, QStringLiteral("قيمت"));
+  Grid1->SetColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+  SetGridSize();
+  connect(btnOK, &QPushButton::clicked, this, &frmSelectPrice::DoSelect);
+  connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Grid1, &platform::Grid::DblClick, this, &frmSelectPrice::DoSelect);
+  connect(Grid1, &platform::Grid::KeyDownEvent, this, [this](int key, Qt::KeyboardModifiers modifiers) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier) && Grid1->Row() >= 1)
+      DoSelect();
+  });
+}
+
+void frmSelectPrice::SetOpener(QWidget* opener, const QVariantMap& options) {
+  opener_ = opener;
+  eanCode_ = options.value(QStringLiteral("Ean_Code")).toString();
+  companyId_ = options.value(QStringLiteral("CompanyId")).toInt();
+  Setup();
+}
+
+void frmSelectPrice::Setup() {
+  FillGrid(eanCode_, companyId_);
+  SetGridSize();
+  Grid1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSelectPrice::SetGridSize() {
+  Grid1->SetColWidth(0, 0);
+  Grid1->SetColWidth(1, platform::TwipsToPixels(3500));
+}
+
+void frmSelectPrice::FillGrid(const QString& barcode, qint32 customer) {
+  Grid1->SetRows(1);
+  Grid1->SetRows(2);
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    gCommand->CommandType = db::adCmdStoredProc;
+    gCommand->CommandText = QStringLiteral("sp_CalculatePrice");
+    gCommand->Parameters.Clear();
+    gCommand->AddParameter(QStringLiteral("@EanCode"), db::adVarWChar, barcode);
+    gCommand->AddParameter(QStringLiteral("@CompanyId"), db::adInteger, customer);
+    auto rows = gCommand->Execute();
+    gCommand->Parameters.Clear();
+    gCommand->CommandType = db::adCmdText;
+    for (; rows->State() == db::adStateOpen && !rows->Eof(); rows->MoveNext()) {
+      const QString text = rows->Fields(0).Text();
+      const double value = Numeric::NumericPrefix(text);
+      const int last = Grid1->Rows() - 1;
+      if (value == 0) {
+        Grid1->SetTextMatrix(last, 1, text);
+      } else {
+        const bool fraction = sale::PlainNumber(value).contains(QLatin1Char('.'));
+        Grid1->SetTextMatrix(last, 1, sale::FormatNumber(value, fraction ? 2 : 0, true));
+      }
+      Grid1->SetRows(Grid1->Rows() + 1);
+    }
+    for (int r = 1; r < Grid1->Rows(); ++r) Grid1->SetRowHeight(r, platform::TwipsToPixels(550));
+    Grid1->SetRowCol(1, 1);
+  } catch (const platform::RuntimeError& e) {
+    gCommand->Parameters.Clear();
+    gCommand->CommandType = db::adCmdText;
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
+    return;
+  }
+  CloseConnection();
+}
+
+void frmSelectPrice::DoSelect() {
+  const int row = Grid1->Row();
+  if (row < 1) return;
+  const QString text = Grid1->TextMatrix(row, 1);
+  const double price = sale::CellValue(text);
+  if (text.isEmpty() || price == 0) return;
+  if (opener_) opener_->setProperty("Price", price);
+  accept();
+}
