@@ -457,6 +457,8 @@ void frmGood::showEvent(QShowEvent* event) {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub && sub != activationSource_) {
       activationSource_ = sub;
+      // Closing hides the sub-window: the window and its public members outlive a close.
+      sub->setAttribute(Qt::WA_DeleteOnClose, false);
       connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Form_Activate();
       });

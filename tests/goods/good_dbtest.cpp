@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -22,7 +24,6 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduCodePara.h"
-#include "goods/RegisterWindows.h"
 #include "goods/frmGood.h"
 #include "platform/Grid.h"
 #include "support/TestSupport.h"
@@ -668,6 +669,21 @@ TEST_F(GoodTest, MoveDataAndExtraPrices) {
   boxes->Clear();
   Click(QStringLiteral("cmdRelatedPara"));
   EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral(" !ابتدا كالا را ثبت نماييد ")});
+}
+
+TEST_F(GoodTest, ClosedInTheMainWindowItStays) {
+  QMdiArea mdi;
+  auto* window = new frmGood;
+  QMdiSubWindow* sub = mdi.addSubWindow(window);
+  mdi.show();
+  window->show();
+  const QPointer<frmGood> guard(window);
+  window->Barcode = QStringLiteral("42");
+  QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(guard) << "closing hides the window";
+  EXPECT_FALSE(sub->isVisible());
+  EXPECT_EQ(window->Barcode, QStringLiteral("42")) << "its members keep their values";
 }
 
 }  // namespace
