@@ -55,7 +55,7 @@ QString FirstFreeBarcode(double number) {
 
 }  // namespace
 
-// The spec-code checks of the scale systems that the save asks before it writes; none yet.
+// The checks of the equivalent codes by the scale systems that the save asks before it writes; none yet.
 bool frmGood::CheckScaleSpecCodes() { return true; }
 
 // The good's row in the item tables of the enabled scale systems; none yet.
