@@ -77,6 +77,7 @@ inline qint16 gSearchSupplierTypeNo = 0;
 
 // Lookup results.
 inline double gCost = 0;
+inline QString gLastComplexeCode;  // grouping code of the good last saved in the goods window
 inline double gArticlePrice = 0;
 inline QString gLevel1Name;
 inline QString gLevel2Name;
@@ -84,6 +85,6 @@ inline QString gLevel3Name;
 inline QString gLevel4Name;
 inline QString gLevel5Name;
 inline double gRemainAccount = 0;
-inline std::array<qint16, 10> gCodeDigits{};  // indexed 1 to 9
+inline std::array<qint16, 16> gCodeDigits{};  // digit counts of goods grouping levels 1 to 15 (index 0 unused)
 
 }  // namespace MainModule

@@ -130,7 +130,9 @@ TEST_F(ConnectionTest, SchemaIsRecordedAndNotRunTwice) {
   CloseConnection();
   db::CloseAllSessions();  // a new physical connection checks the schema again
   ASSERT_TRUE(OpenConnection());
-  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(),
+  // Step numbers may have gaps: each step is recorded once.
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT Version) FROM SchemaVersion")).toInt(), 0);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(),
             db::Schema::LatestVersion());
   CloseConnection();
 }

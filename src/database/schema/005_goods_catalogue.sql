@@ -1,0 +1,25 @@
+-- Parent links of the grouping-code level values, the extra sale prices of goods, and
+-- the look-ups of goods and stock rows by trimmed barcode.
+
+-- One row per link: Counter is a level value (Types.Counter), Link a value of the level above.
+CREATE TABLE TypesLink (
+    Counter {INT} NOT NULL,
+    Link {INT} NOT NULL
+)
+;;
+CREATE INDEX ix_TypesLink_Link ON TypesLink (Link, Counter)
+;;
+CREATE INDEX ix_TypesLink_Counter ON TypesLink (Counter)
+;;
+-- Extra sale prices of a good, any number per barcode, kept without order.
+CREATE TABLE tblRelatedCode (
+    Ean_Code {TEXT},
+    Price {MONEY}
+)
+;;
+CREATE INDEX ix_tblRelatedCode_Ean_Code ON tblRelatedCode (Ean_Code)
+;;
+-- The goods window finds goods by their barcode trimmed.
+CREATE INDEX ix_Goods_trim_EAN_Code ON Goods ((trim(EAN_Code)))
+;;
+CREATE INDEX ix_Stock_trim_Barcode ON Stock ((trim(Barcode)))
