@@ -1,5 +1,5 @@
--- Parent links of the grouping-code level values, the extra sale prices of goods, and
--- the look-ups of goods and stock rows by trimmed barcode.
+-- Parent links of the grouping-code level values, and the look-ups of goods and stock
+-- rows by trimmed barcode. (The extra sale prices, tblRelatedCode, come with step 004.)
 
 -- One row per link: Counter is a level value (Types.Counter), Link a value of the level above.
 CREATE TABLE TypesLink (
@@ -10,14 +10,6 @@ CREATE TABLE TypesLink (
 CREATE INDEX ix_TypesLink_Link ON TypesLink (Link, Counter)
 ;;
 CREATE INDEX ix_TypesLink_Counter ON TypesLink (Counter)
-;;
--- Extra sale prices of a good, any number per barcode, kept without order.
-CREATE TABLE tblRelatedCode (
-    Ean_Code {TEXT},
-    Price {MONEY}
-)
-;;
-CREATE INDEX ix_tblRelatedCode_Ean_Code ON tblRelatedCode (Ean_Code)
 ;;
 -- The goods window finds goods by their barcode trimmed.
 CREATE INDEX ix_Goods_trim_EAN_Code ON Goods ((trim(EAN_Code)))
