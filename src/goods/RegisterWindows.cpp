@@ -1,9 +1,12 @@
 #include "goods/RegisterWindows.h"
 
 #include "core/WindowRegistry.h"
+#include "goods/frmGoodSearch.h"
 
 namespace goods {
 
-void RegisterWindows() {}
+void RegisterWindows() {
+  WindowRegistry::Register(QStringLiteral("frmGoodSearch"), [] { return new frmGoodSearch; });
+}
 
 }  // namespace goods
