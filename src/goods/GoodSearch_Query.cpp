@@ -1,0 +1,101 @@
+#include "goods/GoodSearch_Query.h"
+
+#include <QStringList>
+
+namespace goods {
+
+namespace {
+
+// The four grid columns; nulls read as empty text and a null price as 0.
+const QString kColumns = QStringLiteral(
+    "SELECT Goods.EAN_Code, Goods.Spec_Code, Goods.Name, COALESCE(Goods.Cost, 0) AS Cost FROM Goods");
+
+QString FromWhere(bool byStock) {
+  if (byStock)
+    return kColumns + QStringLiteral(" INNER JOIN Stock ON Goods.EAN_Code = Stock.Barcode"
+                                     " WHERE Goods.ISActive = 1 AND Stock.Stock > 0");
+  return kColumns + QStringLiteral(" WHERE Goods.ISActive = 1");
+}
+
+// The barcode breaks ties, so equal names list the same way on every backend.
+const QString kByName = QStringLiteral(" ORDER BY COALESCE(Goods.Name, ''), Goods.EAN_Code");
+
+// The typed text is matched as typed: "%" and "_" are not wildcards.
+QString EscapeLike(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'!' || c == u'%' || c == u'_') out += u'!';
+    out += c;
+  }
+  return out;
+}
+
+// Letter case is ignored alike on both backends.
+QString Like(const QString& column) {
+  return QStringLiteral("lower(COALESCE(%1, '')) LIKE lower(CAST(? AS VARCHAR)) ESCAPE '!'").arg(column);
+}
+
+}  // namespace
+
+GoodSearchKind SearchKindOf(const QString& entryText) {
+  if (entryText.compare(QStringLiteral("بارکد"), Qt::CaseInsensitive) == 0) return GoodSearchKind::Barcode;
+  if (entryText.compare(QStringLiteral("كد معادل"), Qt::CaseInsensitive) == 0) return GoodSearchKind::SpecCode;
+  if (entryText.compare(QStringLiteral("نام"), Qt::CaseInsensitive) == 0) return GoodSearchKind::Name;
+  return GoodSearchKind::Other;
+}
+
+QString CleanSearchText(const QString& typed) {
+  qsizetype begin = 0;
+  qsizetype end = typed.size();
+  while (begin < end && typed[begin] == u' ') ++begin;
+  while (end > begin && typed[end - 1] == u' ') --end;
+  QString text = typed.mid(begin, end - begin);
+  text.remove(u'\'');
+  return text;
+}
+
+GoodSearchQuery DefaultListQuery(bool byStock, const QString& limitClause) {
+  return {FromWhere(byStock) + kByName + limitClause, {}};
+}
+
+GoodSearchQuery SearchQuery(GoodSearchKind kind, GoodSearchMatch match, const QString& text, bool byStock,
+                            const QString& limitClause) {
+  GoodSearchQuery query;
+  query.sql = FromWhere(byStock);
+  const QString escaped = EscapeLike(text);
+  const bool anywhere = match == GoodSearchMatch::Anywhere;
+  const QString pattern = anywhere ? QStringLiteral("%") + escaped + QStringLiteral("%") : escaped + QStringLiteral("%");
+  QString order = kByName;
+  switch (kind) {
+    case GoodSearchKind::Barcode:
+      query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.EAN_Code"));
+      query.params << pattern;
+      if (anywhere) order = QStringLiteral(" ORDER BY length(COALESCE(Goods.EAN_Code, '')), Goods.EAN_Code");
+      break;
+    case GoodSearchKind::SpecCode:
+      query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.Spec_Code"));
+      query.params << pattern;
+      if (anywhere)
+        order = QStringLiteral(" ORDER BY length(COALESCE(Goods.Spec_Code, '')), Goods.Spec_Code, Goods.EAN_Code");
+      break;
+    case GoodSearchKind::Name:
+      if (anywhere) {
+        // Every word must occur; an empty word (two blanks in a row) matches every name.
+        for (const QString& word : text.split(u' ')) {
+          query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.Name"));
+          query.params << QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%");
+        }
+      } else {
+        query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.Name"));
+        query.params << pattern;
+      }
+      break;
+    case GoodSearchKind::Other:
+      break;
+  }
+  query.sql += order + limitClause;
+  return query;
+}
+
+}  // namespace goods

@@ -1,0 +1,34 @@
+#pragma once
+
+// The statements of the goods search dialog, built apart from the window so the
+// kinds and matching options can be read in one place. Typed text only ever travels
+// as parameters.
+
+#include <QString>
+#include <QVariantList>
+
+namespace goods {
+
+enum class GoodSearchKind { Barcode, SpecCode, Name, Other };
+enum class GoodSearchMatch { Anywhere, FromStart };
+
+struct GoodSearchQuery {
+  QString sql;
+  QVariantList params;
+};
+
+// The kind of a kind-list entry: "بارکد", "كد معادل" or "نام", letter case ignored.
+GoodSearchKind SearchKindOf(const QString& entryText);
+
+// The typed text as it is searched: blanks trimmed at both ends, then every single
+// quote removed.
+QString CleanSearchText(const QString& typed);
+
+// The first active goods by name (with positive stock when byStock), capped by limitClause.
+GoodSearchQuery DefaultListQuery(bool byStock, const QString& limitClause);
+
+// The goods matching text (already cleaned, not empty) by kind and option.
+GoodSearchQuery SearchQuery(GoodSearchKind kind, GoodSearchMatch match, const QString& text, bool byStock,
+                            const QString& limitClause);
+
+}  // namespace goods

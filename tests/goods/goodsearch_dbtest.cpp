@@ -1,0 +1,475 @@
+// The goods search dialog, opened by fake sale and purchase windows and driven as a
+// user drives it: typing, Enter, the arrows, the list, OK and Escape.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/MainModule.h"
+#include "core/Openers.h"
+#include "core/SharedState.h"
+#include "core/WindowRegistry.h"
+#include "goods/RegisterWindows.h"
+#include "goods/frmGoodSearch.h"
+#include "platform/Grid.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+
+namespace {
+
+const QString kKept = QStringLiteral("kept");
+
+// A window that opens the search from its search button and keeps what it is told.
+class FakeOpener : public QWidget, public Openers::BarcodeOpener {
+ public:
+  explicit FakeOpener(const QString& name) { setObjectName(name); }
+  void SetBarcode(const QString& barcode) override {
+    Barcode = barcode;
+    ++barcodeCalls;
+  }
+  void SetSearchCancel(bool cancel) override {
+    SearchCancel = cancel;
+    ++cancelCalls;
+  }
+  QString Barcode = kKept;
+  bool SearchCancel = false;
+  int barcodeCalls = 0;
+  int cancelCalls = 0;
+};
+
+struct Ui {
+  frmGoodSearch* dialog = nullptr;
+  QLineEdit* txtSearch = nullptr;
+  QComboBox* cmbSearch = nullptr;
+  QRadioButton* optByMiddle = nullptr;
+  QRadioButton* optByFirst = nullptr;
+  QPushButton* cmdSearch = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  platform::Grid* Grid1 = nullptr;
+
+  // Column 1 (barcodes) of the data rows, top to bottom.
+  QStringList Barcodes() const {
+    QStringList out;
+    for (int r = 1; r < Grid1->Rows(); ++r) out << Grid1->TextMatrix(r, 1);
+    return out;
+  }
+  QStringList Numbers() const {
+    QStringList out;
+    for (int r = 1; r < Grid1->Rows(); ++r) out << Grid1->TextMatrix(r, 0);
+    return out;
+  }
+  // Replaces the search text as a user does and presses Enter.
+  void Search(const QString& text) const {
+    txtSearch->setFocus();
+    txtSearch->selectAll();
+    QTest::keyClick(txtSearch, Qt::Key_Backspace);
+    Type(txtSearch, text);
+    QTest::keyClick(txtSearch, Qt::Key_Return);
+  }
+  // Keys of the Persian layout carry their letter as text only.
+  static void Type(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+      if (c.unicode() < 128)
+        QTest::keyClick(box, c.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+  static void Choose(QRadioButton* option) {
+    option->setFocus();
+    QTest::keyClick(option, Qt::Key_Space);
+  }
+  QPoint CellCentre(int row, int col) const { return Grid1->visualRect(Grid1->model()->index(row, col)).center(); }
+};
+
+QStringList Sequence(int count) {
+  QStringList out;
+  for (int i = 1; i <= count; ++i) out << QString::number(i);
+  return out;
+}
+
+class GoodSearchTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    goods::RegisterWindows();
+    gListLimit.clear();
+    gCompanyName = QStringLiteral("Shop");
+    struct Good {
+      const char* barcode;
+      QVariant spec;
+      QVariant name;
+      QVariant cost;
+      QVariant stock;  // null: no Stock row
+      int active;
+    };
+    const Good catalogue[] = {
+        {"123", "S-10", "rice white long", 12000, 5, 1},
+        {"0123", "S-1", "white rice", 1500, 0, 1},
+        {"91234", "XS-10", "brown rice", 800, 3, 1},
+        {"1234", "S-100", "rice white old", 900, 2, 0},
+        {"1239", "S-2", "apple", 300, 1, 1},
+        {"4560", QVariant(), "abc tea", QVariant(), 1, 1},
+        {"789", "Q-7", "100% juice", 2500, 4, 1},
+        {"7890", "Q-8", "1000 juice", 2600, 4, 1},
+        {"880", "R-1", QVariant(), 100, 1, 1},
+        {"626", "P-1", QStringLiteral("چای سبز"), 4000, QVariant(), 1},
+    };
+    ASSERT_TRUE(OpenConnection());
+    for (const Good& g : catalogue) {
+      gConnection->Execute(
+          QStringLiteral("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, ISActive) VALUES (?, ?, ?, ?, ?)"),
+          {QString::fromLatin1(g.barcode), g.spec, g.name, g.cost, g.active});
+      if (!g.stock.isNull())
+        gConnection->Execute(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES (?, ?, 0, ?)"),
+                             {QString::fromLatin1(g.barcode), g.stock, g.stock});
+    }
+    CloseConnection();
+  }
+
+  void TearDown() override {
+    // The next test starts with a freshly loaded dialog.
+    delete WindowRegistry::Existing(QStringLiteral("frmGoodSearch"));
+    gActiveForm = nullptr;
+    gListLimit.clear();
+    DatabaseTest::TearDown();
+  }
+
+  static void SetSearchByStock(bool on) {
+    platform::SaveSetting(platform::kAppName, QStringLiteral("SystemSetting"), QStringLiteral("SearchByStock"),
+                          on ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+
+  static Ui Controls() {
+    Ui ui;
+    ui.dialog = qobject_cast<frmGoodSearch*>(WindowRegistry::Instance(QStringLiteral("frmGoodSearch")));
+    EXPECT_NE(ui.dialog, nullptr);
+    ui.txtSearch = ui.dialog->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    ui.cmbSearch = ui.dialog->findChild<QComboBox*>(QStringLiteral("cmbSearch"));
+    ui.optByMiddle = ui.dialog->findChild<QRadioButton*>(QStringLiteral("optByMiddle"));
+    ui.optByFirst = ui.dialog->findChild<QRadioButton*>(QStringLiteral("optByFirst"));
+    ui.cmdSearch = ui.dialog->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
+    ui.cmdOk = ui.dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    ui.cmdCancel = ui.dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    ui.Grid1 = ui.dialog->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+    return ui;
+  }
+
+  // The opener presses its search button: the dialog opens modally, the steps run
+  // as the user, and the call returns when the dialog has hidden itself.
+  static void Open(FakeOpener& opener, const std::function<void(const Ui&)>& steps, bool leaves = true) {
+    const Ui ui = Controls();
+    bool forced = false;
+    QTimer::singleShot(0, ui.dialog, [&] {
+      steps(ui);
+      if (!leaves && ui.dialog->isVisible()) {
+        forced = true;
+        ui.dialog->done(QDialog::Rejected);
+      }
+    });
+    QTimer::singleShot(20000, ui.dialog, [&] {
+      forced = true;
+      ui.dialog->done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Openers::ShowModal(QStringLiteral("frmGoodSearch"), &opener));
+    EXPECT_FALSE(ui.dialog->isVisible());
+    EXPECT_EQ(forced, !leaves) << (leaves ? "the dialog stayed open" : "the dialog closed by itself");
+  }
+};
+
+TEST_F(GoodSearchTest, FreshDialogListsActiveGoodsByNameMatchingAnywhere) {
+  struct Case {
+    const char* what;
+    bool byStock;
+    QString limit;
+    QStringList barcodes;
+  };
+  const Case cases[] = {
+      {"active goods by name, a null name first",
+       false,
+       {},
+       {"880", "789", "7890", "4560", "1239", "91234", "123", "0123", "626"}},
+      {"search by stock: only positive stock", true, {}, {"880", "789", "7890", "4560", "1239", "91234", "123"}},
+      {"capped by the list limit", false, QStringLiteral(" 3 "), {"880", "789", "7890"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    delete WindowRegistry::Existing(QStringLiteral("frmGoodSearch"));
+    SetSearchByStock(c.byStock);
+    gListLimit = c.limit;
+    FakeOpener sale(QStringLiteral("frmSale"));
+    Open(sale, [&](const Ui& ui) {
+      EXPECT_EQ(gActiveForm.data(), ui.dialog) << "a serial scan lands in the dialog";
+      EXPECT_EQ(ui.dialog->focusWidget(), ui.txtSearch);
+      EXPECT_EQ(ui.cmbSearch->currentIndex(), 2);
+      EXPECT_TRUE(ui.optByMiddle->isChecked());
+      EXPECT_EQ(ui.Barcodes(), c.barcodes);
+      EXPECT_EQ(ui.Numbers(), Sequence(static_cast<int>(c.barcodes.size())));
+      QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
+    });
+  }
+
+  const Ui ui = Controls();
+  EXPECT_EQ(ui.dialog->objectName(), QStringLiteral("frmGoodSearch"));
+  EXPECT_EQ(ui.dialog->windowTitle(), QStringLiteral("كالاها"));
+  EXPECT_EQ(ui.dialog->findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QStringLiteral("جستجو"));
+  EXPECT_EQ(ui.dialog->findChild<QLabel*>(QStringLiteral("lblSearch"))->text(), QStringLiteral("جستجو بر اساس :"));
+  ASSERT_EQ(ui.cmbSearch->count(), 3);
+  EXPECT_EQ(ui.cmbSearch->itemText(0), QStringLiteral("بارکد"));
+  EXPECT_EQ(ui.cmbSearch->itemText(1), QStringLiteral("كد معادل"));
+  EXPECT_EQ(ui.cmbSearch->itemText(2), QStringLiteral("نام"));
+  EXPECT_EQ(ui.optByMiddle->text(), QStringLiteral("کل متن"));
+  EXPECT_EQ(ui.optByFirst->text(), QStringLiteral("از ابتدا"));
+  EXPECT_EQ(ui.cmdSearch->text(), QStringLiteral("Go"));
+  EXPECT_EQ(ui.cmdOk->text(), QStringLiteral("&OK"));
+  EXPECT_EQ(ui.cmdCancel->text(), QStringLiteral("&Cancel"));
+  ASSERT_EQ(ui.Grid1->Cols(), 5);
+  EXPECT_EQ(ui.Grid1->TextMatrix(0, 0), QString());
+  EXPECT_EQ(ui.Grid1->TextMatrix(0, 1), QStringLiteral("كدكالا"));
+  EXPECT_EQ(ui.Grid1->TextMatrix(0, 2), QStringLiteral("كد معادل"));
+  EXPECT_EQ(ui.Grid1->TextMatrix(0, 3), QStringLiteral("نام"));
+  EXPECT_EQ(ui.Grid1->TextMatrix(0, 4), QStringLiteral("قيمت فروش"));
+  EXPECT_EQ(ui.Grid1->ColFormat(4), QStringLiteral("#,###"));
+  EXPECT_EQ(ui.Grid1->TextMatrix(2, 3), QStringLiteral("100% juice"));
+  EXPECT_EQ(ui.Grid1->TextMatrix(2, 4), QStringLiteral("2500"));
+}
+
+TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
+  enum { Barcode, Spec, Name };
+  struct Case {
+    int kind;
+    bool anywhere;
+    QString text;
+    bool byStock;
+    QStringList barcodes;
+  };
+  const Case cases[] = {
+      {Name, true, QStringLiteral("rice white"), false, {"123", "0123"}},
+      {Name, true, QStringLiteral("white rice"), false, {"123", "0123"}},
+      {Name, true, QStringLiteral("rice  white"), false, {"123", "0123"}},
+      {Name, false, QStringLiteral("rice white"), false, {"123"}},
+      {Name, true, QStringLiteral("RICE"), false, {"91234", "123", "0123"}},
+      {Name, true, QStringLiteral("100%"), false, {"789"}},
+      {Name, false, QStringLiteral("100_"), false, {}},
+      {Name, true, QStringLiteral("چای"), false, {"626"}},
+      {Name, true, QStringLiteral("rice"), true, {"91234", "123"}},
+      {Barcode, true, QStringLiteral("123"), false, {"123", "0123", "1239", "91234"}},
+      {Barcode, false, QStringLiteral("123"), false, {"1239", "123"}},
+      {Barcode, true, QStringLiteral("123"), true, {"123", "1239", "91234"}},
+      {Spec, true, QStringLiteral("S-1"), false, {"0123", "123", "91234"}},
+      {Spec, false, QStringLiteral("s-1"), false, {"123", "0123"}},
+      {Spec, true, QStringLiteral("zzz"), false, {}},
+  };
+  FakeOpener buy(QStringLiteral("frmBuy"));
+  Open(buy, [&](const Ui& ui) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(ui.cmbSearch->itemText(c.kind).toStdString() + (c.anywhere ? " anywhere " : " from start ") +
+                   c.text.toStdString() + (c.byStock ? " by stock" : ""));
+      SetSearchByStock(c.byStock);
+      ui.cmbSearch->setCurrentIndex(c.kind);
+      Ui::Choose(c.anywhere ? ui.optByMiddle : ui.optByFirst);
+      ASSERT_EQ(ui.optByMiddle->isChecked(), c.anywhere);
+      ui.Search(c.text);
+      EXPECT_TRUE(ui.dialog->isVisible()) << "Enter in the search box never delivers";
+      EXPECT_EQ(ui.txtSearch->text(), c.text);
+      EXPECT_EQ(ui.Barcodes(), c.barcodes);
+      EXPECT_EQ(ui.Numbers(), Sequence(static_cast<int>(c.barcodes.size())));
+    }
+    QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
+  });
+  EXPECT_EQ(buy.barcodeCalls + buy.cancelCalls, 0);
+  EXPECT_EQ(boxes->Count(), 0);
+}
+
+TEST_F(GoodSearchTest, TypedTextIsCleanedAndBlankTextSearchesNothing) {
+  FakeOpener sale(QStringLiteral("frmSale"));
+  Open(sale, [&](const Ui& ui) {
+    ui.Search(QStringLiteral("  ab'c  "));
+    EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("abc"));
+    EXPECT_EQ(ui.Barcodes(), QStringList{"4560"});
+    EXPECT_EQ(ui.Grid1->TextMatrix(1, 2), QString()) << "null spec code";
+    EXPECT_EQ(ui.Grid1->TextMatrix(1, 4), QStringLiteral("0")) << "null price";
+
+    ui.Search(QStringLiteral("  "));
+    EXPECT_EQ(ui.txtSearch->text(), QString());
+    EXPECT_EQ(ui.Barcodes(), QStringList{"4560"}) << "the list stays as it was";
+
+    ui.Search(QStringLiteral("'; DROP TABLE Goods; --"));
+    EXPECT_EQ(ui.Barcodes(), QStringList());
+
+    // The serial barcode reader writes the code and calls the key handler by name.
+    ui.cmbSearch->setCurrentIndex(0);
+    ui.txtSearch->setText(QStringLiteral("7890"));
+    int kept = -1;
+    ASSERT_TRUE(QMetaObject::invokeMethod(ui.dialog, "txtSearch_KeyPress", Q_RETURN_ARG(int, kept), Q_ARG(int, 13)));
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(ui.Barcodes(), QStringList{"7890"});
+    EXPECT_TRUE(ui.dialog->isVisible());
+    QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
+  });
+  EXPECT_EQ(sale.Barcode, kKept);
+  EXPECT_EQ(boxes->Count(), 0);
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods")).toInt(), 10);
+  CloseConnection();
+}
+
+TEST_F(GoodSearchTest, UserPicksAGoodAndTheNextOpeningKeepsTheSearch) {
+  FakeOpener sale(QStringLiteral("frmSale"));
+  // Type, Enter, Down into the list, Down to the second row, Enter.
+  Open(sale, [&](const Ui& ui) {
+    ui.Search(QStringLiteral("rice"));
+    ASSERT_EQ(ui.Barcodes(), (QStringList{"91234", "123", "0123"}));
+    QTest::keyClick(ui.txtSearch, Qt::Key_Down);
+    ASSERT_EQ(ui.dialog->focusWidget(), ui.Grid1) << "Down moves from the search box to the list";
+    EXPECT_EQ(ui.Grid1->Row(), 1);
+    QTest::keyClick(ui.Grid1, Qt::Key_Down);
+    EXPECT_EQ(ui.Grid1->Row(), 2);
+    QTest::keyClick(ui.Grid1, Qt::Key_Return);
+  });
+  EXPECT_EQ(sale.Barcode, QStringLiteral("123"));
+  EXPECT_EQ(sale.barcodeCalls, 1);
+  EXPECT_EQ(sale.cancelCalls, 0);
+
+  // A good defined meanwhile does not appear: the list is not refilled.
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) VALUES ('555', 'rice new', 10)"));
+  CloseConnection();
+
+  FakeOpener buy(QStringLiteral("frmBuy"));
+  Open(buy, [&](const Ui& ui) {
+    EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("rice"));
+    EXPECT_EQ(ui.dialog->focusWidget(), ui.txtSearch);
+    EXPECT_EQ(ui.txtSearch->selectedText(), QStringLiteral("rice"));
+    EXPECT_EQ(ui.cmbSearch->currentIndex(), 2);
+    EXPECT_TRUE(ui.optByMiddle->isChecked());
+    EXPECT_EQ(ui.Barcodes(), (QStringList{"91234", "123", "0123"}));
+
+    QTest::keyClicks(ui.txtSearch, QStringLiteral("white"));
+    EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("white")) << "typing replaces the selected text";
+    QTest::keyClick(ui.txtSearch, Qt::Key_Return);
+    ASSERT_EQ(ui.Barcodes(), (QStringList{"123", "0123"}));
+
+    // Sorting by a header click (the price) renumbers the rows.
+    QTest::mouseClick(ui.Grid1->viewport(), Qt::LeftButton, {}, ui.CellCentre(0, 4));
+    ASSERT_EQ(ui.Barcodes(), (QStringList{"0123", "123"}));
+    EXPECT_EQ(ui.Numbers(), Sequence(2));
+    QTest::mouseDClick(ui.Grid1->viewport(), Qt::LeftButton, {}, ui.CellCentre(2, 3));
+  });
+  EXPECT_EQ(buy.Barcode, QStringLiteral("123")) << "a double click picks the row";
+  EXPECT_EQ(sale.Barcode, QStringLiteral("123")) << "only the opener of this showing is told";
+
+  Open(buy, [&](const Ui& ui) {
+    QTest::mouseClick(ui.Grid1->viewport(), Qt::LeftButton, {}, ui.CellCentre(1, 2));
+    QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(buy.Barcode, QStringLiteral("0123"));
+  EXPECT_EQ(buy.barcodeCalls, 2);
+}
+
+TEST_F(GoodSearchTest, CancelTellsOnlyTheSaleWindow) {
+  struct Case {
+    QString opener;
+    bool escape;
+    bool saleTold;
+  };
+  const Case cases[] = {
+      {QStringLiteral("frmSale"), true, true},
+      {QStringLiteral("FRMSALE"), false, true},
+      {QStringLiteral("frmBuy"), true, false},
+      {QStringLiteral("frmGood"), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener.toStdString() + (c.escape ? " Escape" : " Cancel"));
+    FakeOpener opener(c.opener);
+    Open(opener, [&](const Ui& ui) {
+      ui.Search(QStringLiteral("rice"));
+      QTest::keyClick(ui.txtSearch, Qt::Key_Down);
+      if (c.escape)
+        QTest::keyClick(ui.Grid1, Qt::Key_Escape);
+      else
+        QTest::mouseClick(ui.cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(opener.Barcode, kKept);
+    EXPECT_EQ(opener.barcodeCalls, 0);
+    EXPECT_EQ(opener.SearchCancel, c.saleTold);
+    EXPECT_EQ(opener.cancelCalls, c.saleTold ? 1 : 0);
+  }
+}
+
+TEST_F(GoodSearchTest, OkWritesNothingWithoutARowOrForAnUnknownOpener) {
+  struct Case {
+    QString opener;
+    QString search;
+  };
+  const Case cases[] = {
+      {QStringLiteral("frmSale"), QStringLiteral("zzz")},
+      {QStringLiteral("frmOther"), QStringLiteral("rice")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener.toStdString());
+    FakeOpener opener(c.opener);
+    Open(opener, [&](const Ui& ui) {
+      ui.Search(c.search);
+      QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(opener.Barcode, kKept);
+    EXPECT_EQ(opener.barcodeCalls + opener.cancelCalls, 0);
+  }
+  // Enter on an empty list hides the dialog the same way.
+  FakeOpener sale(QStringLiteral("frmSale"));
+  Open(sale, [&](const Ui& ui) {
+    ui.Search(QStringLiteral("zzz"));
+    QTest::keyClick(ui.txtSearch, Qt::Key_Down);
+    QTest::keyClick(ui.Grid1, Qt::Key_Return);
+  });
+  EXPECT_EQ(sale.Barcode, kKept);
+  EXPECT_EQ(sale.barcodeCalls, 0);
+}
+
+TEST_F(GoodSearchTest, FailedSearchKeepsTheList) {
+  FakeOpener sale(QStringLiteral("frmSale"));
+  Open(
+      sale,
+      [&](const Ui& ui) {
+        ui.Search(QStringLiteral("rice"));
+        ASSERT_EQ(ui.Barcodes().size(), 3);
+
+        const QString connection = gConnectionString;
+        gConnectionString = QStringLiteral("no connection");
+        ui.Search(QStringLiteral("apple"));
+        gConnectionString = connection;
+        ASSERT_EQ(boxes->Count(), 1);
+        EXPECT_EQ(boxes->Boxes()[0].prompt, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"));
+        EXPECT_EQ(boxes->Boxes()[0].title, QStringLiteral("اخطار!"));
+        EXPECT_EQ(ui.Barcodes().size(), 3);
+
+        ASSERT_TRUE(OpenConnection());
+        gConnection->Execute(QStringLiteral("DROP TABLE Goods"));
+        CloseConnection();
+        ui.Search(QStringLiteral("apple"));
+        ASSERT_EQ(boxes->Count(), 2);
+        EXPECT_EQ(boxes->Boxes()[1].Icon(), MessageBox::vbCritical);
+        EXPECT_EQ(boxes->Boxes()[1].title, QStringLiteral("Shop"));
+        EXPECT_EQ(ui.Barcodes().size(), 3);
+        EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("cmdSearch_Click")));
+        EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("frmGoodSearch")));
+        EXPECT_TRUE(ui.dialog->isVisible());
+      },
+      false);
+  EXPECT_EQ(sale.barcodeCalls, 0);
+}
+
+}  // namespace
