@@ -84,6 +84,9 @@ inline QString gLevel3Name;
 inline QString gLevel4Name;
 inline QString gLevel5Name;
 inline double gRemainAccount = 0;
+// The party chosen in the party search for a sale window; 0 when nothing is pending.
+// The sale window reads it when the search closes and sets it back to 0.
+inline qint32 gSelectedCounter = 0;
 inline std::array<qint16, 10> gCodeDigits{};  // indexed 1 to 9
 
 }  // namespace MainModule

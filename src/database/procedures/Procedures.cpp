@@ -3,8 +3,11 @@
 #include <QHash>
 #include <QMutex>
 
+#include "database/procedures/AccountingGroupInsert.h"
+#include "database/procedures/GetNewAccountingCode.h"
 #include "database/procedures/RemainAccount.h"
 #include "database/procedures/StockRepair.h"
+#include "database/procedures/TypesGetNewCounter.h"
 
 namespace db {
 
@@ -19,6 +22,9 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_stockrepair"), procedures::sp_StockRepair);
     procedures.insert(QStringLiteral("sp_stockrepairall"), procedures::sp_StockRepairAll);
     procedures.insert(QStringLiteral("sp_remainaccount"), procedures::SP_RemainAccount);
+    procedures.insert(QStringLiteral("sp_types_getnewcounter"), procedures::sp_Types_GetNewCounter);
+    procedures.insert(QStringLiteral("sp_getnewaccountingcode"), procedures::SP_GetNewAccountingCode);
+    procedures.insert(QStringLiteral("sp_tblaccountinggroup_insert"), procedures::sp_tblAccountingGroup_Insert);
   }
 };
 
