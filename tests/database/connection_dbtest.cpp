@@ -130,7 +130,10 @@ TEST_F(ConnectionTest, SchemaIsRecordedAndNotRunTwice) {
   CloseConnection();
   db::CloseAllSessions();  // a new physical connection checks the schema again
   ASSERT_TRUE(OpenConnection());
+  // Each step once (step numbers may have gaps).
   EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(),
+            gConnection->Scalar(QStringLiteral("SELECT COUNT(DISTINCT Version) FROM SchemaVersion")).toInt());
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(),
             db::Schema::LatestVersion());
   CloseConnection();
 }

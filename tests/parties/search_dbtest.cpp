@@ -243,6 +243,12 @@ TEST_F(Searches, TypedTextNarrowsByCodeOrByName) {
       EXPECT_EQ(Column(grid, 4), c.found) << c.typed.toStdString();
       EXPECT_EQ(Child<QLineEdit>(dialog, "txtSearch")->text(), c.boxAfter) << c.typed.toStdString();
     }
+    // Sorting by a heading renumbers the rows in their new order.
+    TypeAndSearch(dialog, QString());
+    const QRect heading = grid->visualRect(grid->model()->index(0, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, heading.center());
+    EXPECT_NE(Column(grid, 4), QList<int>({1, 2, 3, 4, 9})) << "sorted by name";
+    EXPECT_EQ(Column(grid, 0), QList<int>({1, 2, 3, 4, 5}));
     // Confirming an empty result hands nothing back.
     TypeAndSearch(dialog, QStringLiteral("nobody"));
     Click(dialog, "cmdOk");
