@@ -85,6 +85,9 @@ inline QString gLevel3Name;
 inline QString gLevel4Name;
 inline QString gLevel5Name;
 inline double gRemainAccount = 0;
+// The party chosen in the party search for a sale window; 0 when nothing is pending.
+// The sale window reads it when the search closes and sets it back to 0.
+inline qint32 gSelectedCounter = 0;
 inline std::array<qint16, 16> gCodeDigits{};  // digit counts of goods grouping levels 1 to 15 (index 0 unused)
 
 }  // namespace MainModule

@@ -22,6 +22,5 @@ inline double gSaleChangedRowQTY = 0;     // and its new quantity
 inline qint32 gCarId = 0;                 // Car.Id of the vehicle of the invoice, 0 = none
 inline qint16 gSaleWindowCount = 0;       // further windows opened since start; only grows
 inline qint16 gUserSelectRow = 0;         // grid row last picked in frmUserSelect
-inline qint32 gSelectedCounter = 0;       // party picked in the party search, 0 = none pending
 
 }  // namespace sale

@@ -15,6 +15,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
+#include "core/mduCodePara.h"
 #include "core/mduDate.h"
 #include "core/mduPublicMethod_company.h"
 #include "core/mduPublicMethod_lookups.h"
@@ -123,6 +124,7 @@ void frmMain::MDIForm_Load() {
     SetTitle();
 
     SetMainLevelCaptions(5);
+    mduCodePara::LoadCodeDigits();
 
     if (mduPublicMethod::IsChequeAlarm()) mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelAlarm"));
     if (mduPublicMethod::IsActiveShift() && jobs.showShift) jobs.showShift(*this);

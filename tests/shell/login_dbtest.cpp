@@ -357,6 +357,8 @@ TEST_F(LoginTest, TheLoadSequenceRunsItsStepsInOrder) {
   EXPECT_EQ(mainWindow->MenuItem(QStringLiteral("mnuPropertiesCode(1)"))->text(), QStringLiteral("رنگ Level:1"));
   EXPECT_EQ(mainWindow->MenuItem(QStringLiteral("mnuPropertiesCode(12)"))->text(), QStringLiteral("اندازه Level:12"));
   EXPECT_FALSE(mainWindow->MenuItem(QStringLiteral("mnuPropertiesCode(2)"))->isVisible());
+  EXPECT_EQ(gCodeDigits[1], 2);
+  EXPECT_EQ(gCodeDigits[12], 1);
 }
 
 TEST_F(LoginTest, AnUnreadableBackgroundStopsTheLoadSequenceWithItsReport) {

@@ -6,8 +6,11 @@
 #include "database/procedures/CalculatePrice.h"
 #include "database/procedures/ComputeWarehouseQty.h"
 #include "database/procedures/LastBuyPrice.h"
+#include "database/procedures/AccountingGroupInsert.h"
+#include "database/procedures/GetNewAccountingCode.h"
 #include "database/procedures/RemainAccount.h"
 #include "database/procedures/StockRepair.h"
+#include "database/procedures/TypesGetNewCounter.h"
 
 namespace db {
 
@@ -25,6 +28,9 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_calculateprice"), procedures::sp_CalculatePrice);
     procedures.insert(QStringLiteral("sp_computewarehouseqtybyeancode"), procedures::SP_ComputeWarehouseQtyByEanCode);
     procedures.insert(QStringLiteral("sp_tblwhs_qtydocd_getlastbuyprice"), procedures::sp_tblWhs_QTYDocD_GetLastBuyPrice);
+    procedures.insert(QStringLiteral("sp_types_getnewcounter"), procedures::sp_Types_GetNewCounter);
+    procedures.insert(QStringLiteral("sp_getnewaccountingcode"), procedures::SP_GetNewAccountingCode);
+    procedures.insert(QStringLiteral("sp_tblaccountinggroup_insert"), procedures::sp_tblAccountingGroup_Insert);
   }
 };
 

@@ -1,0 +1,369 @@
+#include "parties/PartyRecords.h"
+
+#include <QSet>
+#include <QStringList>
+#include <utility>
+
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/SharedState.h"
+#include "database/Command.h"
+#include "database/Numbering.h"
+#include "platform/ErrObject.h"
+
+namespace parties {
+
+namespace {
+
+const QString kModule = QStringLiteral("PartyRecords");
+
+// Customers and suppliers: the kinds of the code sequence.
+const QString kSequenceKinds = QStringLiteral("(TypeNo = 10 OR TypeNo = 11)");
+// A code with its dashes removed; empty codes read as NULL.
+const QString kBareCode = QStringLiteral("REPLACE(TRIM(COALESCE(Code, '')), '-', '')");
+
+// The columns of Types a caller may write besides the ones the routines set themselves.
+const QSet<QString>& WritableColumns() {
+  static const QSet<QString> columns = [] {
+    QSet<QString> out;
+    for (const char* name :
+         {"NameEng", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9", "Value10",
+          "Value11", "Value12", "Value13", "Note", "Link", "Credit", "Account", "SMS", "Email", "EconomicCode",
+          "NationalId", "RegistrationNumber", "PostalCode", "CstGrpCode", "FrienshipId", "RegisterUserId",
+          "RegisteredDate", "LastModifiedUserId", "LastModifiedDate", "ID1", "ID2", "ID3", "ID4", "ID5", "ID6",
+          "DiscountTakenTotal", "LastDiscountTakenDate", "Active"})
+      out.insert(QString::fromLatin1(name).toLower());
+    return out;
+  }();
+  return columns;
+}
+
+void CheckColumns(const Columns& columns) {
+  QSet<QString> seen;
+  for (const Column& column : columns) {
+    const QString key = column.name.trimmed().toLower();
+    if (!WritableColumns().contains(key) || seen.contains(key))
+      throw platform::RuntimeError(platform::errnum::kInvalidArgument,
+                                   QStringLiteral("Types.%1 cannot be written here.").arg(column.name), kModule);
+    seen.insert(key);
+  }
+}
+
+// The SQL test that the text expression holds digits only (and at least one).
+QString DigitsOnly(db::Connection& connection, const QString& expression) {
+  if (connection.GetBackend() == db::Backend::SQLite)
+    return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expression);
+  return QStringLiteral("(%1 ~ '^[0-9]+$')").arg(expression);
+}
+
+// The number of a code of the sequence, NULL for a code that is no number.
+QString CodeNumber(db::Connection& connection) {
+  return QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BIGINT) END").arg(DigitsOnly(connection, kBareCode), kBareCode);
+}
+
+// A code of the sequence that is no number stops the sequence, as the conversion of
+// the code would: the number after it cannot be told.
+void RequireNumericCodes(db::Connection& connection) {
+  const QVariant bad = connection.Scalar(QStringLiteral("SELECT Code FROM Types WHERE %1 AND %2 <> '' AND NOT %3 LIMIT 1")
+                                             .arg(kSequenceKinds, kBareCode, DigitsOnly(connection, kBareCode)));
+  if (bad.isValid())
+    throw platform::RuntimeError(13, QStringLiteral("Type mismatch: the party code '%1' is no number.").arg(bad.toString()),
+                                 kModule);
+}
+
+db::CommandPtr ProcedureCommand(db::Connection& connection, const QString& name) {
+  auto command = std::make_shared<db::Command>();
+  command->ActiveConnection = connection.shared_from_this();
+  command->CommandType = db::adCmdStoredProc;
+  command->CommandText = name;
+  return command;
+}
+
+void Report(const platform::RuntimeError& error, QWidget* form, const QString& routine) {
+  if (form)
+    MessageBox::ReportFormError(error.Err(), form, routine);
+  else
+    MessageBox::ReportModuleError(error.Err(), kModule, routine);
+}
+
+// Runs body in a transaction level of its own: committed when body gives true,
+// rolled back when it gives false or raises (and the error passed on).
+template <typename Body>
+auto InOwnLevel(db::Connection& connection, Body body) {
+  connection.BeginTrans();
+  try {
+    auto [commit, result] = body();
+    if (commit)
+      connection.CommitTrans();
+    else
+      connection.RollbackTrans();
+    return result;
+  } catch (...) {
+    try {
+      connection.RollbackTrans();
+    } catch (const platform::RuntimeError&) {
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
+QString DisplayName(const QString& name, const QString& family) {
+  return name.trimmed() + QLatin1Char(' ') + family.trimmed();
+}
+
+bool IsPartyCodeNumber(const QString& code) {
+  const QString bare = code.trimmed().remove(QLatin1Char('-'));
+  if (bare.isEmpty()) return false;
+  for (const QChar c : bare)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+qint64 NextPartyCodeNumber(db::Connection& connection) {
+  RequireNumericCodes(connection);
+  const QVariant next = connection.Scalar(
+      QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM Types WHERE %2").arg(CodeNumber(connection), kSequenceKinds));
+  return next.isValid() && !next.isNull() ? next.toLongLong() : 1;
+}
+
+qint64 TakePartyCodeNumber(db::Connection& connection) {
+  connection.LockTable(QStringLiteral("Types"));
+  RequireNumericCodes(connection);
+  return db::TakeNextNumber(connection, QStringLiteral("Types"), CodeNumber(connection), kSequenceKinds);
+}
+
+QString FormatCustomerCode(const QString& number, const QString& pattern) {
+  QString digits = number.trimmed();
+  if (digits.isEmpty() || pattern.isEmpty()) return digits;
+  const qsizetype positions = pattern.count(QLatin1Char('#'));
+  if (positions == 0) return digits;
+  while (digits.size() < positions) digits.prepend(QLatin1Char('0'));
+  QString out;
+  qsizetype next = digits.size() - 1;
+  for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
+    if (pattern[i] == QLatin1Char('#'))
+      out.prepend(digits[next--]);
+    else
+      out.prepend(pattern[i]);
+  }
+  if (next >= 0) out.prepend(digits.left(next + 1));
+  return out;
+}
+
+QString GetNewCustomerNo(QWidget* form) {
+  using namespace MainModule;
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return {};
+  }
+  try {
+    const qint64 next = NextPartyCodeNumber(*gConnection);
+    CloseConnection();
+    return QString::number(next);
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    Report(e, form, QStringLiteral("GetNewCustomerNo"));
+    return {};
+  }
+}
+
+bool PartyCodeTaken(db::Connection& connection, const QString& code, qint32 exceptCounter) {
+  connection.LockTable(QStringLiteral("Types"));
+  const QString trimmed = code.trimmed();
+  // The same text, or the same number: 00-0-00123 and 123 are one code of the sequence.
+  QString sql = QStringLiteral("SELECT COUNT(*) FROM Types WHERE %1 AND Counter <> ? AND (TRIM(COALESCE(Code, '')) = ?")
+                    .arg(kSequenceKinds);
+  QVariantList params{exceptCounter, trimmed};
+  if (IsPartyCodeNumber(trimmed)) {
+    sql += QStringLiteral(" OR %1 = ?").arg(CodeNumber(connection));
+    params << QString(trimmed).remove(QLatin1Char('-')).toLongLong();
+  }
+  sql += QLatin1Char(')');
+  return connection.Scalar(sql, params).toLongLong() > 0;
+}
+
+qint32 NewTypesCounter(db::Connection& connection, qint16 typeNo) {
+  const db::CommandPtr command = ProcedureCommand(connection, QStringLiteral("sp_Types_GetNewCounter"));
+  command->Parameters.Append(db::Command::CreateParameter(QStringLiteral("@TypeNo"), db::adInteger, db::adParamInput, 0, typeNo));
+  command->Parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
+  command->Execute();
+  return command->Parameters.Item(QStringLiteral("@Counter")).Value.toInt();
+}
+
+qint32 CreateLedgerAccount(db::Connection& connection, qint16 typeNo, const QString& name) {
+  const bool supplier = typeNo == kSupplier;
+  const qint32 parent = supplier ? kSupplierLedgerParent : kCustomerLedgerParent;
+  const db::CommandPtr command = ProcedureCommand(connection, QStringLiteral("SP_GetNewAccountingCode"));
+  command->Parameters.Append(db::Command::CreateParameter(QStringLiteral("@ParentCode"), db::adInteger, db::adParamInput, 0, parent));
+  const db::RecordsetPtr rs = command->Execute();
+  const qint32 code = rs && !rs->Eof() ? static_cast<qint32>(rs->Fields(0).Long()) : 0;
+
+  command->Parameters.Clear();
+  command->CommandText = QStringLiteral("sp_tblAccountingGroup_Insert");
+  auto add = [&](const char* parameter, int type, int direction, int size, const QVariant& value) {
+    command->Parameters.Append(
+        db::Command::CreateParameter(QString::fromLatin1(parameter), type, direction, size, value));
+  };
+  add("@MaxID", db::adInteger, db::adParamOutput, 0, 0);
+  add("@Code", db::adInteger, db::adParamInput, 0, code);
+  add("@ParentCode", db::adInteger, db::adParamInput, 0, parent);
+  add("@Name", db::adVarChar, db::adParamInput, 200, name.left(200));
+  add("@IsOpen", db::adBoolean, db::adParamInput, 0, true);
+  add("@Reminder", db::adSmallInt, db::adParamInput, 0, supplier ? 2 : 1);
+  add("@Behavior", db::adSmallInt, db::adParamInput, 0, 3);
+  add("@CreditLimit", db::adCurrency, db::adParamInput, 0, QVariant());
+  add("@DebtLimit", db::adCurrency, db::adParamInput, 0, QVariant());
+  add("@ShortCut", db::adVarChar, db::adParamInput, 50, QVariant());
+  add("@Note", db::adVarChar, db::adParamInput, 255, QVariant());
+  command->Execute();
+  const qint32 id = command->Parameters.Item(QStringLiteral("@MaxID")).Value.toInt();
+  command->Parameters.Clear();
+  return id;
+}
+
+void RenameLedgerAccount(db::Connection& connection, qint32 counter, const QString& name) {
+  const QVariant id = connection.Scalar(QStringLiteral("SELECT AccountingGroupID FROM Types WHERE Counter = ?"), {counter});
+  const qint64 account = id.isValid() && !id.isNull() && id.toLongLong() > 0 ? id.toLongLong() : 0;
+  connection.Execute(QStringLiteral("UPDATE tblAccountingGroup SET Name = ? WHERE ID = ?"), {name.left(200), account});
+}
+
+SaveResult InsertParty(db::Connection& connection, const NewParty& party) {
+  CheckColumns(party.Other);
+  for (const Column& column : party.Other)
+    if (column.name.trimmed().compare(QStringLiteral("Active"), Qt::CaseInsensitive) == 0)
+      throw platform::RuntimeError(platform::errnum::kInvalidArgument, QStringLiteral("Active is a field of its own."), kModule);
+  return InOwnLevel(connection, [&]() -> std::pair<bool, SaveResult> {
+    SaveResult result;
+    connection.LockTable(QStringLiteral("Types"));
+    QString code = party.Code.trimmed();
+    if (code.isEmpty() || code == party.ProposedCode.trimmed()) {
+      code = FormatCustomerCode(QString::number(TakePartyCodeNumber(connection)), party.CodePattern);
+    } else if (!IsPartyCodeNumber(code)) {
+      result.Status = SaveStatus::CodeNotNumber;
+      return {false, result};
+    } else if (PartyCodeTaken(connection, code)) {
+      result.Status = SaveStatus::CodeTaken;
+      return {false, result};
+    }
+    result.Code = code;
+    if (party.WithAccount)
+      result.AccountingGroupID = CreateLedgerAccount(connection, party.TypeNo, DisplayName(party.Name, party.Family));
+    result.Counter = NewTypesCounter(connection, party.TypeNo);
+
+    QStringList names{QStringLiteral("Counter"), QStringLiteral("TypeNo"), QStringLiteral("Code"), QStringLiteral("Name"),
+                      QStringLiteral("Value1"), QStringLiteral("AccountingGroupID"), QStringLiteral("Active")};
+    QVariantList values{result.Counter, party.TypeNo, code, party.Name.trimmed(), party.Family.trimmed(),
+                        result.AccountingGroupID > 0 ? QVariant(result.AccountingGroupID) : QVariant(),
+                        party.Active ? 1 : 0};
+    for (const Column& column : party.Other) {
+      names << column.name.trimmed();
+      values << column.value;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    connection.Execute(
+        QStringLiteral("INSERT INTO Types (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        values);
+    return {true, result};
+  });
+}
+
+SaveStatus UpdateParty(db::Connection& connection, qint32 counter, const QString& code, const QString& name,
+                       const QString& family, const Columns& other, bool checkCode) {
+  CheckColumns(other);
+  return InOwnLevel(connection, [&]() -> std::pair<bool, SaveStatus> {
+    connection.LockTable(QStringLiteral("Types"));
+    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE Counter = ?"), {counter}).toLongLong() == 0)
+      return {false, SaveStatus::NotFound};
+    const QString trimmed = code.trimmed();
+    if (!IsPartyCodeNumber(trimmed)) return {false, SaveStatus::CodeNotNumber};
+    if (checkCode && PartyCodeTaken(connection, trimmed, counter)) return {false, SaveStatus::CodeTaken};
+
+    QStringList sets{QStringLiteral("Code = ?"), QStringLiteral("Name = ?"), QStringLiteral("Value1 = ?")};
+    QVariantList values{trimmed, name.trimmed(), family.trimmed()};
+    for (const Column& column : other) {
+      sets << column.name.trimmed() + QStringLiteral(" = ?");
+      values << column.value;
+    }
+    values << counter;
+    connection.Execute(QStringLiteral("UPDATE Types SET %1 WHERE Counter = ?").arg(sets.join(QStringLiteral(", "))), values);
+    RenameLedgerAccount(connection, counter, DisplayName(name, family));
+    return {true, SaveStatus::Saved};
+  });
+}
+
+bool CanYouDelete(db::Connection& connection, qint32 counter) {
+  const QVariant count = connection.Scalar(
+      QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE CompanyID = ?) "
+                     "+ (SELECT COUNT(*) FROM tblSourcePayment WHERE TypesCounter = ?) "
+                     "+ (SELECT COUNT(*) FROM tblDocumentD d JOIN Types t ON d.AccountingGroupID = t.AccountingGroupID "
+                     "WHERE t.Counter = ? AND t.AccountingGroupID > 0)"),
+      {counter, counter, counter});
+  return count.toLongLong() <= 0;
+}
+
+DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
+  return InOwnLevel(connection, [&]() -> std::pair<bool, DeleteStatus> {
+    // The writers of documents and parties wait until the guard and the deletion are done.
+    connection.LockTable(QStringLiteral("Whs_QTYDocH"));
+    connection.LockTable(QStringLiteral("Types"));
+    connection.LockTable(QStringLiteral("tblAccountingGroup"));
+    const db::RecordsetPtr row =
+        connection.Execute(QStringLiteral("SELECT TypeNo, AccountingGroupID FROM Types WHERE Counter = ?"), {counter});
+    if (row->Eof()) return {false, DeleteStatus::NotFound};
+    if (!CanYouDelete(connection, counter)) return {false, DeleteStatus::InUse};
+    const qint64 typeNo = row->Long(QStringLiteral("TypeNo"));
+    const qint64 account = row->Long(QStringLiteral("AccountingGroupID"));
+
+    connection.Execute(QStringLiteral("DELETE FROM Types WHERE Counter = ?"), {counter});
+    if (typeNo == kSupplier)
+      connection.Execute(QStringLiteral("DELETE FROM Types WHERE TypeNo = ? AND Link = ?"), {kContact, counter});
+    connection.Execute(QStringLiteral("DELETE FROM CustomerTag WHERE Counter = ?"), {counter});
+    if (account > 0) {
+      // The party's own account goes with it; one that another row uses, or that has
+      // accounts under it, stays.
+      connection.Execute(
+          QStringLiteral("DELETE FROM tblAccountingGroup WHERE ID = ? "
+                         "AND NOT EXISTS (SELECT 1 FROM Types WHERE AccountingGroupID = ?) "
+                         "AND NOT EXISTS (SELECT 1 FROM tblAccountingGroup c WHERE c.ParentCode = tblAccountingGroup.Code)"),
+          {account, account});
+    }
+    return {true, DeleteStatus::Deleted};
+  });
+}
+
+bool WithSharedTransaction(QWidget* form, const QString& routine, const std::function<bool(db::Connection&)>& body) {
+  using namespace MainModule;
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return false;
+  }
+  const db::ConnectionPtr connection = gConnection;
+  bool begun = false;
+  try {
+    connection->BeginTrans();
+    begun = true;
+    const bool commit = body(*connection);
+    if (commit)
+      connection->CommitTrans();
+    else
+      connection->RollbackTrans();
+    begun = false;
+    CloseConnection();
+    return commit;
+  } catch (const platform::RuntimeError& e) {
+    if (begun) {
+      try {
+        connection->RollbackTrans();
+      } catch (const platform::RuntimeError&) {
+      }
+    }
+    CloseConnection();
+    Report(e, form, routine);
+    return false;
+  }
+}
+
+}  // namespace parties
