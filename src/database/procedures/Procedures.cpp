@@ -11,6 +11,7 @@
 #include "database/procedures/RemainAccount.h"
 #include "database/procedures/StockRepair.h"
 #include "database/procedures/TypesGetNewCounter.h"
+#include "database/procedures/Vouchers.h"
 
 namespace db {
 
@@ -31,6 +32,9 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_types_getnewcounter"), procedures::sp_Types_GetNewCounter);
     procedures.insert(QStringLiteral("sp_getnewaccountingcode"), procedures::SP_GetNewAccountingCode);
     procedures.insert(QStringLiteral("sp_tblaccountinggroup_insert"), procedures::sp_tblAccountingGroup_Insert);
+    procedures.insert(QStringLiteral("sp_tbldocumenth_getnewcode"), procedures::sp_tblDocumentH_GetNewCode);
+    procedures.insert(QStringLiteral("sp_tbldocumenth_insert"), procedures::sp_tblDocumentH_Insert);
+    procedures.insert(QStringLiteral("sp_tbldocumentd_insert"), procedures::sp_tblDocumentD_Insert);
   }
 };
 

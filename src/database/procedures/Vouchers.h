@@ -1,0 +1,18 @@
+#pragma once
+
+// The accounting voucher procedures: the next voucher number, a header, a line.
+// Each runs inside the caller's transaction; the number is taken under the
+// voucher table's lock, so two stations never book the same voucher number.
+
+#include "database/procedures/Procedures.h"
+
+namespace db::procedures {
+
+// No parameters; one row, field NewCode: the largest Code + 1 (1 for none).
+RecordsetPtr sp_tblDocumentH_GetNewCode(Connection& connection, Parameters& parameters);
+// @MaxID (output, the new ID), @Code, @Date, @Time, @UserID, @Transfer, @Permanent, @Serial, @Note.
+RecordsetPtr sp_tblDocumentH_Insert(Connection& connection, Parameters& parameters);
+// @DocumentHID, @AccountingGroupID, @Debt, @Credit, @Comment.
+RecordsetPtr sp_tblDocumentD_Insert(Connection& connection, Parameters& parameters);
+
+}  // namespace db::procedures
