@@ -293,6 +293,55 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
   EXPECT_EQ(boxes->Count(), 0);
 }
 
+// Names are stored, and typed, with either form of yeh (U+064A, U+06CC, U+0649) and
+// of kaf (U+0643, U+06A9); each form finds the others.
+TEST_F(GoodSearchTest, YehAndKafFormsFindEachOther) {
+  ASSERT_TRUE(OpenConnection());
+  const struct {
+    const char* barcode;
+    QString name;
+  } extra[] = {
+      {"627", QStringLiteral("\u0643\u064A\u0643 \u0634\u0643\u0644\u0627\u062A\u064A")},  // Arabic kaf and yeh
+      {"628", QStringLiteral("\u0645\u0627\u0647\u0649")},                                  // final alef maksura
+      {"629", QStringLiteral("\u06A9\u0634\u0645\u0634")},                                  // Persian kaf
+  };
+  for (const auto& g : extra)
+    gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, ISActive) VALUES (?, ?, 10, 1)"),
+                         {QString::fromLatin1(g.barcode), g.name});
+  CloseConnection();
+
+  struct Case {
+    const char* what;
+    bool anywhere;
+    QString text;
+    QStringList barcodes;
+  };
+  const Case cases[] = {
+      {"Arabic yeh typed, Persian stored", true, QStringLiteral("\u0686\u0627\u064A"), {"626"}},
+      {"alef maksura typed, Persian stored", true, QStringLiteral("\u0686\u0627\u0649 \u0633\u0628\u0632"), {"626"}},
+      {"Persian kaf and yeh typed, Arabic stored", true, QStringLiteral("\u06A9\u06CC\u06A9"), {"627"}},
+      {"Persian forms, a later word", true, QStringLiteral("\u0634\u06A9\u0644\u0627\u062A\u06CC"), {"627"}},
+      {"Persian yeh typed, alef maksura stored", true, QStringLiteral("\u0645\u0627\u0647\u06CC"), {"628"}},
+      {"Arabic yeh typed, alef maksura stored", false, QStringLiteral("\u0645\u0627\u0647\u064A"), {"628"}},
+      {"Arabic kaf typed, Persian stored, from the start", false, QStringLiteral("\u0643\u0634"), {"629"}},
+      {"Arabic kaf typed, from the start, not in the middle", false, QStringLiteral("\u0634\u06A9"), {}},
+      {"an underscore after a folded letter is no wildcard", false, QStringLiteral("\u06A9\u06CC\u06A9_"), {}},
+  };
+  FakeOpener sale(QStringLiteral("frmSale"));
+  Open(sale, [&](const Ui& ui) {
+    ui.cmbSearch->setCurrentIndex(2);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Ui::Choose(c.anywhere ? ui.optByMiddle : ui.optByFirst);
+      ui.Search(c.text);
+      EXPECT_EQ(ui.txtSearch->text(), c.text) << "the typed text is kept as typed";
+      EXPECT_EQ(ui.Barcodes(), c.barcodes);
+    }
+    QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
+  });
+  EXPECT_EQ(boxes->Count(), 0);
+}
+
 TEST_F(GoodSearchTest, TypedTextIsCleanedAndBlankTextSearchesNothing) {
   FakeOpener sale(QStringLiteral("frmSale"));
   Open(sale, [&](const Ui& ui) {
