@@ -1,5 +1,5 @@
 // The barcode box: card numbers, scale baskets, pre-invoice numbers, quantities typed
-// after a scan, and barcodes (plain, weighed-article labels, spec codes).
+// after a scan, and barcodes (plain, weighed-article labels, item codes).
 //
 // A keyboard-wedge scanner types its code into the box and ends it with Enter; the box
 // itself is the input buffer, so the code is complete when Enter arrives and is handled
@@ -95,7 +95,7 @@ void frmSale::HandleBarcodeText() {
 
 void frmSale::GetBarcode() {
   try {
-    // A spec code is converted once; a converted barcode still not found is not found.
+    // An item code is converted once; a converted barcode still not found is not found.
     bool converted = false;
     for (;;) {
       editRowNo_ = 0;

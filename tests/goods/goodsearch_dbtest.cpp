@@ -109,7 +109,7 @@ class GoodSearchTest : public testsupport::DatabaseTest {
     gCompanyName = QStringLiteral("Shop");
     struct Good {
       const char* barcode;
-      QVariant spec;
+      QVariant itemCode;
       QVariant name;
       QVariant cost;
       QVariant stock;  // null: no Stock row
@@ -131,7 +131,7 @@ class GoodSearchTest : public testsupport::DatabaseTest {
     for (const Good& g : catalogue) {
       gConnection->Execute(
           QStringLiteral("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, ISActive) VALUES (?, ?, ?, ?, ?)"),
-          {QString::fromLatin1(g.barcode), g.spec, g.name, g.cost, g.active});
+          {QString::fromLatin1(g.barcode), g.itemCode, g.name, g.cost, g.active});
       if (!g.stock.isNull())
         gConnection->Execute(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES (?, ?, 0, ?)"),
                              {QString::fromLatin1(g.barcode), g.stock, g.stock});
@@ -247,7 +247,7 @@ TEST_F(GoodSearchTest, FreshDialogListsActiveGoodsByNameMatchingAnywhere) {
 }
 
 TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
-  enum { Barcode, Spec, Name };
+  enum { Barcode, ItemCode, Name };
   struct Case {
     int kind;
     bool anywhere;
@@ -268,9 +268,9 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
       {Barcode, true, QStringLiteral("123"), false, {"123", "0123", "1239", "91234"}},
       {Barcode, false, QStringLiteral("123"), false, {"1239", "123"}},
       {Barcode, true, QStringLiteral("123"), true, {"123", "1239", "91234"}},
-      {Spec, true, QStringLiteral("S-1"), false, {"0123", "123", "91234"}},
-      {Spec, false, QStringLiteral("s-1"), false, {"123", "0123"}},
-      {Spec, true, QStringLiteral("zzz"), false, {}},
+      {ItemCode, true, QStringLiteral("S-1"), false, {"0123", "123", "91234"}},
+      {ItemCode, false, QStringLiteral("s-1"), false, {"123", "0123"}},
+      {ItemCode, true, QStringLiteral("zzz"), false, {}},
   };
   FakeOpener buy(QStringLiteral("frmBuy"));
   Open(buy, [&](const Ui& ui) {
@@ -348,7 +348,7 @@ TEST_F(GoodSearchTest, TypedTextIsCleanedAndBlankTextSearchesNothing) {
     ui.Search(QStringLiteral("  ab'c  "));
     EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("abc"));
     EXPECT_EQ(ui.Barcodes(), QStringList{"4560"});
-    EXPECT_EQ(ui.Grid1->TextMatrix(1, 2), QString()) << "null spec code";
+    EXPECT_EQ(ui.Grid1->TextMatrix(1, 2), QString()) << "null item code";
     EXPECT_EQ(ui.Grid1->TextMatrix(1, 4), QStringLiteral("0")) << "null price";
 
     ui.Search(QStringLiteral("  "));

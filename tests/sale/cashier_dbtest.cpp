@@ -227,11 +227,11 @@ TEST_F(CashierTest, BarcodeBox) {
   const char* model = "QtySetting/Model";
   const QList<Case> cases = {
       {"quotes and blanks are dropped", {}, {}, {QStringLiteral(" 1'0'0 ")}, {"1 100 1 1,000 9 1,090"}, {}, "1,090"},
-      {"a spec code finds its good", {}, {}, {QStringLiteral("S500")}, {"1 500 1 300 0 300"}, {}, "300"},
+      {"an item code finds its good", {}, {}, {QStringLiteral("S500")}, {"1 500 1 300 0 300"}, {}, "300"},
       {"not found, alarm off: the notice, no totals", {}, {}, {QStringLiteral("999")}, {}, {kNotFound}, ""},
       {"not found, alarm on: a beep, totals recomputed", {{alarm, "1"}}, {}, {QStringLiteral("999")}, {}, {}, "0"},
       {"an inactive good is not found", {{alarm, "1"}}, {}, {QStringLiteral("400")}, {}, {}, "0"},
-      {"the spec code of an inactive good finds nothing", {}, {}, {QStringLiteral("S400")}, {}, {kNotFound}, ""},
+      {"the item code of an inactive good finds nothing", {}, {}, {QStringLiteral("S400")}, {}, {kNotFound}, ""},
       {"quantity after a scan", {{model, "1"}}, {}, {QStringLiteral("12345"), QStringLiteral("12")},
        {"1 12345 12 10,000 0 120000"}, {}, "120,000"},
       {"a second quantity adds", {{model, "1"}}, {}, {QStringLiteral("12345"), QStringLiteral("12"), QStringLiteral("12")},
