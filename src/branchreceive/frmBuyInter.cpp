@@ -229,6 +229,10 @@ void frmBuyInter::BuildWindow() {
     connect(box, &QLineEdit::editingFinished, this, &frmBuyInter::PreviewPrice);
   for (QLineEdit* box : {txtDiscount, txtOther})
     connect(box, &QLineEdit::editingFinished, this, &frmBuyInter::CalculateSum);
+  // Copying lines from another document: the copy dialog writes SelectedType and
+  // SelectedCode; the copying itself belongs to a later piece of work.
+  connect(btnImportData, &QPushButton::clicked, this,
+          [this] { Openers::ShowModal(QStringLiteral("frmDocumetType"), this); });
   connect(btnTemporarySave, &QPushButton::clicked, this, &frmBuyInter::btnTemporarySave_Click);
   connect(btnFinalSave, &QPushButton::clicked, this, &frmBuyInter::btnFinalSave_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmBuyInter::cmdExit_Click);

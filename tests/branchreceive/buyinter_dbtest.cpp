@@ -26,6 +26,14 @@ using namespace MainModule;
 
 namespace {
 
+// Types the text as a keyboard would, Persian letters included.
+void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    const Qt::Key key = ch.unicode() < 0x80 ? static_cast<Qt::Key>(ch.toUpper().unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
+  }
+}
+
 const QString kDone = QStringLiteral("عمليات با موفقيت انجام شد");
 const QString kNoLine = QStringLiteral("!كالايي جهت رسيد انتخاب نشده است");
 const QString kNoNumber = QStringLiteral(" !شماره فاكتور وارد نشده است");
@@ -96,7 +104,7 @@ class BuyInterTest : public testsupport::DatabaseTest {
     box->setFocus(Qt::TabFocusReason);
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
+    TypeText(box, text);
   }
 
   static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }

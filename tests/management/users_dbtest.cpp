@@ -23,6 +23,20 @@ using namespace MainModule;
 
 namespace {
 
+// Types the text as a keyboard would, Persian letters included.
+void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    const Qt::Key key = ch.unicode() < 0x80 ? static_cast<Qt::Key>(ch.toUpper().unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
+  }
+}
+
+// Clicks the box's indicator (on the right in a right-to-left window).
+void ClickBox(QCheckBox* box) {
+  const int x = box->isRightToLeft() ? box->width() - 8 : 8;
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+}
+
 const QString kNameTaken = QStringLiteral(" نام کاربر پيش از اين ثبت شده ") + QLatin1Char('\n') +
                            QStringLiteral(" نام کاربر را تغيير دهيد ");
 const QString kPasswordsDiffer = QStringLiteral("!كلمه عبور و تكرار آن يكي نيستند.");
@@ -76,7 +90,7 @@ class UsersTest : public testsupport::DatabaseTest {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
+    TypeText(box, text);
   }
 
   void Tick(int token) {
@@ -84,7 +98,7 @@ class UsersTest : public testsupport::DatabaseTest {
     ASSERT_NE(box, nullptr);
     window->tabPermission->setCurrentIndex(box->parentWidget() == window->MainPermissionFram ? 0 : 1);
     window->tabPermission_Click(window->tabPermission->currentIndex());
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    ClickBox(box);
   }
 
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -118,7 +132,7 @@ TEST_F(UsersTest, ANewUserIsSavedWithItsTokensAndAHashedPassword) {
   Tick(0);
   Tick(8);
   Tick(33);
-  QTest::mouseClick(window->chkActive, Qt::LeftButton, {}, QPoint(4, window->chkActive->height() / 2));
+  ClickBox(window->chkActive);
   Click(window->cmdOk);
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
 
@@ -197,7 +211,7 @@ TEST_F(UsersTest, ChangingAPasswordAndDeactivatingAUser) {
   EXPECT_TRUE(window->chkActive->isChecked());
   Type(window->txtPassword, QStringLiteral("777"));
   Type(window->txtConfirm, QStringLiteral("777"));
-  QTest::mouseClick(window->chkActive, Qt::LeftButton, {}, QPoint(4, window->chkActive->height() / 2));
+  ClickBox(window->chkActive);
   Click(window->cmdOk);
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
   const QString after = Scalar(QStringLiteral("SELECT Password FROM Users WHERE UserName = 'ali'")).toString();
@@ -277,7 +291,7 @@ TEST_F(UsersTest, TheLastActiveAdministratorStays) {
     boxes->Clear();
     Load(QStringLiteral("boss"));
     if (c.token < 0)
-      QTest::mouseClick(window->chkActive, Qt::LeftButton, {}, QPoint(4, window->chkActive->height() / 2));
+      ClickBox(window->chkActive);
     else
       Tick(c.token);
     Click(window->cmdOk);
@@ -310,7 +324,7 @@ TEST_F(UsersTest, ANewCashierSignsInWithTheNewPasswordAndSeesTheCashiersMenus) {
   Type(window->txtPassword, QStringLiteral("4321"));
   Type(window->txtConfirm, QStringLiteral("4321"));
   Tick(2);
-  QTest::mouseClick(window->chkActive, Qt::LeftButton, {}, QPoint(4, window->chkActive->height() / 2));
+  ClickBox(window->chkActive);
   Click(window->cmdOk);
   ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
   window.reset();
