@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "branchreceive/CodePage.h"
+#include "branchreceive/TransferFile.h"
 #include "branchreceive/frmReceiveFactor.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
 #include "database/procedures/Procedures.h"
 #include "database/procedures/StockRepair.h"
+#include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "support/TestSupport.h"
@@ -345,6 +347,21 @@ TEST_F(ReceiveFactorTest, AFailingInvoiceStopsTheImportAndKeepsWhatWasWrittenWho
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Qty FROM Whs_QTYDocDInternal")).toDouble(), 1);
   EXPECT_EQ(Stock(QStringLiteral("111")), 1);
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("deadlock")));
+}
+
+TEST_F(ReceiveFactorTest, TwoStationsImportingTheSameDocumentWriteItOnce) {
+  // Both stations found no earlier import before either wrote: the second write is refused whole.
+  branchreceive::TransferFile file;
+  ASSERT_TRUE(branchreceive::TransferFileReader::Parse(Fields({6, "F", "111", 2}), file).Ok());
+  branchreceive::ImportContext context;
+  ASSERT_TRUE(OpenConnection());
+  branchreceive::ImportInvoice(*gConnection, file.invoices.first(), context, false);
+  EXPECT_THROW(branchreceive::ImportInvoice(*gConnection, file.invoices.first(), context, false), platform::RuntimeError);
+  EXPECT_FALSE(gConnection->InTransaction());
+  CloseConnection();
+  EXPECT_EQ(Receipts(), 1);
+  EXPECT_EQ(Lines(), 1);
+  EXPECT_EQ(Stock(QStringLiteral("111")), 2);
 }
 
 }  // namespace
