@@ -230,7 +230,7 @@ void frmBuyInter::BuildWindow() {
   for (QLineEdit* box : {txtDiscount, txtOther})
     connect(box, &QLineEdit::editingFinished, this, &frmBuyInter::CalculateSum);
   // Copying lines from another document: the copy dialog writes SelectedType and
-  // SelectedCode; the copying itself belongs to a later piece of work.
+  // SelectedCode; the lines are not copied yet.
   connect(btnImportData, &QPushButton::clicked, this,
           [this] { Openers::ShowModal(QStringLiteral("frmDocumetType"), this); });
   connect(btnTemporarySave, &QPushButton::clicked, this, &frmBuyInter::btnTemporarySave_Click);
