@@ -1,5 +1,7 @@
 #include "branchreceive/RegisterWindows.h"
 
+#include "branchreceive/frmBuyInter.h"
+#include "branchreceive/frmReceiveFactor.h"
 #include "branchreceive/frmSettings.h"
 #include "core/WindowRegistry.h"
 
@@ -7,6 +9,8 @@ namespace branchreceive {
 
 void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmSettings"), [] { return new frmSettings; });
+  WindowRegistry::Register(QStringLiteral("frmReceiveFactor"), [] { return new frmReceiveFactor; });
+  WindowRegistry::Register(QStringLiteral("frmBuyInter"), [] { return new frmBuyInter; });
 }
 
 }  // namespace branchreceive

@@ -35,6 +35,8 @@ const QString kNameTaken = QStringLiteral(" نام کاربر پيش از اين
                            QStringLiteral(" نام کاربر را تغيير دهيد ");
 const QString kDeleteQuestion = QStringLiteral("آيا براي حذف اطمينان داريد؟");
 const QString kCannotDelete = QStringLiteral(" شما قادر به حذف اين نام کاربري نمي باشيد ");
+const QString kLastAdministrator = QStringLiteral("!حداقل يك مدير ارشد فعال بايد باقي بماند");
+constexpr int kAdministratorToken = 8;
 
 constexpr int kInfoBox = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
@@ -433,6 +435,13 @@ void frmUsers::cmdOk_Click() {
       MessageBox::MsgBox(kNameTaken, kInfoBox, kWarning);
       return;
     }
+    if (editUserId_ != 0 && IsLastAdministrator(editUserId_) &&
+        (active == 0 || !permissions.split(u';').contains(QString::number(kAdministratorToken)))) {
+      gConnection->RollbackTrans();
+      CloseConnection();
+      MessageBox::MsgBox(kLastAdministrator, kInfoBox, kWarning);
+      return;
+    }
     if (editUserId_ != 0) {
       QVariantList params{name, userName, location, permissions, active, group};
       gSQL = QStringLiteral("UPDATE Users SET Name = ?, UserName = ?, Location = ?, PermissionLevel = ?, Active = ?, "
@@ -466,8 +475,25 @@ void frmUsers::cmdOk_Click() {
   cmdNewUser_Click();
 }
 
+bool frmUsers::IsLastAdministrator(qint64 id) {
+  gSQL = QStringLiteral("SELECT ID, PermissionLevel FROM Users WHERE COALESCE(Active, 0) <> 0");
+  const db::RecordsetPtr rs = gConnection->Execute(gSQL);
+  bool holds = false;
+  int others = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    if (!rs->Text(QStringLiteral("PermissionLevel")).split(u';').contains(QString::number(kAdministratorToken))) continue;
+    if (rs->Long(QStringLiteral("ID")) == id)
+      holds = true;
+    else
+      ++others;
+  }
+  return holds && others == 0;
+}
+
+qint64 frmUsers::DeleteTargetId() const { return editUserId_ != 0 ? editUserId_ : CurrentRowUserId(); }
+
 bool frmUsers::CanYouDelete() {
-  const qint64 id = CurrentRowUserId();
+  const qint64 id = DeleteTargetId();
   if (!OpenConnection()) {
     ShowConnectionError();
     return false;
@@ -483,16 +509,18 @@ bool frmUsers::CanYouDelete() {
       break;
     }
   }
+  if (!used) used = IsLastAdministrator(id);
   CloseConnection();
   return !used;
 }
 
-// Deletes the user of the list's current row, whichever user the fields hold. The
-// guard and the delete run in one transaction.
+// Deletes the user the fields show (the list's current row when none is loaded),
+// so the user deleted is the one the question was asked about. The guards and the
+// delete run in one transaction.
 void frmUsers::cmdDel_Click() {
+  const qint64 id = DeleteTargetId();
+  if (id == 0) return;  // no user shown and no user row in the list
   if (MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | kInfoBox) != MessageBox::vbOK) return;
-  const qint64 id = CurrentRowUserId();
-  if (id == 0) return;  // no user row in the list
   if (!OpenConnection()) {
     ShowConnectionError();
     return;

@@ -42,9 +42,13 @@ class frmUsers : public QDialog {
   // True when a Users row other than exceptId has the trimmed user name (the
   // database's own comparison). Runs on the connection the caller opened.
   bool UserNameExists(const QString& userName, qint64 exceptId = 0);
-  // True when the user of the list's current row is named by no document and no
-  // price change. Runs on the connection the caller opened.
+  // True when the user to delete (the one the fields show, else the list's current
+  // row) is named by no document and no price change and is not the last active
+  // administrator. Runs on the connection the caller opened.
   bool CanYouDelete();
+  // True when user id is active, holds the administrator token and no other active
+  // user does. Runs on the connection the caller opened.
+  bool IsLastAdministrator(qint64 id);
 
   void cmdOk_Click();
   void cmdNewUser_Click();
@@ -80,6 +84,7 @@ class frmUsers : public QDialog {
   void ClearFields();
   void NumberRows();
   qint64 CurrentRowUserId() const;
+  qint64 DeleteTargetId() const;
   QVariant GroupValue() const;
 
   QList<QCheckBox*> boxes_;  // in the order of PermissionTokens()

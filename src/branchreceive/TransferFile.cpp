@@ -1,0 +1,185 @@
+#include "branchreceive/TransferFile.h"
+
+#include <QFile>
+#include <QSet>
+#include <cmath>
+
+#include "branchreceive/CodePage.h"
+#include "branchreceive/InternalDocuments.h"
+#include "core/Numeric.h"
+
+namespace branchreceive {
+
+namespace {
+
+// Fields that hold numbers; an empty one is a NULL at the centre.
+constexpr int kNumberFields[] = {field::kUserID,       field::kDocSum,        field::kDiscount, field::kStationID,
+                                 field::kSalesType,    field::kSarbar,        field::kReceivedPrice, field::kQty,
+                                 field::kQtyR,         field::kFee,           field::kPrice};
+
+bool IsWhole(const QString& text) {
+  if (!Numeric::IsStrictNumber(text)) return false;
+  const double value = Numeric::StrictNumber(text);
+  return std::floor(value) == value && std::fabs(value) < 1e15;
+}
+
+bool IsWellFormed(const QStringList& fields) {
+  if (fields.size() != TransferFileReader::kFieldsRead && fields.size() != TransferFileReader::kFieldsWritten)
+    return false;
+  if (!IsWhole(fields.at(field::kCode)) || Numeric::StrictNumber(fields.at(field::kCode)) <= 0) return false;
+  if (!Numeric::IsStrictNumber(fields.at(field::kCompanyID))) return false;
+  if (fields.at(field::kEanCode).isEmpty()) return false;
+  for (int index : kNumberFields) {
+    const QString& text = fields.at(index);
+    if (!text.trimmed().isEmpty() && !Numeric::IsStrictNumber(text)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double TransferLine::Number(int index) const { return Numeric::NumericPrefix(fields.value(index)); }
+
+int TransferFile::LineCount() const {
+  int count = 0;
+  for (const TransferInvoice& invoice : invoices) count += static_cast<int>(invoice.lines.size());
+  return count;
+}
+
+QString TransferFileReader::GetFileName(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+  return path.mid(slash + 1);
+}
+
+bool TransferFileReader::IsValidFileName(const QString& path) {
+  const QString name = GetFileName(path);
+  return name.compare(QLatin1String("RptFactors"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("RptFactors.txt"), Qt::CaseInsensitive) == 0;
+}
+
+ReadResult TransferFileReader::Read(const QString& path, const QString& codePage, TransferFile& file) {
+  file = {};
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) return {ReadResult::CannotOpen, 0};
+  const QByteArray bytes = in.readAll();
+  QString text;
+  if (!DecodeCodePage(bytes, codePage, text)) return {ReadResult::BadText, 0};
+  return Parse(text, file);
+}
+
+ReadResult TransferFileReader::Parse(const QString& text, TransferFile& file) {
+  file = {};
+  TransferFile parsed;
+  QSet<qint64> seen;
+  const QStringList lines = text.split(u'\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QString line = lines.at(i);
+    if (line.endsWith(u'\r')) line.chop(1);
+    if (line.trimmed().isEmpty()) continue;
+    const int lineNo = static_cast<int>(i + 1);
+    TransferLine entry{lineNo, line.split(u',')};
+    if (!IsWellFormed(entry.fields)) return {ReadResult::Malformed, lineNo};
+    const auto key = static_cast<qint64>(Numeric::StrictNumber(entry.Field(field::kCode)));
+    if (parsed.invoices.isEmpty() || parsed.invoices.last().sourceKey != key) {
+      // A document's lines stand together: its key coming back later is a damaged file.
+      if (seen.contains(key)) return {ReadResult::Malformed, lineNo};
+      seen.insert(key);
+      parsed.invoices.append(TransferInvoice{key, {}});
+    }
+    parsed.invoices.last().lines.append(entry);
+  }
+  file = parsed;
+  return {};
+}
+
+QStringList UnknownBarcodes(db::Connection& connection, const TransferFile& file) {
+  QStringList unknown;
+  QSet<QString> checked;
+  for (const TransferInvoice& invoice : file.invoices) {
+    for (const TransferLine& line : invoice.lines) {
+      const QString barcode = line.Field(field::kEanCode);
+      if (checked.contains(barcode)) continue;
+      checked.insert(barcode);
+      const QVariant found = connection.Scalar(
+          QStringLiteral("SELECT COUNT(*) FROM Goods WHERE lower(EAN_Code) = lower(?)"), {barcode});
+      if (found.toLongLong() == 0) unknown.append(barcode);
+    }
+  }
+  return unknown;
+}
+
+int ForeignBranchLine(const TransferFile& file, qint16 branchCode) {
+  for (const TransferInvoice& invoice : file.invoices)
+    for (const TransferLine& line : invoice.lines)
+      if (Numeric::StrictNumber(line.Field(field::kCompanyID)) != branchCode) return line.lineNo;
+  return 0;
+}
+
+qint64 CentreId(db::Connection& connection) {
+  const QVariant id = connection.Scalar(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 1 ORDER BY ID LIMIT 1"));
+  return id.isValid() ? id.toLongLong() : 0;
+}
+
+void EnsureCentreRow(db::Connection& connection) {
+  connection.BeginTrans();
+  try {
+    connection.LockTable(QStringLiteral("tblCenterBranches"));
+    connection.Execute(QStringLiteral("INSERT INTO tblCenterBranches (Name, TypeNo) SELECT ?, 1 "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM tblCenterBranches WHERE TypeNo = 1)"),
+                       {QStringLiteral("مرکز")});
+    connection.CommitTrans();
+  } catch (...) {
+    connection.RollbackTrans();
+    throw;
+  }
+}
+
+ImportedReceipt FindImportedReceipt(db::Connection& connection, qint64 sourceKey) {
+  const db::RecordsetPtr rs = connection.Execute(
+      QStringLiteral("SELECT Code, DocNo FROM Whs_QTYDocHInternal WHERE TransType = 1 AND IsImported = 1 AND Atf = ? "
+                     "ORDER BY Code LIMIT 1"),
+      {QString::number(sourceKey)});
+  if (rs->Eof()) return {};
+  return {rs->Long(QStringLiteral("Code")), rs->Text(QStringLiteral("DocNo")).trimmed()};
+}
+
+ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice& invoice, const ImportContext& context,
+                              bool replace) {
+  connection.BeginTrans();
+  try {
+    connection.LockTable(kHeaderTable);
+    ImportedReceipt receipt = replace ? FindImportedReceipt(connection, invoice.sourceKey) : ImportedReceipt{};
+    if (receipt.code != 0) {
+      DeleteInternalDocument(connection, receipt.code);
+    } else {
+      receipt.code = TakeNextCode(connection);
+      receipt.docNo = QString::number(TakeNextDocNo(connection, QStringLiteral("TransType = 1")));
+    }
+    const TransferLine& head = invoice.lines.first();
+    const auto priced = [&](int index) { return context.withPrices ? head.Number(index) : 0.0; };
+    connection.Execute(
+        QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, UserID, Atf, Note, "
+                       "DocSum, Discount, DocTime, StationID, SalesType, Sarbar, ReceivedPrice, IsImported) "
+                       "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        {receipt.code, receipt.docNo, context.centreId, head.Field(field::kDocDate), context.userId,
+         invoice.SourceKeyText(), head.Field(field::kNote), priced(field::kDocSum), priced(field::kDiscount),
+         head.Field(field::kDocTime), context.stationId, static_cast<int>(head.Number(field::kSalesType)), head.Number(field::kSarbar),
+         priced(field::kReceivedPrice)});
+    for (const TransferLine& line : invoice.lines) {
+      const double fee = context.withPrices ? line.Number(field::kFee) : 0.0;
+      connection.Execute(
+          QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, QtyR, Fee, MFee, Price) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+          {receipt.code, line.Field(field::kEanCode), line.Number(field::kQty), line.Number(field::kQtyR), fee, fee,
+           context.withPrices ? line.Number(field::kPrice) : 0.0});
+    }
+    RunStockRepair(connection);
+    connection.CommitTrans();
+    return receipt;
+  } catch (...) {
+    if (connection.InTransaction()) connection.RollbackTrans();
+    throw;
+  }
+}
+
+}  // namespace branchreceive

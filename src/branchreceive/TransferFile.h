@@ -1,0 +1,120 @@
+#pragma once
+
+// The centre's transfer file as the branch reads it: one comma-separated line per
+// document line, 21 fields (the last, the centre's line key, is not needed), the
+// lines of one centre document standing together. The reader checks the whole
+// file before anything uses it; the import writes each document as one internal
+// receipt in its own transaction.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "database/Connection.h"
+
+namespace branchreceive {
+
+// Field numbers of a transfer line.
+namespace field {
+constexpr int kCode = 0;  // the centre's document key
+constexpr int kDocNo = 1;
+constexpr int kCompanyID = 3;  // the branch, as the centre numbers it
+constexpr int kDocDate = 4;
+constexpr int kUserID = 5;
+constexpr int kNote = 7;
+constexpr int kDocSum = 8;
+constexpr int kDiscount = 9;
+constexpr int kDocTime = 10;
+constexpr int kStationID = 11;
+constexpr int kSalesType = 12;
+constexpr int kSarbar = 13;
+constexpr int kReceivedPrice = 14;
+constexpr int kEanCode = 15;
+constexpr int kQty = 16;
+constexpr int kQtyR = 17;
+constexpr int kFee = 18;
+constexpr int kPrice = 19;
+}  // namespace field
+
+struct TransferLine {
+  int lineNo = 0;  // line of the file, from 1
+  QStringList fields;
+
+  QString Field(int index) const { return fields.value(index); }
+  // The field's numeric prefix, 0 when there is none.
+  double Number(int index) const;
+};
+
+// One centre document and its lines.
+struct TransferInvoice {
+  qint64 sourceKey = 0;
+  QList<TransferLine> lines;
+
+  QString SourceKeyText() const { return QString::number(sourceKey); }
+  QString DocNo() const { return lines.isEmpty() ? QString() : lines.first().Field(field::kDocNo); }
+  QString DocDate() const { return lines.isEmpty() ? QString() : lines.first().Field(field::kDocDate); }
+};
+
+struct TransferFile {
+  QList<TransferInvoice> invoices;
+  int LineCount() const;
+};
+
+struct ReadResult {
+  enum Problem { None, CannotOpen, BadText, Malformed };
+  Problem problem = None;
+  int lineNo = 0;  // Malformed: the first bad line
+  bool Ok() const { return problem == None; }
+};
+
+class TransferFileReader {
+ public:
+  static constexpr int kFieldsRead = 20;   // fields 0 to 19 are read
+  static constexpr int kFieldsWritten = 21;
+
+  // The last component of the path, after the last "\" or "/".
+  static QString GetFileName(const QString& path);
+  // "RptFactors" or "RptFactors.txt", letter case ignored.
+  static bool IsValidFileName(const QString& path);
+
+  // Reads the file in the code page and parses it whole; file is left empty on a problem.
+  static ReadResult Read(const QString& path, const QString& codePage, TransferFile& file);
+  // Parses the text: blank lines are passed over; a line of the wrong field count,
+  // a document key that is no whole number, a branch or amount that is no number,
+  // an empty barcode, or a document whose lines do not stand together is malformed.
+  static ReadResult Parse(const QString& text, TransferFile& file);
+};
+
+// The barcodes of the file that name no good (each once, file order).
+QStringList UnknownBarcodes(db::Connection& connection, const TransferFile& file);
+// The first line whose branch (field 3) is not branchCode; 0 when every line matches.
+int ForeignBranchLine(const TransferFile& file, qint16 branchCode);
+
+// The centre's row of tblCenterBranches (the first TypeNo 1 row); 0 when none.
+qint64 CentreId(db::Connection& connection);
+// Adds the centre row "مرکز" when there is none (one station adds it).
+void EnsureCentreRow(db::Connection& connection);
+
+// The receipt imported earlier from this centre document; Code 0 when none. Typed
+// receipts never count, whatever their Atf holds.
+struct ImportedReceipt {
+  qint64 code = 0;
+  QString docNo;
+};
+ImportedReceipt FindImportedReceipt(db::Connection& connection, qint64 sourceKey);
+
+struct ImportContext {
+  bool withPrices = false;
+  qint64 centreId = 0;
+  qint64 userId = 0;     // the importing user
+  qint64 stationId = 0;  // the importing station
+};
+
+// Writes the invoice as one receipt in its own transaction, sp_StockRepair once at
+// its end: with replace, an earlier import of the same document is deleted and its
+// Code and DocNo kept; otherwise a new Code and DocNo are taken under the numbering
+// lock. Raises (nothing kept) on any failure. Returns the receipt written.
+ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice& invoice, const ImportContext& context,
+                              bool replace);
+
+}  // namespace branchreceive

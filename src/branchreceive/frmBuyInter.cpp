@@ -1,0 +1,425 @@
+#include "branchreceive/frmBuyInter.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "branchreceive/InternalDocuments.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/TextRoutines.h"
+#include "core/WindowRegistry.h"
+#include "core/mduDate.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+
+using namespace MainModule;
+
+namespace {
+
+constexpr int kRowHeight = platform::TwipsToPixels(400);
+
+QLineEdit* NewBox(QWidget* parent, const char* name) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+void SetBack(QWidget* widget, const QColor& colour) {
+  widget->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+}
+
+}  // namespace
+
+frmBuyInter::frmBuyInter(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmBuyInter"));
+  setWindowTitle(QStringLiteral("فرم دريافت"));
+  setLayoutDirection(Qt::RightToLeft);
+  BuildWindow();
+}
+
+void frmBuyInter::BuildWindow() {
+  txtNo = NewBox(this, "txtNo");
+  txtDate1 = NewBox(this, "txtDate1");
+  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1->setLayoutDirection(Qt::LeftToRight);
+  auto* kinds = new QButtonGroup(this);
+  rdoType2[0] = new QRadioButton(QStringLiteral("دريافت"), this);
+  rdoType2[1] = new QRadioButton(QStringLiteral("مرجوعي "), this);
+  for (int i = 0; i < 2; ++i) {
+    rdoType2[i]->setObjectName(QStringLiteral("rdoType2(%1)").arg(i));
+    kinds->addButton(rdoType2[i], i);
+  }
+  lblBaseFactor = new QLabel(QStringLiteral("شماره فاکتور فروش :"), this);
+  lblBaseFactor->setObjectName(QStringLiteral("lblBaseFactor"));
+  txtBase = NewBox(this, "txtBase");
+  txtSearch = NewBox(this, "txtSearch");
+  cmdCombo = NewButton(this, "cmdCombo", QStringLiteral("▼"));
+  Grid2 = new platform::Grid(this);
+  Grid2->setObjectName(QStringLiteral("Grid2"));
+  Grid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid2->SetCols(3);
+  Grid2->SetTextMatrix(0, 1, QStringLiteral("کد مرکز"));
+  Grid2->SetTextMatrix(0, 2, QStringLiteral("نام مرکز"));
+  Grid2->SetColHidden(0, true);
+  Grid2->hide();
+  auto* pays = new QButtonGroup(this);
+  const char* payCaptions[] = {"نقدي", "مبادله", "چک", "اماني"};
+  for (int i = 0; i < 4; ++i) {
+    rdoType[i] = new QRadioButton(QString::fromUtf8(payCaptions[i]), this);
+    rdoType[i]->setObjectName(QStringLiteral("rdoType(%1)").arg(i));
+    pays->addButton(rdoType[i], i);
+  }
+  txtNote = NewBox(this, "txtNote");
+  txtDiscount = NewBox(this, "txtDiscount");
+  txtOther = NewBox(this, "txtOther");
+  txtSum = NewBox(this, "txtSum");
+  txtSum->setReadOnly(true);
+  lblWait = new QLabel(QStringLiteral("لطفا منتظر بمانيد..."), this);
+  lblWait->setObjectName(QStringLiteral("lblWait"));
+  lblWait->hide();
+  btnTemporarySave = NewButton(this, "btnTemporarySave", QStringLiteral("ثبت موقت"));
+  btnFinalSave = NewButton(this, "btnFinalSave", QStringLiteral("ثبت نهايي"));
+  btnImportData = NewButton(this, "btnImportData", QStringLiteral("کپي از سند"));
+  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
+
+  txtBarcode = NewBox(this, "txtBarcode");
+  txtName = NewBox(this, "txtName");
+  txtQTY = NewBox(this, "txtQTY");
+  txtFEE = NewBox(this, "txtFEE");
+  txtDiscountPercent = NewBox(this, "txtDiscountPercent");
+  txtPRICE = NewBox(this, "txtPRICE");
+  txtSTOCK = NewBox(this, "txtSTOCK");
+  txtUnit = NewBox(this, "txtUnit");
+  cmdOk = NewButton(this, "cmdOk", QStringLiteral("تاييد"));
+  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
+  cmdCustomer = NewButton(this, "cmdCustomer", QStringLiteral("جستجو"));
+  Grid1 = new platform::Grid(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetCols(9);
+  const char* captions[] = {"", "رديف", "کد کالا - بارکد", "شرح کالا", "تعداد", "قيمت واحد", "درصد تخفيف", "قيمت کل", "واحد کالا"};
+  for (int col = 1; col < 9; ++col) Grid1->SetTextMatrix(0, col, QString::fromUtf8(captions[col]));
+  Grid1->SetColHidden(0, true);
+
+  // Layout: header, centre list, entry row, grid, totals and buttons.
+  auto* header = new QGridLayout;
+  const auto add = [&](int row, int col, const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    header->addWidget(label, row, col * 2);
+    header->addWidget(field, row, col * 2 + 1);
+  };
+  add(0, 0, QStringLiteral("شماره فاکتور :"), txtNo);
+  add(0, 1, QStringLiteral("تاريخ :"), txtDate1);
+  auto* kindBox = new QHBoxLayout;
+  kindBox->addWidget(new QLabel(QStringLiteral("نوع فاکتور :"), this));
+  kindBox->addWidget(rdoType2[0]);
+  kindBox->addWidget(rdoType2[1]);
+  header->addLayout(kindBox, 0, 4, 1, 2);
+  header->addWidget(lblBaseFactor, 1, 0);
+  header->addWidget(txtBase, 1, 1);
+  auto* centre = new QHBoxLayout;
+  centre->addWidget(txtSearch, 1);
+  centre->addWidget(cmdCombo);
+  header->addWidget(new QLabel(QStringLiteral("نام مرکز :"), this), 1, 2);
+  header->addLayout(centre, 1, 3);
+  auto* payBox = new QHBoxLayout;
+  payBox->addWidget(new QLabel(QStringLiteral("نحوه تسويه :"), this));
+  for (QRadioButton* button : rdoType) payBox->addWidget(button);
+  header->addLayout(payBox, 1, 4, 1, 2);
+  add(2, 0, QStringLiteral("توضيحات :"), txtNote);
+
+  auto* entry = new QGridLayout;
+  const auto addEntry = [&](int col, const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    entry->addWidget(label, 0, col);
+    entry->addWidget(field, 1, col);
+  };
+  addEntry(0, QStringLiteral("کد کالا :"), txtBarcode);
+  addEntry(1, QStringLiteral("شرح :"), txtName);
+  addEntry(2, QStringLiteral("تعداد|مقدار :"), txtQTY);
+  addEntry(3, QStringLiteral("قيمت واحد :"), txtFEE);
+  addEntry(4, QStringLiteral("درصد تخفيف :"), txtDiscountPercent);
+  addEntry(5, QStringLiteral("مبلغ کل :"), txtPRICE);
+  addEntry(6, QStringLiteral("موجودي انبار :"), txtSTOCK);
+  addEntry(7, QStringLiteral("واحد کالا :"), txtUnit);
+  entry->addWidget(cmdCustomer, 1, 8);
+  entry->addWidget(cmdOk, 1, 9);
+  entry->addWidget(cmdDel, 1, 10);
+
+  auto* totals = new QHBoxLayout;
+  const auto addTotal = [&](const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    totals->addWidget(label);
+    totals->addWidget(field);
+  };
+  addTotal(QStringLiteral("تخفيف :"), txtDiscount);
+  addTotal(QStringLiteral("هزينههاي جانبي :"), txtOther);
+  addTotal(QStringLiteral("قيمت کل :"), txtSum);
+  totals->addStretch();
+  totals->addWidget(lblWait);
+  totals->addWidget(btnImportData);
+  totals->addWidget(btnTemporarySave);
+  totals->addWidget(btnFinalSave);
+  totals->addWidget(cmdExit);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(header);
+  layout->addWidget(Grid2);
+  layout->addLayout(entry);
+  layout->addWidget(Grid1, 1);
+  layout->addLayout(totals);
+  resize(980, 600);
+
+  for (QLineEdit* box : {txtNo, txtQTY, txtFEE, txtDiscountPercent, txtDiscount, txtOther})
+    KeyFilter::Attach(box, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
+  KeyFilter::Attach(txtBarcode, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::EnglishKeyboard);
+  KeyFilter::Attach(txtName, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::PersianKeyboard);
+  for (QLineEdit* box : {txtBase, txtPRICE, txtSTOCK, txtSearch})
+    KeyFilter::Attach(box, FieldKind::Text, FieldOption::SelectAllOnFocus);
+  KeyFilter::Of(txtBarcode)->SetEnterHandler([this] {
+    txtBarcode_KeyPress(13);
+    txtBarcode_Validate(false);
+    return true;
+  });
+  txtBarcode->installEventFilter(this);
+  txtSearch->installEventFilter(this);
+  Grid2->installEventFilter(this);
+
+  connect(kinds, &QButtonGroup::idClicked, this, &frmBuyInter::rdoType2_Click);
+  connect(cmdCombo, &QPushButton::clicked, this, [this] {
+    ToggleCentreList();
+    txtSearch->setFocus(Qt::OtherFocusReason);
+  });
+  connect(Grid2, &platform::Grid::RowColChange, this, [this] {
+    if (!filling_) TakeCentreRow(false);
+  });
+  connect(Grid2, &platform::Grid::Click, this, [this] { TakeCentreRow(true); });
+  connect(cmdCustomer, &QPushButton::clicked, this, &frmBuyInter::cmdCustomer_Click);
+  connect(cmdOk, &QPushButton::clicked, this, &frmBuyInter::cmdOk_Click);
+  connect(cmdDel, &QPushButton::clicked, this, &frmBuyInter::cmdDel_Click);
+  connect(Grid1, &platform::Grid::Click, this, &frmBuyInter::EditRowRoutine);
+  connect(Grid1, &platform::Grid::RowColChange, this, [this] {
+    if (!filling_) EditRowRoutine();
+  });
+  for (QLineEdit* box : {txtQTY, txtFEE, txtDiscountPercent})
+    connect(box, &QLineEdit::editingFinished, this, &frmBuyInter::PreviewPrice);
+  for (QLineEdit* box : {txtDiscount, txtOther})
+    connect(box, &QLineEdit::editingFinished, this, &frmBuyInter::CalculateSum);
+  // Copying lines from another document: the copy dialog writes SelectedType and
+  // SelectedCode; the lines are not copied yet.
+  connect(btnImportData, &QPushButton::clicked, this,
+          [this] { Openers::ShowModal(QStringLiteral("frmDocumetType"), this); });
+  connect(btnTemporarySave, &QPushButton::clicked, this, &frmBuyInter::btnTemporarySave_Click);
+  connect(btnFinalSave, &QPushButton::clicked, this, &frmBuyInter::btnFinalSave_Click);
+  connect(cmdExit, &QPushButton::clicked, this, &frmBuyInter::cmdExit_Click);
+}
+
+void frmBuyInter::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (sub && sub != activationSource_) {
+    activationSource_ = sub;
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+      if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();
+    });
+  }
+  Form_Load();
+  Form_Activate();
+}
+
+void frmBuyInter::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) Form_Activate();
+}
+
+// Every opening starts a new document with empty boxes.
+void frmBuyInter::Form_Load() {
+  for (QLineEdit* box : {txtNo, txtBase, txtSearch, txtNote, txtDiscount, txtOther, txtSum, txtBarcode, txtName,
+                         txtPRICE, txtSTOCK, txtUnit, txtDiscountPercent})
+    box->clear();
+  txtQTY->setText(QStringLiteral("0"));
+  txtFEE->setText(QStringLiteral("0"));
+  txtPRICE->setText(QStringLiteral("0"));
+  rdoType2[0]->setChecked(true);
+  rdoType[0]->setChecked(true);
+  lblBaseFactor->show();
+  txtBase->show();
+  Grid2->hide();
+  NewFactor();
+  FillCentres(QString());
+}
+
+void frmBuyInter::NewFactor() {
+  companyId_ = 0;
+  Barcode.clear();
+  editRow_ = 0;
+  isUpdatable_ = true;
+  mduDate::RefreshToday();
+  txtDate1->setText(gToday);
+  mode_ = 1;
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(239, 235, 222));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  filling_ = true;
+  Grid1->SetRows(2);
+  for (int col = 0; col < Grid1->Cols(); ++col) Grid1->SetTextMatrix(1, col, QString());
+  Grid1->SetRowHeight(0, kRowHeight);
+  Grid1->SetRowHeight(1, kRowHeight);
+  filling_ = false;
+}
+
+void frmBuyInter::Form_Activate() {
+  suggestedNo_ = GetNewDocNo();
+  txtNo->setText(suggestedNo_);
+  if (mode_ == 1)
+    setWindowTitle(QStringLiteral("دريافت از مرکز"));
+  else if (mode_ == 4)
+    setWindowTitle(QStringLiteral("مرجوعي به مرکز"));
+  Barcode = txtBarcode->text().trimmed();
+  txtName->setText(Barcode.isEmpty() ? QString() : mduPublicMethod::GetName(Barcode));
+  gActiveForm = this;
+}
+
+QString frmBuyInter::GetNewDocNo() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return {};
+  }
+  QString next;
+  try {
+    gSQL = QStringLiteral("SELECT COALESCE(MAX(") + branchreceive::DocNoNumber(*gConnection) +
+           QStringLiteral("), 0) + 1 FROM Whs_QTYDocHInternal WHERE TransType = 1 OR TransType = 4");
+    const QVariant value = gConnection->Scalar(gSQL);
+    next = value.isValid() ? QString::number(value.toLongLong()) : QStringLiteral("1");
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetNewDocNo"));
+    return {};
+  }
+  CloseConnection();
+  return next;
+}
+
+void frmBuyInter::rdoType2_Click(int index) {
+  const bool receipt = index == 0;
+  mode_ = receipt ? 1 : 4;
+  setWindowTitle(receipt ? QStringLiteral("دريافت از مرکز") : QStringLiteral("مرجوعي به مرکز"));
+  lblBaseFactor->setVisible(receipt);
+  txtBase->setVisible(receipt);
+  ApplyKindColours(receipt);
+}
+
+void frmBuyInter::ApplyKindColours(bool receipt) {
+  const QColor strong = receipt ? QColor(128, 169, 255) : QColor(255, 192, 128);
+  const QColor light = receipt ? QColor(213, 225, 255) : QColor(255, 192, 128);
+  for (QLineEdit* box : {txtBarcode, txtSTOCK}) SetBack(box, strong);
+  for (QLineEdit* box : {txtName, txtQTY, txtFEE, txtPRICE, txtUnit}) SetBack(box, light);
+  const QColor cells = receipt ? QColor(Qt::white) : palette().color(QPalette::ToolTipBase);
+  Grid1->setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; gridline-color: %2; }")
+                           .arg(cells.name(), strong.name()));
+}
+
+// The centre list: TypeNo 1 rows whose name holds the pattern, by name.
+void frmBuyInter::FillCentres(const QString& pattern) {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    const db::RecordsetPtr rs = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
+                       "WHERE TypeNo = 1 AND COALESCE(Name, '') LIKE ? ORDER BY Name"),
+        {QStringLiteral("%") + pattern + QStringLiteral("%")});
+    QVector<QVector<QVariant>> rows;
+    for (; !rs->Eof(); rs->MoveNext()) rows.append({rs->Long(QStringLiteral("ID")), rs->Text(QStringLiteral("Name"))});
+    filling_ = true;
+    Grid2->BindRows({QStringLiteral("کد مرکز"), QStringLiteral("نام مرکز")}, rows);
+    Grid2->SetColHidden(0, true);
+    filling_ = false;
+  } catch (const platform::RuntimeError& e) {
+    filling_ = false;
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RoutineSearch"));
+    return;
+  }
+  CloseConnection();
+}
+
+void frmBuyInter::RoutineSearch() { FillCentres(txtSearch->text().trimmed()); }
+
+void frmBuyInter::ToggleCentreList() { Grid2->setVisible(!Grid2->isVisible()); }
+
+void frmBuyInter::TakeCentreRow(bool hide) {
+  if (Grid2->Rows() <= 1) {
+    txtSearch->clear();
+    companyId_ = 0;
+  } else {
+    const int row = std::max(1, Grid2->Row());
+    txtSearch->setText(Grid2->TextMatrix(row, 2).trimmed());
+    companyId_ = static_cast<qint64>(Numeric::NumericPrefix(Grid2->TextMatrix(row, 1)));
+  }
+  if (hide) Grid2->hide();
+}
+
+bool frmBuyInter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtBarcode && event->type() == QEvent::FocusOut && !moving_) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) txtBarcode_Validate(false);
+  } else if (watched == txtSearch && event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+      if (!(key->modifiers() & Qt::ShiftModifier)) {
+        ToggleCentreList();
+        if (Grid2->isVisible()) Grid2->setFocus(Qt::OtherFocusReason);
+        TakeCentreRow(false);
+      }
+    } else if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+      RoutineSearch();
+    }
+  } else if (watched == Grid2 && event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+      TakeCentreRow(true);
+      txtSearch->setFocus(Qt::OtherFocusReason);
+    } else if (key->key() < Qt::Key_Left || key->key() > Qt::Key_Down) {
+      txtSearch->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmBuyInter::cmdExit_Click() { CloseWindow(); }
+
+void frmBuyInter::CloseWindow() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
+}

@@ -1,0 +1,189 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTime>
+
+#include "branchreceive/InternalDocuments.h"
+#include "branchreceive/frmBuyInter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/TextRoutines.h"
+#include "core/mduDate.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+
+using namespace MainModule;
+using branchreceive::BoxNumber;
+
+namespace {
+
+const QString kWarning = QStringLiteral("اخطار!");
+const QString kNoLine = QStringLiteral("!كالايي جهت رسيد انتخاب نشده است");
+const QString kNoNumber = QStringLiteral(" !شماره فاكتور وارد نشده است");
+const QString kNumberUsed = QStringLiteral(" !شماره فاكتور تكراري است");
+const QString kNoBase = QStringLiteral(" !شماره فاكتور فروش وارد نشده است");
+const QString kDone = QStringLiteral("عمليات با موفقيت انجام شد");
+constexpr int kInfo = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
+
+double CellNumber(const platform::Grid* grid, int row, int col) {
+  return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)));
+}
+
+bool DocNoRepeated(db::Connection& connection, int kind, const QString& docNo) {
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = ? AND TRIM(DocNo) = ?"),
+                     {kind, docNo})
+             .toLongLong() > 0;
+}
+
+// The first typed receipt carrying the centre's sale invoice number; 0 when none.
+// Imported receipts hold the centre's document key in Atf and never count here.
+qint64 ReceivedBefore(db::Connection& connection, const QString& base) {
+  const QVariant code = connection.Scalar(
+      QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal WHERE TransType = 1 AND COALESCE(IsImported, 0) = 0 "
+                     "AND Atf = ? ORDER BY Code LIMIT 1"),
+      {base});
+  return code.isValid() ? code.toLongLong() : 0;
+}
+
+}  // namespace
+
+int frmBuyInter::PayType() const {
+  for (int i = 0; i < 4; ++i)
+    if (rdoType[i]->isChecked()) return i + 1;
+  return 0;
+}
+
+void frmBuyInter::btnFinalSave_Click() {
+  const QString question = QStringLiteral("بعد از ثبت نهايي ") + QStringLiteral("\r\n") +
+                           QStringLiteral("ديگر قادر به ويرايش اين فاکتور نخواهيد بود") + QStringLiteral("\r\n") +
+                           QStringLiteral("آيا ادامه مي دهيد ؟");
+  if (MessageBox::MsgBox(question, MessageBox::vbYesNo | kInfo) == MessageBox::vbNo) return;
+  isUpdatable_ = false;
+  btnTemporarySave_Click();
+}
+
+void frmBuyInter::btnTemporarySave_Click() {
+  const bool receipt = rdoType2[0]->isChecked();
+  const int kind = receipt ? 1 : 4;
+  const QString docNo = txtNo->text().trimmed();
+  const QString base = txtBase->text().trimmed();
+  bool replace = false;
+
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    if (txtSearch->text().trimmed().isEmpty()) {
+      const QVariant id =
+          gConnection->Scalar(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 1 ORDER BY ID LIMIT 1"));
+      companyId_ = id.isValid() ? id.toLongLong() : 0;
+    }
+    const auto refuse = [](const QString& text) {
+      CloseConnection();
+      MessageBox::MsgBox(text, kInfo, kWarning);
+    };
+    if (Grid1->TextMatrix(1, 2).trimmed().isEmpty()) return refuse(kNoLine);
+    if (docNo.isEmpty()) return refuse(kNoNumber);
+    // The suggested number is taken afresh under the lock at saving; a typed one must be free.
+    if (docNo != suggestedNo_ && DocNoRepeated(*gConnection, kind, docNo)) return refuse(kNumberUsed);
+    if (receipt && base.isEmpty()) return refuse(kNoBase);
+    mode_ = kind;
+    replace = receipt && ReceivedBefore(*gConnection, base) != 0;
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnTemporarySave_Click"));
+    return;
+  }
+  CloseConnection();
+
+  if (replace) {
+    const QString question = QStringLiteral("فاکتور شماره ") + txtBase->text() +
+                             QStringLiteral("قبلا ثبت شده است, آيا دوباره Overwrite شود؟");
+    if (MessageBox::MsgBox(question, MessageBox::vbYesNo | MessageBox::vbCritical | MessageBox::vbMsgBoxRight |
+                                         MessageBox::vbMsgBoxRtlReading,
+                           QStringLiteral("توجه!")) != MessageBox::vbYes)
+      return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  lblWait->show();
+  QCoreApplication::processEvents();
+  const bool saved = SaveRoutine(replace);
+  lblWait->hide();
+  QApplication::restoreOverrideCursor();
+  if (!saved) return;
+  MessageBox::MsgBox(kDone, kInfo, kWarning);
+  CloseWindow();
+}
+
+bool frmBuyInter::SaveRoutine(bool replaceReceived) {
+  CalculateSum();  // the total saved is the one the lines give now
+  const bool receipt = rdoType2[0]->isChecked();
+  const int kind = receipt ? 1 : 4;
+  const QString typedNo = txtNo->text().trimmed();
+  const QString base = txtBase->text().trimmed();
+  mduDate::RefreshToday();
+
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return false;
+  }
+  try {
+    gConnection->BeginTrans();
+    gConnection->LockTable(branchreceive::kHeaderTable);
+    if (replaceReceived) {
+      if (const qint64 old = ReceivedBefore(*gConnection, base)) branchreceive::DeleteInternalDocument(*gConnection, old);
+    }
+    QString docNo = typedNo;
+    if (typedNo == suggestedNo_) {
+      docNo = QString::number(branchreceive::TakeNextDocNo(*gConnection, QStringLiteral("TransType = 1 OR TransType = 4")));
+    } else if (DocNoRepeated(*gConnection, kind, typedNo)) {
+      gConnection->RollbackTrans();
+      CloseConnection();
+      MessageBox::MsgBox(kNumberUsed, kInfo, kWarning);
+      return false;
+    }
+    const qint64 code = branchreceive::TakeNextCode(*gConnection);
+    QVariantList values{code,
+                        docNo,
+                        kind,
+                        companyId_,
+                        txtDate1->text().trimmed(),
+                        gUserID,
+                        BoxNumber(txtSum),
+                        BoxNumber(txtDiscount),
+                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                        BoxNumber(txtOther),
+                        PayType()};
+    if (receipt) values.append(base);
+    values.append(txtNote->text().trimmed());
+    values.append(isUpdatable_ ? 1 : 0);
+    gSQL = QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, "
+                          "Discount, DocTime, Sarbar, PayType, %1Note, IsUpdatable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %2?, ?)")
+               .arg(receipt ? QStringLiteral("Atf, ") : QString(), receipt ? QStringLiteral("?, ") : QString());
+    gConnection->Execute(gSQL, values);
+    gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
+    for (int row = 1; row < Grid1->Rows(); ++row) {
+      const QString barcode = Grid1->TextMatrix(row, 2).trimmed();
+      if (barcode.isEmpty()) continue;
+      const double fee = CellNumber(Grid1, row, 5);
+      const double percent = CellNumber(Grid1, row, 6);
+      gConnection->Execute(
+          QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Discount, Fee, Price) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+          {code, barcode, CellNumber(Grid1, row, 4), fee, percent, fee * (100 - percent) / 100, CellNumber(Grid1, row, 7)});
+    }
+    branchreceive::RunStockRepair(*gConnection);
+    gConnection->CommitTrans();
+  } catch (const platform::RuntimeError& e) {
+    if (gConnection->InTransaction()) gConnection->RollbackTrans();
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
+    return false;
+  }
+  CloseConnection();
+  return true;
+}
