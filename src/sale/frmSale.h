@@ -12,6 +12,7 @@
 // discount, side costs, change) and frmSale_barcode.cpp (the barcode box).
 
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include "core/Openers.h"
@@ -25,9 +26,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace platform {
 class Grid;
+}
+namespace sale {
+struct VoucherLine;
 }
 
 class frmSale : public QWidget,
@@ -155,9 +160,36 @@ class frmSale : public QWidget,
   Q_INVOKABLE void CalculateHesab();
   Q_INVOKABLE void SetMSCommCustomerDisplay();
   Q_INVOKABLE void SendToDisPlay(const QString& text);
-  void cmdSave_Click();
-  bool SaveRoutine();
   void cmdCustomerSearch_Click();
+
+  // Saving (frmSale_save.cpp): the checks, the save in one transaction, the after-save
+  // sequence and the message timer.
+  Q_INVOKABLE void cmdSave_Click();
+  bool SaveRoutine();
+  void CheckStock(bool& ok);
+  void CheckItemLock(bool& ok);
+  double GetItemLock(const QString& barcode);
+  void CheckBuySalePrice(bool& ok);
+  void UpdatePreFactor();
+  void TimerMessage_Timer();
+  qint32 PreFactorCode() const { return preFactorCode_; }
+  void SetPreFactorCode(qint32 code) { preFactorCode_ = code; }
+  void SetSerialsRecorded(bool recorded) { serialsRecorded_ = recorded; }
+  void SetGiftApplied(bool applied) { giftApplied_ = applied; }
+  void SetGiftCard(double cardNo, double credit) {
+    giftCardNo_ = cardNo;
+    giftCardCredit_ = credit;
+  }
+  // A networked-scale basket of the invoice (slot = scale number 0 to 3).
+  void SetScaleBasket(int slot, int scaleNo, int receiptNo);
+
+  // Receipts, reports and SMS through DovrinAcc (frmSale_print.cpp).
+  void PrintFish();
+  void PrintCardReceipt();
+  void PrintCashByStation();
+  void PrintScaleFish(int receiptNo, int scaleNo);
+  void SendFactorSMS();
+  void btnCashByStation_Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -189,6 +221,13 @@ class frmSale : public QWidget,
   bool FillFactorDetailMizan(const QString& text);
   bool FillFactorDetailTakin(const QString& text);
   bool FillFactorTotalSale(const QString& text);
+
+  // frmSale_save.cpp
+  bool SaveChecks();
+  bool FailLine(int row, int col, const QString& message);
+  void BuildVoucher(QVector<sale::VoucherLine>& lines);
+  void AfterSave();
+  void ClearSaleMonitor(bool showInvoice);
 
   // frmSale_totals.cpp
   void ConnectTotals();
@@ -327,4 +366,13 @@ class frmSale : public QWidget,
   bool goodAskQty_ = false;    // AQIS of the good being entered
   bool changedRowSet_ = false; // frmChangeQty confirmed during this Ctrl+Q
   int kind_ = 0;               // 0 sale, 1 sale return
+  struct ScaleBasket {
+    bool held = false;
+    int scaleNo = 0;
+    int receiptNo = 0;
+  };
+  ScaleBasket scaleBaskets_[4];
+
+ public:
+  QTimer* TimerMessage = nullptr;
 };
