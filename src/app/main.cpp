@@ -22,6 +22,8 @@
 #include "goods/RegisterWindows.h"
 #include "parties/RegisterWindows.h"
 #include "sale/RegisterWindows.h"
+#include "management/RegisterWindows.h"
+#include "branchreceive/RegisterWindows.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
   goods::RegisterWindows();
   parties::RegisterWindows();
   sale::RegisterWindows();
+  management::RegisterWindows();
+  branchreceive::RegisterWindows();
   MainCommands::Hooks hooks;
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
   hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };

@@ -1,5 +1,6 @@
 #include "sale/SaleSave.h"
 
+#include "core/PendingSerials.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
 #include "platform/ErrObject.h"
@@ -56,20 +57,46 @@ qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice) {
   return documentHID;
 }
 
+std::function<void(SaveStep)>& StepHook() {
+  static std::function<void(SaveStep)> hook;
+  return hook;
+}
+
+// Runs body; a failure is raised again under the routine's own name.
+template <typename Body>
+auto AsRoutine(const QString& routine, Body body) {
+  try {
+    return body();
+  } catch (const platform::RuntimeError& e) {
+    throw platform::RuntimeError(e.Err().Number, e.Err().Description, routine);
+  }
+}
+
 }  // namespace
 
+void SetSaveStepHook(std::function<void(SaveStep)> hook) { StepHook() = std::move(hook); }
+
+void RunSaveStepHook(SaveStep step) {
+  if (StepHook()) StepHook()(step);
+}
+
 qint64 GetDocCode(db::Connection& connection) {
-  const qint64 next = db::TakeNextNumber(connection, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
-  return next <= kSerialPlaceholderCode ? kSerialPlaceholderCode + 1 : next;
+  return AsRoutine(QStringLiteral("GetDocCode"), [&] {
+    const qint64 next = db::TakeNextNumber(connection, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+    return next <= PendingSerials::kPlaceholderCode ? PendingSerials::kPlaceholderCode + 1 : next;
+  });
 }
 
 bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, const QString& today,
                    const QString& date) {
-  const QString sql = QStringLiteral(
-      "SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL AND DocNo = ? "
-      "AND (DocDate = ? OR DocDate = ?)");
-  const QString day = date.isEmpty() ? today : date;
-  return connection.Scalar(sql, {transType, QString::number(docNo), today, day}).toLongLong() > 0;
+  return AsRoutine(QStringLiteral("DocNORepeated"), [&] {
+    // The invoice's own date too: a number is never saved twice for one kind and day.
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL AND DocNo = ? "
+        "AND (DocDate = ? OR DocDate = ?)");
+    const QString day = date.isEmpty() ? today : date;
+    return connection.Scalar(sql, {transType, QString::number(docNo), today, day}).toLongLong() > 0;
+  });
 }
 
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
@@ -89,8 +116,10 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
         QStringLiteral("SaveRoutine"));
   SavedInvoice saved;
   saved.documentHID = WriteVoucher(connection, invoice);
+  RunSaveStepHook(SaveStep::Voucher);
 
-  // Key and visible number under the header table's lock, held to the commit.
+  // Key and visible number under the header table's lock, held to the commit; the
+  // lines and the serial link use the key taken here.
   saved.code = GetDocCode(connection);
   saved.docNo = h.docNo;
   while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
@@ -106,16 +135,30 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
        IdOrNull(h.carId), TextOrNull(h.transporter),
        h.kilometerEntry.isValid() ? h.kilometerEntry : QVariant(QMetaType::fromType<double>()), TextOrNull(h.base),
        IdOrNull(h.returnCauseId), IdOrNull(h.overheadId)});
+  RunSaveStepHook(SaveStep::Header);
 
-  if (invoice.moveSerials)
-    connection.Execute(QStringLiteral("UPDATE Serial SET Code = ? WHERE Code = ?"), {saved.code, kSerialPlaceholderCode});
+  if (!invoice.serialOwner.isEmpty()) {
+    connection.Execute(
+        QStringLiteral("UPDATE Serial SET Code = ?, PendingOwner = NULL WHERE Code = ? AND PendingOwner = ?"),
+        {saved.code, PendingSerials::kPlaceholderCode, invoice.serialOwner});
+    RunSaveStepHook(SaveStep::Serials);
+  }
 
   for (const InvoiceLine& line : invoice.lines)
     connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price, UserID, TaxValue) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                        {saved.code, line.barcode, line.qty, line.fee, line.price, IdOrNull(line.userId), line.tax});
+  RunSaveStepHook(SaveStep::Lines);
 
   ProcedureCommand(connection, QStringLiteral("sp_StockRepair")).Execute();
+  RunSaveStepHook(SaveStep::Stock);
+
+  if (invoice.loyaltyGifts != 0 && h.companyId != 0) {
+    connection.Execute(QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) + ?, "
+                                      "LastDiscountTakenDate = ? WHERE Counter = ?"),
+                       {invoice.loyaltyGifts, invoice.loyaltyDate, h.companyId});
+    RunSaveStepHook(SaveStep::Loyalty);
+  }
   return saved;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 #include "database/Connection.h"
 
@@ -64,8 +65,13 @@ struct Invoice {
   QString voucherDate;  // today
   QString voucherTime;  // "HH:MM"
   qint32 voucherUserId = 0;
-  bool moveSerials = false;
+  // Serial rows waiting under the placeholder for this owner (empty: none) move to
+  // the new invoice.
+  QString serialOwner;
   QString today;  // the day the visible number must be free on
+  // Loyalty gifts taken with the invoice: added to the customer's count (0: none).
+  qint64 loyaltyGifts = 0;
+  QString loyaltyDate;
 };
 
 struct SavedInvoice {
@@ -74,18 +80,24 @@ struct SavedInvoice {
   qint64 documentHID = 0;  // tblDocumentH.ID
 };
 
-// Code 1 is the placeholder of the serial numbers waiting for their invoice, so no
-// invoice takes it.
-inline constexpr qint64 kSerialPlaceholderCode = 1;
-
-// The next Whs_QTYDocH.Code (never the serial placeholder), under the table lock.
+// The next Whs_QTYDocH.Code, taken under the table lock inside the caller's
+// transaction; never the serial placeholder Code 1. Errors are raised with the
+// source "GetDocCode".
 qint64 GetDocCode(db::Connection& connection);
-// True when an invoice of the kind dated today (or dated `date`) already has the number.
+// True when an invoice of the kind dated today (or dated `date`) already has the
+// number. Errors are raised with the source "DocNORepeated".
 bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, const QString& today,
                    const QString& date = {});
-// Writes the whole invoice; raises platform::RuntimeError on any failure (the caller
-// rolls back). Requires an open transaction.
+// Writes the whole invoice: voucher, header, serial link, lines, stock and loyalty
+// count. Raises platform::RuntimeError on any failure (the caller rolls back).
+// Requires an open transaction.
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
+
+// The steps of a save, in order; AfterCommit is the window's after-save sequence.
+enum class SaveStep { Voucher, Header, Serials, Lines, Stock, Loyalty, AfterCommit };
+// Called after each step (tests make a step fail by raising from it); empty: none.
+void SetSaveStepHook(std::function<void(SaveStep)> hook);
+void RunSaveStepHook(SaveStep step);
 
 // "فاکتور فروش شماره <n>  مورخ : <today>" (or the return's wording).
 QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today);

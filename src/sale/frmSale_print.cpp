@@ -81,7 +81,7 @@ void frmSale::btnCashByStation_Click() {
 }
 
 void frmSale::SendFactorSMS() {
-  if (gSaleMode != 2) return;
+  if (mode_ != 2) return;
   const QString number = RemoveCommas(txtNo->text());
   if (mduPublicMethod::GetSendFactor() != 0) {
     const QString text = gCompanyName + QStringLiteral("\r\n") + QStringLiteral("ش فاکتور: ") + number +

@@ -13,6 +13,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/PendingSerials.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduDate.h"
@@ -153,7 +154,7 @@ void frmSale::BuildVoucher(QVector<VoucherLine>& lines) {
   auto debit = [&](double amount) { lines.append({LineAccount(cmbAccountingGroupDebit), amount, 0}); };
   auto credit = [&](double amount) { lines.append({LineAccount(cmbAccountingGroupCredit), 0, amount}); };
   if (received > total) return;
-  const bool sale = gSaleMode != 3;
+  const bool sale = mode_ != 3;
   if (received == 0) {
     if (sale) {
       FillComboAccountingGroupDebit(2, customer, false);
@@ -202,17 +203,42 @@ bool frmSale::FailLine(int row, int col, const QString& message) {
   return false;
 }
 
+namespace {
+
+// Each goods line's barcode with the total quantity of all its goods lines; line =
+// the first goods line of the barcode.
+struct BarcodeTotal {
+  int line = 0;
+  QString barcode;
+  double qty = 0;
+};
+
+QVector<BarcodeTotal> GoodsTotals(const SaleLines& lines) {
+  QVector<BarcodeTotal> totals;
+  QHash<QString, int> index;
+  for (int n = 1; n <= lines.Count(); ++n) {
+    const SaleLine& line = lines.Line(n);
+    const QString barcode = line.barcode.trimmed();
+    if (barcode.isEmpty()) break;
+    if (line.gtype != 1) continue;
+    auto it = index.find(barcode);
+    if (it == index.end()) {
+      it = index.insert(barcode, totals.size());
+      totals.append({n, barcode, 0});
+    }
+    totals[*it].qty += line.qty;
+  }
+  return totals;
+}
+
+}  // namespace
+
 void frmSale::CheckStock(bool& ok) {
   try {
-    // A barcode's lines together may not exceed its stock.
-    QHash<QString, double> wanted;
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      const QString barcode = Grid1->TextMatrix(r, 2).trimmed();
-      if (barcode.isEmpty()) break;
-      if (CellValue(Grid1->TextMatrix(r, 11)) != 1) continue;
-      wanted[barcode] += CellValue(Grid1->TextMatrix(r, 4));
-      if (wanted[barcode] > GetStock(barcode)) {
-        ok = FailLine(r, 4, QStringLiteral("تعداد وارده غير مجاز مي باشد"));
+    // The lines of one barcode together may not exceed its stock.
+    for (const BarcodeTotal& total : GoodsTotals(lines_)) {
+      if (total.qty > GetStock(total.barcode)) {
+        ok = FailLine(total.line, 4, QStringLiteral("تعداد وارده غير مجاز مي باشد"));
         return;
       }
     }
@@ -244,21 +270,16 @@ double frmSale::GetItemLock(const QString& barcode) {
 
 void frmSale::CheckItemLock(bool& ok) {
   try {
-    QHash<QString, double> wanted;
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      const QString barcode = Grid1->TextMatrix(r, 2).trimmed();
-      if (barcode.isEmpty()) break;
-      if (CellValue(Grid1->TextMatrix(r, 11)) != 1) continue;
-      wanted[barcode] += CellValue(Grid1->TextMatrix(r, 4));
-      const double locked = std::nearbyint(GetItemLock(barcode));
-      if (locked > 0 && wanted[barcode] > GetStock(barcode)) {
+    for (const BarcodeTotal& total : GoodsTotals(lines_)) {
+      const double locked = std::nearbyint(GetItemLock(total.barcode));
+      if (locked > 0 && total.qty > GetStock(total.barcode)) {
         const QString message =
             QStringLiteral("کالاي مورد نظر قفل شده و قابل فروش نمي باشد") + QStringLiteral("\r\n") +
             QStringLiteral("براي اطلاعات بيشتر با مدير سيستم تماس حاصل فرمائيد") + QStringLiteral("\r\n") +
             QStringLiteral("تعداد کالاي قفل شده: ") + QStringLiteral(" ") + PlainNumber(locked) + QStringLiteral("\r\n") +
-            QStringLiteral(" تعداد قابل فروش: ") + QStringLiteral(" ") + PlainNumber(GetStock(barcode)) +
+            QStringLiteral(" تعداد قابل فروش: ") + QStringLiteral(" ") + PlainNumber(GetStock(total.barcode)) +
             QStringLiteral(" ");
-        ok = FailLine(r, 4, message);
+        ok = FailLine(total.line, 4, message);
         return;
       }
     }
@@ -271,11 +292,12 @@ void frmSale::CheckItemLock(bool& ok) {
 
 void frmSale::CheckBuySalePrice(bool& ok) {
   try {
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      const QString barcode = Grid1->TextMatrix(r, 2).trimmed();
+    for (int n = 1; n <= lines_.Count(); ++n) {
+      const SaleLine& line = lines_.Line(n);
+      const QString barcode = line.barcode.trimmed();
       if (barcode.isEmpty()) break;
-      if (CellValue(Grid1->TextMatrix(r, 5)) <= GetLastBuyPrice(barcode)) {
-        ok = FailLine(r, 5, QStringLiteral("في فروش از قيمت خريد کمتر ميباشد!"));
+      if (line.fee <= GetLastBuyPrice(barcode)) {
+        ok = FailLine(n, 5, QStringLiteral("في فروش از قيمت خريد کمتر ميباشد!"));
         return;
       }
     }
@@ -328,7 +350,7 @@ bool frmSale::SaveChecks() {
       return false;
     }
   }
-  if (Grid1->TextMatrix(1, 2).trimmed().isEmpty())
+  if (lines_.IsEmpty() || lines_.Line(1).barcode.trimmed().isEmpty())
     return stop(QStringLiteral("كالايي جهت فروش انتخاب نشده است !"), txtBarcode);
   if (txtNo->text().trimmed().isEmpty()) return stop(QStringLiteral("شماره فاكتور وارد نشده است !"), txtNo);
   if (txtNo->text().size() > 8 &&
@@ -368,13 +390,13 @@ bool frmSale::SaveChecks() {
       return false;
     }
   }
-  gSaleMode = rdoType[0]->isChecked() ? 2 : 3;
+  mode_ = rdoType[0]->isChecked() ? 2 : 3;
   if (total > received && !ask(QStringLiteral("مبلغ دريافت شده کمتر از قيمت کل بوده و فاکتور جاري بدهکار خواهد شد.") +
                                    QStringLiteral("\r\n") + QStringLiteral("آيا ادامه مي دهيد ؟"),
                                true))
     return false;
   if (total < received) return stop(QStringLiteral("مبلغ دريافت شده بيش از مبلغ کل فاکتور مي باشد."), nullptr);
-  if (gSaleMode == 2) {
+  if (mode_ == 2) {
     bool ok = true;
     if (mduPublicMethod::IsExistQty()) {
       CheckStock(ok);
@@ -414,7 +436,7 @@ bool frmSale::SaveChecks() {
       return false;
     }
   }
-  if (gSaleMode == 3 && mduPublicMethod::IsReturnCause() && cmbReturnCause->currentIndex() <= 0) {
+  if (mode_ == 3 && mduPublicMethod::IsReturnCause() && cmbReturnCause->currentIndex() <= 0) {
     MessageBox::MsgBox(QStringLiteral("انتخاب علت مرجوع کردن الزامي مي باشد"), kInfo, kWarning);
     frmDetail->setVisible(true);
     cmbReturnCause->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128);"));
@@ -445,9 +467,11 @@ void frmSale::cmdSave_Click() {
     AfterSave();
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("cmdSave_Click"));
-    // The invoice is saved: the window still clears for the next one.
-    if (committed) NewFactor();
-    else {
+    // The invoice is saved: the window clears for the next one.
+    if (committed) {
+      NewFactor();
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+    } else {
       cmdSave->setEnabled(true);
       cmdSave->setText(QStringLiteral("ثبت"));
       btnBarcodeSearch->setEnabled(true);
@@ -457,6 +481,7 @@ void frmSale::cmdSave_Click() {
 
 void frmSale::AfterSave() {
   Yield();
+  RunSaveStepHook(SaveStep::AfterCommit);
   if (preFactorCode_ != 0) UpdatePreFactor();
   if (printAfterSave_) PrintFish();
   // The receipt program is started detached: nothing to wait for before the SMS.
@@ -500,8 +525,10 @@ void frmSale::UpdatePreFactor() {
 
 bool frmSale::SaveRoutine() {
   mduDate::RefreshToday();
-  txtNo->setText(GetNewDocNo(gSaleMode));
+  txtNo->setText(GetNewDocNo(mode_));
   FormatNumberBox(txtNo);
+  // No number could be proposed: GetNewDocNo has said why.
+  if (txtNo->text().trimmed().isEmpty()) return false;
   if (!OpenConnection()) {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
     return false;
@@ -511,16 +538,16 @@ bool frmSale::SaveRoutine() {
     const QString shownNo = RemoveCommas(txtNo->text().trimmed());
     Invoice invoice;
     BuildVoucher(invoice.voucher);
-    invoice.voucherComment = VoucherComment(gSaleMode, shownNo, gToday);
+    invoice.voucherComment = VoucherComment(mode_, shownNo, gToday);
     invoice.voucherDate = gToday;
     invoice.voucherTime = mduDate::Now().toString(QStringLiteral("HH:mm"));
     invoice.voucherUserId = gUserID;
     invoice.today = gToday;
-    invoice.moveSerials = serialsRecorded_;
+    if (serialsRecorded_) invoice.serialOwner = PendingSerials::OwnerKey(this);
 
     InvoiceHeader& h = invoice.header;
     h.docNo = static_cast<qint64>(CellValue(shownNo));
-    h.transType = rdoType[0]->isChecked() ? 2 : 3;
+    h.transType = mode_;
     h.companyId = companyId_;
     h.docDate = txtDate->text().trimmed();
     h.userId = gChangeSaler == 2 ? (cmbUser->currentIndex() >= 0 ? cmbUser->currentData().toInt() : 0) : gUserID;
@@ -536,35 +563,31 @@ bool frmSale::SaveRoutine() {
     h.payType = SelectedId(cmbPayType);
     h.warehouseCode = cmbWarehouseSelector->currentIndex() >= 0 ? cmbWarehouseSelector->currentData().toInt() : -1;
     h.discountTypeId = SelectedId(cmbDiscountType);
-    h.carId = gCarId;
+    h.carId = carId_;
     h.transporter = RemoveQuotes(txtTransporter->text()).trimmed();
     if (!txtKilometerEntry->text().isEmpty()) h.kilometerEntry = CellValue(txtKilometerEntry->text().trimmed());
     h.base = txtBase->text().trimmed();
     h.returnCauseId = SelectedId(cmbReturnCause);
     h.overheadId = SelectedId(cmbOverhead);
 
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      const QString barcode = Grid1->TextMatrix(r, 2).trimmed();
+    for (int n = 1; n <= lines_.Count(); ++n) {
+      const SaleLine& line = lines_.Line(n);
+      const QString barcode = line.barcode.trimmed();
       if (barcode.isEmpty()) continue;
-      invoice.lines.append({barcode, CellValue(Grid1->TextMatrix(r, 4)), CellValue(Grid1->TextMatrix(r, 5)),
-                            CellValue(Grid1->TextMatrix(r, 7)), static_cast<qint32>(CellValue(Grid1->TextMatrix(r, 10))),
-                            CellValue(Grid1->TextMatrix(r, 6))});
+      invoice.lines.append({barcode, line.qty, line.fee, line.Total(), line.salerId, static_cast<double>(line.tax)});
     }
-
-    const SavedInvoice saved = WriteInvoice(*gConnection, invoice);
 
     // The loyalty gift taken with this invoice.
     const double discount = BoxValue(txtDiscount);
-    if (cmbDiscountType->currentIndex() == 4 && giftApplied_ && discount > 0 && companyId_ != 0) {
+    if (cmbDiscountType->currentIndex() == 4 && giftApplied_ && discount > 0) {
       if (gAmountRebate == 0)
         throw platform::RuntimeError(11, QStringLiteral("Division by zero"), QStringLiteral("SaveRoutine"));
-      const qint64 gifts = static_cast<qint64>(std::nearbyint(discount)) / gAmountRebate;
-      gConnection->Execute(QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) + ?, "
-                                          "LastDiscountTakenDate = ? WHERE Counter = ?"),
-                           {gifts, txtDate->text(), companyId_});
+      invoice.loyaltyGifts = static_cast<qint64>(std::nearbyint(discount)) / gAmountRebate;
+      invoice.loyaltyDate = txtDate->text();
     }
     // The gift-card use rows come with the gift-card tables and their procedures.
 
+    const SavedInvoice saved = WriteInvoice(*gConnection, invoice);
     gConnection->CommitTrans();
     CloseConnection();
     docCode_ = static_cast<double>(saved.code);
@@ -581,7 +604,10 @@ bool frmSale::SaveRoutine() {
                              QStringLiteral("لطفا از بخش تنظيمات صندوق را اختصاص دهيد"),
                          kInfo, QStringLiteral("توجه!"));
     } else {
-      ReportError(e, QStringLiteral("SaveRoutine"));
+      // The numbering routines report under their own names; the save stops either way.
+      const QString source = e.Err().Source;
+      const bool numbering = source == QStringLiteral("GetDocCode") || source == QStringLiteral("DocNORepeated");
+      ReportError(e, numbering ? source : QStringLiteral("SaveRoutine"));
     }
     return false;
   }
