@@ -270,6 +270,49 @@ TEST_F(SaveTest, AReturnBooksTheSalesReturnsAccount) {
   EXPECT_EQ(w->mode(), 2) << "the next invoice is a sale";
 }
 
+TEST_F(SaveTest, TheVoucherBooksWhatWasPaidAndWhatIsOwed) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO tblAccountingGroup (Code, ParentCode, Name, IsOpen) VALUES (11000001, 11, 'Customer ledger', 1)");
+  const qint64 ledger = gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Code = 11000001")).toLongLong();
+  gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, AccountingGroupID, Active) "
+                                      "VALUES (50, 11, '1001', 'Reza', ?, 1)"),
+                       {ledger});
+  CloseConnection();
+  const QString cash = QStringLiteral("صندوق"), revenue = QStringLiteral("درآمد فروش کالا"),
+                returns = QStringLiteral("برگشت از فروش"), customer = QStringLiteral("Customer ledger");
+  // A 2,500 invoice to the customer.
+  const struct {
+    bool isReturn;
+    const char* received;
+    QString lines;  // account:debt:credit
+  } cases[] = {
+      {false, "0", customer + ":2500:0/" + revenue + ":0:2500"},
+      {false, "1000", cash + ":1000:0/" + customer + ":1500:0/" + revenue + ":0:2500"},
+      {true, "0", returns + ":2500:0/" + customer + ":0:2500"},
+      {true, "1000", returns + ":2500:0/" + cash + ":0:1000/" + customer + ":0:1500"},
+  };
+  frmSale* w = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.isReturn ? "return " : "sale ") + c.received);
+    if (c.isReturn) w->rdoType_Click(1);
+    Scan(w, QStringLiteral("200"));
+    w->txtAccountSearch->setText(QStringLiteral("1001"));
+    w->SetCompanyId(50);
+    w->txtSumReceived->setText(QString::fromLatin1(c.received));
+    boxes->Clear();
+    Save(w);
+    ASSERT_TRUE(w->Lines().IsEmpty()) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT g.Name, CAST(d.Debt AS INTEGER), CAST(d.Credit AS INTEGER) FROM tblDocumentD d "
+                                  "JOIN tblAccountingGroup g ON g.ID = d.AccountingGroupID "
+                                  "WHERE d.DocumentHID = (SELECT MAX(ID) FROM tblDocumentH) ORDER BY d.ID"))
+                  .replace(u'|', u':'),
+              c.lines);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CompanyID, CAST(ReceivedPrice AS INTEGER) FROM Whs_QTYDocH "
+                                  "WHERE Code = (SELECT MAX(Code) FROM Whs_QTYDocH)")),
+              QStringLiteral("50|%1").arg(QString::fromLatin1(c.received)));
+  }
+}
+
 TEST_F(SaveTest, AFailedStepLeavesNothingAndKeepsTheInvoice) {
   const struct {
     sale::SaveStep step;
