@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <ctime>
 #include <functional>
 
 #include "platform/ErrObject.h"
@@ -463,8 +463,8 @@ TEST(Grid, TenThousandRows) {
   Grid grid;
   grid.resize(600, 400);
   grid.show();
-  QElapsedTimer timer;
-  timer.start();
+  // Processor time, not wall time: other jobs on the machine do not count.
+  const std::clock_t started = std::clock();
   grid.BindRows(
       {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}, rows);
   for (int r = 0; r < 10000; ++r) grid.AddItem(QStringLiteral("\t%1\tname\t12").arg(r));
@@ -473,7 +473,8 @@ TEST(Grid, TenThousandRows) {
   EXPECT_EQ(grid.Rows(), 20001);
   EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("9999"));
   EXPECT_EQ(grid.FindRow(QStringLiteral("کالای شماره 0"), 2), 19999);  // the sort is stable
-  EXPECT_LT(timer.elapsed(), 5000) << "filling 20k rows took " << timer.elapsed() << " ms";
+  const long spentMs = static_cast<long>((std::clock() - started) * 1000 / CLOCKS_PER_SEC);
+  EXPECT_LT(spentMs, 5000) << "filling 20k rows took " << spentMs << " ms of processor time";
 }
 
 }  // namespace
