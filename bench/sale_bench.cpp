@@ -2,8 +2,12 @@
 // window, offscreen, the code written into txtBarcode and Enter pressed. Each Enter is
 // timed alone (the look-up, pricing, stock, the line added to the grid and the totals);
 // the window is replaced every kLinesPerInvoice scans, untimed. The median and the 90th
-// percentile per barcode are reported as counters. PostgreSQL runs too when
-// DOVRIN_TEST_PG names a server (user@host:port/database).
+// percentile per barcode are reported as counters.
+//
+// Saving a 20-line sale invoice (voucher, header, lines, stock, in one transaction)
+// over a history of 100k and 1M document lines: each save is timed alone.
+//
+// PostgreSQL runs too when DOVRIN_TEST_PG names a server (user@host:port/database).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,8 +24,10 @@
 #include "database/Connection.h"
 #include "goods/RegisterWindows.h"
 #include "platform/Grid.h"
+#include "database/Command.h"
 #include "platform/Settings.h"
 #include "sale/RegisterWindows.h"
+#include "sale/SaleSave.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
 #include "support/TestSupport.h"
@@ -37,9 +43,9 @@ constexpr int kScans = 2000;
 
 QString Barcode(qint64 i) { return QString::number(6260000000000LL + i); }
 
-// Goods 1..kGoods (every 10th on a running campaign, every 20th with extra prices),
-// one warehouse and its document history.
-void Seed() {
+// Goods 1..kGoods (every 10th on a running campaign, every 20th with extra prices)
+// and the document history of the catalogue's warehouse 1.
+void Seed(int historyLines = kHistoryLines) {
   const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
   gConnection->BeginTrans();
   gConnection->Execute(numbers.arg(kGoods) +
@@ -47,7 +53,6 @@ void Seed() {
                                       "ISActive, AQIS) SELECT CAST(6260000000000 + i AS VARCHAR(20)), "
                                       "'S' || CAST(i AS VARCHAR(20)), 'good ' || CAST(i AS VARCHAR(20)), "
                                       "1000 + (i % 500), 900, i % 10, 1, 1, 0 FROM n"));
-  gConnection->Execute(QStringLiteral("INSERT INTO tblWarehouse (Code, Name, ISActive) VALUES (1, 'Main', 1)"));
   gConnection->Execute(
       QStringLiteral("INSERT INTO DiscountH (Code, Name, FDate, SDate) VALUES (1, 'Old', '1390/01/01', '1399/12/29'), "
                      "(2, 'Now', '1400/01/01', '1499/12/29')"));
@@ -57,10 +62,10 @@ void Seed() {
   gConnection->Execute(numbers.arg(kGoods / 20) +
                        QStringLiteral("INSERT INTO tblRelatedCode (Ean_Code, Price) "
                                       "SELECT CAST(6260000000000 + i * 20 AS VARCHAR(20)), 1200 FROM n"));
-  gConnection->Execute(numbers.arg(kHistoryLines / 20) +
+  gConnection->Execute(numbers.arg(historyLines / 20) +
                        QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, WarehouseCode) "
                                       "SELECT i, CAST(i AS VARCHAR(20)), 1 + (i % 4), '1404/01/01', 1 FROM n"));
-  gConnection->Execute(numbers.arg(kHistoryLines) +
+  gConnection->Execute(numbers.arg(historyLines) +
                        QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Fee, Price) "
                                       "SELECT 1 + ((i - 1) / 20), CAST(6260000000000 + 1 + ((CAST(i AS BIGINT) * 7919) "
                                       "% %1) AS VARCHAR(20)), 1 + (i % 3), 1000, 1000, 1000 FROM n")
@@ -165,9 +170,124 @@ void BM_BarcodeToInvoiceLine(benchmark::State& state) {
   folder.reset();
 }
 
+void DropCatalogue(bool pg, testsupport::ProgramFolder& folder) {
+  gConnection.reset();
+  gCommand.reset();
+  if (!pg) return;
+  try {
+    db::Connection cn;
+    cn.Open(folder.ConnectionString());
+    cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(folder.Catalogue()));
+  } catch (...) {
+  }
+}
+
+constexpr int kSaves = 300;
+constexpr int kSaveLines = 20;
+
+// Args: backend (0 SQLite, 1 PostgreSQL), lines of history.
+void BM_SaleSave(benchmark::State& state) {
+  const bool pg = state.range(0) == 1;
+  const int history = static_cast<int>(state.range(1));
+  if (pg && qEnvironmentVariableIsEmpty("DOVRIN_TEST_PG")) {
+    state.SkipWithError("DOVRIN_TEST_PG not set");
+    return;
+  }
+  qputenv("DOVRIN_TEST_BACKEND", pg ? "pg" : "sqlite");
+  auto folder = std::make_unique<testsupport::ProgramFolder>();
+  gYearDatabase.clear();
+  gConnectionString = folder->ConnectionString();
+  if (!OpenConnection()) {
+    state.SkipWithError("cannot open the catalogue");
+    return;
+  }
+  Seed(history);
+  {
+    db::Command repair;
+    repair.ActiveConnection = gConnection;
+    repair.CommandType = db::adCmdStoredProc;
+    repair.CommandText = QStringLiteral("sp_StockRepairAll");
+    repair.Execute();
+  }
+  // The seed's stock changes were taken by the recomputation: clear their dead rows.
+  if (pg) gConnection->Execute(QStringLiteral("VACUUM ANALYZE"));
+  const qint32 cash = gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Name = 'صندوق'")).toInt();
+  const qint32 revenue =
+      gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Name = 'درآمد فروش کالا'")).toInt();
+  const qint64 linesBefore = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD")).toLongLong();
+
+  std::vector<double> ms;
+  ms.reserve(kSaves);
+  int save = 0;
+  int failed = 0;
+  QString firstError;
+  db::Connection& cn = *gConnection;
+  for (auto _ : state) {
+    sale::Invoice invoice;
+    invoice.today = QStringLiteral("1404/02/01");
+    invoice.voucherDate = invoice.today;
+    invoice.voucherTime = QStringLiteral("10:00");
+    invoice.voucherUserId = 1;
+    invoice.voucherComment = QStringLiteral("bench");
+    sale::InvoiceHeader& h = invoice.header;
+    h.docNo = save + 1;
+    h.transType = 2;
+    h.docDate = invoice.today;
+    h.userId = 1;
+    h.stationId = 1;
+    h.warehouseCode = 1;
+    double total = 0;
+    for (int n = 0; n < kSaveLines; ++n) {
+      const QString barcode = Barcode(1 + (static_cast<qint64>(save * kSaveLines + n) * 7919) % kGoods);
+      invoice.lines.append({barcode, 1, 1000, 1000, 0, 0});
+      total += 1000;
+    }
+    h.docSum = total;
+    h.received = total;
+    invoice.voucher = {{cash, total, 0}, {revenue, 0, total}};
+    QElapsedTimer timer;
+    timer.start();
+    try {
+      cn.BeginTrans();
+      sale::WriteInvoice(cn, invoice);
+      cn.CommitTrans();
+    } catch (const std::exception& e) {
+      if (cn.InTransaction()) cn.RollbackTrans();
+      if (failed++ == 0) firstError = QString::fromUtf8(e.what());
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    state.SetIterationTime(static_cast<double>(ns) / 1e9);
+    ms.push_back(static_cast<double>(ns) / 1e6);
+    ++save;
+  }
+  const qint64 written =
+      gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD")).toLongLong() - linesBefore;
+  CloseConnection();
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["p90_ms"] = Percentile(ms, 0.9);
+  state.counters["history"] = history;
+  if (failed != 0 || written != static_cast<qint64>(save) * kSaveLines)
+    state.SkipWithError(QStringLiteral("%1 saves failed (first: %2), %3 lines written")
+                            .arg(failed)
+                            .arg(firstError)
+                            .arg(written)
+                            .toStdString()
+                            .c_str());
+  DropCatalogue(pg, *folder);
+  folder.reset();
+}
+
 }  // namespace
 
 BENCHMARK(BM_BarcodeToInvoiceLine)->Arg(0)->Arg(1)->Iterations(kScans)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaleSave)
+    ->Args({0, 100000})
+    ->Args({0, 1000000})
+    ->Args({1, 100000})
+    ->Args({1, 1000000})
+    ->Iterations(kSaves)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -161,6 +162,8 @@ void frmSale::BuildLayout() {
   entry->addWidget(Captioned(QStringLiteral(": كد كالا"), txtBarcode), 2);
   btnBarcodeSearch = NewButton(QStringLiteral("btnBarcodeSearch"), QStringLiteral("..."));
   entry->addWidget(btnBarcodeSearch);
+  btnSerial = NewButton(QStringLiteral("btnSerial"), QStringLiteral("سريال"));
+  entry->addWidget(btnSerial);
   entry->addWidget(txtName, 3);
   entry->addWidget(Captioned(QStringLiteral(": تعداد"), txtQTY), 1);
   entry->addWidget(txtFEE, 1);
@@ -314,7 +317,13 @@ void frmSale::BuildLayout() {
   connect(cmdExit, &QPushButton::clicked, this, &frmSale::cmdExit_Click);
   connect(cmdNewSaleForm, &QPushButton::clicked, this, [this] { cmdNewSaleForm_Click(); });
   connect(cmdSave, &QPushButton::clicked, this, &frmSale::cmdSave_Click);
+  connect(btnCashByStation, &QPushButton::clicked, this, &frmSale::btnCashByStation_Click);
+  TimerMessage = new QTimer(this);
+  TimerMessage->setObjectName(QStringLiteral("TimerMessage"));
+  TimerMessage->setInterval(6000);
+  connect(TimerMessage, &QTimer::timeout, this, &frmSale::TimerMessage_Timer);
   connect(btnBarcodeSearch, &QPushButton::clicked, this, &frmSale::btnBarcodeSearch_Click);
+  connect(btnSerial, &QPushButton::clicked, this, &frmSale::btnSerial_Click);
   connect(cmdCustomerSearch, &QPushButton::clicked, this, &frmSale::cmdCustomerSearch_Click);
   connect(DiscountButton, &QPushButton::clicked, this, &frmSale::DiscountButton_Click);
   connect(btnProfit, &QPushButton::clicked, this, &frmSale::btnProfit_Click);
@@ -542,6 +551,7 @@ void frmSale::NewFactor() {
     giftApplied_ = false;
     pickerShown_ = false;
     printAfterSave_ = true;
+    for (ScaleBasket& basket : scaleBaskets_) basket = ScaleBasket{};
 
     mode_ = 2;
     txtDate->setText(gToday);
@@ -705,16 +715,6 @@ void frmSale::SetMSCommCustomerDisplay() {
 
 void frmSale::SendToDisPlay(const QString&) {
   // The pole display and the customer monitor: later work.
-}
-
-void frmSale::cmdSave_Click() {
-  // The save checks, SaveRoutine and the after-save sequence (receipt, SMS, NewFactor)
-  // are later work; the button does nothing yet.
-}
-
-bool frmSale::SaveRoutine() {
-  // Writes the voucher, header, lines and stock in one transaction: later work.
-  return false;
 }
 
 void frmSale::cmdCustomerSearch_Click() {

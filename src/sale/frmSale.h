@@ -12,6 +12,7 @@
 // discount, side costs, change) and frmSale_barcode.cpp (the barcode box).
 
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include "core/Openers.h"
@@ -26,9 +27,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace platform {
 class Grid;
+}
+namespace sale {
+struct VoucherLine;
 }
 
 class frmSale : public QWidget,
@@ -135,6 +140,7 @@ class frmSale : public QWidget,
   void cmdDel_Click();
   void ChangeLineQuantity();  // Ctrl+Q
   void btnBarcodeSearch_Click();
+  void btnSerial_Click();
 
   // Pricing.
   void AfterGoodSelect();
@@ -159,9 +165,36 @@ class frmSale : public QWidget,
   Q_INVOKABLE void CalculateHesab();
   Q_INVOKABLE void SetMSCommCustomerDisplay();
   Q_INVOKABLE void SendToDisPlay(const QString& text);
-  void cmdSave_Click();
-  bool SaveRoutine();
   void cmdCustomerSearch_Click();
+
+  // Saving (frmSale_save.cpp): the checks, the save in one transaction, the after-save
+  // sequence and the message timer.
+  Q_INVOKABLE void cmdSave_Click();
+  bool SaveRoutine();
+  void CheckStock(bool& ok);
+  void CheckItemLock(bool& ok);
+  double GetItemLock(const QString& barcode);
+  void CheckBuySalePrice(bool& ok);
+  void UpdatePreFactor();
+  void TimerMessage_Timer();
+  qint32 PreFactorCode() const { return preFactorCode_; }
+  void SetPreFactorCode(qint32 code) { preFactorCode_ = code; }
+  void SetSerialsRecorded(bool recorded) { serialsRecorded_ = recorded; }
+  void SetGiftApplied(bool applied) { giftApplied_ = applied; }
+  void SetGiftCard(double cardNo, double credit) {
+    giftCardNo_ = cardNo;
+    giftCardCredit_ = credit;
+  }
+  // A networked-scale basket of the invoice (slot = scale number 0 to 3).
+  void SetScaleBasket(int slot, int scaleNo, int receiptNo);
+
+  // Receipts, reports and SMS through DovrinAcc (frmSale_print.cpp).
+  void PrintFish();
+  void PrintCardReceipt();
+  void PrintCashByStation();
+  void PrintScaleFish(int receiptNo, int scaleNo);
+  void SendFactorSMS();
+  void btnCashByStation_Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -196,6 +229,13 @@ class frmSale : public QWidget,
   bool FillFactorDetailMizan(const QString& text);
   bool FillFactorDetailTakin(const QString& text);
   bool FillFactorTotalSale(const QString& text);
+
+  // frmSale_save.cpp
+  bool SaveChecks();
+  bool FailLine(int row, int col, const QString& message);
+  void BuildVoucher(QVector<sale::VoucherLine>& lines);
+  void AfterSave();
+  void ClearSaleMonitor(bool showInvoice);
 
   // frmSale_totals.cpp
   void ConnectTotals();
@@ -270,6 +310,7 @@ class frmSale : public QWidget,
   QPushButton* cmdExit = nullptr;
   QPushButton* cmdNewSaleForm = nullptr;
   QPushButton* btnBarcodeSearch = nullptr;
+  QPushButton* btnSerial = nullptr;
   QPushButton* cmdCustomerSearch = nullptr;
   QPushButton* cmdNewCustomer = nullptr;
   QPushButton* btnCalculateHesab = nullptr;
@@ -315,7 +356,7 @@ class frmSale : public QWidget,
   bool printAfterSave_ = true;
   bool checkLoyaltyGift_ = true;
   bool giftApplied_ = false;
-  bool serialsRecorded_ = false;
+  bool serialsRecorded_ = false;  // serial numbers were recorded in this window; never cleared
   double giftCardCredit_ = 0;
   qint32 preFactorCode_ = 0;
   double docCode_ = 0;
@@ -350,4 +391,13 @@ class frmSale : public QWidget,
   qint16 entryUserId_ = 0;
   qint16 changedRowNo_ = 0;    // line number returned by frmChangeQty
   double changedRowQty_ = 0;   // and its new quantity
+  struct ScaleBasket {
+    bool held = false;
+    int scaleNo = 0;
+    int receiptNo = 0;
+  };
+  ScaleBasket scaleBaskets_[4];
+
+ public:
+  QTimer* TimerMessage = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/PendingSerials.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
@@ -220,6 +221,28 @@ void frmSale::btnBarcodeSearch_Click() {
     QApplication::restoreOverrideCursor();
     btnBarcodeSearch->setEnabled(true);
     ReportError(e, QStringLiteral("btnBarcodeSearch_Click"));
+  }
+}
+
+void frmSale::btnSerial_Click() {
+  try {
+    // The line just above the cursor: the last line when the cursor is on the entry row.
+    const int lineNo = Grid1->Row() - 1;
+    if (lineNo < 1 || lineNo > lines_.Count()) return;
+    const SaleLine& line = lines_.Line(lineNo);
+    if (line.barcode.trimmed().isEmpty()) return;
+    const QString name = txtName->text().isEmpty() ? line.name.trimmed() : txtName->text();
+    const QString barcode = txtBarcode->text().isEmpty() ? line.barcode.trimmed() : txtBarcode->text();
+    // The rows recorded wait under the placeholder, owned by this window, until its save.
+    Openers::ShowModal(QStringLiteral("frmSerial"), this,
+                       {{QStringLiteral("GoodName"), name},
+                        {QStringLiteral("Ean_Code"), barcode},
+                        {QStringLiteral("Code"), PendingSerials::kPlaceholderCode}});
+    serialsRecorded_ = true;
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    txtQTY->setFocus(Qt::OtherFocusReason);
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("btnSerial_Click"));
   }
 }
 

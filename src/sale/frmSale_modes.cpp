@@ -160,10 +160,3 @@ void frmSale::FillComboWarehouseSelector() {
   }
 }
 
-void frmSale::FillComboAccountingGroupDebit(int, qint32, bool) {
-  // The voucher's debit accounts for the kind and party: filled with the save's voucher (later work).
-}
-
-void frmSale::FillComboAccountingGroupCredit(int, qint32, bool) {
-  // The voucher's credit accounts for the kind and party: filled with the save's voucher (later work).
-}

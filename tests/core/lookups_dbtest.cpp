@@ -57,7 +57,9 @@ class Lookups : public testsupport::DatabaseTest {
     Exec(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES ('A', 20, 7.5, 12.5), ('N', 0, 0, NULL)"));
     Exec(QStringLiteral("INSERT INTO Stock (Barcode, Stock) VALUES ('M', 7)"));
     Exec(QStringLiteral("INSERT INTO Stock (Barcode, Stock) VALUES ('M', 9)"));
-    Exec(QStringLiteral("INSERT INTO Stations (ID, Station_Name) VALUES (1, ' صندوق 1 '), (2, NULL)"));
+    // The catalogue's own station 1, renamed, and a second one without a name.
+    Exec(QStringLiteral("UPDATE Stations SET Station_Name = ' صندوق 1 ' WHERE ID = 1"));
+    Exec(QStringLiteral("INSERT INTO Stations (ID, Station_Name) VALUES (2, NULL)"));
     Exec(QStringLiteral("INSERT INTO Code_Parameters (TypeNo, Name, DigitQty) VALUES (501, ' گروه اصلي ', 2), (502, NULL, 1)"));
     Exec(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocSum, IsUpdatable) VALUES "
                         "(10, '1', 2, 15000, 1), (11, '2', 2, NULL, NULL), (12, '3', 2, 1234.5, 0)"));

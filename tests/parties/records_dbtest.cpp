@@ -387,6 +387,7 @@ TEST_F(PartyRecords, AccountCodesExtendTheirParent) {
 }
 
 TEST_F(PartyRecords, SharedTransactionRollsBackBeforeReporting) {
+  const int accounts = Count(QStringLiteral("SELECT COUNT(*) FROM tblAccountingGroup"));
   CloseConnection();
   cn.reset();
   int depthAtBox = -1;
@@ -407,7 +408,7 @@ TEST_F(PartyRecords, SharedTransactionRollsBackBeforeReporting) {
   ASSERT_TRUE(OpenConnection());
   cn = gConnection;
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types")), 0);
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblAccountingGroup")), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblAccountingGroup")), accounts);
 
   CloseConnection();
   EXPECT_TRUE(WithSharedTransaction(nullptr, QStringLiteral("cmdSave_Click"), [](db::Connection& c) {

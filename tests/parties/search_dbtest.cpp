@@ -66,6 +66,8 @@ class Searches : public testsupport::DatabaseTest {
         "(3, 10, '0012', 'پخش', 'البرز', 1), (4, 10, '12-345', 'تامين', 'کالا', 1), "
         "(5, 11, '1005', 'غيرفعال', 'x', 0), (6, 11, '1006', 'بي وضعيت', 'x', NULL), "
         "(7, 12, '1007', 'رابط', 'x', 1), (8, 501, '1008', 'مقدار', 'x', 1), (9, 10, '1,200', 'Zagros', NULL, 1)"));
+    // This chart replaces the accounts a new catalogue starts with.
+    gConnection->Execute(QStringLiteral("DELETE FROM tblAccountingGroup"));
     gConnection->Execute(QStringLiteral(
         "INSERT INTO tblAccountingGroup (ID, Code, ParentCode, Name, IsOpen) VALUES "
         "(1, 1, 0, 'دارايي', 1), (2, 11, 1, 'مشتريان', 1), (3, 14, 1, 'تامين کنندگان', 1), "

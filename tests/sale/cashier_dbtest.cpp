@@ -109,7 +109,8 @@ class CashierTest : public testsupport::DatabaseTest {
          "('12345', NULL, 'Cheese', 10000, 9000, 0, 1, 1, 0)");
     Exec("INSERT INTO Users (Name, UserName, Location, Active) VALUES ('Sara', 'sara', 'Front', 1), "
          "('Omid', 'omid', 'Back', 1), ('Gone', 'gone', '', 0)");
-    Exec("INSERT INTO tblWarehouse (Code, Name, ISActive) VALUES (1, 'Main', 1), (2, 'Store', 1), (3, 'Shut', 0)");
+    // Beside the catalogue's own warehouse 1.
+    Exec("INSERT INTO tblWarehouse (Code, Name, ISActive) VALUES (2, 'Store', 1), (3, 'Shut', 0)");
     Exec("INSERT INTO DiscountType (Name) VALUES ('Cash'), ('Staff')");
     CloseConnection();
   }
@@ -652,7 +653,6 @@ TEST_F(CashierTest, GoodsSearch) {
 
 TEST_F(CashierTest, KindsListsAndNumbers) {
   ASSERT_TRUE(OpenConnection());
-  Exec("INSERT INTO Stations (Station_Name) VALUES ('One')");
   Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, StationID, ReceivedPrice, DocDate) VALUES "
        "(1, '7', 2, 1, 12500.5, '1403/05/10'), (2, '2', 3, 1, 12500, '1403/05/10')");
   CloseConnection();

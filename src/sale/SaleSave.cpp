@@ -1,0 +1,170 @@
+#include "sale/SaleSave.h"
+
+#include "core/PendingSerials.h"
+#include "database/Command.h"
+#include "database/Numbering.h"
+#include "platform/ErrObject.h"
+
+namespace sale {
+
+namespace {
+
+QVariant TextOrNull(const QString& text) {
+  return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+QVariant IdOrNull(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<qint32>()) : QVariant(id); }
+
+db::Command ProcedureCommand(db::Connection& connection, const QString& name) {
+  db::Command command;
+  command.ActiveConnection = connection.shared_from_this();
+  command.CommandType = db::adCmdStoredProc;
+  command.CommandText = name;
+  return command;
+}
+
+qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice) {
+  db::Command newCode = ProcedureCommand(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"));
+  const db::RecordsetPtr rows = newCode.Execute();
+  const qint64 voucherCode =
+      rows && rows->State() == db::adStateOpen && !rows->Eof() && rows->FieldCount() > 0 ? rows->Fields(0).Long() : 0;
+
+  db::Command header = ProcedureCommand(connection, QStringLiteral("sp_tblDocumentH_Insert"));
+  header.Parameters.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput, 0, 0));
+  header.AddParameter(QStringLiteral("@Code"), db::adBigInt, voucherCode);
+  header.AddParameter(QStringLiteral("@Date"), db::adVarWChar, invoice.voucherDate);
+  header.AddParameter(QStringLiteral("@Time"), db::adVarWChar, invoice.voucherTime);
+  header.AddParameter(QStringLiteral("@UserID"), db::adInteger, invoice.voucherUserId);
+  header.AddParameter(QStringLiteral("@Transfer"), db::adBoolean, false);
+  header.AddParameter(QStringLiteral("@Permanent"), db::adBoolean, false);
+  header.AddParameter(QStringLiteral("@Serial"), db::adVarWChar, QVariant(QMetaType::fromType<QString>()));
+  header.AddParameter(QStringLiteral("@Note"), db::adVarWChar, QVariant(QMetaType::fromType<QString>()));
+  header.Execute();
+  const qint64 documentHID = header.Parameters.Item(QStringLiteral("MaxID")).Value.toLongLong();
+  if (documentHID == 0)
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
+                                 QStringLiteral("sp_tblDocumentH_Insert"));
+
+  for (const VoucherLine& line : invoice.voucher) {
+    db::Command d = ProcedureCommand(connection, QStringLiteral("sp_tblDocumentD_Insert"));
+    d.AddParameter(QStringLiteral("@DocumentHID"), db::adBigInt, documentHID);
+    d.AddParameter(QStringLiteral("@AccountingGroupID"), db::adInteger, line.account);
+    d.AddParameter(QStringLiteral("@Debt"), db::adCurrency, line.debt);
+    d.AddParameter(QStringLiteral("@Credit"), db::adCurrency, line.credit);
+    d.AddParameter(QStringLiteral("@Comment"), db::adVarWChar, invoice.voucherComment);
+    d.Execute();
+  }
+  return documentHID;
+}
+
+std::function<void(SaveStep)>& StepHook() {
+  static std::function<void(SaveStep)> hook;
+  return hook;
+}
+
+// Runs body; a failure is raised again under the routine's own name.
+template <typename Body>
+auto AsRoutine(const QString& routine, Body body) {
+  try {
+    return body();
+  } catch (const platform::RuntimeError& e) {
+    throw platform::RuntimeError(e.Err().Number, e.Err().Description, routine);
+  }
+}
+
+}  // namespace
+
+void SetSaveStepHook(std::function<void(SaveStep)> hook) { StepHook() = std::move(hook); }
+
+void RunSaveStepHook(SaveStep step) {
+  if (StepHook()) StepHook()(step);
+}
+
+qint64 GetDocCode(db::Connection& connection) {
+  return AsRoutine(QStringLiteral("GetDocCode"), [&] {
+    const qint64 next = db::TakeNextNumber(connection, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+    return next <= PendingSerials::kPlaceholderCode ? PendingSerials::kPlaceholderCode + 1 : next;
+  });
+}
+
+bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, const QString& today,
+                   const QString& date) {
+  return AsRoutine(QStringLiteral("DocNORepeated"), [&] {
+    // The invoice's own date too: a number is never saved twice for one kind and day.
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL AND DocNo = ? "
+        "AND (DocDate = ? OR DocDate = ?)");
+    const QString day = date.isEmpty() ? today : date;
+    return connection.Scalar(sql, {transType, QString::number(docNo), today, day}).toLongLong() > 0;
+  });
+}
+
+SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
+  if (!connection.InTransaction())
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation,
+                                 QStringLiteral("An invoice is written only inside a transaction."),
+                                 QStringLiteral("SaveRoutine"));
+  const InvoiceHeader& h = invoice.header;
+  if (h.warehouseCode < 0)
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
+                                 QStringLiteral("SaveRoutine"));
+  // The same report on every backend when the workstation's station has no row.
+  if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE ID = ?"), {h.stationId}).toLongLong() == 0)
+    throw platform::RuntimeError(
+        platform::errnum::kIllegalOperation,
+        QStringLiteral("The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Whs_QTYDocH_Stations\"."),
+        QStringLiteral("SaveRoutine"));
+  SavedInvoice saved;
+  saved.documentHID = WriteVoucher(connection, invoice);
+  RunSaveStepHook(SaveStep::Voucher);
+
+  // Key and visible number under the header table's lock, held to the commit; the
+  // lines and the serial link use the key taken here.
+  saved.code = GetDocCode(connection);
+  saved.docNo = h.docNo;
+  while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
+
+  connection.Execute(
+      QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, Discount, "
+                     "DocTime, Sarbar, ReceivedPrice, StationID, Note, SalesType, ShiftCode, PayType, DocumentHID, "
+                     "WarehouseCode, DiscountTypeId, CarId, Transporter, KilometerEntry, Base, ReturnCauseId, OverheadID) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      {saved.code, QString::number(saved.docNo), h.transType, IdOrNull(h.companyId), TextOrNull(h.docDate), h.userId,
+       h.docSum, h.discount, h.docTime, h.sarbar, h.received, h.stationId, TextOrNull(h.note), h.salesType,
+       IdOrNull(h.shiftCode), h.payType, saved.documentHID, h.warehouseCode, IdOrNull(h.discountTypeId),
+       IdOrNull(h.carId), TextOrNull(h.transporter),
+       h.kilometerEntry.isValid() ? h.kilometerEntry : QVariant(QMetaType::fromType<double>()), TextOrNull(h.base),
+       IdOrNull(h.returnCauseId), IdOrNull(h.overheadId)});
+  RunSaveStepHook(SaveStep::Header);
+
+  if (!invoice.serialOwner.isEmpty()) {
+    connection.Execute(
+        QStringLiteral("UPDATE Serial SET Code = ?, PendingOwner = NULL WHERE Code = ? AND PendingOwner = ?"),
+        {saved.code, PendingSerials::kPlaceholderCode, invoice.serialOwner});
+    RunSaveStepHook(SaveStep::Serials);
+  }
+
+  for (const InvoiceLine& line : invoice.lines)
+    connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price, UserID, TaxValue) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {saved.code, line.barcode, line.qty, line.fee, line.price, IdOrNull(line.userId), line.tax});
+  RunSaveStepHook(SaveStep::Lines);
+
+  ProcedureCommand(connection, QStringLiteral("sp_StockRepair")).Execute();
+  RunSaveStepHook(SaveStep::Stock);
+
+  if (invoice.loyaltyGifts != 0 && h.companyId != 0) {
+    connection.Execute(QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) + ?, "
+                                      "LastDiscountTakenDate = ? WHERE Counter = ?"),
+                       {invoice.loyaltyGifts, invoice.loyaltyDate, h.companyId});
+    RunSaveStepHook(SaveStep::Loyalty);
+  }
+  return saved;
+}
+
+QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today) {
+  const QString kind = saleMode == 3 ? QStringLiteral("فاکتور برگشت از فروش شماره ") : QStringLiteral("فاکتور فروش شماره ");
+  return kind + docNoText + QStringLiteral(" ") + QStringLiteral(" مورخ : ") + today;
+}
+
+}  // namespace sale

@@ -1,0 +1,105 @@
+#pragma once
+
+// Writing a sale or sale-return invoice: the voucher, the header, the serial link,
+// the lines and the stock, on a connection whose transaction the caller holds. The
+// window gathers the values; these routines take the numbers under the table locks,
+// so two stations saving at once never share a key or a visible number.
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+#include "database/Connection.h"
+
+namespace sale {
+
+struct VoucherLine {
+  qint32 account = 0;
+  double debt = 0;
+  double credit = 0;
+};
+
+struct InvoiceLine {
+  QString barcode;
+  double qty = 0;
+  double fee = 0;
+  double price = 0;
+  qint32 userId = 0;  // salesperson; 0 is written as NULL
+  double tax = 0;
+};
+
+// The header columns the sale writes. Choice ids of 0 are written as NULL where the
+// column takes NULL for "none"; texts are written as given (NULL when empty).
+struct InvoiceHeader {
+  qint64 docNo = 0;  // proposed; raised past the numbers already used
+  qint16 transType = 2;
+  qint32 companyId = 0;
+  QString docDate;
+  qint32 userId = 0;
+  double docSum = 0;
+  double discount = 0;
+  QString docTime;
+  double sarbar = 0;
+  double received = 0;
+  qint32 stationId = 0;
+  QString note;
+  qint16 salesType = 1;
+  qint32 shiftCode = 0;
+  qint32 payType = 0;
+  int warehouseCode = -1;  // -1: no warehouse selected, the save fails
+  qint32 discountTypeId = 0;
+  qint32 carId = 0;
+  QString transporter;
+  QVariant kilometerEntry;  // invalid: NULL
+  QString base;
+  qint32 returnCauseId = 0;
+  qint32 overheadId = 0;
+};
+
+struct Invoice {
+  InvoiceHeader header;
+  QVector<InvoiceLine> lines;
+  QVector<VoucherLine> voucher;
+  QString voucherComment;
+  QString voucherDate;  // today
+  QString voucherTime;  // "HH:MM"
+  qint32 voucherUserId = 0;
+  // Serial rows waiting under the placeholder for this owner (empty: none) move to
+  // the new invoice.
+  QString serialOwner;
+  QString today;  // the day the visible number must be free on
+  // Loyalty gifts taken with the invoice: added to the customer's count (0: none).
+  qint64 loyaltyGifts = 0;
+  QString loyaltyDate;
+};
+
+struct SavedInvoice {
+  qint64 code = 0;         // Whs_QTYDocH.Code
+  qint64 docNo = 0;        // the visible number saved
+  qint64 documentHID = 0;  // tblDocumentH.ID
+};
+
+// The next Whs_QTYDocH.Code, taken under the table lock inside the caller's
+// transaction; never the serial placeholder Code 1. Errors are raised with the
+// source "GetDocCode".
+qint64 GetDocCode(db::Connection& connection);
+// True when an invoice of the kind dated today (or dated `date`) already has the
+// number. Errors are raised with the source "DocNORepeated".
+bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, const QString& today,
+                   const QString& date = {});
+// Writes the whole invoice: voucher, header, serial link, lines, stock and loyalty
+// count. Raises platform::RuntimeError on any failure (the caller rolls back).
+// Requires an open transaction.
+SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
+
+// The steps of a save, in order; AfterCommit is the window's after-save sequence.
+enum class SaveStep { Voucher, Header, Serials, Lines, Stock, Loyalty, AfterCommit };
+// Called after each step (tests make a step fail by raising from it); empty: none.
+void SetSaveStepHook(std::function<void(SaveStep)> hook);
+void RunSaveStepHook(SaveStep step);
+
+// "فاکتور فروش شماره <n>  مورخ : <today>" (or the return's wording).
+QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today);
+
+}  // namespace sale

@@ -1,0 +1,619 @@
+// Saving the invoice: the save checks, the voucher accounts, the save in one
+// transaction, the after-save sequence and the message timer.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <cmath>
+
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/PendingSerials.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduDate.h"
+#include "core/mduPublicMethod_settings.h"
+#include "database/Connection.h"
+#include "platform/Grid.h"
+#include "sale/SaleData.h"
+#include "sale/SaleRoutines.h"
+#include "sale/SaleSave.h"
+#include "sale/SaleState.h"
+#include "sale/frmSale.h"
+
+using namespace MainModule;
+using namespace sale;
+
+namespace {
+
+const QString kWarning = QStringLiteral("اخطار!");
+constexpr int kInfo = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
+
+double BoxValue(const QLineEdit* box) { return CellValue(box->text()); }
+
+void Yield() {
+  for (int i = 0; i < 9; ++i) QCoreApplication::processEvents();
+}
+
+// Fills list with the accounts of the query; true when it gave a row.
+bool FillAccounts(QComboBox* list, const QString& sql, const QVariantList& params) {
+  const db::RecordsetPtr rows = gConnection->Execute(sql, params);
+  if (rows->Eof()) return false;
+  list->clear();
+  for (; !rows->Eof(); rows->MoveNext())
+    list->addItem(rows->Text(QStringLiteral("Name")), static_cast<int>(rows->Long(QStringLiteral("ID"))));
+  return true;
+}
+
+void SelectNamed(QComboBox* list, const QString& name) {
+  list->setCurrentIndex(-1);
+  for (int i = 0; i < list->count(); ++i)
+    if (list->itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
+      list->setCurrentIndex(i);
+      return;
+    }
+}
+
+const QString kCash = QStringLiteral("صندوق");
+const QString kRevenue = QStringLiteral("درآمد فروش کالا");
+const QString kReturns = QStringLiteral("برگشت از فروش");
+
+QString GroupQuery(const QString& parents) {
+  return QStringLiteral("SELECT ID, COALESCE(Name, '') AS Name FROM tblAccountingGroup WHERE IsOpen = 1 AND "
+                        "ParentCode IN (%1) ORDER BY ID")
+      .arg(parents);
+}
+
+const QString kPartyAccounts = QStringLiteral(
+    "SELECT a.ID AS ID, COALESCE(a.Name, '') AS Name FROM tblAccountingGroup a JOIN Types t "
+    "ON a.ID = t.AccountingGroupID WHERE t.Counter = ? ORDER BY a.ParentCode, a.ID");
+
+// Runs fill on the shared connection: opened and closed here when open is set
+// (errors reported under routine), else on the save's connection (errors raised).
+template <typename Fill>
+void OnAccountsConnection(bool open, Fill fill, frmSale* form, const QString& routine) {
+  if (!open) {
+    fill();
+    return;
+  }
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    fill();
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), form, routine);
+    return;
+  }
+  CloseConnection();
+}
+
+qint32 SelectedId(const QComboBox* list) {
+  return list->currentIndex() >= 0 ? list->currentData().toInt() : 0;
+}
+
+// The account of a voucher line; a list without a selection fails the save.
+qint32 LineAccount(const QComboBox* list) {
+  if (list->currentIndex() < 0)
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation,
+                                 QStringLiteral("The voucher account list has no selection."),
+                                 QStringLiteral("SaveRoutine"));
+  return list->currentData().toInt();
+}
+
+}  // namespace
+
+void frmSale::FillComboAccountingGroupDebit(int kind, qint32 party, bool open) {
+  OnAccountsConnection(
+      open,
+      [&] {
+        bool any = false;
+        if (party != 0) {
+          any = FillAccounts(cmbAccountingGroupDebit, kPartyAccounts, {party});
+          if (any) cmbAccountingGroupDebit->setCurrentIndex(0);
+        } else if (kind == 3) {
+          any = FillAccounts(cmbAccountingGroupDebit, GroupQuery(QStringLiteral("1, 9, 10, 6, 19, 20")), {});
+          if (any) SelectNamed(cmbAccountingGroupDebit, kReturns);
+        } else {
+          any = FillAccounts(cmbAccountingGroupDebit, GroupQuery(QStringLiteral("1, 9, 10")), {});
+          if (any) SelectNamed(cmbAccountingGroupDebit, kCash);
+        }
+        if (!any) cmbAccountingGroupDebit->clear();
+      },
+      this, QStringLiteral("FillComboAccountingGroupDebit"));
+}
+
+void frmSale::FillComboAccountingGroupCredit(int kind, qint32 party, bool open) {
+  OnAccountsConnection(
+      open,
+      [&] {
+        // No row leaves the list as it was (a party's refill then selects its first entry).
+        if (party != 0) {
+          FillAccounts(cmbAccountingGroupCredit, kPartyAccounts, {party});
+          if (cmbAccountingGroupCredit->count() > 0) cmbAccountingGroupCredit->setCurrentIndex(0);
+        } else if (FillAccounts(cmbAccountingGroupCredit, GroupQuery(QStringLiteral("1, 9, 10, 6, 19, 20")), {})) {
+          SelectNamed(cmbAccountingGroupCredit, kind == 3 ? kCash : kRevenue);
+        }
+      },
+      this, QStringLiteral("FillComboAccountingGroupCredit"));
+}
+
+// The voucher lines of the invoice, debit lines first; the refills run on the save's
+// connection. The payment split is not held by this window yet: every payment is one line.
+void frmSale::BuildVoucher(QVector<VoucherLine>& lines) {
+  const double total = BoxValue(txtSum);
+  const double received = BoxValue(txtSumReceived);
+  const qint32 customer = companyId_;
+  auto debit = [&](double amount) { lines.append({LineAccount(cmbAccountingGroupDebit), amount, 0}); };
+  auto credit = [&](double amount) { lines.append({LineAccount(cmbAccountingGroupCredit), 0, amount}); };
+  if (received > total) return;
+  const bool sale = mode_ != 3;
+  if (received == 0) {
+    if (sale) {
+      FillComboAccountingGroupDebit(2, customer, false);
+      debit(total);
+      FillComboAccountingGroupCredit(2, 0, false);
+      credit(total);
+    } else {
+      FillComboAccountingGroupDebit(3, 0, false);
+      debit(total);
+      FillComboAccountingGroupCredit(3, customer, false);
+      credit(total);
+    }
+  } else if (received == total) {
+    if (sale) {
+      if (cmbAccountingGroupDebit->currentIndex() < 0) FillComboAccountingGroupDebit(2, 0, false);
+      debit(received);
+      FillComboAccountingGroupCredit(2, 0, false);
+      credit(received);
+    } else {
+      FillComboAccountingGroupDebit(3, 0, false);
+      debit(received);
+      if (cmbAccountingGroupCredit->currentIndex() <= 0) FillComboAccountingGroupCredit(3, 0, false);
+      credit(received);
+    }
+  } else if (sale) {
+    FillComboAccountingGroupDebit(2, 0, false);
+    debit(received);
+    FillComboAccountingGroupDebit(2, customer, false);
+    debit(total - received);
+    FillComboAccountingGroupCredit(2, 0, false);
+    credit(total);
+  } else {
+    FillComboAccountingGroupDebit(3, 0, false);
+    debit(total);
+    FillComboAccountingGroupCredit(3, 0, false);
+    credit(received);
+    FillComboAccountingGroupCredit(3, customer, false);
+    credit(total - received);
+  }
+}
+
+bool frmSale::FailLine(int row, int col, const QString& message) {
+  Grid1->SetRowCol(row, col);
+  Grid1->setStyleSheet(QStringLiteral("QTableWidget { selection-background-color: rgb(255, 0, 0); }"));
+  MessageBox::MsgBox(message, kInfo);
+  return false;
+}
+
+namespace {
+
+// Each goods line's barcode with the total quantity of all its goods lines; line =
+// the first goods line of the barcode.
+struct BarcodeTotal {
+  int line = 0;
+  QString barcode;
+  double qty = 0;
+};
+
+QVector<BarcodeTotal> GoodsTotals(const SaleLines& lines) {
+  QVector<BarcodeTotal> totals;
+  QHash<QString, int> index;
+  for (int n = 1; n <= lines.Count(); ++n) {
+    const SaleLine& line = lines.Line(n);
+    const QString barcode = line.barcode.trimmed();
+    if (barcode.isEmpty()) break;
+    if (line.gtype != 1) continue;
+    auto it = index.find(barcode);
+    if (it == index.end()) {
+      it = index.insert(barcode, totals.size());
+      totals.append({n, barcode, 0});
+    }
+    totals[*it].qty += line.qty;
+  }
+  return totals;
+}
+
+}  // namespace
+
+void frmSale::CheckStock(bool& ok) {
+  try {
+    // The lines of one barcode together may not exceed its stock.
+    for (const BarcodeTotal& total : GoodsTotals(lines_)) {
+      if (total.qty > GetStock(total.barcode)) {
+        ok = FailLine(total.line, 4, QStringLiteral("تعداد وارده غير مجاز مي باشد"));
+        return;
+      }
+    }
+    ok = true;
+  } catch (const platform::RuntimeError& e) {
+    ok = false;
+    ReportError(e, QStringLiteral("CheckStock"));
+  }
+}
+
+double frmSale::GetItemLock(const QString& barcode) {
+  if (barcode.isEmpty()) return 0;
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return 0;
+  }
+  double locked = 0;
+  try {
+    const QVariant sum = gConnection->Scalar(
+        QStringLiteral("SELECT SUM(Qty) FROM ItemLock WHERE IsLock = 1 AND Ean_Code = ? GROUP BY Ean_Code"), {barcode});
+    locked = sum.isValid() && !sum.isNull() ? sum.toDouble() : 0;
+  } catch (...) {
+    CloseConnection();
+    throw;
+  }
+  CloseConnection();
+  return locked;
+}
+
+void frmSale::CheckItemLock(bool& ok) {
+  try {
+    for (const BarcodeTotal& total : GoodsTotals(lines_)) {
+      const double locked = std::nearbyint(GetItemLock(total.barcode));
+      if (locked > 0 && total.qty > GetStock(total.barcode)) {
+        const QString message =
+            QStringLiteral("کالاي مورد نظر قفل شده و قابل فروش نمي باشد") + QStringLiteral("\r\n") +
+            QStringLiteral("براي اطلاعات بيشتر با مدير سيستم تماس حاصل فرمائيد") + QStringLiteral("\r\n") +
+            QStringLiteral("تعداد کالاي قفل شده: ") + QStringLiteral(" ") + PlainNumber(locked) + QStringLiteral("\r\n") +
+            QStringLiteral(" تعداد قابل فروش: ") + QStringLiteral(" ") + PlainNumber(GetStock(total.barcode)) +
+            QStringLiteral(" ");
+        ok = FailLine(total.line, 4, message);
+        return;
+      }
+    }
+    ok = true;
+  } catch (const platform::RuntimeError& e) {
+    ok = false;
+    ReportError(e, QStringLiteral("CheckItemLock"));
+  }
+}
+
+void frmSale::CheckBuySalePrice(bool& ok) {
+  try {
+    for (int n = 1; n <= lines_.Count(); ++n) {
+      const SaleLine& line = lines_.Line(n);
+      const QString barcode = line.barcode.trimmed();
+      if (barcode.isEmpty()) break;
+      if (line.fee <= GetLastBuyPrice(barcode)) {
+        ok = FailLine(n, 5, QStringLiteral("في فروش از قيمت خريد کمتر ميباشد!"));
+        return;
+      }
+    }
+    ok = true;
+  } catch (const platform::RuntimeError& e) {
+    ok = false;
+    ReportError(e, QStringLiteral("CheckBuySalePrice"));
+  }
+}
+
+bool frmSale::SaveChecks() {
+  auto stop = [&](const QString& message, QWidget* focus) {
+    MessageBox::MsgBox(message, kInfo, kWarning);
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    return false;
+  };
+  auto ask = [&](const QString& message, bool yesDefault) {
+    const int style = MessageBox::vbYesNo | kInfo | (yesDefault ? MessageBox::vbDefaultButton1 : MessageBox::vbDefaultButton2);
+    return MessageBox::MsgBox(message, style, gCompanyName) == MessageBox::vbYes;
+  };
+  const double total = BoxValue(txtSum);
+  const double received = BoxValue(txtSumReceived);
+  const double discount = BoxValue(txtDiscount);
+  const double other = BoxValue(txtOther);
+
+  if (txtDate->text() == QStringLiteral("____/__/__")) return stop(QStringLiteral("تاريخ را وارد نمائيد!"), txtDate);
+  const bool noCustomerText = txtAccountSearch->text().isEmpty();
+  if ((mduPublicMethod::IsMandatoryCustomer() || total > received) && noCustomerText) {
+    MessageBox::MsgBox(QStringLiteral("مشتري انتخاب نشده است !"), kInfo, kWarning);
+    cmdCustomerSearch_Click();
+    return false;
+  }
+  const double threshold = mduPublicMethod::GetFactorSalePrice();
+  if (threshold > 0 && total >= threshold && (noCustomerText || companyId_ == 0)) {
+    MessageBox::MsgBox(QStringLiteral("انتخاب مشتري در خريد هاي بالاتر از ") + GroupThousands(threshold, 0) +
+                           QStringLiteral(" ريال اجباري مي باشد "),
+                       kInfo, kWarning);
+    cmdCustomerSearch_Click();
+    return false;
+  }
+  const QString customerText = txtAccountSearch->text().trimmed();
+  if (customerText.isEmpty() || txtAccountSearch->text() == QStringLiteral("0")) {
+    companyId_ = 0;
+  } else if (mduPublicMethod::GetActiveLinkedSystem() == 0) {
+    // The customer look-up by the text is the customer work's; the chosen party stands.
+    if (companyId_ == 0) {
+      MessageBox::MsgBox(QStringLiteral("مشتري به درستي انتخاب نشده است"), kInfo, kWarning);
+      txtAccountSearch->selectAll();
+      txtAccountSearch->setFocus(Qt::OtherFocusReason);
+      return false;
+    }
+  }
+  if (lines_.IsEmpty() || lines_.Line(1).barcode.trimmed().isEmpty())
+    return stop(QStringLiteral("كالايي جهت فروش انتخاب نشده است !"), txtBarcode);
+  if (txtNo->text().trimmed().isEmpty()) return stop(QStringLiteral("شماره فاكتور وارد نشده است !"), txtNo);
+  if (txtNo->text().size() > 8 &&
+      !ask(QStringLiteral(" شماره فاکتو وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد ؟"), false))
+    return false;
+  if (txtOther->text().size() > 11 &&
+      !ask(QStringLiteral(" هزينه هاي جانبي وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد ؟"), false))
+    return false;
+  if (total < 0 && discount > 0) return stop(QStringLiteral("مبلغ فاکتور نمي تواند منفي باشد"), txtDiscount);
+  if (txtDiscount->text().size() > 11 &&
+      !ask(QStringLiteral(" تخفيف وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد ؟"), true))
+    return false;
+  if (discount > 0 && cmbDiscountType->currentIndex() <= 0)
+    return stop(QStringLiteral("نوع تخفيف را مشخص کنيد"), cmbDiscountType);
+  if (other > 0 && cmbOverhead->currentIndex() <= 0) return stop(QStringLiteral("نوع سربار را مشخص کنيد"), cmbOverhead);
+  if (other == 0 && cmbOverhead->currentIndex() > 0) cmbOverhead->setCurrentIndex(-1);
+  if (cmbDiscountType->currentIndex() == 4) {
+    if (gAmountRebate == 0) {
+      return stop(QStringLiteral("ضريب مبلغ تخفيف صفر ميباشد!") + QStringLiteral("\r\n") +
+                      QStringLiteral("نوع تخفيف را تغيير دهيد"),
+                  cmbDiscountType);
+    }
+    if (static_cast<qint64>(std::nearbyint(discount)) % gAmountRebate != 0) {
+      MessageBox::MsgBox(QStringLiteral("مبلغ تخفيف با ضريب تخفيف همخواني ندارد") + QStringLiteral("\r\n") +
+                             QStringLiteral("مبلغ وارده را اصلاح نمائيد"),
+                         kInfo, kWarning);
+      txtDiscount->selectAll();
+      txtDiscount->setFocus(Qt::OtherFocusReason);
+      return false;
+    }
+    // The counts of gifts earned and taken come with the loyalty work; a gift discount
+    // is accepted only when the gift button applied it.
+    if (discount > 0 && !giftApplied_) {
+      MessageBox::MsgBox(QStringLiteral("براي اعمال تخفيف هديه بايد از کليد مربوطه اقدام نمائيد"), kInfo, kWarning);
+      txtDiscount->selectAll();
+      txtDiscount->setFocus(Qt::OtherFocusReason);
+      return false;
+    }
+  }
+  mode_ = rdoType[0]->isChecked() ? 2 : 3;
+  if (total > received && !ask(QStringLiteral("مبلغ دريافت شده کمتر از قيمت کل بوده و فاکتور جاري بدهکار خواهد شد.") +
+                                   QStringLiteral("\r\n") + QStringLiteral("آيا ادامه مي دهيد ؟"),
+                               true))
+    return false;
+  if (total < received) return stop(QStringLiteral("مبلغ دريافت شده بيش از مبلغ کل فاکتور مي باشد."), nullptr);
+  if (mode_ == 2) {
+    bool ok = true;
+    if (mduPublicMethod::IsExistQty()) {
+      CheckStock(ok);
+      if (!ok) return false;
+    }
+    if (mduPublicMethod::IsItemLock()) {
+      CheckItemLock(ok);
+      if (!ok) return false;
+    }
+    if (mduPublicMethod::IsBuySalePriceChecking()) {
+      CheckBuySalePrice(ok);
+      if (!ok) return false;
+    }
+  }
+  if (cmbUser->isVisible() && cmbUser->currentIndex() < 0)
+    return stop(QStringLiteral("فروشنده انتخاب نشده است !"), cmbUser);
+  if (cmbPayType->currentText().trimmed().isEmpty() || cmbPayType->currentIndex() < 0)
+    return stop(QStringLiteral("نوع پرداخت را مشخص کنيد"), cmbPayType);
+  const double card = BoxValue(txtAccount);
+  if (card > 100) {
+    if (giftCardCredit_ < card) {
+      MessageBox::MsgBox(QStringLiteral("مبلغ وارد شده بيشتر از مانده اعتبار کارت مي باشد!"), kInfo, kWarning);
+      txtAccount->selectAll();
+      txtAccount->setFocus(Qt::OtherFocusReason);
+      return false;
+    }
+    if (received > card) {
+      const QString text = QStringLiteral("مانده اعتبار از مبلغ دريافتي كمتر است ، شما بايد ") + QStringLiteral("\n") +
+                           QStringLiteral("مبلغ ") + QStringLiteral("[ ") + GroupThousands(received - card, 0) +
+                           QStringLiteral(" ]") + QStringLiteral(" را نقدي دريافت نماييد") + QStringLiteral("\n") +
+                           QStringLiteral("آيا مايل به ثبت فاكتور ميباشيد ؟");
+      if (MessageBox::MsgBox(text, MessageBox::vbOKCancel | kInfo) != MessageBox::vbOK) return false;
+    } else if (received < card) {
+      MessageBox::MsgBox(QStringLiteral("مبلغ فاکتور نمي تواند از مبلغ کارت کمتر باشد"), kInfo, kWarning);
+      txtAccount->selectAll();
+      txtAccount->setFocus(Qt::OtherFocusReason);
+      return false;
+    }
+  }
+  if (mode_ == 3 && mduPublicMethod::IsReturnCause() && cmbReturnCause->currentIndex() <= 0) {
+    MessageBox::MsgBox(QStringLiteral("انتخاب علت مرجوع کردن الزامي مي باشد"), kInfo, kWarning);
+    frmDetail->setVisible(true);
+    cmbReturnCause->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128);"));
+    cmbReturnCause->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  return true;
+}
+
+void frmSale::cmdSave_Click() {
+  bool committed = false;
+  try {
+    if (!SaveChecks()) return;
+    cmdSave->setEnabled(false);
+    cmdSave->setText(QStringLiteral("...در حال ذخيره"));
+    btnBarcodeSearch->setEnabled(false);
+    Yield();
+    CalculateSumWithoutReceivedPrice();
+    SendToDisPlay(txtSum->text());
+    Yield();
+    if (!SaveRoutine()) {
+      cmdSave->setEnabled(true);
+      cmdSave->setText(QStringLiteral("ثبت"));
+      btnBarcodeSearch->setEnabled(true);
+      return;
+    }
+    committed = true;
+    AfterSave();
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("cmdSave_Click"));
+    // The invoice is saved: the window clears for the next one.
+    if (committed) {
+      NewFactor();
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+    } else {
+      cmdSave->setEnabled(true);
+      cmdSave->setText(QStringLiteral("ثبت"));
+      btnBarcodeSearch->setEnabled(true);
+    }
+  }
+}
+
+void frmSale::AfterSave() {
+  Yield();
+  RunSaveStepHook(SaveStep::AfterCommit);
+  if (preFactorCode_ != 0) UpdatePreFactor();
+  if (printAfterSave_) PrintFish();
+  // The receipt program is started detached: nothing to wait for before the SMS.
+  SendFactorSMS();
+  cmdSave->setEnabled(true);
+  btnBarcodeSearch->setEnabled(true);
+  Yield();
+  NewFactor();
+  Yield();
+  txtBarcode->setFocus(Qt::OtherFocusReason);
+  ClearSaleMonitor(false);
+}
+
+void frmSale::ClearSaleMonitor(bool) {
+  // The customer monitor's thank-you view comes with the monitor window; the timer is
+  // started only when that window is shown.
+}
+
+void frmSale::TimerMessage_Timer() {
+  TimerMessage->stop();
+  ClearSaleMonitor(true);
+}
+
+void frmSale::UpdatePreFactor() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    preFactorCode_ = 0;
+    return;
+  }
+  try {
+    gConnection->Execute(QStringLiteral("UPDATE tblPreFactorH SET IsTrenchant = 1 WHERE Code = ?"), {preFactorCode_});
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    preFactorCode_ = 0;
+    ReportError(e, QStringLiteral("UpdatePreFactor"));
+    return;
+  }
+  CloseConnection();
+  preFactorCode_ = 0;
+}
+
+bool frmSale::SaveRoutine() {
+  mduDate::RefreshToday();
+  txtNo->setText(GetNewDocNo(mode_));
+  FormatNumberBox(txtNo);
+  // No number could be proposed: GetNewDocNo has said why.
+  if (txtNo->text().trimmed().isEmpty()) return false;
+  if (!OpenConnection()) {
+    MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
+    return false;
+  }
+  try {
+    gConnection->BeginTrans();
+    const QString shownNo = RemoveCommas(txtNo->text().trimmed());
+    Invoice invoice;
+    BuildVoucher(invoice.voucher);
+    invoice.voucherComment = VoucherComment(mode_, shownNo, gToday);
+    invoice.voucherDate = gToday;
+    invoice.voucherTime = mduDate::Now().toString(QStringLiteral("HH:mm"));
+    invoice.voucherUserId = gUserID;
+    invoice.today = gToday;
+    if (serialsRecorded_) invoice.serialOwner = PendingSerials::OwnerKey(this);
+
+    InvoiceHeader& h = invoice.header;
+    h.docNo = static_cast<qint64>(CellValue(shownNo));
+    h.transType = mode_;
+    h.companyId = companyId_;
+    h.docDate = txtDate->text().trimmed();
+    h.userId = gChangeSaler == 2 ? (cmbUser->currentIndex() >= 0 ? cmbUser->currentData().toInt() : 0) : gUserID;
+    h.docSum = BoxValue(txtSum);
+    h.discount = BoxValue(txtDiscount);
+    h.docTime = mduDate::Now().toString(QStringLiteral("HH:mm:ss"));
+    h.sarbar = BoxValue(txtOther);
+    h.received = BoxValue(txtSumReceived);
+    h.stationId = gStationID;
+    h.note = RemoveQuotes(txtNote->text()).trimmed();
+    h.salesType = rdoSalesType[0]->isChecked() ? 1 : 2;
+    h.shiftCode = gShiftCode;
+    h.payType = SelectedId(cmbPayType);
+    h.warehouseCode = cmbWarehouseSelector->currentIndex() >= 0 ? cmbWarehouseSelector->currentData().toInt() : -1;
+    h.discountTypeId = SelectedId(cmbDiscountType);
+    h.carId = carId_;
+    h.transporter = RemoveQuotes(txtTransporter->text()).trimmed();
+    if (!txtKilometerEntry->text().isEmpty()) h.kilometerEntry = CellValue(txtKilometerEntry->text().trimmed());
+    h.base = txtBase->text().trimmed();
+    h.returnCauseId = SelectedId(cmbReturnCause);
+    h.overheadId = SelectedId(cmbOverhead);
+
+    for (int n = 1; n <= lines_.Count(); ++n) {
+      const SaleLine& line = lines_.Line(n);
+      const QString barcode = line.barcode.trimmed();
+      if (barcode.isEmpty()) continue;
+      invoice.lines.append({barcode, line.qty, line.fee, line.Total(), line.salerId, static_cast<double>(line.tax)});
+    }
+
+    // The loyalty gift taken with this invoice.
+    const double discount = BoxValue(txtDiscount);
+    if (cmbDiscountType->currentIndex() == 4 && giftApplied_ && discount > 0) {
+      if (gAmountRebate == 0)
+        throw platform::RuntimeError(11, QStringLiteral("Division by zero"), QStringLiteral("SaveRoutine"));
+      invoice.loyaltyGifts = static_cast<qint64>(std::nearbyint(discount)) / gAmountRebate;
+      invoice.loyaltyDate = txtDate->text();
+    }
+    // The gift-card use rows come with the gift-card tables and their procedures.
+
+    const SavedInvoice saved = WriteInvoice(*gConnection, invoice);
+    gConnection->CommitTrans();
+    CloseConnection();
+    docCode_ = static_cast<double>(saved.code);
+    if (saved.docNo != h.docNo) txtNo->setText(QString::number(saved.docNo));
+    return true;
+  } catch (const platform::RuntimeError& e) {
+    if (gConnection->InTransaction()) gConnection->RollbackTrans();
+    CloseConnection();
+    QString description = e.Err().Description;
+    description.remove(QLatin1Char('"'));
+    if (description.contains(
+            QStringLiteral("The INSERT statement conflicted with the FOREIGN KEY constraint FK_Whs_QTYDocH_Stations."))) {
+      MessageBox::MsgBox(QStringLiteral("نام صندوق مشخص نشده است") + QStringLiteral("\n") +
+                             QStringLiteral("لطفا از بخش تنظيمات صندوق را اختصاص دهيد"),
+                         kInfo, QStringLiteral("توجه!"));
+    } else {
+      // The numbering routines report under their own names; the save stops either way.
+      const QString source = e.Err().Source;
+      const bool numbering = source == QStringLiteral("GetDocCode") || source == QStringLiteral("DocNORepeated");
+      ReportError(e, numbering ? source : QStringLiteral("SaveRoutine"));
+    }
+    return false;
+  }
+}
+
+void frmSale::SetScaleBasket(int slot, int scaleNo, int receiptNo) {
+  if (slot < 0 || slot > 3) return;
+  scaleBaskets_[slot] = {true, scaleNo, receiptNo};
+}

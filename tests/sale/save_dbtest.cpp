@@ -1,0 +1,515 @@
+// Saving a sale invoice as the cashier does: goods scanned into txtBarcode, then the
+// save button; the voucher, header, lines, stock, serial numbers, receipt command and
+// the cleared window are checked, and every failure must leave nothing behind.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/MainModule.h"
+#include "core/Openers.h"
+#include "core/PendingSerials.h"
+#include "core/SharedState.h"
+#include "core/WindowRegistry.h"
+#include "core/mduDate.h"
+#include "database/Command.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+#include "platform/Settings.h"
+#include "sale/RegisterWindows.h"
+#include "sale/SaleSave.h"
+#include "sale/SaleState.h"
+#include "sale/frmSale.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+
+namespace {
+
+// The serial dialog: records one serial number for the good under the code it was
+// given, owned by the window that opened it, and keeps the options it was shown with.
+class FakeSerial : public QDialog, public Openers::Dialog {
+ public:
+  static inline QVariantMap shown;
+  static inline int count = 0;
+  void SetOpener(QWidget* opener, const QVariantMap& options) override {
+    opener_ = opener;
+    shown = options;
+  }
+  int exec() override {
+    ++count;
+    if (!OpenConnection()) return Rejected;
+    gConnection->Execute(QStringLiteral("INSERT INTO Serial (SerialNo, Ean_Code, Code, PendingOwner) VALUES (?, ?, ?, ?)"),
+                         {QStringLiteral("SN-%1").arg(count), shown.value(QStringLiteral("Ean_Code")),
+                          shown.value(QStringLiteral("Code")), PendingSerials::OwnerKey(opener_)});
+    CloseConnection();
+    return Accepted;
+  }
+
+ private:
+  QWidget* opener_ = nullptr;
+};
+
+class SaveTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    platform::ClearSettingsCache();
+    SetDay(QDate(2024, 7, 31));
+    gShiftChanged = false;
+    gShiftCode = 0;
+    gStationID = 1;
+    gUserID = 7;
+    gChangeSaler = 1;
+    gSaleTypeSit = 1;
+    gSalesType = 1;
+    gSalesAddToListQty = 0;
+    gAmountRebate = 0;
+    gWeightCode.clear();
+    gCompanyName = QStringLiteral("Shop");
+    gCompanyTel = QStringLiteral("021-555");
+    gCompanyAddress = QStringLiteral("Main St, 4");
+    gFishNote = QStringLiteral("Thanks");
+    gFishCount = 1;
+    gCashierName = QStringLiteral("Sara");
+    gPermissionGroup2 = false;
+    sale::gUserSelectRow = 0;
+    sale::gSaleWindowCount = 0;
+    sale::RegisterWindows();
+    FakeSerial::count = 0;
+    FakeSerial::shown.clear();
+    WindowRegistry::Register(QStringLiteral("frmSerial"), [] { return new FakeSerial; });
+
+    ASSERT_TRUE(OpenConnection());
+    Exec("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, AQIS) VALUES "
+         "('100', 'Tea', 1000, 900, 9, 1, 2, 1, 0), ('200', 'Rice', 2500, 2000, 0, 1, 2, 1, 0)");
+    Exec("INSERT INTO tblPaymentType (Code, Name) VALUES (1, 'Cash'), (2, 'Card')");
+    Exec("INSERT INTO Types (Counter, TypeNo, Code, Name) VALUES (900, 25, '1', 'receipt printer')");
+    // A purchase of 10 and 5 into warehouse 1, so the stock starts at 10 and 5.
+    Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, StationID, WarehouseCode) VALUES "
+         "(10, '1', 1, '1403/05/01', 1, 1)");
+    Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price) VALUES (10, '100', 10, 500, 5000), "
+         "(10, '200', 5, 2000, 10000)");
+    Call("sp_StockRepairAll");
+    CloseConnection();
+  }
+
+  void TearDown() override {
+    sale::SetSaveStepHook({});
+    for (const QPointer<frmSale>& window : windows) delete window.data();
+    windows.clear();
+    WindowRegistry::Register(QStringLiteral("frmSerial"), nullptr);
+    mduDate::SetClock({});
+    DatabaseTest::TearDown();
+  }
+
+  static void SetDay(const QDate& day) {
+    mduDate::SetClock([day] { return QDateTime(day, QTime(9, 5, 7)); });
+    mduDate::RefreshToday();
+  }
+
+  void Exec(const char* sql) { gConnection->Execute(QString::fromUtf8(sql)); }
+  static void Call(const char* procedure) {
+    db::Command command;
+    command.ActiveConnection = gConnection;
+    command.CommandType = db::adCmdStoredProc;
+    command.CommandText = QString::fromLatin1(procedure);
+    command.Execute();
+  }
+  void Set(const char* section, const char* key, const char* value) {
+    platform::SaveSetting(platform::kAppName, QString::fromLatin1(section), QString::fromLatin1(key),
+                          QString::fromLatin1(value));
+  }
+
+  // One row of a query as texts joined by "|" (NULL as "-"); rows joined by "/".
+  static QString Rows(const QString& sql, const QVariantList& params = {}) {
+    EXPECT_TRUE(OpenConnection());
+    QStringList rows;
+    for (db::RecordsetPtr rs = gConnection->Execute(sql, params); !rs->Eof(); rs->MoveNext()) {
+      QStringList cells;
+      for (int i = 0; i < rs->FieldCount(); ++i)
+        cells << (rs->Fields(i).IsNull() ? QStringLiteral("-") : rs->Fields(i).Text());
+      rows << cells.join(u'|');
+    }
+    CloseConnection();
+    return rows.join(u'/');
+  }
+  static qint64 Count(const QString& table) {
+    return Rows(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+  }
+  static qint64 AccountId(const QString& name) {
+    return Rows(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Name = ?"), {name}).toLongLong();
+  }
+  static QString StockRows() {
+    return Rows(QStringLiteral("SELECT Barcode, CAST(Import AS INTEGER), CAST(Export AS INTEGER), "
+                               "CAST(Stock AS INTEGER) FROM Stock ORDER BY Barcode"));
+  }
+  // Everything a save writes, to compare before and after a failed one.
+  static QString Written() {
+    return QStringList{QString::number(Count(QStringLiteral("tblDocumentH"))),
+                       QString::number(Count(QStringLiteral("tblDocumentD"))),
+                       QString::number(Count(QStringLiteral("Whs_QTYDocH"))),
+                       QString::number(Count(QStringLiteral("Whs_QTYDocD"))), StockRows(),
+                       Rows(QStringLiteral("SELECT SerialNo, Code FROM Serial ORDER BY SerialNo")),
+                       Rows(QStringLiteral("SELECT COUNT(*) FROM StockChanges"))}
+        .join(u'#');
+  }
+
+  frmSale* Open() {
+    auto* window = new frmSale;
+    windows.append(window);
+    window->show();
+    return window;
+  }
+
+  static void Scan(frmSale* w, const QString& code) {
+    w->txtBarcode->clear();
+    QTest::keyClicks(w->txtBarcode, code);
+    QTest::keyClick(w->txtBarcode, Qt::Key_Return);
+  }
+
+  static void Save(frmSale* w) { QTest::mouseClick(w->cmdSave, Qt::LeftButton); }
+
+  QList<QPointer<frmSale>> windows;
+};
+
+const QString kSaleComment = QStringLiteral("فاکتور فروش شماره ");
+const QString kDated = QStringLiteral("  مورخ : ");
+
+TEST_F(SaveTest, ACashSaleWritesVoucherHeaderLinesStockAndReceipt) {
+  frmSale* w = Open();
+  EXPECT_EQ(w->txtNo->text(), QStringLiteral("1"));
+  Scan(w, QStringLiteral("100"));
+  Scan(w, QStringLiteral("100"));
+  Scan(w, QStringLiteral("200"));
+  ASSERT_EQ(w->Lines().Count(), 2);
+  // 2 x 1,000 + 9% tax, and 2,500.
+  EXPECT_EQ(w->txtSum->text(), QStringLiteral("4,680"));
+  EXPECT_EQ(w->txtSumReceived->text(), QStringLiteral("4,680"));
+  w->txtNote->setText(QStringLiteral("  O'Neil's order "));
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList()) << "no box on a sound save";
+
+  const QString today = gToday;
+  // The header: invoices never take the serial placeholder Code 1; the purchase took 10.
+  EXPECT_EQ(Rows(QStringLiteral(
+                "SELECT Code, DocNo, TransType, CompanyID, DocDate, UserID, CAST(DocSum AS INTEGER), "
+                "CAST(Discount AS INTEGER), DocTime, CAST(Sarbar AS INTEGER), CAST(ReceivedPrice AS INTEGER), StationID, "
+                "Note, SalesType, ShiftCode, PayType, WarehouseCode, DiscountTypeId, CarId, Transporter, KilometerEntry, "
+                "Base, ReturnCauseId, OverheadID, IsUpdatable, DocType FROM Whs_QTYDocH WHERE TransType = 2")),
+            QStringLiteral("11|1|2|-|%1|7|4680|0|09:05:07|0|4680|1|ONeils order|1|-|1|1|-|-|-|-|-|-|-|1|-").arg(today));
+  const qint64 voucherId = Rows(QStringLiteral("SELECT DocumentHID FROM Whs_QTYDocH WHERE Code = 11")).toLongLong();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM tblDocumentH")).toLongLong(), voucherId);
+
+  // The lines, in grid order, each under the header's own key.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Code, EAN_Code, Qty, CAST(Fee AS INTEGER), CAST(Price AS INTEGER), UserID, "
+                                "TaxValue, MFee, Discount FROM Whs_QTYDocD WHERE Code = 11 ORDER BY ID")),
+            QStringLiteral("11|100|2|1000|2180|-|9|-|-/11|200|1|2500|2500|-|0|-|-"));
+
+  // The voucher, booked to the signed-in user with today's date.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Code, Date, Time, UserID, Transfer, Permanent, Serial, Note FROM tblDocumentH")),
+            QStringLiteral("1|%1|09:05|7|0|0|-|-").arg(today));
+  const QString comment = kSaleComment + QStringLiteral("1") + kDated + today;
+  EXPECT_EQ(Rows(QStringLiteral("SELECT DocumentHID, AccountingGroupID, CAST(Debt AS INTEGER), CAST(Credit AS INTEGER), "
+                                "Comment FROM tblDocumentD ORDER BY ID")),
+            QStringLiteral("%1|%2|4680|0|%4/%1|%3|0|4680|%4")
+                .arg(voucherId)
+                .arg(AccountId(QStringLiteral("صندوق")))
+                .arg(AccountId(QStringLiteral("درآمد فروش کالا")))
+                .arg(comment));
+
+  EXPECT_EQ(StockRows(), QStringLiteral("100|10|2|8/200|5|1|4"));
+
+  // The receipt command, field by field.
+  const QStringList launches = folder->WaitForLaunches(1);
+  ASSERT_EQ(launches.size(), 1);
+  const QString prefix = QStringLiteral("DovrinAcc ");
+  ASSERT_TRUE(launches[0].startsWith(prefix)) << launches[0].toStdString();
+  const QStringList fields = launches[0].mid(prefix.size()).split(u',');
+  EXPECT_EQ(fields, (QStringList{QStringLiteral("mnuRptFish"), QStringLiteral("021-555"), QStringLiteral("Main St; 4"),
+                                 QString(), QString(), QString(), QString(), QString(), QStringLiteral("Sara"), QString(),
+                                 QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                                 QStringLiteral("11"), QStringLiteral("Shop"), QStringLiteral("Thanks"),
+                                 QStringLiteral("RptFish.rpt")}));
+
+  // The window is clear for the next invoice.
+  EXPECT_TRUE(w->Lines().IsEmpty());
+  EXPECT_EQ(w->Grid1->TextMatrix(1, 2), QString());
+  EXPECT_EQ(w->txtSum->text(), QString());
+  EXPECT_EQ(w->txtNote->text(), QString());
+  EXPECT_EQ(w->txtNo->text(), QStringLiteral("2"));
+  EXPECT_TRUE(w->cmdSave->isEnabled());
+  EXPECT_EQ(w->cmdSave->text(), QStringLiteral("ثبت"));
+  EXPECT_EQ(w->DocCode(), 0);
+}
+
+TEST_F(SaveTest, AReturnBooksTheSalesReturnsAccount) {
+  frmSale* w = Open();
+  w->rdoType_Click(1);
+  Scan(w, QStringLiteral("200"));
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT TransType, DocNo, CAST(DocSum AS INTEGER) FROM Whs_QTYDocH WHERE Code = 11")),
+            QStringLiteral("3|1|2500"));
+  const QString comment = QStringLiteral("فاکتور برگشت از فروش شماره ") + QStringLiteral("1") + kDated + gToday;
+  EXPECT_EQ(Rows(QStringLiteral("SELECT AccountingGroupID, CAST(Debt AS INTEGER), CAST(Credit AS INTEGER), Comment "
+                                "FROM tblDocumentD ORDER BY ID")),
+            QStringLiteral("%1|2500|0|%3/%2|0|2500|%3")
+                .arg(AccountId(QStringLiteral("برگشت از فروش")))
+                .arg(AccountId(QStringLiteral("صندوق")))
+                .arg(comment));
+  EXPECT_EQ(StockRows(), QStringLiteral("100|10|0|10/200|6|0|6"));
+  // No SMS for a return, one receipt only.
+  EXPECT_EQ(folder->WaitForLaunches(1).size(), 1);
+  EXPECT_EQ(w->mode(), 2) << "the next invoice is a sale";
+}
+
+TEST_F(SaveTest, TheVoucherBooksWhatWasPaidAndWhatIsOwed) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO tblAccountingGroup (Code, ParentCode, Name, IsOpen) VALUES (11000001, 11, 'Customer ledger', 1)");
+  const qint64 ledger = gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Code = 11000001")).toLongLong();
+  gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, AccountingGroupID, Active) "
+                                      "VALUES (50, 11, '1001', 'Reza', ?, 1)"),
+                       {ledger});
+  CloseConnection();
+  const QString cash = QStringLiteral("صندوق"), revenue = QStringLiteral("درآمد فروش کالا"),
+                returns = QStringLiteral("برگشت از فروش"), customer = QStringLiteral("Customer ledger");
+  // A 2,500 invoice to the customer.
+  const struct {
+    bool isReturn;
+    const char* received;
+    QString lines;  // account:debt:credit
+  } cases[] = {
+      {false, "0", customer + ":2500:0/" + revenue + ":0:2500"},
+      {false, "1000", cash + ":1000:0/" + customer + ":1500:0/" + revenue + ":0:2500"},
+      {true, "0", returns + ":2500:0/" + customer + ":0:2500"},
+      {true, "1000", returns + ":2500:0/" + cash + ":0:1000/" + customer + ":0:1500"},
+  };
+  frmSale* w = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.isReturn ? "return " : "sale ") + c.received);
+    if (c.isReturn) w->rdoType_Click(1);
+    Scan(w, QStringLiteral("200"));
+    w->txtAccountSearch->setText(QStringLiteral("1001"));
+    w->SetCompanyId(50);
+    w->txtSumReceived->setText(QString::fromLatin1(c.received));
+    boxes->Clear();
+    Save(w);
+    ASSERT_TRUE(w->Lines().IsEmpty()) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT g.Name, CAST(d.Debt AS INTEGER), CAST(d.Credit AS INTEGER) FROM tblDocumentD d "
+                                  "JOIN tblAccountingGroup g ON g.ID = d.AccountingGroupID "
+                                  "WHERE d.DocumentHID = (SELECT MAX(ID) FROM tblDocumentH) ORDER BY d.ID"))
+                  .replace(u'|', u':'),
+              c.lines);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CompanyID, CAST(ReceivedPrice AS INTEGER) FROM Whs_QTYDocH "
+                                  "WHERE Code = (SELECT MAX(Code) FROM Whs_QTYDocH)")),
+              QStringLiteral("50|%1").arg(QString::fromLatin1(c.received)));
+  }
+}
+
+TEST_F(SaveTest, AFailedStepLeavesNothingAndKeepsTheInvoice) {
+  const struct {
+    sale::SaveStep step;
+    const char* name;
+  } steps[] = {
+      {sale::SaveStep::Voucher, "voucher"}, {sale::SaveStep::Header, "header"}, {sale::SaveStep::Serials, "serials"},
+      {sale::SaveStep::Lines, "lines"},     {sale::SaveStep::Stock, "stock"},
+  };
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  Scan(w, QStringLiteral("200"));
+  w->Grid1->SetRowCol(3, 2);
+  w->btnSerial_Click();
+  const QString before = Written();
+  for (const auto& s : steps) {
+    boxes->Clear();
+    sale::SetSaveStepHook([&](sale::SaveStep at) {
+      if (at == s.step) throw platform::RuntimeError(5, QStringLiteral("forced"), QStringLiteral("test"));
+    });
+    Save(w);
+    EXPECT_EQ(Written(), before) << s.name;
+    EXPECT_EQ(boxes->Count(), 1) << s.name;
+    EXPECT_TRUE(boxes->Prompts().value(0).contains(QStringLiteral("forced"))) << s.name;
+    EXPECT_EQ(w->Lines().Count(), 2) << s.name;
+    EXPECT_TRUE(w->cmdSave->isEnabled()) << s.name;
+    EXPECT_EQ(w->cmdSave->text(), QStringLiteral("ثبت")) << s.name;
+  }
+  EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("SaveRoutine")));
+  EXPECT_TRUE(folder->LaunchLog().isEmpty()) << "no receipt for an unsaved invoice";
+
+  // A station the catalogue does not know: the station message, nothing written.
+  sale::SetSaveStepHook({});
+  boxes->Clear();
+  gStationID = 9;
+  Save(w);
+  EXPECT_EQ(Written(), before);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("نام صندوق مشخص نشده است") + QStringLiteral("\n") +
+                                          QStringLiteral("لطفا از بخش تنظيمات صندوق را اختصاص دهيد")});
+  EXPECT_EQ(boxes->Titles(), QStringList{QStringLiteral("توجه!")});
+
+  // Then the same invoice saves whole, its serial number with it.
+  gStationID = 1;
+  boxes->Clear();
+  Save(w);
+  EXPECT_EQ(boxes->Count(), 0);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Code, COUNT(*) FROM Whs_QTYDocD GROUP BY Code ORDER BY Code")),
+            QStringLiteral("10|2/11|2"));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT SerialNo, Code, PendingOwner FROM Serial")), QStringLiteral("SN-1|11|-"));
+}
+
+TEST_F(SaveTest, AnErrorAfterTheCommitReportsAndClearsTheWindow) {
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  sale::SetSaveStepHook([](sale::SaveStep at) {
+    if (at == sale::SaveStep::AfterCommit)
+      throw platform::RuntimeError(5, QStringLiteral("printer gone"), QStringLiteral("test"));
+  });
+  Save(w);
+  EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH WHERE TransType = 2")), 1) << "the invoice is saved";
+  EXPECT_EQ(boxes->Count(), 1);
+  EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("cmdSave_Click")));
+  EXPECT_TRUE(w->Lines().IsEmpty()) << "cleared for the next invoice";
+  EXPECT_EQ(w->txtNo->text(), QStringLiteral("2"));
+  EXPECT_TRUE(w->cmdSave->isEnabled());
+  EXPECT_EQ(w->cmdSave->text(), QStringLiteral("ثبت"));
+}
+
+TEST_F(SaveTest, SerialNumbersMoveOnlyWithTheirOwnWindowsInvoice) {
+  frmSale* a = Open();
+  frmSale* b = Open();
+  Scan(a, QStringLiteral("100"));
+  Scan(a, QStringLiteral("200"));
+  // The cursor on the first line: no line above it, nothing opens.
+  a->Grid1->SetRowCol(1, 2);
+  a->btnSerial_Click();
+  EXPECT_EQ(FakeSerial::count, 0);
+  // On the entry row: the last line's good, under the placeholder code.
+  QApplication::setActiveWindow(a);
+  a->Grid1->SetRowCol(3, 2);
+  a->txtBarcode->clear();
+  a->txtName->clear();
+  a->btnSerial_Click();
+  EXPECT_EQ(FakeSerial::count, 1);
+  EXPECT_EQ(FakeSerial::shown.value(QStringLiteral("GoodName")).toString(), QStringLiteral("Rice"));
+  EXPECT_EQ(FakeSerial::shown.value(QStringLiteral("Ean_Code")).toString(), QStringLiteral("200"));
+  EXPECT_EQ(FakeSerial::shown.value(QStringLiteral("Code")).toLongLong(), 1);
+  EXPECT_FALSE(FakeSerial::shown.contains(QStringLiteral("Qty")));
+  EXPECT_TRUE(a->txtQTY->hasFocus());
+
+  Scan(b, QStringLiteral("100"));
+  b->Grid1->SetRowCol(2, 2);
+  b->btnSerial_Click();
+
+  Save(a);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT SerialNo, Code FROM Serial ORDER BY SerialNo")),
+            QStringLiteral("SN-1|11/SN-2|1")) << "the other window's number still waits";
+  Save(b);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT SerialNo, Code FROM Serial ORDER BY SerialNo")),
+            QStringLiteral("SN-1|11/SN-2|12"));
+}
+
+TEST_F(SaveTest, TheNumberIsRaisedPastTheNumbersOfTheDay) {
+  // After a shift change every proposal is "1"; today's 1, 2 and 4 are taken.
+  ASSERT_TRUE(OpenConnection());
+  const QString today = gToday;
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, StationID) VALUES "
+                                      "(20, '1', 2, ?, 1), (21, '2', 2, ?, 1), (22, '4', 2, ?, 1), (23, '3', 3, ?, 1)"),
+                       {today, today, today, today});
+  CloseConnection();
+  gShiftChanged = true;
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  Save(w);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Code, DocNo FROM Whs_QTYDocH WHERE Code > 23")), QStringLiteral("24|3"));
+  // The voucher comment keeps the number shown before the raise.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Comment FROM tblDocumentD")), kSaleComment + QStringLiteral("1") + kDated + today);
+  gShiftChanged = false;
+}
+
+TEST_F(SaveTest, TodayIsTakenAgainAtEachSave) {
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  const QString opened = gToday;
+  SetDay(QDate(2024, 8, 1));
+  mduDate::SetClock([] { return QDateTime(QDate(2024, 8, 2), QTime(0, 0, 5)); });
+  Save(w);
+  EXPECT_NE(gToday, opened);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Date FROM tblDocumentH")), gToday);
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT Comment FROM tblDocumentD")).endsWith(gToday));
+}
+
+TEST_F(SaveTest, NumberingErrorsStopTheSaveUnderTheirOwnNames) {
+  const struct {
+    const char* column;
+    const char* routine;
+  } cases[] = {{"DocType", "DocNORepeated"}, {"Code", "GetDocCode"}};
+  gShiftChanged = true;  // the proposal needs no query
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    frmSale* w = Open();
+    Scan(w, QStringLiteral("100"));
+    const QString column = QString::fromLatin1(c.column);
+    ASSERT_TRUE(OpenConnection());
+    gConnection->Execute(QStringLiteral("ALTER TABLE Whs_QTYDocH RENAME COLUMN %1 TO Renamed").arg(column));
+    CloseConnection();
+    boxes->Clear();
+    Save(w);
+    ASSERT_TRUE(OpenConnection());
+    gConnection->Execute(QStringLiteral("ALTER TABLE Whs_QTYDocH RENAME COLUMN Renamed TO %1").arg(column));
+    CloseConnection();
+    EXPECT_EQ(Count(QStringLiteral("tblDocumentH")), 0);
+    EXPECT_EQ(Count(QStringLiteral("tblDocumentD")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH")), 1) << "the purchase only";
+    EXPECT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(folder->ErrorLog().contains(QString::fromLatin1(c.routine))) << folder->ErrorLog().toStdString();
+    EXPECT_EQ(w->Lines().Count(), 1);
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+  }
+  gShiftChanged = false;
+}
+
+TEST_F(SaveTest, TheStockCheckCountsEveryLineOfTheBarcode) {
+  Set("IsExistQty", "Enable", "1");
+  gSalesAddToListQty = 1;  // every scan a line of its own
+  frmSale* w = Open();
+  for (int i = 0; i < 6; ++i) Scan(w, QStringLiteral("200"));
+  ASSERT_EQ(w->Lines().Count(), 6);
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("تعداد وارده غير مجاز مي باشد")})
+      << "six lines of one each, five in stock";
+  EXPECT_EQ(w->Grid1->Row(), 1);
+  EXPECT_EQ(w->Grid1->Col(), 4);
+  EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH WHERE TransType = 2")), 0);
+
+  w->Grid1->SetRowCol(6, 2);
+  w->cmdDel_Click();
+  boxes->Clear();
+  Save(w);
+  EXPECT_EQ(boxes->Count(), 0);
+  EXPECT_EQ(StockRows(), QStringLiteral("100|10|0|10/200|5|5|0"));
+}
+
+TEST_F(SaveTest, ALineCheckThatFailsByAnErrorFailsTheCheck) {
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("ALTER TABLE Whs_QTYDocD RENAME TO LinesGone"));
+  CloseConnection();
+  boxes->Clear();
+  for (auto check : {&frmSale::CheckStock, &frmSale::CheckBuySalePrice}) {
+    bool ok = true;
+    (w->*check)(ok);
+    EXPECT_FALSE(ok);
+  }
+  EXPECT_EQ(boxes->Count(), 2);
+  EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("CheckStock")));
+  EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("CheckBuySalePrice")));
+}
+
+}  // namespace
