@@ -22,6 +22,7 @@
 #include "goods/RegisterWindows.h"
 #include "parties/RegisterWindows.h"
 #include "sale/RegisterWindows.h"
+#include "branchsend/RegisterWindows.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   goods::RegisterWindows();
   parties::RegisterWindows();
   sale::RegisterWindows();
+  branchsend::RegisterWindows();
   MainCommands::Hooks hooks;
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
   hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };
