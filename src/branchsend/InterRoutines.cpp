@@ -1,10 +1,15 @@
 #include "branchsend/InterRoutines.h"
 
+#include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 #include <cmath>
 
 #include "core/Numeric.h"
+#include "core/Openers.h"
 #include "core/TextRoutines.h"
+#include "core/WindowRegistry.h"
 
 namespace branchsend {
 
@@ -52,6 +57,23 @@ InterLabel ParseLabel(const QString& text, const QString& weightCode) {
     label.barcode = code;
   }
   return label;
+}
+
+void ShowWindowModal(const QString& className, QWidget* opener) {
+  if (!WindowRegistry::IsRegistered(className)) return;
+  if (Openers::ShowModal(className, opener)) return;
+  QWidget* window = WindowRegistry::Instance(className);
+  if (!window) return;
+  if (auto* dialog = qobject_cast<QDialog*>(window)) {
+    dialog->exec();
+    return;
+  }
+  QPointer<QWidget> guard(window);
+  window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  QEventLoop loop;
+  while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  if (guard) guard->setWindowModality(Qt::NonModal);
 }
 
 }  // namespace branchsend

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLineEdit;
+class QWidget;
 
 namespace branchsend {
 
@@ -34,5 +35,10 @@ struct InterLabel {
   QString grams;
 };
 InterLabel ParseLabel(const QString& text, const QString& weightCode);
+
+// Shows a registered window of any subsystem modally over opener: a dialog through
+// Openers::ShowModal, any other window until it hides. Nothing when the class is
+// not registered.
+void ShowWindowModal(const QString& className, QWidget* opener);
 
 }  // namespace branchsend

@@ -54,6 +54,7 @@ qint64 ExistingReturnCode(db::Connection& connection, const QString& returnNo) {
 
 SaveResult SaveDocument(db::Connection& connection, const InternalDocument& document) {
   SaveResult result;
+  const int outerLevel = connection.TransactionLevel();
   connection.BeginTrans();
   try {
     connection.LockTable(kHeader);
@@ -101,7 +102,7 @@ SaveResult SaveDocument(db::Connection& connection, const InternalDocument& docu
     (*stockRepair)(connection, none);
     connection.CommitTrans();
   } catch (...) {
-    if (connection.InTransaction()) connection.RollbackTrans();
+    if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
     throw;
   }
   return result;

@@ -12,6 +12,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduConvert.h"
@@ -60,14 +61,6 @@ int KeyCode(int key) {
 int Shift(Qt::KeyboardModifiers modifiers) {
   return ((modifiers & Qt::ShiftModifier) ? kShift : 0) | ((modifiers & Qt::ControlModifier) ? kCtrl : 0) |
          ((modifiers & Qt::AltModifier) ? kAlt : 0);
-}
-
-// Shows a window of another subsystem modally when it is registered.
-void ShowRegisteredModal(const QString& className) {
-  if (!WindowRegistry::IsRegistered(className)) return;
-  QWidget* window = WindowRegistry::Instance(className);
-  if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->exec();
-  else if (window) window->show();
 }
 
 }  // namespace
@@ -180,9 +173,10 @@ void frmSaleInter::Form_KeyDown(int keyCode, int shift) {
   } else if (ctrl && keyCode == 'D') {
     cmdDel_Click();
   } else if (ctrl && keyCode == 'P') {
-    ShowRegisteredModal(QStringLiteral("frmRePrint"));
+    branchsend::ShowWindowModal(QStringLiteral("frmRePrint"), this);
   } else if (ctrl && keyCode == 'R') {
-    ShowRegisteredModal(QStringLiteral("frmDeleteFactor"));
+    if (Rights::IsCommandEnabled(QStringLiteral("mnuDelFactor")))
+      branchsend::ShowWindowModal(QStringLiteral("frmDeleteFactor"), this);
   } else if (ctrl && keyCode == 'S') {
     mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptStockPara"));
   } else if (ctrl && keyCode == 'T') {
