@@ -144,7 +144,6 @@ bool frmSaleInter::SaveRoutine() {
   replaceCode_ = 0;
   docCode_ = static_cast<double>(result.code);
   txtNo->setText(result.docNo);
-  mduDate::RefreshToday();
   return true;
 }
 
@@ -192,6 +191,7 @@ void frmSaleInter::NewFactor() {
   goodPrice_ = 0;
   docCode_ = 0;
   branchId_ = 0;
+  mduDate::RefreshToday();
   txtDate1->setText(gToday);
   mode_ = 2;
   rdoType[0]->setChecked(true);

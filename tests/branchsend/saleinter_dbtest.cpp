@@ -66,6 +66,25 @@ class FakeShown : public QDialog, public Openers::Dialog {
   }
 };
 
+// The line quantity dialog, reporting the row and quantity it is told.
+class FakeChangeQty : public QDialog, public Openers::Dialog {
+ public:
+  static inline int row = 0;
+  static inline double qty = 0;
+  static inline QVariantMap given;
+  void SetOpener(QWidget* opener, const QVariantMap& options) override {
+    opener_ = opener;
+    given = options;
+  }
+  int exec() override {
+    if (auto* target = dynamic_cast<Openers::LineQuantityOpener*>(opener_.data())) target->SetChangedRow(row, qty);
+    return Accepted;
+  }
+
+ private:
+  QPointer<QWidget> opener_;
+};
+
 class SaleInter : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
@@ -272,6 +291,26 @@ TEST_F(SaleInter, ReturnFromABranchRaisesStockAndReplacesTheSameReturn) {
   EXPECT_EQ(Stock("300"), 11);
 }
 
+TEST_F(SaleInter, AReplacementThatFailsKeepsTheOldReturn) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, Atf) VALUES (1, '1', 3, '77'), (2, '5', 3, '80')");
+  Exec("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty) VALUES (1, '100', 1)");
+  EXPECT_EQ(branchsend::ExistingReturnCode(*gConnection, QStringLiteral(" 77 ")), 1);
+  EXPECT_EQ(branchsend::ExistingReturnCode(*gConnection, QStringLiteral("7.5")), 0);
+  branchsend::InternalDocument document;
+  document.transType = branchsend::kReturnFromBranch;
+  document.docNo = QStringLiteral("5");  // typed, and used by the other return
+  document.docNoProposed = false;
+  document.returnNo = QStringLiteral("77");
+  document.replaceCode = 1;
+  document.lines = {{QStringLiteral("200"), 1, 1, 1}};
+  EXPECT_EQ(branchsend::SaveDocument(*gConnection, document).outcome, branchsend::SaveOutcome::RepeatedNumber);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = 1")).toInt(), 1);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal")).toInt(), 2);
+  EXPECT_FALSE(gConnection->InTransaction());
+  CloseConnection();
+}
+
 TEST_F(SaleInter, ChecksStopTheSaveAndWriteNothing) {
   frmSaleInter* w = Open();
   struct Case {
@@ -325,6 +364,29 @@ TEST_F(SaleInter, ChecksStopTheSaveAndWriteNothing) {
   EXPECT_TRUE(w->cmdSave->isEnabled());
 }
 
+TEST_F(SaleInter, PercentDiscountAndSideCosts) {
+  frmSaleInter* w = Open();
+  w->rdoFee[1]->setChecked(true);  // today's sale price: 1500
+  ChooseBranch(w, QStringLiteral("2"));
+  Scan(w, QStringLiteral("100"), 2);
+  Key(w, Qt::Key_5, Qt::ControlModifier);
+  QTest::keyClicks(w->txtDiscountPercent, QStringLiteral("10"));
+  EXPECT_EQ(w->txtDiscount->text(), QStringLiteral("300"));
+  QTest::keyClicks(w->txtOther, QStringLiteral("50"));
+  EXPECT_EQ(w->txtSum->text(), QStringLiteral("2,750"));
+  EXPECT_EQ(w->txtSumReceived->text(), QStringLiteral("2,750"));
+  // A received amount typed by the user survives the save.
+  w->txtSumReceived->setText(QStringLiteral("2,000"));
+  Key(w, Qt::Key_F10);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT ReceivedPrice FROM Whs_QTYDocHInternal")).toDouble(), 2000);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Discount FROM Whs_QTYDocHInternal")).toDouble(), 300);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Sarbar FROM Whs_QTYDocHInternal")).toDouble(), 50);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT DocSum FROM Whs_QTYDocHInternal")).toDouble(), 2750);
+  // The percent option and its value stay for the next document.
+  EXPECT_TRUE(w->Check1->isChecked());
+  EXPECT_EQ(w->txtDiscountPercent->text(), QStringLiteral("10"));
+}
+
 TEST_F(SaleInter, SalespeopleAreActiveUsersOnly) {
   gChangeSaler = 2;
   gUserID = 3;
@@ -359,6 +421,75 @@ TEST_F(SaleInter, ShortcutsOpenTheSaleReprintAndTheDeletionWhenAllowed) {
   Key(w, Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(FakeShown::shown, (QStringList{"frmRePrint", "frmDeleteFactor"}));
   Rights::SetEnabledLookup({});
+}
+
+TEST_F(SaleInter, KeyboardCommandsLabelsAndReprintByNumber) {
+  WindowRegistry::Register(QStringLiteral("frmChangeQty"), [] { return new FakeChangeQty; });
+  frmSaleInter* w = Open();
+  ChooseBranch(w, QStringLiteral("2"));
+  Scan(w, QStringLiteral("100"), 2);
+  Scan(w, QStringLiteral("300"), 1);
+
+  // Ctrl+7: the dialog gets the last line when the entry row is current; its answer
+  // rewrites that row's quantity and total; a row beyond the lines changes nothing.
+  FakeChangeQty::row = 1;
+  FakeChangeQty::qty = 4;
+  w->Grid1->SetRow(3);
+  Key(w, Qt::Key_7, Qt::ControlModifier);
+  EXPECT_EQ(FakeChangeQty::given.value(QStringLiteral("RowNo")).toInt(), 2);
+  EXPECT_EQ(w->Grid1->TextMatrix(1, 4), QStringLiteral("4"));
+  EXPECT_EQ(w->Grid1->TextMatrix(1, 6), QStringLiteral("4000"));
+  EXPECT_EQ(w->txtSum->text(), QStringLiteral("4,500"));
+  FakeChangeQty::row = 3;
+  Key(w, Qt::Key_7, Qt::ControlModifier);
+  EXPECT_EQ(w->Grid1->Rows(), 4);
+
+  // Ctrl+2 in percent mode only warns; Ctrl+5 ticks the percent option.
+  Key(w, Qt::Key_5, Qt::ControlModifier);
+  EXPECT_TRUE(w->Check1->isChecked());
+  boxes->Clear();
+  Key(w, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("تخفيف در صدي محسوب ميگردد")});
+  Key(w, Qt::Key_5, Qt::ControlModifier);
+
+  // One label command per line, in grid order.
+  QTest::mouseClick(w->btnPrintBarcode, Qt::LeftButton);
+  QStringList labels = folder->WaitForLaunches(2);
+  labels.sort();
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels[0], QStringLiteral("DovrinAcc mnuPrintBarcode,Shop; Centre,100,چاي,1500,4,,,,,,0"));
+  EXPECT_EQ(labels[1], QStringLiteral("DovrinAcc mnuPrintBarcode,Shop; Centre,300,روغن,800,1,,,,,,0"));
+
+  // Esc after a cancelled quantity prompt keeps the document; the next Esc clears it.
+  w->SetSearchCancel(true);
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(w->Grid1->Rows(), 4);
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(w->Grid1->Rows(), 2);
+
+  // The day's totals: sends less returns of this station today.
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, DocDate, StationID, DocSum, ReceivedPrice) VALUES "
+       "(1, '1', 2, '1403/05/10', 1, 5000, 4000), (2, '1', 3, '1403/05/10', 1, 1500, 1500), "
+       "(3, '2', 2, '1403/05/10', 2, 999, 999), (4, '3', 2, '1403/05/09', 1, 999, 999)");
+  CloseConnection();
+  Key(w, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_TRUE(w->lblDailyPrice->isHidden()) << "off unless the setting is 1";
+  platform::SaveSetting(platform::kAppName, QStringLiteral("Cash"), QStringLiteral("DisplayDailySale"), QStringLiteral("1"));
+  Key(w, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_FALSE(w->lblDailyPrice->isHidden());
+  EXPECT_EQ(w->lblDailyPrice->text(), QStringLiteral("فروش روزانه  :3,500"));
+  EXPECT_EQ(w->lblDailyReceivedPrice->text(), QStringLiteral("مبلغ روزانه  :2,500"));
+
+  // Reprint by number: the document of that number is printed; an unknown one is not.
+  const qsizetype launches = folder->LaunchLog().size();
+  boxes->AnswerText(QStringLiteral("3"));
+  QTest::mouseClick(w->btnRePrint, Qt::LeftButton);
+  boxes->AnswerText(QStringLiteral("42"));
+  QTest::mouseClick(w->btnRePrint, Qt::LeftButton);
+  const QStringList log = folder->WaitForLaunches(launches + 1);
+  ASSERT_EQ(log.size(), launches + 1);
+  EXPECT_TRUE(log.last().startsWith(QStringLiteral("DovrinAcc mnuRptPrintSaleInter,4,"))) << log.last().toStdString();
 }
 
 TEST_F(SaleInter, TwoStationsSavingAtOnceNeverShareANumber) {
