@@ -22,6 +22,7 @@
 #include "goods/RegisterWindows.h"
 #include "parties/RegisterWindows.h"
 #include "sale/RegisterWindows.h"
+#include "branchsend/RegisterWindows.h"
 #include "management/RegisterWindows.h"
 #include "branchreceive/RegisterWindows.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   goods::RegisterWindows();
   parties::RegisterWindows();
   sale::RegisterWindows();
+  branchsend::RegisterWindows();
   management::RegisterWindows();
   branchreceive::RegisterWindows();
   MainCommands::Hooks hooks;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
@@ -153,6 +154,8 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
         }
         txtBarcode->setFocus(Qt::OtherFocusReason);
       }
+    } else if (ctrl && (keyCode == Letter('P') || (keyCode == Letter('R') && Rights::IsCommandEnabled(QStringLiteral("mnuDelFactor"))))) {
+      Openers::ShowModal(keyCode == Letter('P') ? QStringLiteral("frmRePrint") : QStringLiteral("frmDeleteFactor"), this);
     } else if (ctrl && keyCode == Letter('D')) {
       cmdDel_Click();
     } else if (ctrl && keyCode == Letter('S')) {
@@ -160,7 +163,7 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
     } else if (shift == 0 && keyCode == F(3)) {
       if (!cmdNewSaleForm->isHidden()) cmdNewSaleForm_Click();
     }
-    // Ctrl+P (reprint), Ctrl+R (invoice deletion), Ctrl+T (day's takings), F2 (good
+    // Ctrl+T (day's takings), F2 (good
     // definition), F5 and F7 to F12 (card terminals): later work.
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_KeyDown"));

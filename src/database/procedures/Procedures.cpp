@@ -12,6 +12,7 @@
 #include "database/procedures/StockRepair.h"
 #include "database/procedures/TypesGetNewCounter.h"
 #include "database/procedures/Vouchers.h"
+#include "database/procedures/VoucherDelete.h"
 
 namespace db {
 
@@ -35,6 +36,8 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_tbldocumenth_getnewcode"), procedures::sp_tblDocumentH_GetNewCode);
     procedures.insert(QStringLiteral("sp_tbldocumenth_insert"), procedures::sp_tblDocumentH_Insert);
     procedures.insert(QStringLiteral("sp_tbldocumentd_insert"), procedures::sp_tblDocumentD_Insert);
+    procedures.insert(QStringLiteral("sp_tbldocumentd_deleterow"), procedures::sp_tblDocumentD_DeleteRow);
+    procedures.insert(QStringLiteral("sp_tbldocumenth_deleterow"), procedures::sp_tblDocumentH_DeleteRow);
   }
 };
 

@@ -1,0 +1,79 @@
+#include "branchsend/InterRoutines.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPointer>
+#include <cmath>
+
+#include "core/Numeric.h"
+#include "core/Openers.h"
+#include "core/TextRoutines.h"
+#include "core/WindowRegistry.h"
+
+namespace branchsend {
+
+double Value(const QString& text) { return Numeric::NumericPrefix(MainModule::RemoveCommas(text)); }
+
+QString Plain(double value) {
+  if (value == 0) return QStringLiteral("0");
+  return QString::number(value, 'g', 15);
+}
+
+QString FormatPattern(double value, bool decimals) {
+  const double rounded = decimals ? std::round(value * 1000.0) / 1000.0 : std::round(value);
+  if (rounded == 0) return {};
+  QString text = QString::number(std::fabs(rounded), 'f', decimals ? 3 : 0);
+  QString fraction;
+  const qsizetype point = text.indexOf(u'.');
+  if (point >= 0) {
+    fraction = text.mid(point + 1);
+    text.truncate(point);
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+  }
+  QString grouped;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (i > 0 && (text.size() - i) % 3 == 0) grouped += u',';
+    grouped += text[i];
+  }
+  if (grouped == QLatin1String("0")) grouped.clear();
+  if (!fraction.isEmpty()) grouped += u'.' + fraction;
+  return rounded < 0 ? u'-' + grouped : grouped;
+}
+
+void FormatAmountBox(QLineEdit* box) {
+  MainModule::FormatNumberBox(box);
+  if (box->text().contains(u'.')) box->setText(FormatPattern(Value(box->text()), true));
+}
+
+InterLabel ParseLabel(const QString& text, const QString& weightCode) {
+  InterLabel label;
+  const QString code = text.trimmed();
+  if (!weightCode.isEmpty() && code.size() == 13 && code.startsWith(weightCode, Qt::CaseInsensitive)) {
+    label.weighed = true;
+    label.barcode = code.mid(2, 5);
+    label.grams = code.mid(7, 5);
+  } else {
+    label.barcode = code;
+  }
+  return label;
+}
+
+void ShowWindowModal(const QString& className, QWidget* opener) {
+  if (!WindowRegistry::IsRegistered(className)) return;
+  if (Openers::ShowModal(className, opener)) return;
+  QWidget* window = WindowRegistry::Instance(className);
+  if (!window) return;
+  if (auto* dialog = qobject_cast<QDialog*>(window)) {
+    dialog->exec();
+    return;
+  }
+  QPointer<QWidget> guard(window);
+  window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  QEventLoop loop;
+  while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  if (guard) guard->setWindowModality(Qt::NonModal);
+}
+
+}  // namespace branchsend

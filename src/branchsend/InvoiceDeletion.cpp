@@ -1,0 +1,90 @@
+#include "branchsend/InvoiceDeletion.h"
+
+#include "database/Ado.h"
+#include "database/Command.h"
+#include "database/procedures/Procedures.h"
+#include "platform/ErrObject.h"
+
+namespace branchsend {
+
+namespace {
+
+constexpr qint16 kLoyaltyGift = 4;
+
+void CallProcedure(db::Connection& connection, const QString& name, const QString& parameter, qint64 value) {
+  const db::ProcedureFn* procedure = db::FindProcedure(name);
+  if (!procedure)
+    throw platform::RuntimeError(platform::errnum::kProcedureNotFound, name, QStringLiteral("DelRoutine"));
+  db::Parameters parameters;
+  parameters.Append(db::Command::CreateParameter(parameter, db::adBigInt, db::adParamInput, 0, value));
+  (*procedure)(connection, parameters);
+}
+
+}  // namespace
+
+std::optional<InvoiceKey> FindInvoice(db::Connection& connection, qint16 transType, const QString& docDate,
+                                      const QString& docNo) {
+  auto rows = connection.Execute(
+      QStringLiteral("SELECT COALESCE(Code, 0) AS Code, COALESCE(DocumentHID, 0) AS DocumentHID, "
+                     "COALESCE(DiscountTypeId, 0) AS DiscountTypeId, COALESCE(CompanyID, 0) AS CompanyID "
+                     "FROM Whs_QTYDocH WHERE TransType = ? AND DocDate = ? AND trim(DocNo) = ? AND DocType IS NULL "
+                     "ORDER BY Code LIMIT 1"),
+      {transType, docDate, docNo.trimmed()});
+  if (rows->Eof()) return std::nullopt;
+  InvoiceKey key;
+  key.code = rows->Long(QStringLiteral("Code"));
+  key.documentHID = rows->Long(QStringLiteral("DocumentHID"));
+  key.discountTypeId = static_cast<qint16>(rows->Int(QStringLiteral("DiscountTypeId")));
+  key.companyId = rows->Int(QStringLiteral("CompanyID"));
+  return key;
+}
+
+bool CanFactorDelete(db::Connection& connection, qint64 code, qint16 transType, qint64 documentHID) {
+  const qint64 payments =
+      connection
+          .Scalar(QStringLiteral("SELECT COUNT(*) FROM OtherPayment o JOIN Whs_QTYDocH h ON o.Code = h.Code "
+                                 "WHERE h.Code = ? AND h.TransType = ?"),
+                  {code, transType})
+          .toLongLong();
+  if (payments > 0) return false;
+  return connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSourcePayment WHERE DocumentHID = ?"), {documentHID})
+             .toLongLong() == 0;
+}
+
+bool DelRoutine(db::Connection& connection, qint64 code, qint64 documentHID, qint16 discountTypeId,
+                qint32 companyId) {
+  const int outerLevel = connection.TransactionLevel();
+  connection.BeginTrans();
+  try {
+    const qint64 invoices =
+        connection
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ? AND DocType IS NULL"), {code})
+            .toLongLong();
+    if (invoices == 0) {
+      connection.RollbackTrans();
+      return false;
+    }
+    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = ?"), {code});
+    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocH WHERE Code = ? AND DocType IS NULL"), {code});
+    const db::ProcedureFn* stockRepair = db::FindProcedure(QStringLiteral("sp_StockRepair"));
+    if (!stockRepair)
+      throw platform::RuntimeError(platform::errnum::kProcedureNotFound, QStringLiteral("sp_StockRepair"),
+                                   QStringLiteral("DelRoutine"));
+    db::Parameters none;
+    (*stockRepair)(connection, none);
+    if (discountTypeId == kLoyaltyGift)
+      connection.Execute(
+          QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) - 1 WHERE Counter = ?"),
+          {companyId});
+    connection.Execute(QStringLiteral("DELETE FROM tblGiftCardItem WHERE DocHCode = ?"), {code});
+    CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), QStringLiteral("@HID"), documentHID);
+    CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), QStringLiteral("@ID"), documentHID);
+    connection.CommitTrans();
+  } catch (...) {
+    if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
+    throw;
+  }
+  return true;
+}
+
+}  // namespace branchsend

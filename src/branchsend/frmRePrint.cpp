@@ -1,0 +1,255 @@
+#include "branchsend/frmRePrint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/ReceiptPrinter.h"
+#include "core/SharedState.h"
+#include "core/mduPublicMethod_company.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "platform/ErrObject.h"
+
+using namespace MainModule;
+
+namespace {
+
+void Yield(int times = 1) {
+  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+frmRePrint::frmRePrint(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmRePrint"));
+  setWindowTitle(QStringLiteral("چاپ مجدد"));
+  auto* grid = new QGridLayout(this);
+  Frame1 = new QGroupBox(QStringLiteral("نوع فاکتور : Ctrl + M"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  auto* options = new QHBoxLayout(Frame1);
+  rdoType[0] = new QRadioButton(QStringLiteral("فروش"), Frame1);
+  rdoType[1] = new QRadioButton(QStringLiteral("مرجوعي فروش"), Frame1);
+  for (int i = 0; i < 2; ++i) {
+    rdoType[i]->setObjectName(QStringLiteral("rdoType%1").arg(i));
+    options->addWidget(rdoType[i]);
+    connect(rdoType[i], &QRadioButton::clicked, this, [this, i] { rdoType_Click(i); });
+  }
+  grid->addWidget(Frame1, 0, 0, 1, 2);
+  txtDocNo = new QLineEdit(this);
+  txtDocNo->setObjectName(QStringLiteral("txtDocNo"));
+  txtDocNo->installEventFilter(this);
+  txtDate = new QLineEdit(this);
+  txtDate->setObjectName(QStringLiteral("txtDate"));
+  txtDate->setInputMask(QStringLiteral("9999/99/99;_"));
+  grid->addWidget(new QLabel(QStringLiteral("شماره فاکتور :"), this), 1, 0);
+  grid->addWidget(txtDocNo, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("تاريخ :"), this), 2, 0);
+  grid->addWidget(txtDate, 2, 1);
+  chkA4Prn = new QCheckBox(QStringLiteral("چاپ A4 - فرمت خاص مجموعه"), this);
+  chkA4Prn->setObjectName(QStringLiteral("chkA4Prn"));
+  grid->addWidget(chkA4Prn, 3, 0, 1, 2);
+  Label2 = new QLabel(QStringLiteral("...لطفا منتظر بمانيد "), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->hide();
+  cmdOk = new QPushButton(QStringLiteral("تاييد"), this);
+  cmdOk->setObjectName(QStringLiteral("cmdOk"));
+  cmdOk->setAutoDefault(false);
+  grid->addWidget(Label2, 4, 0);
+  grid->addWidget(cmdOk, 4, 1);
+  connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+  Form_Load();
+}
+
+void frmRePrint::SetOpener(QWidget* opener, const QVariantMap& options) {
+  (void)opener;
+  (void)options;
+  if (!loaded_) Form_Load();
+}
+
+void frmRePrint::Form_Load() {
+  kind_ = 2;
+  rdoType[0]->setChecked(true);
+  txtDate->setText(gToday);
+  Label2->hide();
+  loaded_ = true;
+  SetLastFactorNo();
+}
+
+void frmRePrint::showEvent(QShowEvent* event) {
+  if (!loaded_) Form_Load();
+  QDialog::showEvent(event);
+  gActiveForm = this;
+}
+
+void frmRePrint::closeEvent(QCloseEvent* event) {
+  loaded_ = false;
+  if (gActiveForm == this) gActiveForm = nullptr;
+  QDialog::closeEvent(event);
+}
+
+void frmRePrint::rdoType_Click(int index) {
+  kind_ = index == 1 ? 3 : 2;
+  txtDocNo->setStyleSheet(index == 1 ? QStringLiteral("background-color: rgb(255, 192, 128);")
+                                     : QStringLiteral("background-color: rgb(128, 169, 255);"));
+  SetLastFactorNo();
+}
+
+void frmRePrint::ToggleKind() {
+  const int other = rdoType[0]->isChecked() ? 1 : 0;
+  rdoType[other]->setChecked(true);
+  rdoType_Click(other);
+}
+
+bool frmRePrint::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtDocNo && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+      RePrint();
+      close();
+      return true;
+    }
+    if (key->key() == Qt::Key_M && key->modifiers() == Qt::ControlModifier) {
+      ToggleKind();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmRePrint::SetLastFactorNo() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo FROM Whs_QTYDocH WHERE TransType = ? AND StationID = ? "
+                       "ORDER BY Code DESC LIMIT 1"),
+        {kind_, gStationID});
+    txtDocNo->setText(rows->Eof() ? QString() : rows->Text(QStringLiteral("DocNo")).trimmed());
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SetLastFactorNo"));
+    return;
+  }
+  CloseConnection();
+  txtDocNo->selectAll();
+}
+
+void frmRePrint::GetCompany(qint32 companyId) {
+  CSTCode.clear();
+  CompanyName.clear();
+  CompanyTel.clear();
+  CompanyMobile.clear();
+  CompanyAddress.clear();
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
+                       "COALESCE(Value2, '') AS Value2, COALESCE(Value5, '') AS Value5, COALESCE(Value7, '') AS Value7 "
+                       "FROM Types WHERE TypeNo = 11 AND Counter = ?"),
+        {companyId});
+    if (!rows->Eof()) {
+      CSTCode = rows->Text(QStringLiteral("Code"));
+      CompanyName = rows->Text(QStringLiteral("Name")) + u' ' + rows->Text(QStringLiteral("Value1"));
+      CompanyTel = rows->Text(QStringLiteral("Value2"));
+      CompanyMobile = rows->Text(QStringLiteral("Value5"));
+      CompanyAddress = rows->Text(QStringLiteral("Value7"));
+    }
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetCompany"));
+    return;
+  }
+  CloseConnection();
+}
+
+void frmRePrint::RePrint() {
+  Label2->show();
+  Yield(2);
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    Label2->hide();
+    return;
+  }
+  double code = 0;
+  qint32 companyId = 0;
+  QString discountDescription;
+  QString overheadName;
+  try {
+    const QString docNo = txtDocNo->text().trimmed();
+    const qint64 count =
+        gConnection
+            ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE trim(DocNo) = ? AND TransType = ?"),
+                     {docNo, kind_})
+            .toLongLong();
+    QString sql = QStringLiteral(
+        "SELECT h.Code, COALESCE(h.CompanyID, 0) AS CompanyID, COALESCE(dt.Name, '') AS DiscountDescription, "
+        "COALESCE(o.Name, '') AS OverheadName FROM Whs_QTYDocH h "
+        "LEFT JOIN DiscountType dt ON dt.Id = h.DiscountTypeId LEFT JOIN Overhead o ON o.Id = h.OverheadID "
+        "WHERE trim(h.DocNo) = ? AND h.TransType = ?");
+    QVariantList params{docNo, kind_};
+    if (count >= 2) {
+      sql += QStringLiteral(" AND h.DocDate = ?");
+      params << txtDate->text();
+    }
+    auto rows = gConnection->Execute(sql + QStringLiteral(" ORDER BY h.Code LIMIT 1"), params);
+    if (rows->Eof()) {
+      CloseConnection();
+      Label2->hide();
+      MessageBox::MsgBox(QStringLiteral("فاكتور مورد نظر يافت نشد."),
+                         MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
+                         QStringLiteral("اخطار!"));
+      return;
+    }
+    code = rows->Double(QStringLiteral("Code"));
+    companyId = rows->Int(QStringLiteral("CompanyID"));
+    discountDescription = rows->Text(QStringLiteral("DiscountDescription"));
+    overheadName = rows->Text(QStringLiteral("OverheadName"));
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    Label2->hide();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RePrint"));
+    return;
+  }
+  CloseConnection();
+  GetCompany(companyId);
+  if (chkA4Prn->isChecked()) gFishType = 2;
+  else mduPublicMethod::GetFishType();
+  const double balance = mduPublicMethod::GetRemainAccount(companyId);
+  mduPublicMethod::ReceiptRequest request;
+  request.code = code;
+  request.copies = 1;
+  request.customerCode = CSTCode;
+  request.customerName = CompanyName;
+  request.customerTel = CompanyTel;
+  request.customerMobile = CompanyMobile;
+  request.customerAddress = CompanyAddress;
+  request.cashierName = gCashierName;
+  request.balance = balance;
+  request.textA = QStringLiteral("چاپ مجدد");
+  request.textB = discountDescription;
+  request.textC = overheadName;
+  mduPublicMethod::PrintReceipt(request);
+  Yield();
+  Label2->hide();
+}
+
+void frmRePrint::cmdOk_Click() {
+  if (txtDocNo->text().trimmed().isEmpty()) return;
+  RePrint();
+  close();
+}

@@ -1,0 +1,529 @@
+#include "branchsend/frmSaleInter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "branchsend/InterRoutines.h"
+#include "core/ErrorReport.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduShellCommand.h"
+#include "platform/Grid.h"
+
+using namespace MainModule;
+using branchsend::FormatAmountBox;
+using branchsend::Plain;
+using branchsend::Value;
+
+namespace {
+
+const QString kBranchQuery =
+    QStringLiteral("SELECT COALESCE(ID, 0), COALESCE(Name, '') FROM tblCenterBranches WHERE TypeNo = 2 ORDER BY Name");
+const QString kWarning = QStringLiteral("اخطار!");
+
+void Yield() { QCoreApplication::processEvents(); }
+
+QLineEdit* NewBox(QWidget* parent, const char* name, bool readOnly = false) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QLatin1String(name));
+  box->setReadOnly(readOnly);
+  return box;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& text, const char* name = nullptr) {
+  auto* label = new QLabel(text, parent);
+  if (name) label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& text, const char* name) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  return button;
+}
+
+}  // namespace
+
+frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmSaleInter"));
+  setWindowTitle(QStringLiteral("فرم ارسال"));
+  BuildLayout();
+  Form_Load();
+}
+
+frmSaleInter::~frmSaleInter() {
+  if (gActiveForm == this) gActiveForm = nullptr;
+}
+
+void frmSaleInter::BuildLayout() {
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  txtNo = NewBox(this, "txtNo");
+  txtDate1 = NewBox(this, "txtDate1");
+  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  grid->addWidget(NewLabel(this, QStringLiteral(": شماره فاكتور")), row, 0);
+  grid->addWidget(txtNo, row, 1);
+  grid->addWidget(NewLabel(this, QStringLiteral(": تاريخ")), row, 2);
+  grid->addWidget(txtDate1, row, 3);
+  grid->addWidget(NewLabel(this, QStringLiteral(" :نوع فاكتور")), row, 4);
+  rdoType[0] = new QRadioButton(QStringLiteral("ارسال"), this);
+  rdoType[1] = new QRadioButton(QStringLiteral("مرجوعي "), this);
+  rdoType[0]->setObjectName(QStringLiteral("rdoType0"));
+  rdoType[1]->setObjectName(QStringLiteral("rdoType1"));
+  grid->addWidget(rdoType[0], row, 5);
+  grid->addWidget(rdoType[1], row, 6);
+  ++row;
+  Label13 = NewLabel(this, QStringLiteral(":شماره فاکتور مرجوعي خريد"), "Label13");
+  txtReturnBNo = NewBox(this, "txtReturnBNo");
+  lblReturn = NewLabel(this, QStringLiteral("مرجوعي"), "lblReturn");
+  grid->addWidget(Label13, row, 0);
+  grid->addWidget(txtReturnBNo, row, 1);
+  grid->addWidget(lblReturn, row, 2);
+  ++row;
+  txtSearch = NewBox(this, "txtSearch");
+  cmdCombo = NewButton(this, QStringLiteral("▼"), "cmdCombo");
+  txtCustomerName = NewBox(this, "txtCustomerName", true);
+  cmdNewCustomer = NewButton(this, QStringLiteral("+"), "cmdNewCustomer");
+  grid->addWidget(NewLabel(this, QStringLiteral("شعبه:")), row, 0);
+  grid->addWidget(txtSearch, row, 1);
+  grid->addWidget(cmdCombo, row, 2);
+  grid->addWidget(NewLabel(this, QStringLiteral(": نام شعبه")), row, 3);
+  grid->addWidget(txtCustomerName, row, 4);
+  grid->addWidget(cmdNewCustomer, row, 5);
+  ++row;
+  Grid2 = new platform::Grid(this);
+  Grid2->setObjectName(QStringLiteral("Grid2"));
+  Grid2->SetFixedCols(0);
+  Grid2->hide();
+  grid->addWidget(Grid2, row, 1, 1, 4);
+  ++row;
+  lblUser = NewLabel(this, QStringLiteral("فروشنده"), "lblUser");
+  cmbUser = new QComboBox(this);
+  cmbUser->setObjectName(QStringLiteral("cmbUser"));
+  rdoSalesType[0] = new QRadioButton(QStringLiteral("فروش معمولي"), this);
+  rdoSalesType[1] = new QRadioButton(QStringLiteral("فروش عمده"), this);
+  rdoSalesType[0]->setObjectName(QStringLiteral("rdoSalesType0"));
+  rdoSalesType[1]->setObjectName(QStringLiteral("rdoSalesType1"));
+  grid->addWidget(lblUser, row, 0);
+  grid->addWidget(cmbUser, row, 1);
+  grid->addWidget(rdoSalesType[0], row, 2);
+  grid->addWidget(rdoSalesType[1], row, 3);
+  frmFeeType = new QGroupBox(QStringLiteral("ارسال با قيمت"), this);
+  frmFeeType->setObjectName(QStringLiteral("frmFeeType"));
+  auto* feeLayout = new QHBoxLayout(frmFeeType);
+  const QString feeCaptions[3] = {QStringLiteral("خريد"), QStringLiteral("فروش روز"), QStringLiteral("فروش در تاريخ")};
+  for (int i = 0; i < 3; ++i) {
+    rdoFee[i] = new QRadioButton(feeCaptions[i], frmFeeType);
+    rdoFee[i]->setObjectName(QStringLiteral("rdoFee%1").arg(i));
+    feeLayout->addWidget(rdoFee[i]);
+  }
+  rdoFee[0]->setChecked(true);
+  grid->addWidget(frmFeeType, row, 4, 1, 3);
+  ++row;
+  txtBarcode = NewBox(this, "txtBarcode");
+  btnGoodSearch = NewButton(this, QStringLiteral("..."), "btnGoodSearch");
+  btnGoodSearch->setToolTip(QStringLiteral("Ctrl + 8"));
+  txtName = NewBox(this, "txtName", true);
+  txtQTY = NewBox(this, "txtQTY");
+  txtQTY->setMaxLength(9);
+  txtFEE = NewBox(this, "txtFEE");
+  txtPRICE = NewBox(this, "txtPRICE", true);
+  txtSTOCK = NewBox(this, "txtSTOCK", true);
+  cmdOK = NewButton(this, QStringLiteral("تاييد"), "cmdOK");
+  cmdDel = NewButton(this, QStringLiteral("حذف"), "cmdDel");
+  cmdDel->setToolTip(QStringLiteral("حذف رديف Ctrl+D"));
+  const std::pair<QString, QWidget*> entry[] = {
+      {QStringLiteral(": كد كالا"), txtBarcode}, {{}, btnGoodSearch},
+      {QStringLiteral(": شرح"), txtName},         {QStringLiteral(": تعداد"), txtQTY},
+      {QStringLiteral(": قيمت واحد"), txtFEE},    {QStringLiteral(": مبلغ كل"), txtPRICE},
+      {QStringLiteral(": تعداد موجود در انبار"), txtSTOCK}};
+  auto* entryRow = new QHBoxLayout;
+  for (const auto& [caption, widget] : entry) {
+    if (!caption.isEmpty()) entryRow->addWidget(NewLabel(this, caption));
+    entryRow->addWidget(widget);
+  }
+  entryRow->addWidget(cmdOK);
+  entryRow->addWidget(cmdDel);
+  grid->addLayout(entryRow, row, 0, 1, 7);
+  ++row;
+  Grid1 = new platform::Grid(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  grid->addWidget(Grid1, row, 0, 1, 7);
+  ++row;
+  lblQty = NewLabel(this, {}, "lblQty");
+  txtSum = NewBox(this, "txtSum", true);
+  Check1 = new QCheckBox(QStringLiteral(" تخفيف : "), this);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  txtDiscountPercent = NewBox(this, "txtDiscountPercent", true);
+  txtDiscount = NewBox(this, "txtDiscount");
+  txtOther = NewBox(this, "txtOther");
+  txtSumReceived = NewBox(this, "txtSumReceived");
+  Label15 = NewLabel(this, QStringLiteral(": مبلغ دريافت شده "), "Label15");
+  grid->addWidget(lblQty, row, 0);
+  grid->addWidget(NewLabel(this, QStringLiteral(": قيمت كل")), row, 1);
+  grid->addWidget(txtSum, row, 2);
+  grid->addWidget(Check1, row, 3);
+  grid->addWidget(txtDiscountPercent, row, 4);
+  grid->addWidget(NewLabel(this, QStringLiteral("%")), row, 5);
+  ++row;
+  grid->addWidget(NewLabel(this, QStringLiteral(": تخفيف")), row, 0);
+  grid->addWidget(txtDiscount, row, 1);
+  grid->addWidget(NewLabel(this, QStringLiteral(": هزينه هاي جانبي")), row, 2);
+  grid->addWidget(txtOther, row, 3);
+  grid->addWidget(Label15, row, 4);
+  grid->addWidget(txtSumReceived, row, 5);
+  ++row;
+  txtNote = new QPlainTextEdit(this);
+  txtNote->setObjectName(QStringLiteral("txtNote"));
+  txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtNote->setMaximumHeight(60);
+  grid->addWidget(NewLabel(this, QStringLiteral(" :توضيحات")), row, 0);
+  grid->addWidget(txtNote, row, 1, 1, 6);
+  ++row;
+  lblPrevFactor = NewLabel(this, {}, "lblPrevFactor");
+  lblPrevPrice = NewLabel(this, {}, "lblPrevPrice");
+  lblDailyPrice = NewLabel(this, {}, "lblDailyPrice");
+  lblDailyReceivedPrice = NewLabel(this, {}, "lblDailyReceivedPrice");
+  lblDailyPrice->hide();
+  lblDailyReceivedPrice->hide();
+  grid->addWidget(NewLabel(this, QStringLiteral(": شماره فاكتور قبلي ")), row, 0);
+  grid->addWidget(lblPrevFactor, row, 1);
+  grid->addWidget(NewLabel(this, QStringLiteral(" : مبلغ فاكتور قبلي")), row, 2);
+  grid->addWidget(lblPrevPrice, row, 3);
+  grid->addWidget(lblDailyPrice, row, 4);
+  grid->addWidget(lblDailyReceivedPrice, row, 5);
+  ++row;
+  lblWait = NewLabel(this, QStringLiteral("... لطفا منتظر بمانيد "), "lblWait");
+  lblWait->hide();
+  cmdSave = NewButton(this, QStringLiteral(" Ctrl+Enter  ثبت فاكتور"), "cmdSave");
+  cmdExit = NewButton(this, QStringLiteral("انصراف"), "cmdExit");
+  btnRePrint = NewButton(this, QStringLiteral("چاپ مجدد"), "btnRePrint");
+  btnPrintBarcode = NewButton(this, QStringLiteral("چاپ بارکد"), "btnPrintBarcode");
+  btnImportData = NewButton(this, QStringLiteral("..."), "btnImportData");
+  auto* buttons = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(lblWait), static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(btnRePrint),
+                     static_cast<QWidget*>(btnPrintBarcode), static_cast<QWidget*>(btnImportData),
+                     static_cast<QWidget*>(cmdExit)})
+    buttons->addWidget(w);
+  grid->addLayout(buttons, row, 0, 1, 7);
+
+  // Key filters.
+  using KF = KeyFilter;
+  KF::Attach(txtBarcode, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::EnglishKeyboard);
+  KF::Attach(txtName, FieldKind::ReadOnly);
+  KF::Attach(txtQTY, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
+  KF::Attach(txtFEE, FieldKind::Text);
+  KF::Attach(txtPRICE, FieldKind::ReadOnly, FieldOption::SelectAllOnFocus);
+  KF::Attach(txtSTOCK, FieldKind::ReadOnly, FieldOption::SelectAllOnFocus);
+  KF::Attach(txtNo, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
+  KF::Attach(txtSearch, FieldKind::Text);
+  KF::Attach(txtDiscount, FieldKind::Numeric);
+  KF::Attach(txtDiscountPercent, FieldKind::Numeric);
+  KF::Attach(txtOther, FieldKind::Numeric);
+  KF::Attach(txtSumReceived, FieldKind::Numeric);
+  txtBarcode->installEventFilter(this);
+  txtQTY->installEventFilter(this);
+  txtSearch->installEventFilter(this);
+  Grid1->installEventFilter(this);
+  Grid2->installEventFilter(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{txtBarcode, txtQTY, txtFEE, txtPRICE, txtSTOCK, txtNo, txtNote,
+                                                    txtDiscount, txtDiscountPercent, txtOther, txtSumReceived, cmbUser,
+                                                    rdoType[0], rdoType[1], Grid1}) {
+    w->setProperty("dovrinFormKeys", true);
+    w->installEventFilter(this);
+  }
+  for (QRadioButton* option : rdoSalesType) option->installEventFilter(this);
+
+  // Events.
+  connect(cmdCombo, &QPushButton::clicked, this, [this] { cmdCombo_Click(); });
+  connect(Grid2, &platform::Grid::RowColChange, this, [this] { ApplyBranchRow(); });
+  connect(Grid2, &QTableWidget::cellClicked, this, [this] {
+    ApplyBranchRow();
+    Grid2->hide();
+  });
+  connect(txtSearch, &QLineEdit::editingFinished, this, [this] { txtSearch_Validate(); });
+  connect(cmdNewCustomer, &QPushButton::clicked, this, [this] { cmdNewCustomer_Click(); });
+  connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+  connect(btnGoodSearch, &QPushButton::clicked, this, [this] { btnGoodSearch_Click(); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+  connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+  connect(Grid1, &platform::Grid::RowColChange, this, [this] { EditRowRoutine(); });
+  connect(Grid1, &QTableWidget::cellClicked, this, [this] {
+    EditRowRoutine();
+    if (Grid1->Row() >= 1 && Grid1->Rows() > 2) btnGoodSearch->setEnabled(false);
+  });
+  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] {
+    txtQTY->setFocus(Qt::OtherFocusReason);
+    txtQTY->selectAll();
+  });
+  const auto reprice = [this] { txtPRICE->setText(Plain(Value(txtFEE->text()) * Value(txtQTY->text()))); };
+  connect(txtQTY, &QLineEdit::editingFinished, this, reprice);
+  connect(txtFEE, &QLineEdit::editingFinished, this, reprice);
+  connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+  connect(txtDiscount, &QLineEdit::textEdited, this, [this] {
+    if (!Check1->isChecked()) {
+      Yield();
+      CalculateSum();
+    }
+  });
+  connect(txtDiscount, &QLineEdit::editingFinished, this, [this] {
+    Yield();
+    CalculateSum();
+  });
+  connect(txtDiscountPercent, &QLineEdit::textEdited, this, [this] {
+    ComputePercentDiscount();
+    Yield();
+    CalculateSum();
+  });
+  connect(txtOther, &QLineEdit::textEdited, this, [this] {
+    Yield();
+    CalculateSum();
+  });
+  connect(rdoType[0], &QRadioButton::clicked, this, [this] { rdoType_Click(0); });
+  connect(rdoType[1], &QRadioButton::clicked, this, [this] { rdoType_Click(1); });
+  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+  connect(btnRePrint, &QPushButton::clicked, this, [this] { btnRePrint_Click(); });
+  connect(btnPrintBarcode, &QPushButton::clicked, this, [this] { btnPrintBarcode_Click(); });
+}
+
+void frmSaleInter::Form_Load() {
+  try {
+    rdoSalesType[0]->hide();
+    rdoSalesType[1]->hide();
+    Label13->hide();
+    txtReturnBNo->hide();
+    searchCancel_ = false;
+    move(10, 10);
+    editRow_ = 0;
+    entryRow_ = 0;
+    barcode_.clear();
+    weightText_.clear();
+    branchId_ = 0;
+    docCode_ = 0;
+    lblQty->clear();
+    txtDate1->setText(gToday);
+    mode_ = 2;
+    setStyleSheet(QStringLiteral("frmSaleInter { background-color: rgb(239, 235, 222); }"));
+    setAttribute(Qt::WA_StyledBackground);
+    FillBranchList();
+    FillComboUser();
+    for (int i = 0; i < cmbUser->count(); ++i)
+      if (cmbUser->itemData(i).toInt() == gUserID) {
+        cmbUser->setCurrentIndex(i);
+        break;
+      }
+    lblUser->setVisible(gChangeSaler == 2);
+    cmbUser->setVisible(gChangeSaler == 2);
+    NewFactor();
+    loaded_ = true;
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("Form_Load"));
+  }
+}
+
+void frmSaleInter::FillBranchList() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    auto rows = gConnection->Execute(kBranchQuery);
+    QVector<QVector<QVariant>> data;
+    for (; !rows->Eof(); rows->MoveNext()) data.append({rows->Fields(0).Value(), rows->Fields(1).Value()});
+    Grid2->BindRows({QStringLiteral("ID"), QStringLiteral("Name")}, data);
+    Yield();
+  } catch (...) {
+    CloseConnection();
+    throw;
+  }
+  CloseConnection();
+}
+
+void frmSaleInter::FillComboUser() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    // Only users who may still sign in are offered as salespeople.
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT ID, COALESCE(UserName, '') AS UserName FROM Users WHERE COALESCE(Active, 0) <> 0 ORDER BY ID"));
+    cmbUser->clear();
+    for (; !rows->Eof(); rows->MoveNext()) cmbUser->addItem(rows->Text(QStringLiteral("UserName")), rows->Int(QStringLiteral("ID")));
+  } catch (...) {
+    CloseConnection();
+    throw;
+  }
+  CloseConnection();
+}
+
+void frmSaleInter::Form_Activate() {
+  const QString next = GetNewDocNo(mode_);
+  txtNo->setText(next);
+  proposedDocNo_ = next;
+  if (mode_ == 2) setWindowTitle(QStringLiteral("ارسال به شعب"));
+  else if (mode_ == 3) setWindowTitle(QStringLiteral("مرجوعي از شعب"));
+  barcode_ = txtBarcode->text().trimmed();
+  txtName->setText(GetName(barcode_));
+  gActiveForm = this;
+}
+
+void frmSaleInter::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Form_Activate();
+}
+
+void frmSaleInter::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && gActiveForm != this && loaded_) Form_Activate();
+}
+
+void frmSaleInter::cmdCombo_Click() {
+  try {
+    FillBranchList();
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("cmdCombo_Click"));
+  }
+  Grid2->setVisible(!Grid2->isVisible());
+  txtSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSaleInter::ApplyBranchRow() {
+  if (Grid2->Rows() <= 1 || Grid2->Row() < 1) return;
+  try {
+    txtSearch->setText(Grid2->TextMatrix(Grid2->Row(), 0).trimmed());
+    branchId_ = static_cast<qint32>(Value(txtSearch->text()));
+    GetBranchName();
+  } catch (const platform::RuntimeError&) {
+    // A row that cannot be applied leaves the branch as it was.
+  }
+}
+
+void frmSaleInter::GetBranchName() {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return;
+  }
+  try {
+    const QVariant name = gConnection->Scalar(
+        QStringLiteral("SELECT COALESCE(Name, '') FROM tblCenterBranches WHERE ID = ?"), {branchId_});
+    txtCustomerName->setText(name.isValid() ? name.toString().trimmed() : QString());
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    ReportError(e, QStringLiteral("GetBranchName"));
+    return;
+  }
+  CloseConnection();
+}
+
+void frmSaleInter::txtSearch_Validate() {
+  if (branchId_ == 0) txtCustomerName->clear();
+  const double typed = Value(txtSearch->text());
+  if (typed != 0) {
+    if (!OpenConnection()) {
+      ShowConnectionError();
+      return;
+    }
+    try {
+      auto rows = gConnection->Execute(
+          QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
+                         "WHERE TypeNo = 2 AND ID = ?"),
+          {typed});
+      if (rows->Eof()) {
+        branchId_ = 0;
+        txtCustomerName->clear();
+      } else {
+        branchId_ = rows->Int(QStringLiteral("ID"));
+        txtCustomerName->setText(rows->Text(QStringLiteral("Name")).trimmed());
+      }
+    } catch (const platform::RuntimeError& e) {
+      CloseConnection();
+      ReportError(e, QStringLiteral("txtSearch_Validate"));
+      return;
+    }
+    CloseConnection();
+  }
+  // Leaving the box.
+  if (txtSearch->text().trimmed().isEmpty()) branchId_ = 0;
+  if (branchId_ == 0) txtCustomerName->clear();
+}
+
+void frmSaleInter::cmdNewCustomer_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuCenterBranches")); }
+
+void frmSaleInter::cmdExit_Click() { close(); }
+
+void frmSaleInter::rdoSalesType_GotFocus() {
+  if (Grid1->Rows() > 1 && !Grid1->TextMatrix(1, 2).isEmpty()) {
+    MessageBox::MsgBox(QStringLiteral("ابتدا بايد نحوه فروش تعيين گردد سپس كالاها انتخاب گردند. ") + u'\n' +
+                           QStringLiteral("براي تعيين نحوه فروش كالاهاي اضافه شده به ليست را حذف و مجددا كالاها را انتخاب نماييد"),
+                       MessageBox::vbInformation, kWarning);
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void frmSaleInter::ReportError(const platform::RuntimeError& error, const QString& routine) {
+  MessageBox::ReportFormError(error.Err(), this, routine);
+}
+
+// Totals.
+
+double frmSaleInter::LinesTotal() const {
+  double total = 0;
+  for (int row = 1; row < Grid1->Rows(); ++row) total += Value(Grid1->TextMatrix(row, 6));
+  return total;
+}
+
+void frmSaleInter::ComputePercentDiscount() {
+  txtDiscount->clear();
+  const double percent = Value(txtDiscountPercent->text());
+  if (percent == 0) return;
+  txtDiscount->setText(Plain(percent * LinesTotal() / 100.0));
+  FormatAmountBox(txtDiscount);
+}
+
+void frmSaleInter::SumInto(QLineEdit* box) {
+  const double total = LinesTotal() - Value(txtDiscount->text()) + Value(txtOther->text());
+  box->setText(total < 0 ? Plain(total) : u' ' + Plain(total));
+  FormatAmountBox(box);
+}
+
+void frmSaleInter::CalculateSumWithoutReceivedPrice() {
+  if (Check1->isChecked()) ComputePercentDiscount();
+  SumInto(txtSum);
+}
+
+void frmSaleInter::CalculateSum() {
+  CalculateSumWithoutReceivedPrice();
+  SumInto(txtSumReceived);
+}
+
+void frmSaleInter::Check1_Click() {
+  if (!Check1->isChecked()) {
+    txtDiscount->clear();
+    txtDiscountPercent->clear();
+    txtDiscountPercent->setReadOnly(true);
+    txtDiscount->setReadOnly(false);
+  } else {
+    txtDiscountPercent->setReadOnly(false);
+    txtDiscount->setReadOnly(true);
+    ComputePercentDiscount();
+    txtDiscountPercent->setFocus(Qt::OtherFocusReason);
+    txtDiscountPercent->setSelection(0, 4);
+  }
+  Yield();
+  CalculateSum();
+}

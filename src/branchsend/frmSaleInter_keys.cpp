@@ -1,0 +1,329 @@
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "branchsend/InterRoutines.h"
+#include "branchsend/frmSaleInter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/Rights.h"
+#include "core/SharedState.h"
+#include "core/WindowRegistry.h"
+#include "core/mduConvert.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduPublicMethod_settings.h"
+#include "core/mduShellCommand.h"
+#include "platform/Grid.h"
+#include "platform/Settings.h"
+
+using namespace MainModule;
+using branchsend::Plain;
+using branchsend::Value;
+
+namespace {
+
+constexpr int kShift = 1;
+constexpr int kCtrl = 2;
+constexpr int kAlt = 4;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kUp = 38;
+constexpr int kDown = 40;
+constexpr int kF10 = 121;
+constexpr int kF12 = 123;
+
+const QString kWarning = QStringLiteral("اخطار!");
+
+void Yield(int times = 1) {
+  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+}
+
+int KeyCode(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kEnter;
+    case Qt::Key_Escape: return kEscape;
+    case Qt::Key_Up: return kUp;
+    case Qt::Key_Down: return kDown;
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  return 0;
+}
+
+int Shift(Qt::KeyboardModifiers modifiers) {
+  return ((modifiers & Qt::ShiftModifier) ? kShift : 0) | ((modifiers & Qt::ControlModifier) ? kCtrl : 0) |
+         ((modifiers & Qt::AltModifier) ? kAlt : 0);
+}
+
+}  // namespace
+
+bool frmSaleInter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == txtBarcode && enter && key->modifiers() == Qt::NoModifier) {
+      txtBarcode_KeyDown(kEnter, 0);
+      return true;
+    }
+    if (watched == txtQTY && enter && key->modifiers() == Qt::NoModifier) {
+      if (Value(txtQTY->text()) != 0) {
+        txtPRICE->setText(Plain(Value(txtFEE->text()) * Value(txtQTY->text())));
+        cmdOk_Click();
+      }
+      return true;
+    }
+    if (watched == Grid1 && enter && key->modifiers() == Qt::NoModifier) {
+      txtQTY->setFocus(Qt::OtherFocusReason);
+      txtQTY->selectAll();
+      return true;
+    }
+  } else if (event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat()) return QWidget::eventFilter(watched, event);
+    if (watched->property("dovrinFormKeys").toBool()) FormKeys(KeyCode(key->key()), Shift(key->modifiers()));
+    if (watched == txtSearch && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+        key->modifiers() == Qt::NoModifier) {
+      cmdCombo_Click();
+      if (Grid2->isVisible()) Grid2->setFocus(Qt::OtherFocusReason);
+      ApplyBranchRow();
+    }
+    if (watched == Grid2) {
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)
+        Grid2->hide();
+      if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right && key->key() != Qt::Key_Up &&
+          key->key() != Qt::Key_Down)
+        txtSearch->setFocus(Qt::OtherFocusReason);
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    if (watched == rdoSalesType[0] || watched == rdoSalesType[1]) rdoSalesType_GotFocus();
+    if (watched == txtSearch) txtSearch->setSelection(0, 30);
+  } else if (event->type() == QEvent::FocusOut && watched == txtSearch) {
+    if (!Grid2->isVisible()) {
+      QTimer::singleShot(0, this, [this] {
+        if (!Grid2->isVisible() && focusWidget() != txtBarcode) {
+          txtBarcode->setFocus(Qt::OtherFocusReason);
+          txtBarcode->selectAll();
+        }
+      });
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmSaleInter::FormKeys(int keyCode, int shift) {
+  bool forward = false;
+  if (shift == 0) {
+    forward = keyCode == kUp || keyCode == kDown || keyCode == kEscape || keyCode == kF10 || keyCode == kF12;
+  } else if (shift == kCtrl) {
+    forward = keyCode == kEnter || (keyCode >= '2' && keyCode <= '8') || keyCode == 'D' || keyCode == 'H' ||
+              keyCode == 'K' || keyCode == 'O' || keyCode == 'P' || keyCode == 'R' || keyCode == 'S' || keyCode == 'T';
+  }
+  if (forward) Form_KeyDown(keyCode, shift);
+}
+
+void frmSaleInter::Form_KeyDown(int keyCode, int shift) {
+  const bool ctrl = shift == kCtrl;
+  const bool alone = shift == 0;
+  const auto focusBox = [](QLineEdit* box) {
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->setSelection(0, 10);
+  };
+  if (ctrl && keyCode == kEnter) {
+    if (cmdSave->isEnabled()) cmdSave_Click();
+  } else if (alone && keyCode == kF10) {
+    cmdSave_Click();
+  } else if (ctrl && keyCode == '2') {
+    if (Check1->isChecked()) MessageBox::MsgBox(QStringLiteral("تخفيف در صدي محسوب ميگردد"), MessageBox::vbInformation, kWarning);
+    else focusBox(txtDiscount);
+  } else if (ctrl && keyCode == '3') {
+    focusBox(txtSumReceived);
+  } else if (ctrl && keyCode == '4') {
+    focusBox(txtOther);
+  } else if (ctrl && keyCode == '5') {
+    Check1->setChecked(!Check1->isChecked());
+    Check1_Click();
+  } else if (ctrl && keyCode == '6') {
+    const int index = mode_ == 2 ? 1 : 0;
+    rdoType_Click(index);
+    rdoType[index]->setChecked(true);
+    Yield(6);
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+  } else if (ctrl && keyCode == '7') {
+    ChangeLineQuantity();
+  } else if (keyCode == kUp || (alone && keyCode == kDown)) {
+    Grid1->setFocus(Qt::OtherFocusReason);
+  } else if (ctrl && keyCode == '8') {
+    btnGoodSearch_Click();
+    if (barcode_.isEmpty()) txtBarcode->setFocus(Qt::OtherFocusReason);
+  } else if ((ctrl && keyCode == 'K') || (alone && keyCode == kF12)) {
+    // The cash drawer belongs to the main window.
+    if (QWidget* main = WindowRegistry::Existing(QStringLiteral("frmMain")))
+      QMetaObject::invokeMethod(main, "mnuOpenCash_Click");
+  } else if (alone && keyCode == kEscape) {
+    if (searchCancel_) searchCancel_ = false;
+    else NewFactor();
+  } else if (ctrl && keyCode == 'D') {
+    cmdDel_Click();
+  } else if (ctrl && keyCode == 'P') {
+    branchsend::ShowWindowModal(QStringLiteral("frmRePrint"), this);
+  } else if (ctrl && keyCode == 'R') {
+    if (Rights::IsCommandEnabled(QStringLiteral("mnuDelFactor")))
+      branchsend::ShowWindowModal(QStringLiteral("frmDeleteFactor"), this);
+  } else if (ctrl && keyCode == 'S') {
+    mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptStockPara"));
+  } else if (ctrl && keyCode == 'T') {
+    if (platform::GetSetting(platform::kAppName, QStringLiteral("Cash"), QStringLiteral("DisplayDailySale")).trimmed() ==
+        QLatin1String("1"))
+      ShowDailyTotals();
+  }
+}
+
+void frmSaleInter::SetChangedRow(int rowNo, double quantity) {
+  changedRowNo_ = static_cast<qint16>(rowNo);
+  changedRowQty_ = quantity;
+}
+
+void frmSaleInter::ChangeLineQuantity() {
+  const int lastLine = Grid1->Rows() - 2;
+  const int row = Grid1->Row() <= lastLine ? Grid1->Row() : lastLine;
+  const int rowNo = row >= 1 ? static_cast<int>(Value(Grid1->TextMatrix(row, 1))) : 0;
+  const double rowQty = row >= 1 ? Value(Grid1->TextMatrix(row, 4)) : 0;
+  changedRowNo_ = 0;
+  Openers::ShowModal(QStringLiteral("frmChangeQty"), this, {{QStringLiteral("RowNo"), rowNo}, {QStringLiteral("RowQTY"), rowQty}});
+  if (changedRowNo_ != 0 && changedRowNo_ <= Grid1->Rows() - 2) {
+    Grid1->SetTextMatrix(changedRowNo_, 4, Plain(changedRowQty_));
+    Grid1->SetTextMatrix(changedRowNo_, 6,
+                         Plain(Value(Grid1->TextMatrix(changedRowNo_, 4)) * Value(Grid1->TextMatrix(changedRowNo_, 5))));
+    Yield();
+    CalculateSum();
+  }
+  txtBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+QString frmSaleInter::GetDocSum(double code) {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return {};
+  }
+  QString sum;
+  try {
+    const QVariant value =
+        gConnection->Scalar(QStringLiteral("SELECT DocSum FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
+    sum = value.isValid() && !value.isNull() ? Plain(value.toDouble()) : QString();
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("GetDocSum"));
+  }
+  CloseConnection();
+  return sum;
+}
+
+void frmSaleInter::PrintRoutine(double code) {
+  const QStringList fields{mduShellCommand::Number(code),
+                           gCompanyName,
+                           mduConvert::NumberToWords(Value(GetDocSum(code))),
+                           gFishNote,
+                           gCompanyAddress,
+                           gCompanyTel};
+  mduShellCommand::SendCommand(QStringLiteral("mnuRptPrintSaleInter"), fields);
+}
+
+double frmSaleInter::GetCodeByDocNo(qint64 docNo) {
+  if (!OpenConnection()) {
+    ShowConnectionError();
+    return 0;
+  }
+  double code = 0;
+  try {
+    const QVariant value = gConnection->Scalar(
+        QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal WHERE CAST(DocNo AS BIGINT) = ? ORDER BY Code LIMIT 1"),
+        {docNo});
+    code = value.isValid() ? value.toDouble() : 0;
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("GetCodeByDocNo"));
+  }
+  CloseConnection();
+  return code;
+}
+
+void frmSaleInter::btnRePrint_Click() {
+  const QString answer = MessageBox::InputBox(QStringLiteral("شماره فاکتور را وارد نمائيد"), gCompanyName);
+  const double number = Numeric::NumericPrefix(answer);
+  // Only a whole number in the range of the document numbers is looked up.
+  if (number <= 0 || number != static_cast<double>(static_cast<qint64>(number)) || number > 9.0e15) return;
+  const double code = GetCodeByDocNo(static_cast<qint64>(number));
+  // No document of that number: there is nothing to print.
+  if (code == 0) return;
+  PrintRoutine(code);
+}
+
+void frmSaleInter::btnPrintBarcode_Click() {
+  try {
+    for (int row = 1; row < Grid1->Rows(); ++row) {
+      const QString barcode = Grid1->TextMatrix(row, 2).trimmed();
+      if (barcode.isEmpty()) continue;
+      mduPublicMethod::GetName(barcode);
+      const QStringList fields{gCompanyName,
+                               barcode,
+                               Grid1->TextMatrix(row, 3).trimmed(),
+                               mduShellCommand::Number(gCost),
+                               Grid1->TextMatrix(row, 4).trimmed(),
+                               gLevel1Name.trimmed(),
+                               gLevel2Name.trimmed(),
+                               gLevel3Name.trimmed(),
+                               gLevel4Name.trimmed(),
+                               gLevel5Name.trimmed(),
+                               mduShellCommand::Number(gArticlePrice)};
+      mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
+      Yield(6);
+    }
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("btnPrintBarcode_Click"));
+  }
+}
+
+void frmSaleInter::ShowDailyTotals() {
+  if (!OpenConnection()) {
+    MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
+    return;
+  }
+  double sums[2][2] = {};
+  try {
+    for (int i = 0; i < 2; ++i) {
+      auto rows = gConnection->Execute(
+          QStringLiteral("SELECT COALESCE(SUM(COALESCE(DocSum, 0)), 0) AS S, COALESCE(SUM(COALESCE(ReceivedPrice, 0)), 0) AS R "
+                         "FROM Whs_QTYDocHInternal WHERE DocDate = ? AND COALESCE(StationID, 0) = ? AND TransType = ?"),
+          {gToday, gStationID, i == 0 ? 2 : 3});
+      if (!rows->Eof()) {
+        sums[i][0] = rows->Double(QStringLiteral("S"));
+        sums[i][1] = rows->Double(QStringLiteral("R"));
+      }
+    }
+  } catch (const platform::RuntimeError& e) {
+    CloseConnection();
+    ReportError(e, QStringLiteral("Form_KeyDown"));
+    return;
+  }
+  CloseConnection();
+  const auto shown = [](double value) {
+    const QString plain = Plain(value);
+    return branchsend::FormatPattern(value, plain.contains(u'.'));
+  };
+  lblDailyPrice->setText(QStringLiteral("فروش روزانه  :") + shown(sums[0][0] - sums[1][0]));
+  lblDailyReceivedPrice->setText(QStringLiteral("مبلغ روزانه  :") + shown(sums[0][1] - sums[1][1]));
+  lblDailyPrice->show();
+  lblDailyReceivedPrice->show();
+  repaint();
+  // Shown for three seconds; the window stays responsive meanwhile.
+  QTimer::singleShot(3000, this, [this] {
+    lblDailyPrice->hide();
+    lblDailyReceivedPrice->hide();
+  });
+}
