@@ -4,7 +4,7 @@
 #include <QSet>
 #include <cmath>
 
-#include "branchreceive/CodePage.h"
+#include "platform/CodePage.h"
 #include "branchreceive/InternalDocuments.h"
 #include "core/Numeric.h"
 
@@ -63,7 +63,7 @@ ReadResult TransferFileReader::Read(const QString& path, const QString& codePage
   if (!in.open(QIODevice::ReadOnly)) return {ReadResult::CannotOpen, 0};
   const QByteArray bytes = in.readAll();
   QString text;
-  if (!DecodeCodePage(bytes, codePage, text)) return {ReadResult::BadText, 0};
+  if (!platform::TryFromCodePage(bytes, codePage, text)) return {ReadResult::BadText, 0};
   return Parse(text, file);
 }
 

@@ -10,7 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "branchreceive/CodePage.h"
+#include "platform/CodePage.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/mduPublicMethod_settings.h"
@@ -159,7 +159,7 @@ bool frmReceiveFactor::CheckFile(const QString& path, TransferFile& file) {
   };
   if (path.isEmpty()) return refuse(kNoFile);
   if (!TransferFileReader::IsValidFileName(path)) return refuse(kBadFileName);
-  const ReadResult read = TransferFileReader::Read(path, TransferCodePage(), file);
+  const ReadResult read = TransferFileReader::Read(path, platform::TransferCodePage(), file);
   if (read.problem == ReadResult::Malformed) return refuse(kMalformedLine.arg(read.lineNo));
   if (!read.Ok()) return refuse(kCannotRead);
 

@@ -26,11 +26,6 @@ QString TextField(const QVariant& value) {
 
 }  // namespace
 
-QString TransferCodePage() {
-  const QString page = platform::GetSetting(platform::kAppName, kTransferSection, kCodePageKey).trimmed();
-  return page.isEmpty() ? QString(platform::kDefaultCodePage) : page;
-}
-
 QString TransferFolder() {
   QString base = platform::GetSetting(platform::kAppName, kTransferSection, kBaseFolderKey).trimmed();
   if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

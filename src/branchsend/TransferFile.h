@@ -16,12 +16,10 @@ namespace branchsend {
 // file (default CP1256) and the folder that holds the "Pelunor" folder (default the
 // user's documents folder).
 inline constexpr QLatin1String kTransferSection("TransferFile");
-inline constexpr QLatin1String kCodePageKey("CodePage");
 inline constexpr QLatin1String kBaseFolderKey("BaseFolder");
 inline constexpr QLatin1String kTransferFolderName("Pelunor");
 inline constexpr QLatin1String kTransferFileName("RptFactors.txt");
 
-QString TransferCodePage();
 QString TransferFolder();    // <base>/Pelunor
 QString TransferFilePath();  // <base>/Pelunor/RptFactors.txt
 

@@ -11,6 +11,7 @@
 
 #include "branchsend/InterRoutines.h"
 #include "branchsend/TransferFile.h"
+#include "platform/CodePage.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -294,7 +295,7 @@ void frmTransFactor::cmdSave_Click() {
   } else {
     try {
       const branchsend::TransferResult result = branchsend::WriteTransferFile(
-          *gConnection, SelectedCodes(), branchsend::TransferFilePath(), branchsend::TransferCodePage());
+          *gConnection, SelectedCodes(), branchsend::TransferFilePath(), platform::TransferCodePage());
       ProgressBar1->setValue(qMin(result.lines, ProgressBar1->maximum()));
       written = true;
     } catch (const platform::RuntimeError& e) {

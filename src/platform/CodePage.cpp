@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include "platform/ErrObject.h"
+#include "platform/Settings.h"
 
 namespace platform {
 
@@ -23,8 +24,9 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   // Converts in; an input sequence that cannot be converted is replaced by "?" and
-  // skipped (a whole UTF-8 sequence when the input is UTF-8, else one byte).
-  QByteArray Run(const QByteArray& in, bool utf8Input) {
+  // skipped (a whole UTF-8 sequence when the input is UTF-8, else one byte). When
+  // strict, such a sequence stops the conversion and sets *failed instead.
+  QByteArray Run(const QByteArray& in, bool utf8Input, bool* failed = nullptr) {
     QByteArray out;
     char* src = const_cast<char*>(in.constData());
     size_t srcLeft = static_cast<size_t>(in.size());
@@ -37,6 +39,10 @@ class Converter {
       if (done != static_cast<size_t>(-1)) continue;
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: one unconvertible or truncated sequence.
+      if (failed != nullptr) {
+        *failed = true;
+        return {};
+      }
       out.append('?');
       size_t length = 1;
       if (utf8Input)
@@ -61,6 +67,25 @@ QByteArray ToCodePage(const QString& text, const QString& codePage) {
 QString FromCodePage(const QByteArray& bytes, const QString& codePage) {
   Converter converter(QStringLiteral("UTF-8"), codePage);
   return QString::fromUtf8(converter.Run(bytes, false));
+}
+
+bool TryFromCodePage(const QByteArray& bytes, const QString& codePage, QString& text) {
+  try {
+    Converter converter(QStringLiteral("UTF-8"), codePage);
+    bool failed = false;
+    const QByteArray utf8 = converter.Run(bytes, false, &failed);
+    if (failed) return false;
+    text = QString::fromUtf8(utf8);
+    return true;
+  } catch (const RuntimeError&) {
+    return false;
+  }
+}
+
+QString TransferCodePage() {
+  const QString page =
+      GetSetting(kAppName, QStringLiteral("TransferFile"), QStringLiteral("CodePage")).trimmed();
+  return page.isEmpty() ? QString(kDefaultCodePage) : page;
 }
 
 }  // namespace platform

@@ -19,4 +19,12 @@ QByteArray ToCodePage(const QString& text, const QString& codePage);
 // Bytes of the code page as text. Raises as ToCodePage.
 QString FromCodePage(const QByteArray& bytes, const QString& codePage);
 
+// Strict reading: false (text untouched) when the code page is unknown or the bytes
+// are no valid text in it.
+bool TryFromCodePage(const QByteArray& bytes, const QString& codePage, QString& text);
+
+// The code page of the transfer files between the centre and its branches: setting
+// TransferFile/CodePage, kDefaultCodePage when empty.
+QString TransferCodePage();
+
 }  // namespace platform

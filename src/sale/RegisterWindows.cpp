@@ -1,10 +1,12 @@
 #include "sale/RegisterWindows.h"
 
+#include "core/ReceiptPrinter.h"
 #include "core/WindowRegistry.h"
 #include "sale/frmAskQty.h"
 #include "sale/frmChangeQty.h"
 #include "sale/frmSale.h"
 #include "sale/frmSelectPrice.h"
+#include "sale/SaleReceipts.h"
 #include "sale/frmUserSelect.h"
 
 namespace sale {
@@ -17,6 +19,11 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmChangeQty"), [] { return new frmChangeQty; });
   WindowRegistry::Register(QStringLiteral("frmSelectPrice"), [] { return new frmSelectPrice; });
   WindowRegistry::Register(QStringLiteral("frmUserSelect"), [] { return new frmUserSelect; });
+  // Other windows (the reprint) print a sale's receipt through the shared hook.
+  mduPublicMethod::SetReceiptPrinter([](const mduPublicMethod::ReceiptRequest& r) {
+    PrintReceipt(r.code, r.copies, r.customerCode, r.customerName, r.customerTel, r.customerMobile,
+                 r.customerAddress, r.cashierName, r.layoutName, r.balance, r.textA, r.textB, r.textC);
+  });
 }
 
 }  // namespace sale

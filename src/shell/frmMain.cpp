@@ -295,3 +295,5 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ToolTip) return true;
   return QMainWindow::eventFilter(watched, event);
 }
+
+void frmMain::mnuOpenCash_Click() { MainCommands::OpenCash(); }

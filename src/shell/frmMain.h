@@ -57,6 +57,8 @@ class frmMain : public QMainWindow {
   // The exit sequence: false when the exit was refused; otherwise the companion
   // programs and every other copy of the system are ended and the program quits.
   bool ExitApplication(bool confirm);
+  // The cash drawer, as the main menu's item opens it (other windows' keys call it by name).
+  Q_INVOKABLE void mnuOpenCash_Click();
   // Test seam: replaces ending the companions and the process; empty restores it.
   using ProcessEnder = std::function<void()>;
   static void SetProcessEnder(ProcessEnder ender);

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "branchreceive/CodePage.h"
+#include "platform/CodePage.h"
 #include "branchreceive/TransferFile.h"
 #include "branchreceive/frmReceiveFactor.h"
 #include "core/MainModule.h"
@@ -92,7 +92,7 @@ class ReceiveFactorTest : public testsupport::DatabaseTest {
     QString text;
     for (const Line& line : lines) text += Fields(line) + QStringLiteral("\r\n");
     QByteArray bytes;
-    ASSERT_TRUE(branchreceive::EncodeCodePage(text, QStringLiteral("CP1256"), bytes));
+    bytes = platform::ToCodePage(text, QStringLiteral("CP1256"));
     QFile out(target.isEmpty() ? path : target);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(bytes);

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "branchreceive/CodePage.h"
+#include "platform/CodePage.h"
 #include "branchreceive/TransferFile.h"
 
 using namespace branchreceive;
@@ -94,7 +94,7 @@ TEST(TransferFileReader, TheFileIsReadInItsCodePage) {
   const QString path = dir.filePath(QStringLiteral("RptFactors.txt"));
   const QString text = Line("9", "پ-12", "111").replace(QStringLiteral("note"), QStringLiteral("ارسال گچ"));
   QByteArray bytes;
-  ASSERT_TRUE(EncodeCodePage(text + "\r\n", QStringLiteral("CP1256"), bytes));
+  bytes = platform::ToCodePage(text + "\r\n", QStringLiteral("CP1256"));
   EXPECT_EQ(bytes.size(), text.size() + 2) << "one byte a character";
   {
     QFile out(path);

@@ -77,7 +77,7 @@ TEST_F(Transfer, GoldenFileByteForByte) {
   ASSERT_TRUE(OpenConnection());
   const QString path = branchsend::TransferFilePath();
   const branchsend::TransferResult result =
-      branchsend::WriteTransferFile(*gConnection, {1, 2, 3}, path, branchsend::TransferCodePage());
+      branchsend::WriteTransferFile(*gConnection, {1, 2, 3}, path, platform::TransferCodePage());
   CloseConnection();
   EXPECT_EQ(result.lines, 5);
   EXPECT_EQ(path, QDir(base).filePath(QStringLiteral("Pelunor/RptFactors.txt")));
