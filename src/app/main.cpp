@@ -21,6 +21,7 @@
 #include "codes/RegisterWindows.h"
 #include "goods/RegisterWindows.h"
 #include "parties/RegisterWindows.h"
+#include "purchase/RegisterWindows.h"
 #include "sale/RegisterWindows.h"
 
 namespace {
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   codes::RegisterWindows();
   goods::RegisterWindows();
   parties::RegisterWindows();
+  purchase::RegisterWindows();
   sale::RegisterWindows();
   MainCommands::Hooks hooks;
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
