@@ -26,13 +26,13 @@ QTemporaryDir& DataFolder() {
 QString ConnectionString(bool pg, const QString& catalogue) {
   if (!pg)
     return QStringLiteral("Provider=QSQLITE;Data Source=%1;Initial Catalog=%2;").arg(DataFolder().path(), catalogue);
-  QString spec = qEnvironmentVariable("DOVRIN_TEST_PG");
+  QString address = qEnvironmentVariable("DOVRIN_TEST_PG");
   QString user = QStringLiteral("postgres");
-  if (const qsizetype at = spec.indexOf(u'@'); at >= 0) {
-    user = spec.left(at);
-    spec = spec.mid(at + 1);
+  if (const qsizetype at = address.indexOf(u'@'); at >= 0) {
+    user = address.left(at);
+    address = address.mid(at + 1);
   }
-  return QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;").arg(spec, catalogue, user);
+  return QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;").arg(address, catalogue, user);
 }
 
 // A catalogue of kGoods goods and `lines` invoice lines in 20-line documents, stock repaired.

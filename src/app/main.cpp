@@ -23,6 +23,8 @@
 #include "parties/RegisterWindows.h"
 #include "purchase/RegisterWindows.h"
 #include "sale/RegisterWindows.h"
+#include "management/RegisterWindows.h"
+#include "branchreceive/RegisterWindows.h"
 
 namespace {
 
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
   parties::RegisterWindows();
   purchase::RegisterWindows();
   sale::RegisterWindows();
+  management::RegisterWindows();
+  branchreceive::RegisterWindows();
   MainCommands::Hooks hooks;
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
   hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };

@@ -31,9 +31,17 @@ QString EscapeLike(const QString& text) {
   return out;
 }
 
-// Letter case is ignored alike on both backends.
+// Shop data and keyboards write yeh as U+064A, U+06CC or U+0649 and kaf as U+0643 or
+// U+06A9: both sides are folded to U+06CC and U+06A9 before they are compared.
+QString FoldLetters(const QString& expression) {
+  return QStringLiteral("replace(replace(replace(%1, '\u064A', '\u06CC'), '\u0649', '\u06CC'), '\u0643', '\u06A9')")
+      .arg(expression);
+}
+
+// Letter case and the letter forms above are ignored alike on both backends.
 QString Like(const QString& column) {
-  return QStringLiteral("lower(COALESCE(%1, '')) LIKE lower(CAST(? AS VARCHAR)) ESCAPE '!'").arg(column);
+  return FoldLetters(QStringLiteral("lower(COALESCE(%1, ''))").arg(column)) + QStringLiteral(" LIKE ") +
+         FoldLetters(QStringLiteral("lower(CAST(? AS VARCHAR))")) + QStringLiteral(" ESCAPE '!'");
 }
 
 }  // namespace

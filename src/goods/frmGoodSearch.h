@@ -1,6 +1,6 @@
 #pragma once
 
-// The goods search dialog: the user finds a good by barcode, spec code or name and
+// The goods search dialog: the user finds a good by barcode, item code or name and
 // OK hands its barcode to the window that opened it (Openers::BarcodeOpener). One
 // shared instance; OK and Cancel only hide it, so the search text, kind, matching
 // option and list are still there at the next showing, from any opener.

@@ -43,7 +43,7 @@ double LineTax(double fee, double qty, double discountPercent, double taxPercent
   return (fee - discountPercent * fee / 100) * taxPercent * qty / 100;
 }
 
-LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide, int decimals) {
+LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide) {
   LineAmounts a;
   a.price = price;
   if (price == 0) return a;
@@ -61,7 +61,7 @@ LineAmounts ComputeLine(double price, double discount, Typed discountSide, doubl
     a.taxFee = q * tax / 100;
   } else if (q != 0) {
     a.taxFee = tax;
-    a.taxPercent = tax == 0 ? 0 : RoundEven(100 - (q - tax) * 100 / q, decimals);
+    a.taxPercent = tax == 0 ? 0 : 100 - (q - tax) * 100 / q;
   }
   a.withTax = q + a.taxFee;
   return a;
@@ -123,6 +123,10 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
   SavedPurchase saved;
   // Key and number under the header table's lock, inside the transaction.
   saved.code = db::TakeNextNumber(c, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+  // Lines left behind by a header that is gone keep their key: the new document
+  // starts above them, so it neither deletes nor adopts them.
+  const qint64 lineCode = c.Scalar(QStringLiteral("SELECT COALESCE(MAX(Code), 0) FROM Whs_QTYDocD")).toLongLong();
+  if (lineCode >= saved.code) saved.code = lineCode + 1;
   QString docNo = doc.docNoText.trimmed();
   while (DocNoTaken(c, doc.mode, docNo))
     docNo = QString::number(static_cast<qint64>(Numeric::NumericPrefix(docNo)) + 1);

@@ -36,8 +36,8 @@ struct LineAmounts {
 };
 enum class Typed { Percent, Amount };
 // Recomputes the discount from the typed side, then the tax from its typed side.
-// decimals: QtySetting/Decimal, used only to round a percent derived from an amount.
-LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide, int decimals);
+// Nothing is rounded: a percent derived from an amount is kept exact for the line.
+LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide);
 
 // The next invoice number of a kind (1 purchase, 4 return), a proposal read without a
 // lock; the save takes the number for good under the lock.

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QUuid>
+#include <QMdiSubWindow>
 
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
@@ -26,6 +26,9 @@ namespace {
 constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
 QString Plain(double value) { return platform::Grid::ValueText(QVariant(value)); }
+void Yield(int times) {
+  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+}
 double Number(const QString& text) { return Numeric::NumericPrefix(RemoveCommas(text).trimmed()); }
 
 }  // namespace
@@ -34,22 +37,27 @@ frmBuy::frmBuy(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmBuy"));
   setAttribute(Qt::WA_DeleteOnClose);
   BuildUi();
+}
+
+void frmBuy::Form_Load() {
+  mLoaded = true;
+  setProperty("HelpContextID", mode_ == 1 ? 5002 : 5003);
   MessageBox::FormInit(this);
   FillComboPayType();
   NewFactor();
-  FillAccountingGroup(1);
+  FillAccountingGroup(mode_ == 1 ? 1 : 4);
   FillComboWarehouseSelector();
   btnSerial->setVisible(mduPublicMethod::IsSerialEnable());
-  mLoaded = true;
 }
 
 void frmBuy::SetMode(int mode) {
   const bool changed = mode != mode_;
   mode_ = mode;
+  if (!mLoaded || !changed) return;
   setProperty("HelpContextID", mode == 1 ? 5002 : 5003);
-  // The account follows the kind of the invoice.
-  if (changed) FillAccountingGroup(mode == 1 ? 1 : 4);
-  if (changed) mNoTouched = true;
+  // The open window changes its kind: the account and the number follow it.
+  FillAccountingGroup(mode == 1 ? 1 : 4);
+  mNoTouched = true;
 }
 
 void frmBuy::BuildUi() {
@@ -71,7 +79,7 @@ void frmBuy::BuildUi() {
   };
   txtNo = box("txtNo");
   txtDate1 = box("txtDate1");
-  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1->setInputMask(QStringLiteral("0000/00/00;_"));
   txtSearch = box("txtSearch");
   txtSearch->setReadOnly(true);
   txtAccountingGroupName = box("txtAccountingGroupName");
@@ -167,7 +175,7 @@ void frmBuy::BuildUi() {
   const int widths[] = {0, 465, 1590, 2550, 900, 1170, 915, 960, 1725, 1200};
   for (int c = 0; c < 10; ++c) {
     Grid1->SetTextMatrix(0, c, headings[c]);
-    Grid1->SetColWidth(c, widths[c]);
+    Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   }
   Grid1->SetColHidden(0, true);
   layout->addWidget(Grid1, row, 0, 1, 9);
@@ -267,6 +275,14 @@ void frmBuy::SetBox(QLineEdit* box, double value) {
   box->setProperty("shownText", shown);
 }
 
+void frmBuy::SetPercentBox(QLineEdit* box, double value) {
+  // Shown to the decimals setting; the line keeps the exact percent.
+  const QString shown = Plain(purchase::RoundEven(value, mduPublicMethod::GetQtyDecimals()));
+  box->setText(shown);
+  box->setProperty("plainValue", value);
+  box->setProperty("shownText", shown);
+}
+
 double frmBuy::BoxValue(const QLineEdit* box) const {
   // A box the window formatted keeps its unrounded value until the user changes it.
   if (box->property("shownText").toString() == box->text() && box->property("plainValue").isValid())
@@ -286,18 +302,12 @@ void frmBuy::CalculateDiscount() {
   const bool taxPercent = mTaxSide == purchase::Typed::Percent;
   const purchase::LineAmounts a = purchase::ComputeLine(
       p, percent ? BoxValue(txtDiscountPercent) : BoxValue(txtDiscountFee), mDiscountSide,
-      taxPercent ? BoxValue(txtTaxPercent) : BoxValue(txtTaxFee), mTaxSide, mduPublicMethod::GetQtyDecimals());
+      taxPercent ? BoxValue(txtTaxPercent) : BoxValue(txtTaxFee), mTaxSide);
   if (percent) SetBox(txtDiscountFee, a.discountFee);
-  else {
-    txtDiscountPercent->setText(Plain(a.discountPercent));
-    txtDiscountPercent->setProperty("plainValue", QVariant());
-  }
+  else SetPercentBox(txtDiscountPercent, a.discountPercent);
   SetBox(txtTotalAfterDiscount, a.afterDiscount);
   if (taxPercent) SetBox(txtTaxFee, a.taxFee);
-  else {
-    txtTaxPercent->setText(Plain(a.taxPercent));
-    txtTaxPercent->setProperty("plainValue", QVariant());
-  }
+  else SetPercentBox(txtTaxPercent, a.taxPercent);
   SetBox(txtTotalwithTax, a.withTax);
 }
 
@@ -370,7 +380,6 @@ void frmBuy::NewFactor() {
   mduDate::RefreshToday();
   txtDate1->setText(gToday);
   txtSearch->clear();
-  mSerialOwner = QStringLiteral("%1:%2").arg(gStationID).arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(239, 235, 222));
   setPalette(pal);
@@ -382,6 +391,8 @@ void frmBuy::SetNumberBox(const QString& number) {
 }
 
 void frmBuy::Activate() {
+  if (mActivating) return;
+  mActivating = true;
   // Only a number the user has not typed is replaced by a fresh proposal.
   if (mNoTouched) {
     try {
@@ -396,17 +407,32 @@ void frmBuy::Activate() {
   Barcode = txtBarcode->text().trimmed();
   txtName->setText(Barcode.isEmpty() ? QString() : mduPublicMethod::GetName(Barcode));
   gActiveForm = this;
+  Yield(12);
   txtBarcode->setFocus();
+  Yield(12);
   if (!txtName->text().isEmpty()) txtQTY->setFocus();
+  Yield(12);
+  mActivating = false;
 }
 
-bool frmBuy::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
-    const bool r = QWidget::event(e);
-    if (mLoaded && (e->type() == QEvent::Show || isVisible())) Activate();
-    return r;
+void frmBuy::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!mLoaded) {
+    Form_Load();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+      connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Activate();
+      });
+    }
   }
-  return QWidget::event(e);
+  Activate();
+}
+
+void frmBuy::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && mLoaded && isVisible() &&
+      !qobject_cast<QMdiSubWindow*>(parentWidget()))
+    Activate();
 }
 
 void frmBuy::closeEvent(QCloseEvent* e) {

@@ -68,7 +68,6 @@ class frmBuy : public QWidget,
   QString GetSumQty() const;
   bool SaveRoutine();
   bool Saved() const { return mSaved; }
-  QString SerialOwner() const { return mSerialOwner; }
 
   // Handlers.
   void btnSelectAccout_Click();
@@ -127,13 +126,16 @@ class frmBuy : public QWidget,
   QPushButton* btnSerial = nullptr;
 
  protected:
-  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildUi();
+  void Form_Load();
   void SetBox(QLineEdit* box, double value);  // shown formatted, the value kept unrounded
+  void SetPercentBox(QLineEdit* box, double value);
   double BoxValue(const QLineEdit* box) const;
   void RecomputeLine();
   void SetNumberBox(const QString& number);
@@ -148,8 +150,8 @@ class frmBuy : public QWidget,
   bool mSerials = false;
   bool mNoTouched = true;
   bool mLoaded = false;
+  bool mActivating = false;
   QString mLookUpTag;
-  QString mSerialOwner;
   purchase::Typed mDiscountSide = purchase::Typed::Percent;
   purchase::Typed mTaxSide = purchase::Typed::Percent;
 };

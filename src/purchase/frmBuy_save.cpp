@@ -4,6 +4,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/PendingSerials.h"
 #include "core/TextRoutines.h"
 #include "core/mduDate.h"
 #include "core/mduPublicMethod_lookups.h"
@@ -20,6 +21,8 @@ constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReadin
 void Warn(const QString& text) {
   MessageBox::MsgBox(text, MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
 }
+
+QString Plain(double value) { return platform::Grid::ValueText(QVariant(value)); }
 
 double Cell(const platform::Grid* grid, int row, int col) {
   return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)).trimmed());
@@ -38,8 +41,8 @@ void frmBuy::btnFinalSave_Click() {
 }
 
 bool frmBuy::DateAccepted() {
-  const QString text = txtDate1->text();
-  if (text == QStringLiteral("____/__/__") || text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("/  /")) {
+  const QString text = txtDate1->displayText();
+  if (text == QStringLiteral("____/__/__")) {
     Warn(QStringLiteral("تاريخ را وارد نمائيد!"));
     txtDate1->setFocus();
     return false;
@@ -92,7 +95,7 @@ bool frmBuy::SaveRoutine() {
   purchase::PurchaseDocument doc;
   doc.mode = mode_;
   doc.docNoText = txtNo->text();
-  doc.date = txtDate1->text().trimmed();
+  doc.date = txtDate1->displayText().trimmed();
   doc.companyId = CompanyId;
   doc.accountId = AccountingGroupID;
   doc.userId = gUserID;
@@ -104,7 +107,7 @@ bool frmBuy::SaveRoutine() {
   doc.note = txtNote->toPlainText();
   if (cmbWarehouseSelector->currentIndex() >= 0) doc.warehouseCode = cmbWarehouseSelector->currentData();
   doc.temporary = mTemporarySave;
-  if (mSerials) doc.serialOwner = mSerialOwner;
+  if (mSerials) doc.serialOwner = PendingSerials::OwnerKey(this);
   for (int r = 1; r < Grid1->Rows(); ++r) {
     if (Grid1->TextMatrix(r, 2).trimmed().isEmpty()) continue;
     doc.lines.append({Grid1->TextMatrix(r, 2).trimmed(), Cell(Grid1, r, 4), Cell(Grid1, r, 5), Cell(Grid1, r, 6),
@@ -166,13 +169,12 @@ void frmBuy::btnSerial_Click() {
     return box->text().trimmed().isEmpty() ? cell.trimmed() : box->text().trimmed();
   };
   const QString qty = txtQTY->text().trimmed().isEmpty() ? Grid1->TextMatrix(r, 4).trimmed()
-                                                         : QString::number(BoxValue(txtQTY));
+                                                         : Plain(BoxValue(txtQTY));
   Openers::ShowModal(QStringLiteral("frmSerial"), this,
                      {{QStringLiteral("Ean_Code"), pick(txtBarcode, Grid1->TextMatrix(r, 2))},
                       {QStringLiteral("GoodName"), pick(txtName, Grid1->TextMatrix(r, 3))},
                       {QStringLiteral("Qty"), qty},
-                      {QStringLiteral("Code"), 1},
-                      {QStringLiteral("PendingOwner"), mSerialOwner}});
+                      {QStringLiteral("Code"), static_cast<int>(PendingSerials::kPlaceholderCode)}});
   mSerials = true;
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   txtFEE->setFocus();

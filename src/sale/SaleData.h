@@ -43,7 +43,7 @@ struct ActiveGood {
 };
 std::optional<ActiveGood> FindActiveGood(const QString& barcode);
 
-// The EAN_Code of the first active good carrying the spec code; "" when none. Runs on
+// The EAN_Code of the first active good carrying the item code; "" when none. Runs on
 // the open gConnection.
 QString ConvertSpecCodeToEanCode(const QString& specCode);
 

@@ -38,7 +38,7 @@ enum class BarcodeKind {
   TakinBasket,        // 18 characters, Takin scale system on
   PreInvoice,         // "//" and a pre-invoice number
   QuantityAfterScan,  // at most 3 characters, quantity model on
-  Barcode,            // a barcode, a weighed-article label or a spec code
+  Barcode,            // a barcode, a weighed-article label or an item code
 };
 
 struct BarcodeSettings {

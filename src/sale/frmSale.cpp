@@ -333,6 +333,7 @@ void frmSale::BuildLayout() {
     txtQTY->selectAll();
   };
   connect(Grid1, &platform::Grid::DblClick, this, toQuantity);
+  connect(Grid1, &platform::Grid::AfterEdit, this, &frmSale::Grid1_AfterEdit);
   connect(Grid1, &platform::Grid::KeyDownEvent, this, [toQuantity](int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) toQuantity();
   });
@@ -345,7 +346,7 @@ void frmSale::AttachFields() {
   KeyFilter::Attach(txtQTY, FieldKind::Numeric, select | FieldOption::ThousandsOnLeave)->SetEnterHandler([this] {
     const double quantity = CellValue(txtQTY->text());
     if (quantity != 0) {
-      gSaleQty = quantity;
+      entryQty_ = quantity;
       cmdOk_Click();
     }
     return true;
@@ -386,22 +387,22 @@ void frmSale::AttachFields() {
 
 // ---- shared members
 
-int frmSale::mode() const { return gSaleMode; }
-void frmSale::setMode(int value) { gSaleMode = static_cast<qint16>(value); }
-double frmSale::Qty() const { return gSaleQty; }
-void frmSale::SetQty(double quantity) { gSaleQty = quantity; }
-QString frmSale::Barcode() const { return gSaleBarcode; }
-void frmSale::SetBarcode(const QString& barcode) { gSaleBarcode = barcode; }
-double frmSale::Price() const { return gSalePrice; }
-void frmSale::SetPrice(double price) { gSalePrice = price; }
-QString frmSale::userName() const { return gSaleUserName; }
-void frmSale::SetUserName(const QString& name) { gSaleUserName = name; }
-int frmSale::UserIDSelect() const { return gSaleUserIDSelect; }
-void frmSale::SetUserIDSelect(int id) { gSaleUserIDSelect = static_cast<qint16>(id); }
-int frmSale::ChangedRowNo() const { return gSaleChangedRowNo; }
-void frmSale::SetChangedRowNo(int rowNo) { gSaleChangedRowNo = static_cast<qint16>(rowNo); }
-double frmSale::ChangedRowQTY() const { return gSaleChangedRowQTY; }
-void frmSale::SetChangedRowQTY(double quantity) { gSaleChangedRowQTY = quantity; }
+int frmSale::mode() const { return mode_; }
+void frmSale::setMode(int value) { mode_ = static_cast<qint16>(value); }
+double frmSale::Qty() const { return entryQty_; }
+void frmSale::SetQty(double quantity) { entryQty_ = quantity; }
+QString frmSale::Barcode() const { return entryBarcode_; }
+void frmSale::SetBarcode(const QString& barcode) { entryBarcode_ = barcode; }
+double frmSale::Price() const { return entryPrice_; }
+void frmSale::SetPrice(double price) { entryPrice_ = price; }
+QString frmSale::userName() const { return entryUserName_; }
+void frmSale::SetUserName(const QString& name) { entryUserName_ = name; }
+int frmSale::UserIDSelect() const { return entryUserId_; }
+void frmSale::SetUserIDSelect(int id) { entryUserId_ = static_cast<qint16>(id); }
+int frmSale::ChangedRowNo() const { return changedRowNo_; }
+void frmSale::SetChangedRowNo(int rowNo) { changedRowNo_ = static_cast<qint16>(rowNo); }
+double frmSale::ChangedRowQTY() const { return changedRowQty_; }
+void frmSale::SetChangedRowQTY(double quantity) { changedRowQty_ = quantity; }
 
 void frmSale::SetChangedRow(int rowNo, double quantity) {
   SetChangedRowNo(rowNo);
@@ -487,6 +488,7 @@ void frmSale::Form_Activate() {
 
 void frmSale::SetGridHeader() {
   fillingGrid_ = true;
+  lines_.Clear();
   Grid1->SetRows(1);
   Grid1->Clear();
   Grid1->SetRows(2);
@@ -517,15 +519,15 @@ void frmSale::NewFactor() {
     customerTel_.clear();
     customerMobile_.clear();
     customerAddress_.clear();
-    gSaleBarcode.clear();
+    entryBarcode_.clear();
     labelGrams_.clear();
     editRowNo_ = 0;
     newLineNo_ = 0;
-    gTaxValue = 0;
-    gSalePrice = 0;
-    gSaleUnitPrice = 0;
+    entryTax_ = 0;
+    entryPrice_ = 0;
+    entryUnitPrice_ = 0;
     docCode_ = 0;
-    gSaleQty = 0;
+    entryQty_ = 0;
     gRemainAccount = 0;
     selectedCode_ = 0;
     selectedType_ = 0;
@@ -535,19 +537,19 @@ void frmSale::NewFactor() {
     giftCardCredit_ = 0;
     preFactorCode_ = 0;
     companyId_ = 0;
-    gCarId = 0;
+    carId_ = 0;
     checkLoyaltyGift_ = true;
     giftApplied_ = false;
     pickerShown_ = false;
     printAfterSave_ = true;
 
-    gSaleMode = 2;
+    mode_ = 2;
     txtDate->setText(gToday);
     if (kind_ != 0) rdoType_Click(0);
     rdoType[0]->setChecked(true);
     chkA4Prn->setChecked(false);
     setWindowTitle(kSaleTitle);
-    txtNo->setText(GetNewDocNo(gSaleMode));
+    txtNo->setText(GetNewDocNo(mode_));
     FormatNumberBox(txtNo);
 
     cmbReturnCause->setStyleSheet(QStringLiteral("background-color: rgb(213, 226, 255);"));

@@ -2,8 +2,8 @@
 
 // The cash-desk window: one sale or sale-return invoice at a time. The main menu shows
 // the shared first instance; cmdNewSaleForm opens further windows beside it. Dialogs
-// hand their results back through the opener interfaces and the public members below;
-// the values every sale window shares are in sale/SaleState.h.
+// hand their results back through the opener interfaces and the public members below.
+// The lines are numbers in Lines(); the grid Grid1 only shows them.
 //
 // The implementation is split by concern: frmSale.cpp (layout, load, activation,
 // NewFactor, exit, new windows), frmSale_modes.cpp (sale and return, lookup lists),
@@ -16,6 +16,7 @@
 
 #include "core/Openers.h"
 #include "platform/ErrObject.h"
+#include "sale/SaleLines.h"
 
 class QCheckBox;
 class QComboBox;
@@ -55,7 +56,7 @@ class frmSale : public QWidget,
   explicit frmSale(QWidget* parent = nullptr);
   ~frmSale() override;
 
-  // Shared members (they write the values of sale/SaleState.h).
+  // The item being entered and the kind of invoice, of this window.
   int mode() const;
   void setMode(int value);
   double Qty() const;
@@ -94,6 +95,9 @@ class frmSale : public QWidget,
   QString LastBarcode() const { return lastBarcode_; }
   QString LabelGrams() const { return labelGrams_; }
   double DocCode() const { return docCode_; }
+  qint32 CarId() const { return carId_; }
+  // The invoice lines as numbers: what the totals and the save read.
+  const sale::SaleLines& Lines() const { return lines_; }
 
   // Lifecycle.
   Q_INVOKABLE void Form_Load();
@@ -180,6 +184,9 @@ class frmSale : public QWidget,
   void RefreshQtyLabel();
   void ResetEntryFields();
   void txtQTY_Validate();
+  void ShowLine(int lineNo);
+  void ShowLineQuantity(int lineNo);
+  void Grid1_AfterEdit(int row, int col);
 
   // frmSale_barcode.cpp
   void HandleBarcodeText();
@@ -327,4 +334,20 @@ class frmSale : public QWidget,
   bool goodAskQty_ = false;    // AQIS of the good being entered
   bool changedRowSet_ = false; // frmChangeQty confirmed during this Ctrl+Q
   int kind_ = 0;               // 0 sale, 1 sale return
+  qint16 mode_ = 2;            // TransType of the invoice: 2 sale, 3 sale return
+  qint32 carId_ = 0;           // Car.Id of the vehicle of the invoice, 0 = none
+  sale::SaleLines lines_;
+
+  // The item being entered: set by the barcode box, the dialogs and pricing, written
+  // into lines_ by AddToList, then cleared.
+  QString entryBarcode_;
+  double entryQty_ = 0;
+  double entryPrice_ = 0;      // extra price picked in frmSelectPrice, 0 = none
+  double entryUnitPrice_ = 0;  // unit price settled by pricing
+  qint16 entryTax_ = 0;        // tax percent of the good
+  qint16 entryGType_ = 1;      // GType of the good; 1 between entries
+  QString entryUserName_;      // salesperson picked for the good
+  qint16 entryUserId_ = 0;
+  qint16 changedRowNo_ = 0;    // line number returned by frmChangeQty
+  double changedRowQty_ = 0;   // and its new quantity
 };

@@ -1,5 +1,5 @@
 // The barcode box: card numbers, scale baskets, pre-invoice numbers, quantities typed
-// after a scan, and barcodes (plain, weighed-article labels, spec codes).
+// after a scan, and barcodes (plain, weighed-article labels, item codes).
 //
 // A keyboard-wedge scanner types its code into the box and ends it with Enter; the box
 // itself is the input buffer, so the code is complete when Enter arrives and is handled
@@ -21,7 +21,6 @@
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
-#include "sale/SaleState.h"
 #include "sale/frmSale.h"
 
 using namespace MainModule;
@@ -96,7 +95,7 @@ void frmSale::HandleBarcodeText() {
 
 void frmSale::GetBarcode() {
   try {
-    // A spec code is converted once; a converted barcode still not found is not found.
+    // An item code is converted once; a converted barcode still not found is not found.
     bool converted = false;
     for (;;) {
       editRowNo_ = 0;
@@ -104,21 +103,21 @@ void frmSale::GetBarcode() {
       if (!gWeightCode.isEmpty()) {
         const WeighedLabel label = ParseWeighedLabel(text, gWeightCode);
         if (label.isLabel) {
-          gSaleBarcode = label.barcode;
+          entryBarcode_ = label.barcode;
           labelGrams_ = label.grams;
         } else {
-          gSaleBarcode = text;
+          entryBarcode_ = text;
           const double typed = CellValue(txtQTY->text());
           labelGrams_ = typed != 0 ? PlainNumber(typed) : QString();
         }
       } else {
-        gSaleBarcode = text;
+        entryBarcode_ = text;
       }
 
-      const std::optional<ActiveGood> good = FindActiveGood(gSaleBarcode);
+      const std::optional<ActiveGood> good = FindActiveGood(entryBarcode_);
       if (!good) {
         // No connection: the entry stops here, nothing is added.
-        gSaleBarcode.clear();
+        entryBarcode_.clear();
         labelGrams_.clear();
         return;
       }
@@ -156,12 +155,12 @@ void frmSale::GetBarcode() {
         return;
       }
       QApplication::beep();
-      gSaleBarcode.clear();
+      entryBarcode_.clear();
       labelGrams_.clear();
       break;
     }
 
-    if (!gSaleBarcode.isEmpty()) {
+    if (!entryBarcode_.isEmpty()) {
       AddFoundGood(goodAskQty_);
     } else {
       txtBarcode->setFocus(Qt::OtherFocusReason);
@@ -177,17 +176,17 @@ void frmSale::GetBarcode() {
 bool frmSale::AddFoundGood(bool askQty) {
   if (mduPublicMethod::IsAskQty() || askQty) {
     searchCancel_ = false;
-    Openers::ShowModal(QStringLiteral("frmAskQty"), this, {{QStringLiteral("eanCode"), gSaleBarcode}});
+    Openers::ShowModal(QStringLiteral("frmAskQty"), this, {{QStringLiteral("eanCode"), entryBarcode_}});
     if (searchCancel_) {
       // The prompt was left with its exit button: the entry is dropped.
-      gSaleBarcode.clear();
+      entryBarcode_.clear();
       labelGrams_.clear();
       txtBarcode->clear();
       txtBarcode->setFocus(Qt::OtherFocusReason);
       return false;
     }
   } else {
-    gSaleQty = 1.0;
+    entryQty_ = 1.0;
   }
   AfterGoodSelect();
   AddToList();
@@ -202,11 +201,11 @@ void frmSale::btnBarcodeSearch_Click() {
     Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
     QApplication::restoreOverrideCursor();
     btnBarcodeSearch->setEnabled(true);
-    txtBarcode->setText(gSaleBarcode);
-    if (!gSaleBarcode.isEmpty()) {
+    txtBarcode->setText(entryBarcode_);
+    if (!entryBarcode_.isEmpty()) {
       bool askQty = false;
       if (!mduPublicMethod::IsAskQty()) {
-        const std::optional<ActiveGood> good = FindActiveGood(gSaleBarcode);
+        const std::optional<ActiveGood> good = FindActiveGood(entryBarcode_);
         askQty = good && good->askQty;
       }
       AddFoundGood(askQty);
@@ -225,24 +224,17 @@ void frmSale::btnBarcodeSearch_Click() {
 }
 
 QString frmSale::GetQty() {
-  double total = 0;
-  for (int r = 1; r <= Grid1->Rows() - 1; ++r) total += CellValue(Grid1->TextMatrix(r, 4));
-  return PlainNumber(total);
+  return PlainNumber(lines_.Quantity());
 }
 
 void frmSale::GetQty2(const QString& quantityText) {
   try {
-    int row = 0;
-    for (int r = 1; r <= Grid1->Rows() - 1 && row == 0; ++r)
-      if (Grid1->TextMatrix(r, 2).trimmed().compare(lastBarcode_, Qt::CaseInsensitive) == 0) row = r;
-    if (row != 0 && Grid1->Rows() > 2) {
-      const double old = CellValue(Grid1->TextMatrix(row, 4));
+    const int row = lines_.Find(lastBarcode_);
+    if (row != 0) {
+      sale::SaleLine& line = lines_.Line(row);
       const double typed = Numeric::NumericPrefix(quantityText);
-      Grid1->SetTextMatrix(row, 4, PlainNumber(old == 1 ? typed : old + typed));
-      const double q = CellValue(Grid1->TextMatrix(row, 4));
-      const double f = CellValue(Grid1->TextMatrix(row, 5));
-      const double t = CellValue(Grid1->TextMatrix(row, 6));
-      Grid1->SetTextMatrix(row, 7, PlainNumber(LineTotal(q, f, t)));
+      line.qty = line.qty == 1 ? typed : line.qty + typed;
+      ShowLineQuantity(row);
     }
     CalculateSum();
     SendToDisPlay(txtSum->text());

@@ -13,7 +13,6 @@
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
 #include "sale/SaleRoutines.h"
-#include "sale/SaleState.h"
 #include "sale/frmSale.h"
 
 using namespace MainModule;
@@ -133,7 +132,7 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
       Grid1->setFocus(Qt::ShortcutFocusReason);
     } else if (ctrl && keyCode == Letter('L')) {
       btnBarcodeSearch_Click();
-      if (gSaleBarcode.isEmpty()) txtBarcode->setFocus(Qt::OtherFocusReason);
+      if (entryBarcode_.isEmpty()) txtBarcode->setFocus(Qt::OtherFocusReason);
     } else if (shift == 0 && keyCode == vbKeyEscape) {
       if (!frmDetail->isHidden()) {
         frmDetail->hide();
@@ -169,20 +168,17 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
 }
 
 void frmSale::ChangeLineQuantity() {
-  const int lastLine = Grid1->Rows() - 2;
-  const int row = Grid1->Row() <= lastLine && Grid1->Row() >= 0 ? Grid1->Row() : lastLine;
-  const int rowNo = static_cast<int>(CellValue(Grid1->TextMatrix(row, 1)));
-  const double rowQty = CellValue(Grid1->TextMatrix(row, 4));
+  const int lastLine = lines_.Count();
+  const int row = Grid1->Row() <= lastLine && Grid1->Row() >= 1 ? Grid1->Row() : lastLine;
+  const int rowNo = row;
+  const double rowQty = row >= 1 ? lines_.Line(row).qty : 0;
   changedRowSet_ = false;
   Openers::ShowModal(QStringLiteral("frmChangeQty"), this, {{QStringLiteral("RowNo"), rowNo}, {QStringLiteral("RowQTY"), rowQty}});
   if (changedRowSet_) {
-    const int n = gSaleChangedRowNo;
-    if (n != 0 && n <= Grid1->Rows() - 2) {
-      Grid1->SetTextMatrix(n, 4, PlainNumber(gSaleChangedRowQTY));
-      const double q = CellValue(Grid1->TextMatrix(n, 4));
-      const double f = CellValue(Grid1->TextMatrix(n, 5));
-      const double t = CellValue(Grid1->TextMatrix(n, 6));
-      Grid1->SetTextMatrix(n, 7, PlainNumber(q * f + f * q * t / 100));
+    const int n = changedRowNo_;
+    if (n >= 1 && n <= lines_.Count()) {
+      lines_.Line(n).qty = changedRowQty_;
+      ShowLineQuantity(n);
       CalculateSum();
       SendToDisPlay(txtSum->text());
     }

@@ -1,9 +1,9 @@
 // The lines grid and the manual line panel: writing a line (new, merged with the line
 // of the same barcode, or the rewrite of the line being edited), deleting a line, and
-// copying a line back into the entry fields.
+// copying a line back into the entry fields. The line's numbers live in lines_; the
+// grid row of a line (its line number) shows them.
 
 #include <QApplication>
-#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -15,7 +15,6 @@
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
-#include "sale/SaleState.h"
 #include "sale/frmSale.h"
 
 using namespace MainModule;
@@ -29,99 +28,109 @@ constexpr int kNo = 1, kBarcode = 2, kName = 3, kQty = 4, kFee = 5, kTax = 6, kT
 
 }  // namespace
 
+void frmSale::ShowLine(int lineNo) {
+  const SaleLine& line = lines_.Line(lineNo);
+  const int decimals = mduPublicMethod::GetQtyDecimals();
+  Grid1->SetTextMatrix(lineNo, kNo, QString::number(lineNo));
+  Grid1->SetTextMatrix(lineNo, kBarcode, line.barcode);
+  Grid1->SetTextMatrix(lineNo, kName, line.name);
+  Grid1->SetTextMatrix(lineNo, kQty, FormatCell(PlainNumber(line.qty), decimals, false));
+  Grid1->SetTextMatrix(lineNo, kFee, FormatCell(PlainNumber(line.fee), decimals, true));
+  Grid1->SetTextMatrix(lineNo, kTax, QString::number(line.tax));
+  Grid1->SetTextMatrix(lineNo, kTotal, FormatCell(PlainNumber(line.Total()), decimals, true));
+  Grid1->SetTextMatrix(lineNo, kSaler, line.salerName);
+  Grid1->SetTextMatrix(lineNo, kSalerId, QString::number(line.salerId));
+  Grid1->SetTextMatrix(lineNo, kGType, QString::number(line.gtype));
+}
+
+void frmSale::ShowLineQuantity(int lineNo) {
+  const SaleLine& line = lines_.Line(lineNo);
+  Grid1->SetTextMatrix(lineNo, kQty, PlainNumber(line.qty));
+  Grid1->SetTextMatrix(lineNo, kTotal, PlainNumber(line.Total()));
+}
+
+void frmSale::Grid1_AfterEdit(int row, int col) {
+  if (row < 1 || row > lines_.Count() || (col != kQty && col != kFee)) return;
+  SaleLine& line = lines_.Line(row);
+  (col == kQty ? line.qty : line.fee) = CellValue(Grid1->TextMatrix(row, col));
+  fillingGrid_ = true;
+  ShowLine(row);
+  fillingGrid_ = false;
+  CalculateSum();
+}
+
 void frmSale::AddToList() {
   try {
-    if (Numeric::NumericPrefix(labelGrams_.trimmed()) == 0 && gSaleQty == 0) {
+    if (Numeric::NumericPrefix(labelGrams_.trimmed()) == 0 && entryQty_ == 0) {
       txtBarcode->setFocus(Qt::OtherFocusReason);
       return;
     }
     fillingGrid_ = true;
-    const double p = gSaleUnitPrice;
-    const double t = gTaxValue;
+    const bool weighed = !labelGrams_.isEmpty();
+    const double labelQty = weighed ? CellValue(labelGrams_) / 1000 : 0;
     int row = 0;
-    if (editRowNo_ != 0) {
+    if (editRowNo_ >= 1 && editRowNo_ <= lines_.Count()) {
       row = editRowNo_;
-      const double q = gSaleQty;
-      Grid1->SetTextMatrix(row, kNo, QString::number(row));
-      Grid1->SetTextMatrix(row, kBarcode, gSaleBarcode);
-      Grid1->SetTextMatrix(row, kName, txtName->text().trimmed());
-      Grid1->SetTextMatrix(row, kQty, PlainNumber(q));
-      Grid1->SetTextMatrix(row, kFee, PlainNumber(p));
-      Grid1->SetTextMatrix(row, kTax, PlainNumber(t));
-      Grid1->SetTextMatrix(row, kTotal, PlainNumber(LineTotal(q, p, t)));
-      Grid1->SetTextMatrix(row, kSaler, gSaleUserName);
-      Grid1->SetTextMatrix(row, kSalerId, QString::number(gSaleUserIDSelect));
-      Grid1->SetTextMatrix(row, kGType, QString::number(gSaleGType));
-      lastBarcode_ = gSaleBarcode;
+      SaleLine& line = lines_.Line(row);
+      line.barcode = entryBarcode_;
+      line.name = txtName->text().trimmed();
+      line.qty = entryQty_;
+      line.fee = entryUnitPrice_;
+      line.tax = entryTax_;
+      line.salerName = entryUserName_;
+      line.salerId = entryUserId_;
+      line.gtype = entryGType_;
+      lastBarcode_ = entryBarcode_;
     } else {
-      const int n = Grid1->Rows() - 1;
-      int same = 0;
-      if (gSalesAddToListQty == 0) {
-        for (int r = 1; r <= Grid1->Rows() - 1 && same == 0; ++r)
-          if (Grid1->TextMatrix(r, kBarcode).trimmed().compare(gSaleBarcode, Qt::CaseInsensitive) == 0) same = r;
-      }
+      const int same = gSalesAddToListQty == 0 ? lines_.Find(entryBarcode_) : 0;
       if (same != 0) {
+        // The merged line takes the latest price and tax for its whole quantity.
         row = same;
-        const double old = CellValue(Grid1->TextMatrix(row, kQty));
-        const bool weighed = !labelGrams_.isEmpty();
-        const double added = weighed ? CellValue(labelGrams_) / 1000 : gSaleQty;
-        Grid1->SetTextMatrix(row, kQty, PlainNumber(old + added));
-        Grid1->SetTextMatrix(row, kFee, PlainNumber(p));
-        Grid1->SetTextMatrix(row, kTax, PlainNumber(t));
-        const double q = CellValue(Grid1->TextMatrix(row, kQty));
-        Grid1->SetTextMatrix(row, kTotal, PlainNumber(LineTotal(q, p, t)));
-        Grid1->SetTextMatrix(row, kGType, QString::number(gSaleGType));
+        SaleLine& line = lines_.Line(row);
+        line.qty += weighed ? labelQty : entryQty_;
+        line.fee = entryUnitPrice_;
+        line.tax = entryTax_;
+        line.gtype = entryGType_;
         if (!weighed) {
-          Grid1->SetTextMatrix(row, kSaler, gSaleUserName);
-          Grid1->SetTextMatrix(row, kSalerId, QString::number(gSaleUserIDSelect));
-          lastBarcode_ = gSaleBarcode;
+          line.salerName = entryUserName_;
+          line.salerId = entryUserId_;
+          lastBarcode_ = entryBarcode_;
         }
       } else {
-        row = Grid1->Rows() - 1;
-        Grid1->SetTextMatrix(row, kNo, QString::number(n));
-        Grid1->SetTextMatrix(row, kBarcode, gSaleBarcode);
-        Grid1->SetTextMatrix(row, kName, txtName->text().trimmed());
-        if (!labelGrams_.isEmpty()) {
-          const double w = CellValue(labelGrams_);
-          Grid1->SetTextMatrix(row, kQty, PlainNumber(w / 1000));
-          Grid1->SetTextMatrix(row, kTotal, PlainNumber((w * p / 1000) * t / 100 + w * p / 1000));
-        } else {
-          Grid1->SetTextMatrix(row, kQty, PlainNumber(gSaleQty));
-          Grid1->SetTextMatrix(row, kTotal, PlainNumber(LineTotal(gSaleQty, p, t)));
-          lastBarcode_ = gSaleBarcode;
-        }
-        Grid1->SetTextMatrix(row, kFee, PlainNumber(p));
-        Grid1->SetTextMatrix(row, kTax, PlainNumber(t));
-        Grid1->SetTextMatrix(row, kSaler, gSaleUserName);
-        Grid1->SetTextMatrix(row, kSalerId, QString::number(gSaleUserIDSelect));
-        Grid1->SetTextMatrix(row, kGType, QString::number(gSaleGType));
-        Grid1->SetRows(Grid1->Rows() + 1);
+        SaleLine line;
+        line.barcode = entryBarcode_;
+        line.name = txtName->text().trimmed();
+        line.qty = weighed ? labelQty : entryQty_;
+        line.fee = entryUnitPrice_;
+        line.tax = entryTax_;
+        line.salerName = entryUserName_;
+        line.salerId = entryUserId_;
+        line.gtype = entryGType_;
+        if (!weighed) lastBarcode_ = entryBarcode_;
+        row = lines_.Append(line);
+        Grid1->SetRows(row + 2);
         Grid1->SetRowHeight(Grid1->Rows() - 1, platform::TwipsToPixels(400));
       }
     }
+    // The grid shows the line formatted; the numbers stay in lines_.
+    ShowLine(row);
     // The customer monitor's copy of the line: later work.
 
-    gSaleBarcode.clear();
+    entryBarcode_.clear();
     labelGrams_.clear();
-    gSaleUserName.clear();
+    entryUserName_.clear();
     txtBarcode->clear();
     txtName->clear();
     txtQTY->setText(QStringLiteral("0"));
     txtFEE->setText(QStringLiteral("0"));
     txtPRICE->setText(QStringLiteral("0"));
-    gSaleQty = 0;
-    gSalePrice = 0;
-    gSaleUnitPrice = 0;
-    gTaxValue = 0;
-    gSaleUserIDSelect = 0;
-    gSaleGType = 1;
+    entryQty_ = 0;
+    entryPrice_ = 0;
+    entryUnitPrice_ = 0;
+    entryTax_ = 0;
+    entryUserId_ = 0;
+    entryGType_ = 1;
 
-    if (Grid1->Rows() >= 2) {
-      const int decimals = mduPublicMethod::GetQtyDecimals();
-      Grid1->SetTextMatrix(row, kQty, FormatCell(Grid1->TextMatrix(row, kQty), decimals, false));
-      Grid1->SetTextMatrix(row, kFee, FormatCell(Grid1->TextMatrix(row, kFee), decimals, true));
-      Grid1->SetTextMatrix(row, kTotal, FormatCell(Grid1->TextMatrix(row, kTotal), decimals, true));
-    }
     editRowNo_ = 0;
     Grid1->SetRowCol(Grid1->Rows() - 1, kBarcode);
     Grid1->SetTopRow(Grid1->Rows() - 1);
@@ -137,14 +146,27 @@ void frmSale::EditRowRoutine() {
   try {
     const int row = Grid1->Row();
     if (row < 1) return;
-    editRowNo_ = static_cast<int>(std::nearbyint(CellValue(Grid1->TextMatrix(row, kNo))));
-    txtBarcode->setText(Grid1->TextMatrix(row, kBarcode));
-    gSaleBarcode = txtBarcode->text();
-    txtName->setText(Grid1->TextMatrix(row, kName));
-    txtQTY->setText(Grid1->TextMatrix(row, kQty));
-    txtFEE->setText(Grid1->TextMatrix(row, kFee));
-    txtPRICE->setText(Grid1->TextMatrix(row, kTotal));
-    if (!gSaleBarcode.isEmpty() && !txtSTOCK->isHidden()) txtSTOCK->setText(PlainNumber(GetStock(gSaleBarcode)));
+    if (row > lines_.Count()) {
+      // The empty last row: the next Add makes a new line.
+      editRowNo_ = 0;
+      txtBarcode->clear();
+      entryBarcode_.clear();
+      txtName->clear();
+      txtQTY->clear();
+      txtFEE->clear();
+      txtPRICE->clear();
+      return;
+    }
+    const SaleLine& line = lines_.Line(row);
+    editRowNo_ = row;
+    txtBarcode->setText(line.barcode);
+    entryBarcode_ = line.barcode;
+    txtName->setText(line.name);
+    // The exact numbers, not the rounded cells: Add takes the quantity from txtQTY.
+    txtQTY->setText(PlainNumber(line.qty));
+    txtFEE->setText(PlainNumber(line.fee));
+    txtPRICE->setText(PlainNumber(line.Total()));
+    if (!entryBarcode_.isEmpty() && !txtSTOCK->isHidden()) txtSTOCK->setText(PlainNumber(GetStock(entryBarcode_)));
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("EditRowRoutine"));
   }
@@ -161,12 +183,12 @@ void frmSale::RefreshQtyLabel() {
 
 void frmSale::cmdOk_Click() {
   try {
-    if (gSaleQty == 0) {
-      gSaleQty = CellValue(txtQTY->text());
-      if (gSaleQty == 0) gSaleQty = 1;
+    if (entryQty_ == 0) {
+      entryQty_ = CellValue(txtQTY->text());
+      if (entryQty_ == 0) entryQty_ = 1;
     }
-    gSaleBarcode = RemoveQuotes(txtBarcode->text().trimmed());
-    if (BarcodeExists(gSaleBarcode)) {
+    entryBarcode_ = RemoveQuotes(txtBarcode->text().trimmed());
+    if (BarcodeExists(entryBarcode_)) {
       if (QtyDigitCount(txtQTY->text()) > 3) {
         const int answer = MessageBox::MsgBox(
             QStringLiteral("'تعداد' وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد؟"),
@@ -201,8 +223,9 @@ void frmSale::cmdDel_Click() {
       gRePassOK = true;
     }
     const int row = Grid1->Row();
-    if (row >= 1 && row <= Grid1->Rows() - 2 && !Grid1->TextMatrix(row, kBarcode).isEmpty()) {
+    if (row >= 1 && row <= lines_.Count() && !lines_.Line(row).barcode.isEmpty()) {
       fillingGrid_ = true;
+      lines_.Remove(row);
       Grid1->RemoveItem(row);
       for (int r = 1; r <= Grid1->Rows() - 2; ++r) Grid1->SetTextMatrix(r, kNo, QString::number(r));
       fillingGrid_ = false;
@@ -220,7 +243,7 @@ void frmSale::cmdDel_Click() {
 }
 
 void frmSale::ResetEntryFields() {
-  gSaleBarcode.clear();
+  entryBarcode_.clear();
   txtBarcode->clear();
   txtName->clear();
   txtSTOCK->clear();

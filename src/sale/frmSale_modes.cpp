@@ -13,7 +13,6 @@
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
-#include "sale/SaleState.h"
 #include "sale/frmSale.h"
 
 using namespace MainModule;
@@ -47,7 +46,7 @@ void FillList(QComboBox* list, const QString& sql) {
 
 void frmSale::ApplyKind(int index) {
   kind_ = index;
-  gSaleMode = index == 0 ? 2 : 3;
+  mode_ = index == 0 ? 2 : 3;
   rdoType[index]->setChecked(true);
   const QColor sale(128, 169, 255);
   const QColor saleLight(213, 226, 255);
@@ -74,7 +73,7 @@ void frmSale::rdoType_Click(int index) {
       FillComboAccountingGroupDebit(2, owing ? companyId_ : 0, true);
       FillComboAccountingGroupCredit(2, 0, true);
     }
-    txtNo->setText(GetNewDocNo(gSaleMode));
+    txtNo->setText(GetNewDocNo(mode_));
     FormatNumberBox(txtNo);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("rdoType_Click"));

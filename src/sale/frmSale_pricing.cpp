@@ -1,5 +1,5 @@
 // Pricing a found good: extra price, salesperson, campaign, sale or wholesale price,
-// tax, kind and stock of the good in gSaleBarcode.
+// tax, kind and stock of the good in entryBarcode_.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,7 +13,6 @@
 #include "core/mduPublicMethod_settings.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
-#include "sale/SaleState.h"
 #include "sale/frmSale.h"
 
 using namespace MainModule;
@@ -39,39 +38,39 @@ bool HasExtraPrices(QString& barcode) {
 
 void frmSale::AfterGoodSelect() {
   try {
-    if (HasExtraPrices(gSaleBarcode) && mduPublicMethod::IsMorePrice()) {
+    if (HasExtraPrices(entryBarcode_) && mduPublicMethod::IsMorePrice()) {
       pickerShown_ = true;
       Openers::ShowModal(QStringLiteral("frmSelectPrice"), this,
-                         {{QStringLiteral("Ean_Code"), gSaleBarcode}, {QStringLiteral("CompanyId"), companyId_}});
+                         {{QStringLiteral("Ean_Code"), entryBarcode_}, {QStringLiteral("CompanyId"), companyId_}});
     }
     if (mduPublicMethod::IsUseUserIDInSale()) {
       pickerShown_ = true;
       Openers::ShowModal(QStringLiteral("frmUserSelect"), this);
     }
 
-    const std::optional<GoodPrice> good = ReadGoodPrice(gSaleBarcode, IsWholesale(), txtDate->text().trimmed());
+    const std::optional<GoodPrice> good = ReadGoodPrice(entryBarcode_, IsWholesale(), txtDate->text().trimmed());
     if (good) {
       if (!good->found) {
-        gSaleBarcode.clear();
+        entryBarcode_.clear();
         txtName->clear();
         txtSTOCK->clear();
-        gSaleUnitPrice = 0;
-        gTaxValue = 0;
-        gSaleGType = 1;
+        entryUnitPrice_ = 0;
+        entryTax_ = 0;
+        entryGType_ = 1;
       } else {
         txtName->setText(good->name);
-        gSaleUnitPrice = good->price;
-        gTaxValue = good->tax;
-        gSaleGType = good->gtype;
+        entryUnitPrice_ = good->price;
+        entryTax_ = good->tax;
+        entryGType_ = good->gtype;
       }
     }
-    if (!txtSTOCK->isHidden()) txtSTOCK->setText(PlainNumber(GetStock(gSaleBarcode)));
-    if (gSalePrice > 0) {
-      gSaleUnitPrice = gSalePrice;
-      gSalePrice = 0;
+    if (!txtSTOCK->isHidden()) txtSTOCK->setText(PlainNumber(GetStock(entryBarcode_)));
+    if (entryPrice_ > 0) {
+      entryUnitPrice_ = entryPrice_;
+      entryPrice_ = 0;
     }
-    if (gSaleUnitPrice == 0)
-      gSaleUnitPrice = CellValue(MessageBox::InputBox(QStringLiteral("قيمت را وارد نمائيد"), gCompanyName));
+    if (entryUnitPrice_ == 0)
+      entryUnitPrice_ = CellValue(MessageBox::InputBox(QStringLiteral("قيمت را وارد نمائيد"), gCompanyName));
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("AfterGoodSelect"));
   }

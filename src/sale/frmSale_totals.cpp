@@ -1,6 +1,6 @@
 // The totals panel: payable total, discount and its percent, side costs and their
-// percent, tax, amount received, change, rounding and profit. Everything works on the
-// texts of the boxes and of the lines grid; nothing is written to the database.
+// percent, tax, amount received, change, rounding and profit. The lines are read as
+// numbers from lines_, never from the grid; nothing is written to the database.
 
 #include <QApplication>
 #include <QLabel>
@@ -11,7 +11,6 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
-#include "platform/Grid.h"
 #include "sale/SaleRoutines.h"
 #include "sale/frmSale.h"
 
@@ -55,13 +54,8 @@ void frmSale::ConnectTotals() {
 }
 
 void frmSale::SumLines(double& linesTotal, double& taxTotal) const {
-  linesTotal = 0;
-  taxTotal = 0;
-  for (int r = 1; r <= Grid1->Rows() - 1; ++r) {
-    linesTotal += CellValue(Grid1->TextMatrix(r, 7));
-    taxTotal += CellValue(Grid1->TextMatrix(r, 6)) * CellValue(Grid1->TextMatrix(r, 5)) / 100 *
-                CellValue(Grid1->TextMatrix(r, 4));
-  }
+  linesTotal = lines_.Total();
+  taxTotal = lines_.Tax();
 }
 
 void frmSale::WriteTotals(double linesTotal, double taxTotal) {
@@ -172,8 +166,8 @@ void frmSale::btnProfit_Click() {
   try {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     double profit = 0;
-    for (int r = 1; r < Grid1->Rows() && !Grid1->TextMatrix(r, 2).trimmed().isEmpty(); ++r)
-      profit += ComputeProfit(Grid1->TextMatrix(r, 2).trimmed()) * Numeric::NumericPrefix(Grid1->TextMatrix(r, 4));
+    for (int n = 1; n <= lines_.Count() && !lines_.Line(n).barcode.trimmed().isEmpty(); ++n)
+      profit += ComputeProfit(lines_.Line(n).barcode.trimmed()) * lines_.Line(n).qty;
     lblProfit->setText(FormatNumber(profit, 0, true));
     QApplication::restoreOverrideCursor();
   } catch (const platform::RuntimeError& e) {

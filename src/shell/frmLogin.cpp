@@ -23,6 +23,7 @@
 #include "core/mduDate.h"
 #include "core/mduPublicMethod_company.h"
 #include "platform/ErrObject.h"
+#include "platform/Grid.h"
 #include "platform/Launcher.h"
 #include "platform/Settings.h"
 #include "shell/MainCommands.h"
@@ -58,12 +59,6 @@ QPixmap DecorationPicture() {
   painter.drawEllipse(QRect(28, 8, 40, 40));
   painter.drawRoundedRect(QRect(12, 54, 72, 36), 18, 18);
   return picture;
-}
-
-int TwipsToPixels(int twips) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-  return static_cast<int>(twips * dpi / 1440.0 + 0.5);
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ frmLogin::frmLogin(QWidget* parent)
   layout->addWidget(lblShowDate);
   layout->addLayout(body);
   setTabOrder(txtUserName, txtPass);
-  setFixedSize(QSize(TwipsToPixels(5460), TwipsToPixels(3270)).expandedTo(sizeHint()));
+  setFixedSize(QSize(platform::TwipsToPixels(5460), platform::TwipsToPixels(3270)).expandedTo(sizeHint()));
 
   KeyFilter::Attach(txtUserName, FieldKind::Text, FieldOption::SelectAllOnFocus);
   KeyFilter::Attach(txtPass, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::EnglishKeyboard)

@@ -109,7 +109,7 @@ class GoodSearchTest : public testsupport::DatabaseTest {
     gCompanyName = QStringLiteral("Shop");
     struct Good {
       const char* barcode;
-      QVariant spec;
+      QVariant itemCode;
       QVariant name;
       QVariant cost;
       QVariant stock;  // null: no Stock row
@@ -131,7 +131,7 @@ class GoodSearchTest : public testsupport::DatabaseTest {
     for (const Good& g : catalogue) {
       gConnection->Execute(
           QStringLiteral("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, ISActive) VALUES (?, ?, ?, ?, ?)"),
-          {QString::fromLatin1(g.barcode), g.spec, g.name, g.cost, g.active});
+          {QString::fromLatin1(g.barcode), g.itemCode, g.name, g.cost, g.active});
       if (!g.stock.isNull())
         gConnection->Execute(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES (?, ?, 0, ?)"),
                              {QString::fromLatin1(g.barcode), g.stock, g.stock});
@@ -247,7 +247,7 @@ TEST_F(GoodSearchTest, FreshDialogListsActiveGoodsByNameMatchingAnywhere) {
 }
 
 TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
-  enum { Barcode, Spec, Name };
+  enum { Barcode, ItemCode, Name };
   struct Case {
     int kind;
     bool anywhere;
@@ -268,9 +268,9 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
       {Barcode, true, QStringLiteral("123"), false, {"123", "0123", "1239", "91234"}},
       {Barcode, false, QStringLiteral("123"), false, {"1239", "123"}},
       {Barcode, true, QStringLiteral("123"), true, {"123", "1239", "91234"}},
-      {Spec, true, QStringLiteral("S-1"), false, {"0123", "123", "91234"}},
-      {Spec, false, QStringLiteral("s-1"), false, {"123", "0123"}},
-      {Spec, true, QStringLiteral("zzz"), false, {}},
+      {ItemCode, true, QStringLiteral("S-1"), false, {"0123", "123", "91234"}},
+      {ItemCode, false, QStringLiteral("s-1"), false, {"123", "0123"}},
+      {ItemCode, true, QStringLiteral("zzz"), false, {}},
   };
   FakeOpener buy(QStringLiteral("frmBuy"));
   Open(buy, [&](const Ui& ui) {
@@ -293,13 +293,62 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
   EXPECT_EQ(boxes->Count(), 0);
 }
 
+// Names are stored, and typed, with either form of yeh (U+064A, U+06CC, U+0649) and
+// of kaf (U+0643, U+06A9); each form finds the others.
+TEST_F(GoodSearchTest, YehAndKafFormsFindEachOther) {
+  ASSERT_TRUE(OpenConnection());
+  const struct {
+    const char* barcode;
+    QString name;
+  } extra[] = {
+      {"627", QStringLiteral("\u0643\u064A\u0643 \u0634\u0643\u0644\u0627\u062A\u064A")},  // Arabic kaf and yeh
+      {"628", QStringLiteral("\u0645\u0627\u0647\u0649")},                                  // final alef maksura
+      {"629", QStringLiteral("\u06A9\u0634\u0645\u0634")},                                  // Persian kaf
+  };
+  for (const auto& g : extra)
+    gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, ISActive) VALUES (?, ?, 10, 1)"),
+                         {QString::fromLatin1(g.barcode), g.name});
+  CloseConnection();
+
+  struct Case {
+    const char* what;
+    bool anywhere;
+    QString text;
+    QStringList barcodes;
+  };
+  const Case cases[] = {
+      {"Arabic yeh typed, Persian stored", true, QStringLiteral("\u0686\u0627\u064A"), {"626"}},
+      {"alef maksura typed, Persian stored", true, QStringLiteral("\u0686\u0627\u0649 \u0633\u0628\u0632"), {"626"}},
+      {"Persian kaf and yeh typed, Arabic stored", true, QStringLiteral("\u06A9\u06CC\u06A9"), {"627"}},
+      {"Persian forms, a later word", true, QStringLiteral("\u0634\u06A9\u0644\u0627\u062A\u06CC"), {"627"}},
+      {"Persian yeh typed, alef maksura stored", true, QStringLiteral("\u0645\u0627\u0647\u06CC"), {"628"}},
+      {"Arabic yeh typed, alef maksura stored", false, QStringLiteral("\u0645\u0627\u0647\u064A"), {"628"}},
+      {"Arabic kaf typed, Persian stored, from the start", false, QStringLiteral("\u0643\u0634"), {"629"}},
+      {"Arabic kaf typed, from the start, not in the middle", false, QStringLiteral("\u0634\u06A9"), {}},
+      {"an underscore after a folded letter is no wildcard", false, QStringLiteral("\u06A9\u06CC\u06A9_"), {}},
+  };
+  FakeOpener sale(QStringLiteral("frmSale"));
+  Open(sale, [&](const Ui& ui) {
+    ui.cmbSearch->setCurrentIndex(2);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Ui::Choose(c.anywhere ? ui.optByMiddle : ui.optByFirst);
+      ui.Search(c.text);
+      EXPECT_EQ(ui.txtSearch->text(), c.text) << "the typed text is kept as typed";
+      EXPECT_EQ(ui.Barcodes(), c.barcodes);
+    }
+    QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
+  });
+  EXPECT_EQ(boxes->Count(), 0);
+}
+
 TEST_F(GoodSearchTest, TypedTextIsCleanedAndBlankTextSearchesNothing) {
   FakeOpener sale(QStringLiteral("frmSale"));
   Open(sale, [&](const Ui& ui) {
     ui.Search(QStringLiteral("  ab'c  "));
     EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("abc"));
     EXPECT_EQ(ui.Barcodes(), QStringList{"4560"});
-    EXPECT_EQ(ui.Grid1->TextMatrix(1, 2), QString()) << "null spec code";
+    EXPECT_EQ(ui.Grid1->TextMatrix(1, 2), QString()) << "null item code";
     EXPECT_EQ(ui.Grid1->TextMatrix(1, 4), QStringLiteral("0")) << "null price";
 
     ui.Search(QStringLiteral("  "));

@@ -22,6 +22,7 @@
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "sale/RegisterWindows.h"
+#include "sale/SaleRoutines.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
 #include "support/TestSupport.h"
@@ -201,8 +202,8 @@ TEST_F(CashierTest, ScansMergeIntoLinesAndTotalsFollow) {
   EXPECT_TRUE(w->txtBarcode->text().isEmpty());
   EXPECT_EQ(w->txtQTY->text(), QStringLiteral("0"));
   EXPECT_EQ(w->LastBarcode(), QStringLiteral("200"));
-  EXPECT_TRUE(sale::gSaleBarcode.isEmpty());
-  EXPECT_DOUBLE_EQ(sale::gSaleQty, 0);
+  EXPECT_TRUE(w->Barcode().isEmpty());
+  EXPECT_DOUBLE_EQ(w->Qty(), 0);
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
 
   // With SalesAddToListQty set every scan gets a line of its own.
@@ -226,11 +227,11 @@ TEST_F(CashierTest, BarcodeBox) {
   const char* model = "QtySetting/Model";
   const QList<Case> cases = {
       {"quotes and blanks are dropped", {}, {}, {QStringLiteral(" 1'0'0 ")}, {"1 100 1 1,000 9 1,090"}, {}, "1,090"},
-      {"a spec code finds its good", {}, {}, {QStringLiteral("S500")}, {"1 500 1 300 0 300"}, {}, "300"},
+      {"an item code finds its good", {}, {}, {QStringLiteral("S500")}, {"1 500 1 300 0 300"}, {}, "300"},
       {"not found, alarm off: the notice, no totals", {}, {}, {QStringLiteral("999")}, {}, {kNotFound}, ""},
       {"not found, alarm on: a beep, totals recomputed", {{alarm, "1"}}, {}, {QStringLiteral("999")}, {}, {}, "0"},
       {"an inactive good is not found", {{alarm, "1"}}, {}, {QStringLiteral("400")}, {}, {}, "0"},
-      {"the spec code of an inactive good finds nothing", {}, {}, {QStringLiteral("S400")}, {}, {kNotFound}, ""},
+      {"the item code of an inactive good finds nothing", {}, {}, {QStringLiteral("S400")}, {}, {kNotFound}, ""},
       {"quantity after a scan", {{model, "1"}}, {}, {QStringLiteral("12345"), QStringLiteral("12")},
        {"1 12345 12 10,000 0 120000"}, {}, "120,000"},
       {"a second quantity adds", {{model, "1"}}, {}, {QStringLiteral("12345"), QStringLiteral("12"), QStringLiteral("12")},
@@ -369,7 +370,7 @@ TEST_F(CashierTest, ManualPanelEditsAndDeletes) {
   ASSERT_EQ(boxes->Count(), 1);
   EXPECT_EQ(boxes->Boxes()[0].prompt, QStringLiteral("'تعداد' وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد؟"));
   EXPECT_EQ(Lines(w)[0], QStringLiteral("1 100 1 1,000 9 1,090"));
-  sale::gSaleQty = 0;
+  w->SetQty(0);
 
   // Delete line 1: the others are renumbered; on the empty row only the totals follow.
   w->Grid1->SetRowCol(1, 2);
@@ -543,7 +544,97 @@ TEST_F(CashierTest, ExtraPricesAndSalesperson) {
   });
   Scan(w, QStringLiteral("500"));
   EXPECT_EQ(w->Grid1->TextMatrix(3, 9), QStringLiteral("Omid"));
-  EXPECT_TRUE(sale::gSaleUserName.isEmpty()) << "line entry clears the pick";
+  EXPECT_TRUE(w->userName().isEmpty()) << "line entry clears the pick";
+}
+
+// A weighed or typed fraction stays exact in the line and the totals, whatever the
+// grid shows with QtySetting/Decimal at 0 (the default).
+TEST_F(CashierTest, FractionalQuantitiesStayExact) {
+  struct Case {
+    const char* what;
+    QString weightCode;
+    std::function<void(frmSale*)> enter;
+    double qty;
+    const char* shownQty;
+    const char* sum;
+  };
+  const auto typed = [](frmSale* w) {
+    w->txtBarcode->setText(QStringLiteral("12345"));
+    w->txtQTY->selectAll();
+    QTest::keyClicks(w->txtQTY, QStringLiteral("1.25"));
+    QTest::keyClick(w->txtQTY, Qt::Key_Return);
+  };
+  const QList<Case> cases = {
+      {"a scale label of 1250 grams", QStringLiteral("21"),
+       [this](frmSale* w) { Scan(w, QStringLiteral("2112345012509")); }, 1.25, "1", "12,500"},
+      {"a second label adds its exact weight", QStringLiteral("21"),
+       [this](frmSale* w) {
+         Scan(w, QStringLiteral("2112345012509"));
+         Scan(w, QStringLiteral("2112345005009"));
+       },
+       1.75, "2", "17,500"},
+      {"a typed quantity", {}, typed, 1.25, "1", "12,500"},
+      {"a line clicked and added again keeps its quantity", {},
+       [typed](frmSale* w) {
+         typed(w);
+         w->Grid1->SetRowCol(1, 2);
+         EXPECT_EQ(w->txtQTY->text(), QStringLiteral("1.25"));
+         QTest::keyClick(w->txtQTY, Qt::Key_Return);
+       },
+       1.25, "1", "12,500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gWeightCode = c.weightCode;
+    frmSale* w = Open();
+    c.enter(w);
+    ASSERT_EQ(w->Lines().Count(), 1);
+    EXPECT_DOUBLE_EQ(w->Lines().Line(1).qty, c.qty);
+    EXPECT_DOUBLE_EQ(w->Lines().Line(1).Total(), c.qty * 10000);
+    EXPECT_DOUBLE_EQ(w->Lines().Total(), c.qty * 10000);
+    EXPECT_EQ(w->Grid1->TextMatrix(1, 4), QString::fromLatin1(c.shownQty)) << "the grid only shows the line";
+    EXPECT_EQ(w->txtSum->text(), QString::fromLatin1(c.sum));
+    EXPECT_EQ(w->txtSumReceived->text(), QString::fromLatin1(c.sum));
+    // Ten percent off follows the exact total too.
+    w->txtDiscountPercent->setText(QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(sale::CellValue(w->txtDiscount->text()), c.qty * 1000);
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+    delete w;
+  }
+}
+
+// Two open sale windows: lines, the item being entered, the salesperson and the kind of
+// invoice of one never show up in the other.
+TEST_F(CashierTest, SecondWindowKeepsItsOwnEntry) {
+  frmSale* a = Open();
+  frmSale* b = Open();
+  Scan(a, QStringLiteral("100"));
+  // a is half way through an entry (as a dialog left it) when b takes a scan.
+  a->SetBarcode(QStringLiteral("200"));
+  a->SetQty(5);
+  a->SetPrice(2000);
+  a->setProperty("userName", QStringLiteral("Omid"));
+  a->setProperty("UserIDSelect", 2);
+  a->rdoType_Click(1);
+  Scan(b, QStringLiteral("200"));
+  EXPECT_EQ(Lines(b), QStringList{QStringLiteral("1 200 1 2,500 0 2,500")});
+  EXPECT_EQ(b->Grid1->TextMatrix(1, 9), QString()) << "a's salesperson is not b's";
+  EXPECT_EQ(b->mode(), 2);
+  EXPECT_EQ(a->Barcode(), QStringLiteral("200"));
+  EXPECT_DOUBLE_EQ(a->Qty(), 5);
+  EXPECT_DOUBLE_EQ(a->Price(), 2000);
+  EXPECT_EQ(a->userName(), QStringLiteral("Omid"));
+  EXPECT_EQ(a->UserIDSelect(), 2);
+  EXPECT_EQ(a->mode(), 3);
+  EXPECT_EQ(a->Lines().Count(), 1);
+  EXPECT_EQ(b->Lines().Count(), 1);
+  EXPECT_EQ(a->Lines().Line(1).barcode, QStringLiteral("100"));
+  EXPECT_EQ(b->txtSum->text(), QStringLiteral("2,500"));
+
+  // A line quantity changed in one window changes only that window.
+  a->SetChangedRow(1, 7);
+  EXPECT_EQ(b->ChangedRowNo(), 0);
+  EXPECT_DOUBLE_EQ(b->ChangedRowQTY(), 0);
 }
 
 TEST_F(CashierTest, GoodsSearch) {
@@ -569,17 +660,17 @@ TEST_F(CashierTest, KindsListsAndNumbers) {
   EXPECT_EQ(w->lblPrevFactor->text(), QStringLiteral("2"));
   EXPECT_EQ(w->lblPrevPrice->text(), QStringLiteral("12,500"));
   EXPECT_EQ(w->txtNo->text(), QStringLiteral("8"));
-  EXPECT_EQ(sale::gSaleMode, 2);
+  EXPECT_EQ(w->mode(), 2);
 
   w->rdoType_Click(1);
-  EXPECT_EQ(sale::gSaleMode, 3);
+  EXPECT_EQ(w->mode(), 3);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("فاکتور مرجوعي فروش"));
   EXPECT_EQ(w->lblSumReceived->text(), QStringLiteral("مبلغ پرداخت شده :"));
   EXPECT_FALSE(w->lblReturn->isHidden());
   EXPECT_EQ(w->txtNo->text(), QStringLiteral("3"));
   EXPECT_TRUE(w->txtBarcode->styleSheet().contains(QColor(255, 192, 128).name()));
   QTest::keyClick(w->txtBarcode, Qt::Key_M, Qt::ControlModifier);
-  EXPECT_EQ(sale::gSaleMode, 2);
+  EXPECT_EQ(w->mode(), 2);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("فاکتور فروش"));
   EXPECT_EQ(w->lblSumReceived->text(), QStringLiteral("مبلغ دريافت شده :"));
   EXPECT_TRUE(w->lblReturn->isHidden());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ErrObject.h"
+#include "sale/SaleLines.h"
 #include "sale/SaleRoutines.h"
 #include "support/TestSupport.h"
 
@@ -120,4 +122,30 @@ TEST(SaleRoutines, ChangeAndRounding) {
   EXPECT_DOUBLE_EQ(RoundingTail(QStringLiteral("123,000"), 3), 0);
   EXPECT_DOUBLE_EQ(RoundingTail(QStringLiteral("1,234.5"), 3), 4.5);
   EXPECT_DOUBLE_EQ(RoundingTail(QStringLiteral("123,456"), 0), 0);
+}
+
+TEST(SaleLines, NumbersFindAndRemove) {
+  sale::SaleLines lines;
+  sale::SaleLine tea;
+  tea.barcode = QStringLiteral("Ab1 ");
+  tea.qty = 1.25;
+  tea.fee = 1000;
+  tea.tax = 9;
+  sale::SaleLine rice;
+  rice.barcode = QStringLiteral("200");
+  rice.qty = 3;
+  rice.fee = 100;
+  EXPECT_EQ(lines.Append(tea), 1);
+  EXPECT_EQ(lines.Append(rice), 2);
+  EXPECT_EQ(lines.Find(QStringLiteral("ab1")), 1) << "trimmed, any case";
+  EXPECT_EQ(lines.Find(QStringLiteral("300")), 0);
+  EXPECT_DOUBLE_EQ(lines.Quantity(), 4.25);
+  EXPECT_DOUBLE_EQ(lines.Line(1).Total(), 1362.5);
+  EXPECT_DOUBLE_EQ(lines.Total(), 1662.5);
+  EXPECT_DOUBLE_EQ(lines.Tax(), 112.5);
+  lines.Remove(1);
+  EXPECT_EQ(lines.Count(), 1);
+  EXPECT_EQ(lines.Line(1).barcode, QStringLiteral("200")) << "the later lines move up";
+  EXPECT_THROW(lines.Line(2), platform::RuntimeError);
+  EXPECT_THROW(lines.Line(0), platform::RuntimeError);
 }

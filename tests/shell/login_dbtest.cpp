@@ -203,6 +203,13 @@ TEST_F(LoginTest, TheFirstAdministratorSignsInAndTheMainWindowLoads) {
   QStringList log = folder->WaitForLaunches(2);
   log.sort();
   EXPECT_EQ(log, (QStringList{"DovrinAcc mnuBackupRestore,False", "Fenwik 0"}));
+
+  // DOVRIN_SCREENSHOT=<file.png> keeps a picture of the signed-in window.
+  if (qEnvironmentVariableIsSet("DOVRIN_SCREENSHOT")) {
+    mainWindow->resize(1280, 800);
+    QTest::qWait(50);
+    mainWindow->grab().save(qEnvironmentVariable("DOVRIN_SCREENSHOT"));
+  }
 }
 
 TEST_F(LoginTest, AnOldFormPasswordSignsInOnceAndIsStoredHashed) {

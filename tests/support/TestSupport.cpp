@@ -22,16 +22,16 @@ struct PgServer {
 
 PgServer ParsePgServer() {
   PgServer server;
-  QString spec = qEnvironmentVariable("DOVRIN_TEST_PG");
-  const qsizetype at = spec.indexOf(u'@');
+  QString address = qEnvironmentVariable("DOVRIN_TEST_PG");
+  const qsizetype at = address.indexOf(u'@');
   if (at >= 0) {
-    const QString credentials = spec.left(at);
-    spec = spec.mid(at + 1);
+    const QString credentials = address.left(at);
+    address = address.mid(at + 1);
     const qsizetype colon = credentials.indexOf(u':');
     server.user = colon < 0 ? credentials : credentials.left(colon);
     if (colon >= 0) server.password = credentials.mid(colon + 1);
   }
-  server.hostPortDb = spec;
+  server.hostPortDb = address;
   return server;
 }
 

@@ -1,0 +1,12 @@
+#include "management/RegisterWindows.h"
+
+#include "core/WindowRegistry.h"
+#include "management/frmUsers.h"
+
+namespace management {
+
+void RegisterWindows() {
+  WindowRegistry::Register(QStringLiteral("frmUsers"), [] { return new frmUsers; });
+}
+
+}  // namespace management
