@@ -26,6 +26,8 @@ class PartyRecords : public testsupport::DatabaseTest {
     DatabaseTest::SetUp();
     ASSERT_TRUE(OpenConnection());
     cn = gConnection;
+    // The ledger starts empty: no reserved accounts.
+    cn->Execute(QStringLiteral("DELETE FROM tblAccountingGroup"));
   }
   void TearDown() override {
     cn.reset();

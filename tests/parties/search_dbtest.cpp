@@ -55,6 +55,10 @@ class Searches : public testsupport::DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     parties::RegisterWindows();
+    // The accounts listed are the fixture's own only.
+    ASSERT_TRUE(OpenConnection());
+    gConnection->Execute(QStringLiteral("DELETE FROM tblAccountingGroup"));
+    CloseConnection();
     gSearchCustomerTypeNo = 11;
     gSearchSupplierTypeNo = 10;
     gListLimit = QStringLiteral(" 100 ");

@@ -109,6 +109,7 @@ class CashierTest : public testsupport::DatabaseTest {
          "('12345', NULL, 'Cheese', 10000, 9000, 0, 1, 1, 0)");
     Exec("INSERT INTO Users (Name, UserName, Location, Active) VALUES ('Sara', 'sara', 'Front', 1), "
          "('Omid', 'omid', 'Back', 1), ('Gone', 'gone', '', 0)");
+    Exec("DELETE FROM tblWarehouse");  // the fixture's own warehouses only
     Exec("INSERT INTO tblWarehouse (Code, Name, ISActive) VALUES (1, 'Main', 1), (2, 'Store', 1), (3, 'Shut', 0)");
     Exec("INSERT INTO DiscountType (Name) VALUES ('Cash'), ('Staff')");
     CloseConnection();
