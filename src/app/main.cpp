@@ -21,6 +21,7 @@
 #include "codes/RegisterWindows.h"
 #include "goods/RegisterWindows.h"
 #include "parties/RegisterWindows.h"
+#include "purchase/RegisterWindows.h"
 #include "sale/RegisterWindows.h"
 #include "branchsend/RegisterWindows.h"
 #include "management/RegisterWindows.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   codes::RegisterWindows();
   goods::RegisterWindows();
   parties::RegisterWindows();
+  purchase::RegisterWindows();
   sale::RegisterWindows();
   branchsend::RegisterWindows();
   management::RegisterWindows();

@@ -9,8 +9,10 @@
 #include "database/procedures/AccountingGroupInsert.h"
 #include "database/procedures/GetNewAccountingCode.h"
 #include "database/procedures/RemainAccount.h"
+#include "database/procedures/SerialRows.h"
 #include "database/procedures/StockRepair.h"
 #include "database/procedures/TypesGetNewCounter.h"
+#include "database/procedures/TypesSelectRow.h"
 #include "database/procedures/Vouchers.h"
 #include "database/procedures/VoucherDelete.h"
 
@@ -38,6 +40,10 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_tbldocumentd_insert"), procedures::sp_tblDocumentD_Insert);
     procedures.insert(QStringLiteral("sp_tbldocumentd_deleterow"), procedures::sp_tblDocumentD_DeleteRow);
     procedures.insert(QStringLiteral("sp_tbldocumenth_deleterow"), procedures::sp_tblDocumentH_DeleteRow);
+    procedures.insert(QStringLiteral("sp_types_selectrow"), procedures::sp_Types_SelectRow);
+    procedures.insert(QStringLiteral("sp_serial_insert"), procedures::sp_Serial_Insert);
+    procedures.insert(QStringLiteral("sp_serial_update"), procedures::sp_Serial_Update);
+    procedures.insert(QStringLiteral("sp_serial_deleterow"), procedures::sp_Serial_DeleteRow);
   }
 };
 

@@ -1,0 +1,193 @@
+#include "purchase/PurchaseData.h"
+
+#include <QTime>
+#include <cmath>
+
+#include "core/MainModule.h"
+#include "core/Numeric.h"
+#include "database/Command.h"
+#include "database/Numbering.h"
+#include "platform/ErrObject.h"
+
+namespace purchase {
+
+double RoundEven(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = value * scale;
+  // Values that are a half only through binary noise still count as a half.
+  const double nearest = std::nearbyint(scaled);  // default rounding mode: to even
+  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9) {
+    const double lower = std::floor(scaled);
+    const double even = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+    return even / scale;
+  }
+  return nearest / scale;
+}
+
+double ToFixed4(double value) { return RoundEven(value, 4); }
+
+double CalculateRowPrice(double fee, double qty, double discountPercent, double taxPercent) {
+  const double f = ToFixed4(fee);
+  const double g = ToFixed4(f * qty);
+  const double r = ToFixed4(g * discountPercent / 100);
+  const double n = g - r;
+  const double s = ToFixed4(n * taxPercent / 100);
+  return ToFixed4(n + s);
+}
+
+double NetFee(double fee, double discountPercent, double taxPercent) {
+  return fee - fee * discountPercent / 100 + fee * taxPercent / 100;
+}
+
+double LineTax(double fee, double qty, double discountPercent, double taxPercent) {
+  return (fee - discountPercent * fee / 100) * taxPercent * qty / 100;
+}
+
+LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide) {
+  LineAmounts a;
+  a.price = price;
+  if (price == 0) return a;
+  if (discountSide == Typed::Percent) {
+    a.discountPercent = discount;
+    a.discountFee = discount * price / 100;
+  } else {
+    a.discountFee = discount;
+    a.discountPercent = discount == 0 ? 0 : 100 - (price - discount) * 100 / price;
+  }
+  a.afterDiscount = price - a.discountFee;
+  const double q = a.afterDiscount;
+  if (taxSide == Typed::Percent) {
+    a.taxPercent = tax;
+    a.taxFee = q * tax / 100;
+  } else if (q != 0) {
+    a.taxFee = tax;
+    a.taxPercent = tax == 0 ? 0 : 100 - (q - tax) * 100 / q;
+  }
+  a.withTax = q + a.taxFee;
+  return a;
+}
+
+QString GetNewDocNo(int mode) {
+  if (!MainModule::OpenConnection()) return {};
+  QString result;
+  try {
+    const QVariant v = MainModule::gConnection->Scalar(
+        QStringLiteral("SELECT COALESCE(MAX(CAST(DocNo AS BIGINT)), 0) FROM Whs_QTYDocH "
+                       "WHERE TransType = ? AND DocType IS NULL"),
+        {mode});
+    result = QString::number(v.toLongLong() + 1);
+  } catch (...) {
+    MainModule::CloseConnection();
+    throw;
+  }
+  MainModule::CloseConnection();
+  return result;
+}
+
+bool DocNoTaken(db::Connection& connection, int mode, const QString& docNo) {
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(Code) FROM Whs_QTYDocH WHERE DocType IS NULL AND TransType = ? "
+                                    "AND TRIM(DocNo) = ?"),
+                     {mode, docNo.trimmed()})
+             .toLongLong() > 0;
+}
+
+QString VoucherComment(int mode, const QString& docNoText, const QString& dateText) {
+  const QString prefix = mode == 4 ? QStringLiteral("فاکتور برگشت از خريد شماره ") : QStringLiteral("فاکتور خريد شماره ");
+  return prefix + docNoText + QStringLiteral(" ") + QStringLiteral(" مورخ : ") + dateText.trimmed();
+}
+
+namespace {
+
+db::RecordsetPtr CallProcedure(const db::ConnectionPtr& connection, const QString& name,
+                               const QList<db::ParameterPtr>& parameters, db::Parameters* out = nullptr) {
+  db::Command command;
+  command.ActiveConnection = connection;
+  command.CommandType = db::adCmdStoredProc;
+  command.CommandText = name;
+  command.Parameters.Clear();
+  for (const auto& p : parameters) command.Parameters.Append(p);
+  db::RecordsetPtr rows = command.Execute();
+  if (out) *out = command.Parameters;
+  return rows;
+}
+
+db::ParameterPtr In(const char* name, int type, const QVariant& value, int size = 0) {
+  return db::Command::CreateParameter(QString::fromLatin1(name), type, db::adParamInput, size, value);
+}
+
+}  // namespace
+
+SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDocument& doc) {
+  db::Connection& c = *connection;
+  SavedPurchase saved;
+  // Key and number under the header table's lock, inside the transaction.
+  saved.code = db::TakeNextNumber(c, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+  // Lines left behind by a header that is gone keep their key: the new document
+  // starts above them, so it neither deletes nor adopts them.
+  const qint64 lineCode = c.Scalar(QStringLiteral("SELECT COALESCE(MAX(Code), 0) FROM Whs_QTYDocD")).toLongLong();
+  if (lineCode >= saved.code) saved.code = lineCode + 1;
+  QString docNo = doc.docNoText.trimmed();
+  while (DocNoTaken(c, doc.mode, docNo))
+    docNo = QString::number(static_cast<qint64>(Numeric::NumericPrefix(docNo)) + 1);
+  saved.docNo = docNo;
+  const QString commentNo = docNo == doc.docNoText.trimmed() ? doc.docNoText : docNo;
+
+  const QTime now = QTime::currentTime();
+  const QString time = doc.time.isEmpty() ? now.toString(QStringLiteral("HH:mm:ss")) : doc.time;
+
+  // The voucher.
+  db::RecordsetPtr codeRow = CallProcedure(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"), {});
+  const qint64 voucherNo = codeRow && !codeRow->Eof() ? codeRow->Fields(0).Long() : 0;
+  db::Parameters out;
+  CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Insert"),
+                {db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput),
+                 In("@Code", db::adBigInt, voucherNo), In("@Date", db::adVarChar, doc.date.trimmed(), 10),
+                 In("@Time", db::adVarChar, time.left(5), 8), In("@UserID", db::adInteger, doc.userId),
+                 In("@Transfer", db::adBoolean, false), In("@Permanent", db::adBoolean, false),
+                 In("@Serial", db::adVarChar, QVariant(), 50), In("@Note", db::adVarChar, QVariant(), 255)},
+                &out);
+  saved.voucherId = out.Item(QStringLiteral("@MaxID")).Value.toLongLong();
+  const QString comment = VoucherComment(doc.mode, commentNo, doc.date);
+  const bool isReturn = doc.mode == 4;
+  auto line = [&](int account, double debt, double credit) {
+    CallProcedure(connection, QStringLiteral("sp_tblDocumentD_Insert"),
+                  {In("@DocumentHID", db::adBigInt, saved.voucherId), In("@AccountingGroupID", db::adInteger, account),
+                   In("@Debt", db::adCurrency, debt), In("@Credit", db::adCurrency, credit),
+                   In("@Comment", db::adVarChar, comment, 255)});
+  };
+  line(doc.accountId, isReturn ? 0 : doc.docSum, isReturn ? doc.docSum : 0);
+  db::RecordsetPtr party = CallProcedure(connection, QStringLiteral("sp_Types_SelectRow"),
+                                         {In("@Counter", db::adBigInt, doc.companyId)});
+  const qint64 partyAccount = party && !party->Eof() ? party->Long(QStringLiteral("AccountingGroupID")) : 0;
+  if (partyAccount == 0)
+    throw platform::RuntimeError(1010, QStringLiteral("کد طرف حساب مشخص نيست"), QStringLiteral("SaveRoutine"));
+  line(static_cast<int>(partyAccount), isReturn ? doc.docSum : 0, isReturn ? 0 : doc.docSum);
+
+  if (!doc.warehouseCode.isValid())
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
+                                 QStringLiteral("SaveRoutine"));
+  c.Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, "
+                           "Discount, DocTime, Sarbar, PayType, Base, Note, DocumentHID, IsUpdatable, WarehouseCode) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {saved.code, docNo, doc.mode, doc.companyId, doc.date.trimmed(), doc.userId, doc.docSum, doc.discount, time,
+             doc.sarbar, doc.payType, doc.base.trimmed(), doc.note.trimmed(), saved.voucherId, doc.temporary ? 1 : 0,
+             doc.warehouseCode.toInt()});
+
+  // The window's own pending serial numbers only.
+  if (!doc.serialOwner.isEmpty())
+    c.Execute(QStringLiteral("UPDATE Serial SET Code = ?, PendingOwner = NULL WHERE Code = 1 AND PendingOwner = ?"),
+              {saved.code, doc.serialOwner});
+
+  for (const PurchaseLine& l : doc.lines) {
+    if (l.barcode.trimmed().isEmpty()) continue;
+    c.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Discount, Fee, Price, TaxValue) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {saved.code, l.barcode.trimmed(), l.qty, l.fee, l.discountPercent,
+               NetFee(l.fee, l.discountPercent, l.taxPercent), l.price, l.taxPercent});
+  }
+  CallProcedure(connection, QStringLiteral("sp_StockRepair"), {});
+  return saved;
+}
+
+}  // namespace purchase
