@@ -365,3 +365,52 @@ TEST_F(ReceiveFactorTest, TwoStationsImportingTheSameDocumentWriteItOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The centre's golden transfer file, whole or with the lines of one branch only (as
+// the centre's send window writes it for that branch).
+QByteArray GoldenFile(const QByteArray& branch = {}) {
+  QFile file(QStringLiteral(DOVRIN_TEST_DATA_DIR "/RptFactors_golden.txt"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray all = file.readAll();
+  if (branch.isEmpty()) return all;
+  QByteArray kept;
+  for (const QByteArray& line : all.split('\n'))
+    if (line.split(',').value(3) == branch) kept += line + '\n';
+  return kept;
+}
+
+}  // namespace
+
+TEST_F(ReceiveFactorTest, TheCentresFileImportsAtItsBranch) {
+  platform::SaveSetting(platform::kAppName, QStringLiteral("BranchCode"), QStringLiteral("Code"), QStringLiteral("2"));
+  for (const char* barcode : {"100", "200", "300"})
+    Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) VALUES (?, ?, 1)"),
+         {QString::fromLatin1(barcode), QStringLiteral("کالا ") + QString::fromLatin1(barcode)});
+  const auto write = [this](const QByteArray& bytes) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+  };
+
+  write(GoldenFile());
+  Check(path);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kForeignBranch}) << "the file holds another branch's document";
+  boxes->Clear();
+  EXPECT_EQ(Receipts(), 0);
+
+  write(GoldenFile("2"));
+  Check(path);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  ASSERT_EQ(window->HGrid->Rows(), 3);
+  Import();
+  EXPECT_EQ(boxes->Prompts(), QStringList{kDone});
+  EXPECT_EQ(Receipts(), 2);
+  EXPECT_EQ(Lines(), 4);
+  EXPECT_EQ(Stock(QStringLiteral("100")), 5);
+  EXPECT_EQ(Stock(QStringLiteral("200")), 1.5);
+  EXPECT_EQ(Stock(QStringLiteral("300")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Note FROM Whs_QTYDocHInternal WHERE Atf = '1'")).toString(),
+            QStringLiteral("ارسال فوري; شعبه مركزي"));
+}
