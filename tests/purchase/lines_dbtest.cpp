@@ -2,6 +2,9 @@
 // numbers through the serial window, the checks before saving and the saves.
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -297,3 +300,25 @@ TEST_F(BuyLinesTest, AFailedTemporarySaveThenAFinalSaveWritesOneHeaderAndItsLine
 }
 
 }  // namespace
+
+TEST_F(BuyLinesTest, BarcodeLabelsAreSentPerLineAndNoRunningDovrinAccIsEnded) {
+  // A DovrinAcc already running (e.g. printing the previous label) must survive.
+  QTemporaryDir bin;
+  const QString image = bin.filePath(QStringLiteral("DovrinAcc"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), image));
+  QProcess running;
+  running.start(image, {QStringLiteral("30")});
+  ASSERT_TRUE(running.waitForStarted());
+
+  frmBuy* w = Open(1);
+  Supplier(w, 7, QStringLiteral("Supplier"), QStringLiteral("12"));
+  Line(w, QStringLiteral("A"), {{w->txtQTY, QStringLiteral("1")}, {w->txtFEE, QStringLiteral("100")}});
+  Line(w, QStringLiteral("B"), {{w->txtQTY, QStringLiteral("2")}, {w->txtFEE, QStringLiteral("50")}});
+  QTest::mouseClick(w->btnPrintBarcode, Qt::LeftButton);
+  const QStringList launches = folder->WaitForLaunches(2);
+  ASSERT_EQ(launches.size(), 2);
+  for (const QString& launch : launches) EXPECT_TRUE(launch.startsWith(QStringLiteral("DovrinAcc mnuPrintBarcode,"))) << launch.toStdString();
+  EXPECT_EQ(running.state(), QProcess::Running);
+  running.kill();
+  running.waitForFinished();
+}
