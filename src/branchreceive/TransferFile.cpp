@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "platform/CodePage.h"
-#include "branchreceive/InternalDocuments.h"
+#include "core/InternalDocuments.h"
 #include "core/Numeric.h"
+#include "database/Procedure.h"
 
 namespace branchreceive {
 
@@ -147,13 +148,14 @@ ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice&
                               bool replace) {
   connection.BeginTrans();
   try {
-    connection.LockTable(kHeaderTable);
+    InternalDocuments::Lock(connection);
     ImportedReceipt receipt = replace ? FindImportedReceipt(connection, invoice.sourceKey) : ImportedReceipt{};
     if (receipt.code != 0) {
-      DeleteInternalDocument(connection, receipt.code);
+      InternalDocuments::DeleteDocument(connection, receipt.code);
     } else {
-      receipt.code = TakeNextCode(connection);
-      receipt.docNo = QString::number(TakeNextDocNo(connection, QStringLiteral("TransType = 1")));
+      receipt.code = InternalDocuments::TakeNextCode(connection);
+      receipt.docNo =
+          QString::number(InternalDocuments::TakeNextDocNo(connection, {InternalDocuments::kReceiptFromCentre}));
     }
     const TransferLine& head = invoice.lines.first();
     const auto priced = [&](int index) { return context.withPrices ? head.Number(index) : 0.0; };
@@ -173,7 +175,7 @@ ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice&
           {receipt.code, line.Field(field::kEanCode), line.Number(field::kQty), line.Number(field::kQtyR), fee, fee,
            context.withPrices ? line.Number(field::kPrice) : 0.0});
     }
-    RunStockRepair(connection);
+    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
     connection.CommitTrans();
     return receipt;
   } catch (...) {

@@ -15,7 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "branchreceive/InternalDocuments.h"
+#include "core/InternalDocuments.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -314,10 +314,7 @@ QString frmBuyInter::GetNewDocNo() {
   }
   QString next;
   try {
-    gSQL = QStringLiteral("SELECT COALESCE(MAX(") + branchreceive::DocNoNumber(*gConnection) +
-           QStringLiteral("), 0) + 1 FROM Whs_QTYDocHInternal WHERE TransType = 1 OR TransType = 4");
-    const QVariant value = gConnection->Scalar(gSQL);
-    next = value.isValid() ? QString::number(value.toLongLong()) : QStringLiteral("1");
+    next = QString::number(InternalDocuments::ProposedDocNo(*gConnection, kSeries));
   } catch (const platform::RuntimeError& e) {
     CloseConnection();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetNewDocNo"));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/InternalDocuments.h"
 #include "core/Openers.h"
 
 class QLabel;
@@ -104,6 +105,10 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Typed receipts and returns share one number series.
+  static inline const InternalDocuments::Series kSeries{InternalDocuments::kReceiptFromCentre,
+                                                        InternalDocuments::kReturnToCentre};
+
   void BuildWindow();
   void Form_Load();
   void FillCentres(const QString& pattern);

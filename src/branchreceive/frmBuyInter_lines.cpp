@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 
-#include "branchreceive/InternalDocuments.h"
+#include "branchreceive/BoxNumbers.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"

@@ -4,13 +4,15 @@
 #include <QRadioButton>
 #include <QTime>
 
-#include "branchreceive/InternalDocuments.h"
+#include "branchreceive/BoxNumbers.h"
 #include "branchreceive/frmBuyInter.h"
+#include "core/InternalDocuments.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "core/mduDate.h"
+#include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 
@@ -31,12 +33,6 @@ double CellNumber(const platform::Grid* grid, int row, int col) {
   return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)));
 }
 
-bool DocNoRepeated(db::Connection& connection, int kind, const QString& docNo) {
-  return connection
-             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = ? AND TRIM(DocNo) = ?"),
-                     {kind, docNo})
-             .toLongLong() > 0;
-}
 
 // The first typed receipt carrying the centre's sale invoice number; 0 when none.
 // Imported receipts hold the centre's document key in Atf and never count here.
@@ -89,7 +85,7 @@ void frmBuyInter::btnTemporarySave_Click() {
     if (Grid1->TextMatrix(1, 2).trimmed().isEmpty()) return refuse(kNoLine);
     if (docNo.isEmpty()) return refuse(kNoNumber);
     // The suggested number is taken afresh under the lock at saving; a typed one must be free.
-    if (docNo != suggestedNo_ && DocNoRepeated(*gConnection, kind, docNo)) return refuse(kNumberUsed);
+    if (docNo != suggestedNo_ && InternalDocuments::DocNoTaken(*gConnection, kind, docNo)) return refuse(kNumberUsed);
     if (receipt && base.isEmpty()) return refuse(kNoBase);
     mode_ = kind;
     replace = receipt && ReceivedBefore(*gConnection, base) != 0;
@@ -133,20 +129,21 @@ bool frmBuyInter::SaveRoutine(bool replaceReceived) {
   }
   try {
     gConnection->BeginTrans();
-    gConnection->LockTable(branchreceive::kHeaderTable);
+    InternalDocuments::Lock(*gConnection);
     if (replaceReceived) {
-      if (const qint64 old = ReceivedBefore(*gConnection, base)) branchreceive::DeleteInternalDocument(*gConnection, old);
+      if (const qint64 old = ReceivedBefore(*gConnection, base))
+        InternalDocuments::DeleteReplaced(*gConnection, old, InternalDocuments::kReceiptFromCentre);
     }
     QString docNo = typedNo;
     if (typedNo == suggestedNo_) {
-      docNo = QString::number(branchreceive::TakeNextDocNo(*gConnection, QStringLiteral("TransType = 1 OR TransType = 4")));
-    } else if (DocNoRepeated(*gConnection, kind, typedNo)) {
+      docNo = QString::number(InternalDocuments::TakeNextDocNo(*gConnection, kSeries));
+    } else if (InternalDocuments::DocNoTaken(*gConnection, kind, typedNo)) {
       gConnection->RollbackTrans();
       CloseConnection();
       MessageBox::MsgBox(kNumberUsed, kInfo, kWarning);
       return false;
     }
-    const qint64 code = branchreceive::TakeNextCode(*gConnection);
+    const qint64 code = InternalDocuments::TakeNextCode(*gConnection);
     QVariantList values{code,
                         docNo,
                         kind,
@@ -176,7 +173,7 @@ bool frmBuyInter::SaveRoutine(bool replaceReceived) {
                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
           {code, barcode, CellNumber(Grid1, row, 4), fee, percent, fee * (100 - percent) / 100, CellNumber(Grid1, row, 7)});
     }
-    branchreceive::RunStockRepair(*gConnection);
+    db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepair"));
     gConnection->CommitTrans();
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();

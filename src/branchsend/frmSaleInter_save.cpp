@@ -8,7 +8,7 @@
 #include <QTime>
 
 #include "branchsend/InterRoutines.h"
-#include "branchsend/InternalDocuments.h"
+#include "branchsend/SendDocuments.h"
 #include "branchsend/frmSaleInter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"

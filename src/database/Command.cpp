@@ -1,7 +1,7 @@
 #include "database/Command.h"
 
 #include "database/Connection.h"
-#include "database/procedures/Procedures.h"
+#include "database/Procedure.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -67,12 +67,9 @@ RecordsetPtr Command::Execute(long* recordsAffected) {
   if (!ActiveConnection || ActiveConnection->State() != adStateOpen)
     Raise(platform::errnum::kConnectionUnusable, QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
   if (CommandType == adCmdStoredProc) {
-    const ProcedureFn* procedure = FindProcedure(CommandText);
-    if (!procedure)
-      Raise(platform::errnum::kProcedureNotFound, QStringLiteral("Could not find stored procedure '%1'.").arg(CommandText));
-    RecordsetPtr result = (*procedure)(*ActiveConnection, Parameters);
+    RecordsetPtr result = CallProcedure(*ActiveConnection, CommandText, Parameters);
     if (recordsAffected) *recordsAffected = -1;
-    return result ? result : std::make_shared<Recordset>();
+    return result;
   }
   if (CommandType == adCmdTable) return ActiveConnection->Execute(QStringLiteral("SELECT * FROM ") + CommandText);
   return ActiveConnection->Execute(CommandText, Parameters.InputValues(), recordsAffected);

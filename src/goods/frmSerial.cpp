@@ -15,7 +15,7 @@
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/PendingSerials.h"
-#include "database/Command.h"
+#include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 
@@ -40,20 +40,6 @@ class NormalPointer {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
 };
-
-db::ParameterPtr In(const char* name, int type, const QVariant& value, int size = 0) {
-  return db::Command::CreateParameter(QString::fromLatin1(name), type, db::adParamInput, size, value);
-}
-
-void Call(const QString& procedure, const QList<db::ParameterPtr>& parameters) {
-  db::Command command;
-  command.ActiveConnection = gConnection;
-  command.CommandType = db::adCmdStoredProc;
-  command.CommandText = procedure;
-  command.Parameters.Clear();
-  for (const db::ParameterPtr& p : parameters) command.Parameters.Append(p);
-  command.Execute();
-}
 
 }  // namespace
 
@@ -348,8 +334,8 @@ void frmSerial::DoDelete() {
   try {
     // The number travels as text, so numbers with a fraction or beyond 32 bits are
     // deleted exactly.
-    Call(QStringLiteral("sp_Serial_DeleteRow"),
-         {In("@SerialNo", db::adVarChar, NormalisedNumber(Grid1->TextMatrix(r, 2)), 50)});
+    db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_DeleteRow"),
+                      {{"@SerialNo", NormalisedNumber(Grid1->TextMatrix(r, 2))}});
   } catch (const platform::RuntimeError& e) {
     CloseConnection();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DoDelete"));
@@ -390,12 +376,13 @@ bool frmSerial::DoSave() {
       if (!id.isEmpty() && foreignPending_.contains(id)) continue;  // another window's pending row
       const QString number = NormalisedNumber(Grid1->TextMatrix(r, 2));
       if (!IsSerialExist(number)) {
-        Call(QStringLiteral("sp_Serial_Insert"),
-             {db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adInteger, db::adParamOutput),
-              In("@SerialNo", db::adVarChar, number, 50), In("@Ean_Code", db::adVarChar, Ean_Code, 30),
-              In("@Code", db::adBigInt, Code), In("@ExpireDate", db::adVarChar, Grid1->TextMatrix(r, 5).trimmed(), 10),
-              In("@Note", db::adVarChar, Grid1->TextMatrix(r, 6).trimmed(), 150),
-              In("@PendingOwner", db::adVarChar, owner, 100)});
+        db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_Insert"),
+                          {{"@SerialNo", number},
+                           {"@Ean_Code", Ean_Code},
+                           {"@Code", Code},
+                           {"@ExpireDate", Grid1->TextMatrix(r, 5).trimmed()},
+                           {"@Note", Grid1->TextMatrix(r, 6).trimmed()},
+                           {"@PendingOwner", owner}});
         savedNow.insert(number);
         continue;
       }
@@ -408,11 +395,14 @@ bool frmSerial::DoSave() {
         duplicate = number;
         break;
       }
-      Call(QStringLiteral("sp_Serial_Update"),
-           {In("@Id", db::adInteger, id.toLongLong()), In("@SerialNo", db::adVarChar, number, 50),
-            In("@Ean_Code", db::adVarChar, Ean_Code, 30), In("@Code", db::adBigInt, Code),
-            In("@ExpireDate", db::adVarChar, Grid1->TextMatrix(r, 5), 10),
-            In("@Note", db::adVarChar, Grid1->TextMatrix(r, 6), 150), In("@PendingOwner", db::adVarChar, owner, 100)});
+      db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_Update"),
+                        {{"@Id", id.toLongLong()},
+                         {"@SerialNo", number},
+                         {"@Ean_Code", Ean_Code},
+                         {"@Code", Code},
+                         {"@ExpireDate", Grid1->TextMatrix(r, 5)},
+                         {"@Note", Grid1->TextMatrix(r, 6)},
+                         {"@PendingOwner", owner}});
       savedNow.insert(number);
     }
     if (duplicateRow > 0) {

@@ -9,6 +9,7 @@
 #include "core/SharedState.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
+#include "database/Procedure.h"
 #include "platform/ErrObject.h"
 
 namespace parties {
@@ -69,14 +70,6 @@ void RequireNumericCodes(db::Connection& connection) {
   if (bad.isValid())
     throw platform::RuntimeError(13, QStringLiteral("Type mismatch: the party code '%1' is no number.").arg(bad.toString()),
                                  kModule);
-}
-
-db::CommandPtr ProcedureCommand(db::Connection& connection, const QString& name) {
-  auto command = std::make_shared<db::Command>();
-  command->ActiveConnection = connection.shared_from_this();
-  command->CommandType = db::adCmdStoredProc;
-  command->CommandText = name;
-  return command;
 }
 
 void Report(const platform::RuntimeError& error, QWidget* form, const QString& routine) {
@@ -185,42 +178,32 @@ bool PartyCodeTaken(db::Connection& connection, const QString& code, qint32 exce
 }
 
 qint32 NewTypesCounter(db::Connection& connection, qint16 typeNo) {
-  const db::CommandPtr command = ProcedureCommand(connection, QStringLiteral("sp_Types_GetNewCounter"));
-  command->Parameters.Append(db::Command::CreateParameter(QStringLiteral("@TypeNo"), db::adInteger, db::adParamInput, 0, typeNo));
-  command->Parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
-  command->Execute();
-  return command->Parameters.Item(QStringLiteral("@Counter")).Value.toInt();
+  db::Parameters parameters = db::NamedInputs({{"@TypeNo", typeNo}});
+  parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
+  db::CallProcedure(connection, QStringLiteral("sp_Types_GetNewCounter"), parameters);
+  return parameters.Item(QStringLiteral("@Counter")).Value.toInt();
 }
 
 qint32 CreateLedgerAccount(db::Connection& connection, qint16 typeNo, const QString& name) {
   const bool supplier = typeNo == kSupplier;
   const qint32 parent = supplier ? kSupplierLedgerParent : kCustomerLedgerParent;
-  const db::CommandPtr command = ProcedureCommand(connection, QStringLiteral("SP_GetNewAccountingCode"));
-  command->Parameters.Append(db::Command::CreateParameter(QStringLiteral("@ParentCode"), db::adInteger, db::adParamInput, 0, parent));
-  const db::RecordsetPtr rs = command->Execute();
-  const qint32 code = rs && !rs->Eof() ? static_cast<qint32>(rs->Fields(0).Long()) : 0;
+  const db::RecordsetPtr rs =
+      db::CallProcedure(connection, QStringLiteral("SP_GetNewAccountingCode"), {{"@ParentCode", parent}});
+  const qint32 code = !rs->Eof() ? static_cast<qint32>(rs->Fields(0).Long()) : 0;
 
-  command->Parameters.Clear();
-  command->CommandText = QStringLiteral("sp_tblAccountingGroup_Insert");
-  auto add = [&](const char* parameter, int type, int direction, int size, const QVariant& value) {
-    command->Parameters.Append(
-        db::Command::CreateParameter(QString::fromLatin1(parameter), type, direction, size, value));
-  };
-  add("@MaxID", db::adInteger, db::adParamOutput, 0, 0);
-  add("@Code", db::adInteger, db::adParamInput, 0, code);
-  add("@ParentCode", db::adInteger, db::adParamInput, 0, parent);
-  add("@Name", db::adVarChar, db::adParamInput, 200, name.left(200));
-  add("@IsOpen", db::adBoolean, db::adParamInput, 0, true);
-  add("@Reminder", db::adSmallInt, db::adParamInput, 0, supplier ? 2 : 1);
-  add("@Behavior", db::adSmallInt, db::adParamInput, 0, 3);
-  add("@CreditLimit", db::adCurrency, db::adParamInput, 0, QVariant());
-  add("@DebtLimit", db::adCurrency, db::adParamInput, 0, QVariant());
-  add("@ShortCut", db::adVarChar, db::adParamInput, 50, QVariant());
-  add("@Note", db::adVarChar, db::adParamInput, 255, QVariant());
-  command->Execute();
-  const qint32 id = command->Parameters.Item(QStringLiteral("@MaxID")).Value.toInt();
-  command->Parameters.Clear();
-  return id;
+  db::Parameters account = db::NamedInputs({{"@Code", code},
+                                            {"@ParentCode", parent},
+                                            {"@Name", name.left(200)},
+                                            {"@IsOpen", true},
+                                            {"@Reminder", supplier ? 2 : 1},
+                                            {"@Behavior", 3},
+                                            {"@CreditLimit", QVariant()},
+                                            {"@DebtLimit", QVariant()},
+                                            {"@ShortCut", QVariant()},
+                                            {"@Note", QVariant()}});
+  account.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adInteger, db::adParamOutput, 0, 0));
+  db::CallProcedure(connection, QStringLiteral("sp_tblAccountingGroup_Insert"), account);
+  return account.Item(QStringLiteral("@MaxID")).Value.toInt();
 }
 
 void RenameLedgerAccount(db::Connection& connection, qint32 counter, const QString& name) {

@@ -7,6 +7,7 @@
 #include "core/Numeric.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
+#include "database/Procedure.h"
 #include "platform/ErrObject.h"
 
 namespace purchase {
@@ -97,27 +98,6 @@ QString VoucherComment(int mode, const QString& docNoText, const QString& dateTe
   return prefix + docNoText + QStringLiteral(" ") + QStringLiteral(" مورخ : ") + dateText.trimmed();
 }
 
-namespace {
-
-db::RecordsetPtr CallProcedure(const db::ConnectionPtr& connection, const QString& name,
-                               const QList<db::ParameterPtr>& parameters, db::Parameters* out = nullptr) {
-  db::Command command;
-  command.ActiveConnection = connection;
-  command.CommandType = db::adCmdStoredProc;
-  command.CommandText = name;
-  command.Parameters.Clear();
-  for (const auto& p : parameters) command.Parameters.Append(p);
-  db::RecordsetPtr rows = command.Execute();
-  if (out) *out = command.Parameters;
-  return rows;
-}
-
-db::ParameterPtr In(const char* name, int type, const QVariant& value, int size = 0) {
-  return db::Command::CreateParameter(QString::fromLatin1(name), type, db::adParamInput, size, value);
-}
-
-}  // namespace
-
 SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDocument& doc) {
   db::Connection& c = *connection;
   SavedPurchase saved;
@@ -137,29 +117,24 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
   const QString time = doc.time.isEmpty() ? now.toString(QStringLiteral("HH:mm:ss")) : doc.time;
 
   // The voucher.
-  db::RecordsetPtr codeRow = CallProcedure(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"), {});
-  const qint64 voucherNo = codeRow && !codeRow->Eof() ? codeRow->Fields(0).Long() : 0;
-  db::Parameters out;
-  CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Insert"),
-                {db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput),
-                 In("@Code", db::adBigInt, voucherNo), In("@Date", db::adVarChar, doc.date.trimmed(), 10),
-                 In("@Time", db::adVarChar, time.left(5), 8), In("@UserID", db::adInteger, doc.userId),
-                 In("@Transfer", db::adBoolean, false), In("@Permanent", db::adBoolean, false),
-                 In("@Serial", db::adVarChar, QVariant(), 50), In("@Note", db::adVarChar, QVariant(), 255)},
-                &out);
-  saved.voucherId = out.Item(QStringLiteral("@MaxID")).Value.toLongLong();
+  db::RecordsetPtr codeRow = db::CallProcedure(c, QStringLiteral("sp_tblDocumentH_GetNewCode"));
+  const qint64 voucherNo = !codeRow->Eof() ? codeRow->Fields(0).Long() : 0;
+  db::Parameters header = db::NamedInputs({{"@Code", voucherNo}, {"@Date", doc.date.trimmed()}, {"@Time", time.left(5)},
+                                           {"@UserID", doc.userId}, {"@Transfer", false}, {"@Permanent", false},
+                                           {"@Serial", QVariant()}, {"@Note", QVariant()}});
+  header.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput));
+  db::CallProcedure(c, QStringLiteral("sp_tblDocumentH_Insert"), header);
+  saved.voucherId = header.Item(QStringLiteral("@MaxID")).Value.toLongLong();
   const QString comment = VoucherComment(doc.mode, commentNo, doc.date);
   const bool isReturn = doc.mode == 4;
   auto line = [&](int account, double debt, double credit) {
-    CallProcedure(connection, QStringLiteral("sp_tblDocumentD_Insert"),
-                  {In("@DocumentHID", db::adBigInt, saved.voucherId), In("@AccountingGroupID", db::adInteger, account),
-                   In("@Debt", db::adCurrency, debt), In("@Credit", db::adCurrency, credit),
-                   In("@Comment", db::adVarChar, comment, 255)});
+    db::CallProcedure(c, QStringLiteral("sp_tblDocumentD_Insert"),
+                      {{"@DocumentHID", saved.voucherId}, {"@AccountingGroupID", account}, {"@Debt", debt},
+                       {"@Credit", credit}, {"@Comment", comment}});
   };
   line(doc.accountId, isReturn ? 0 : doc.docSum, isReturn ? doc.docSum : 0);
-  db::RecordsetPtr party = CallProcedure(connection, QStringLiteral("sp_Types_SelectRow"),
-                                         {In("@Counter", db::adBigInt, doc.companyId)});
-  const qint64 partyAccount = party && !party->Eof() ? party->Long(QStringLiteral("AccountingGroupID")) : 0;
+  db::RecordsetPtr party = db::CallProcedure(c, QStringLiteral("sp_Types_SelectRow"), {{"@Counter", doc.companyId}});
+  const qint64 partyAccount = !party->Eof() ? party->Long(QStringLiteral("AccountingGroupID")) : 0;
   if (partyAccount == 0)
     throw platform::RuntimeError(1010, QStringLiteral("کد طرف حساب مشخص نيست"), QStringLiteral("SaveRoutine"));
   line(static_cast<int>(partyAccount), isReturn ? doc.docSum : 0, isReturn ? 0 : doc.docSum);
@@ -186,7 +161,7 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
               {saved.code, l.barcode.trimmed(), l.qty, l.fee, l.discountPercent,
                NetFee(l.fee, l.discountPercent, l.taxPercent), l.price, l.taxPercent});
   }
-  CallProcedure(connection, QStringLiteral("sp_StockRepair"), {});
+  db::CallProcedure(c, QStringLiteral("sp_StockRepair"));
   return saved;
 }
 

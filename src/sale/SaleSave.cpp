@@ -3,6 +3,7 @@
 #include "core/PendingSerials.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
+#include "database/Procedure.h"
 #include "platform/ErrObject.h"
 
 namespace sale {
@@ -15,44 +16,27 @@ QVariant TextOrNull(const QString& text) {
 
 QVariant IdOrNull(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<qint32>()) : QVariant(id); }
 
-db::Command ProcedureCommand(db::Connection& connection, const QString& name) {
-  db::Command command;
-  command.ActiveConnection = connection.shared_from_this();
-  command.CommandType = db::adCmdStoredProc;
-  command.CommandText = name;
-  return command;
-}
-
 qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice) {
-  db::Command newCode = ProcedureCommand(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"));
-  const db::RecordsetPtr rows = newCode.Execute();
+  const db::RecordsetPtr rows = db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"));
   const qint64 voucherCode =
-      rows && rows->State() == db::adStateOpen && !rows->Eof() && rows->FieldCount() > 0 ? rows->Fields(0).Long() : 0;
+      rows->State() == db::adStateOpen && !rows->Eof() && rows->FieldCount() > 0 ? rows->Fields(0).Long() : 0;
 
-  db::Command header = ProcedureCommand(connection, QStringLiteral("sp_tblDocumentH_Insert"));
-  header.Parameters.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput, 0, 0));
-  header.AddParameter(QStringLiteral("@Code"), db::adBigInt, voucherCode);
-  header.AddParameter(QStringLiteral("@Date"), db::adVarWChar, invoice.voucherDate);
-  header.AddParameter(QStringLiteral("@Time"), db::adVarWChar, invoice.voucherTime);
-  header.AddParameter(QStringLiteral("@UserID"), db::adInteger, invoice.voucherUserId);
-  header.AddParameter(QStringLiteral("@Transfer"), db::adBoolean, false);
-  header.AddParameter(QStringLiteral("@Permanent"), db::adBoolean, false);
-  header.AddParameter(QStringLiteral("@Serial"), db::adVarWChar, QVariant(QMetaType::fromType<QString>()));
-  header.AddParameter(QStringLiteral("@Note"), db::adVarWChar, QVariant(QMetaType::fromType<QString>()));
-  header.Execute();
-  const qint64 documentHID = header.Parameters.Item(QStringLiteral("MaxID")).Value.toLongLong();
+  const QVariant none(QMetaType::fromType<QString>());
+  db::Parameters header = db::NamedInputs({{"@Code", voucherCode}, {"@Date", invoice.voucherDate},
+                                           {"@Time", invoice.voucherTime}, {"@UserID", invoice.voucherUserId},
+                                           {"@Transfer", false}, {"@Permanent", false}, {"@Serial", none},
+                                           {"@Note", none}});
+  header.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput, 0, 0));
+  db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Insert"), header);
+  const qint64 documentHID = header.Item(QStringLiteral("MaxID")).Value.toLongLong();
   if (documentHID == 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
                                  QStringLiteral("sp_tblDocumentH_Insert"));
 
   for (const VoucherLine& line : invoice.voucher) {
-    db::Command d = ProcedureCommand(connection, QStringLiteral("sp_tblDocumentD_Insert"));
-    d.AddParameter(QStringLiteral("@DocumentHID"), db::adBigInt, documentHID);
-    d.AddParameter(QStringLiteral("@AccountingGroupID"), db::adInteger, line.account);
-    d.AddParameter(QStringLiteral("@Debt"), db::adCurrency, line.debt);
-    d.AddParameter(QStringLiteral("@Credit"), db::adCurrency, line.credit);
-    d.AddParameter(QStringLiteral("@Comment"), db::adVarWChar, invoice.voucherComment);
-    d.Execute();
+    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_Insert"),
+                      {{"@DocumentHID", documentHID}, {"@AccountingGroupID", line.account}, {"@Debt", line.debt},
+                       {"@Credit", line.credit}, {"@Comment", invoice.voucherComment}});
   }
   return documentHID;
 }
@@ -150,7 +134,7 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
                        {saved.code, line.barcode, line.qty, line.fee, line.price, IdOrNull(line.userId), line.tax});
   RunSaveStepHook(SaveStep::Lines);
 
-  ProcedureCommand(connection, QStringLiteral("sp_StockRepair")).Execute();
+  db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
   RunSaveStepHook(SaveStep::Stock);
 
   if (invoice.loyaltyGifts != 0 && h.companyId != 0) {

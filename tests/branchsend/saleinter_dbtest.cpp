@@ -19,8 +19,8 @@
 #include <set>
 #include <thread>
 
-#include "branchsend/InternalDocuments.h"
 #include "branchsend/RegisterWindows.h"
+#include "branchsend/SendDocuments.h"
 #include "branchsend/TransferFile.h"
 #include "branchsend/frmSaleInter.h"
 #include "branchsend/frmTransFactor.h"

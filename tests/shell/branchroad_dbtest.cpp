@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "branchreceive/TransferFile.h"
-#include "branchsend/InternalDocuments.h"
+#include "branchsend/SendDocuments.h"
 #include "branchsend/TransferFile.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"

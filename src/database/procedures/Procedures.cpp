@@ -61,6 +61,12 @@ const ProcedureFn* FindProcedure(const QString& name) {
   return it == registry.procedures.constEnd() ? nullptr : &*it;
 }
 
+ProcedureFn LookUpProcedure(const QString& name) {
+  Registry& registry = TheRegistry();
+  QMutexLocker lock(&registry.mutex);
+  return registry.procedures.value(name.trimmed().toLower());
+}
+
 void RegisterProcedure(const QString& name, ProcedureFn procedure) {
   Registry& registry = TheRegistry();
   QMutexLocker lock(&registry.mutex);

@@ -15,6 +15,9 @@ using ProcedureFn = std::function<RecordsetPtr(Connection& connection, Parameter
 
 // Looks a procedure up by name without regard to case; nullptr when unknown.
 const ProcedureFn* FindProcedure(const QString& name);
+// A copy of the procedure, taken under the registry's lock (empty when unknown): a
+// double registered meanwhile cannot pull it from under a running call.
+ProcedureFn LookUpProcedure(const QString& name);
 // Adds or replaces a procedure (tests use it for doubles).
 void RegisterProcedure(const QString& name, ProcedureFn procedure);
 

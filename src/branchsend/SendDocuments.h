@@ -1,18 +1,20 @@
 #pragma once
 
-// The centre's internal documents (sends to a branch, returns from a branch) in
-// Whs_QTYDocHInternal / Whs_QTYDocDInternal: numbering, the return look-up and the
-// save, each on an open connection. No window, no message.
+// The centre's internal documents (sends to a branch, returns from a branch): the
+// window's number proposal, the return look-up and the save, each on an open
+// connection, numbered and replaced through core's InternalDocuments. No window, no
+// message.
 
 #include <QList>
 #include <QString>
 
+#include "core/InternalDocuments.h"
 #include "database/Connection.h"
 
 namespace branchsend {
 
-inline constexpr qint16 kSendToBranch = 2;
-inline constexpr qint16 kReturnFromBranch = 3;
+inline constexpr qint16 kSendToBranch = InternalDocuments::kSendToBranch;
+inline constexpr qint16 kReturnFromBranch = InternalDocuments::kReturnFromBranch;
 
 struct InternalLine {
   QString barcode;

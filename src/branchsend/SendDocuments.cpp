@@ -1,42 +1,22 @@
-#include "branchsend/InternalDocuments.h"
+#include "branchsend/SendDocuments.h"
 
 #include <QRegularExpression>
 
-#include "database/Command.h"
-#include "database/Numbering.h"
-#include "database/procedures/Procedures.h"
-#include "platform/ErrObject.h"
+#include "database/Procedure.h"
 
 namespace branchsend {
 
 namespace {
-
-const QString kHeader = QStringLiteral("Whs_QTYDocHInternal");
 
 bool IsWholeNumber(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
   return digits.match(text.trimmed()).hasMatch();
 }
 
-qint64 TakeDocNo(db::Connection& connection, qint16 transType) {
-  return db::TakeNextNumber(connection, kHeader, QStringLiteral("CAST(DocNo AS BIGINT)"),
-                            QStringLiteral("TransType = ?"), {transType});
-}
-
-bool DocNoUsed(db::Connection& connection, qint16 transType, const QString& docNo) {
-  return connection
-             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = ? AND trim(DocNo) = ?"),
-                     {transType, docNo})
-             .toLongLong() > 0;
-}
-
 }  // namespace
 
 QString NextDocNo(db::Connection& connection, qint16 transType) {
-  const QVariant last = connection.Scalar(
-      QStringLiteral("SELECT COALESCE(MAX(CAST(DocNo AS BIGINT)), 0) FROM Whs_QTYDocHInternal WHERE TransType = ?"),
-      {transType});
-  return QString::number((last.isValid() ? last.toLongLong() : 0) + 1);
+  return QString::number(InternalDocuments::ProposedDocNo(connection, {transType}));
 }
 
 qint64 ExistingReturnCode(db::Connection& connection, const QString& returnNo) {
@@ -57,22 +37,18 @@ SaveResult SaveDocument(db::Connection& connection, const InternalDocument& docu
   const int outerLevel = connection.TransactionLevel();
   connection.BeginTrans();
   try {
-    connection.LockTable(kHeader);
-    if (document.replaceCode != 0) {
-      connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {document.replaceCode});
-      connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocHInternal WHERE Code = ? AND TransType = ?"),
-                         {document.replaceCode, kReturnFromBranch});
-    }
+    InternalDocuments::Lock(connection);
+    if (document.replaceCode != 0) InternalDocuments::DeleteReplaced(connection, document.replaceCode, kReturnFromBranch);
     result.docNo = document.docNo.trimmed();
-    if (DocNoUsed(connection, document.transType, result.docNo)) {
+    if (InternalDocuments::DocNoTaken(connection, document.transType, result.docNo)) {
       if (!document.docNoProposed) {
         connection.RollbackTrans();
         result.outcome = SaveOutcome::RepeatedNumber;
         return result;
       }
-      result.docNo = QString::number(TakeDocNo(connection, document.transType));
+      result.docNo = QString::number(InternalDocuments::TakeNextDocNo(connection, {document.transType}));
     }
-    result.code = db::TakeNextNumber(connection, kHeader, QStringLiteral("Code"));
+    result.code = InternalDocuments::TakeNextCode(connection);
 
     QString columns = QStringLiteral(
         "Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, Discount, DocTime, Sarbar, ReceivedPrice, "
@@ -94,12 +70,7 @@ SaveResult SaveDocument(db::Connection& connection, const InternalDocument& docu
           QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, Fee, Price) VALUES (?, ?, ?, ?, ?)"),
           {result.code, line.barcode.trimmed(), line.qty, line.fee, line.price});
     }
-    const db::ProcedureFn* stockRepair = db::FindProcedure(QStringLiteral("sp_StockRepair"));
-    if (!stockRepair)
-      throw platform::RuntimeError(platform::errnum::kProcedureNotFound, QStringLiteral("sp_StockRepair"),
-                                   QStringLiteral("SaveDocument"));
-    db::Parameters none;
-    (*stockRepair)(connection, none);
+    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
     connection.CommitTrans();
   } catch (...) {
     if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "branchsend/frmRePrint.h"
 #include "core/MainModule.h"
 #include "core/ReceiptPrinter.h"
 #include "core/SharedState.h"
 #include "core/mduDate.h"
+#include "salemaint/frmRePrint.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;

@@ -1,24 +1,12 @@
-#include "branchsend/InvoiceDeletion.h"
+#include "salemaint/InvoiceDeletion.h"
 
-#include "database/Ado.h"
-#include "database/Command.h"
-#include "database/procedures/Procedures.h"
-#include "platform/ErrObject.h"
+#include "database/Procedure.h"
 
-namespace branchsend {
+namespace salemaint {
 
 namespace {
 
 constexpr qint16 kLoyaltyGift = 4;
-
-void CallProcedure(db::Connection& connection, const QString& name, const QString& parameter, qint64 value) {
-  const db::ProcedureFn* procedure = db::FindProcedure(name);
-  if (!procedure)
-    throw platform::RuntimeError(platform::errnum::kProcedureNotFound, name, QStringLiteral("DelRoutine"));
-  db::Parameters parameters;
-  parameters.Append(db::Command::CreateParameter(parameter, db::adBigInt, db::adParamInput, 0, value));
-  (*procedure)(connection, parameters);
-}
 
 }  // namespace
 
@@ -66,19 +54,14 @@ bool DelRoutine(db::Connection& connection, qint64 code, qint64 documentHID, qin
     }
     connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = ?"), {code});
     connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocH WHERE Code = ? AND DocType IS NULL"), {code});
-    const db::ProcedureFn* stockRepair = db::FindProcedure(QStringLiteral("sp_StockRepair"));
-    if (!stockRepair)
-      throw platform::RuntimeError(platform::errnum::kProcedureNotFound, QStringLiteral("sp_StockRepair"),
-                                   QStringLiteral("DelRoutine"));
-    db::Parameters none;
-    (*stockRepair)(connection, none);
+    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
     if (discountTypeId == kLoyaltyGift)
       connection.Execute(
           QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) - 1 WHERE Counter = ?"),
           {companyId});
     connection.Execute(QStringLiteral("DELETE FROM tblGiftCardItem WHERE DocHCode = ?"), {code});
-    CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), QStringLiteral("@HID"), documentHID);
-    CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), QStringLiteral("@ID"), documentHID);
+    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", documentHID}});
+    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), {{"@ID", documentHID}});
     connection.CommitTrans();
   } catch (...) {
     if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
@@ -87,4 +70,4 @@ bool DelRoutine(db::Connection& connection, qint64 code, qint64 documentHID, qin
   return true;
 }
 
-}  // namespace branchsend
+}  // namespace salemaint

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "branchsend/frmDeleteFactor.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
 #include "core/mduDate.h"
 #include "database/procedures/Procedures.h"
 #include "database/procedures/VoucherDelete.h"
 #include "platform/ErrObject.h"
+#include "salemaint/frmDeleteFactor.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;

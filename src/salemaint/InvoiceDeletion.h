@@ -11,7 +11,7 @@
 
 #include "database/Connection.h"
 
-namespace branchsend {
+namespace salemaint {
 
 struct InvoiceKey {
   qint64 code = 0;
@@ -37,4 +37,4 @@ bool CanFactorDelete(db::Connection& connection, qint64 code, qint16 transType, 
 bool DelRoutine(db::Connection& connection, qint64 code, qint64 documentHID, qint16 discountTypeId,
                 qint32 companyId);
 
-}  // namespace branchsend
+}  // namespace salemaint

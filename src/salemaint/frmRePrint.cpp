@@ -1,16 +1,12 @@
-#include "branchsend/frmRePrint.h"
+#include "salemaint/frmRePrint.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -30,84 +26,25 @@ void Yield(int times = 1) {
 
 }  // namespace
 
-frmRePrint::frmRePrint(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmRePrint"));
-  setWindowTitle(QStringLiteral("چاپ مجدد"));
-  auto* grid = new QGridLayout(this);
-  Frame1 = new QGroupBox(QStringLiteral("نوع فاکتور : Ctrl + M"), this);
-  Frame1->setObjectName(QStringLiteral("Frame1"));
-  auto* options = new QHBoxLayout(Frame1);
-  rdoType[0] = new QRadioButton(QStringLiteral("فروش"), Frame1);
-  rdoType[1] = new QRadioButton(QStringLiteral("مرجوعي فروش"), Frame1);
-  for (int i = 0; i < 2; ++i) {
-    rdoType[i]->setObjectName(QStringLiteral("rdoType%1").arg(i));
-    options->addWidget(rdoType[i]);
-    connect(rdoType[i], &QRadioButton::clicked, this, [this, i] { rdoType_Click(i); });
-  }
-  grid->addWidget(Frame1, 0, 0, 1, 2);
-  txtDocNo = new QLineEdit(this);
-  txtDocNo->setObjectName(QStringLiteral("txtDocNo"));
+frmRePrint::frmRePrint(QWidget* parent)
+    : InvoiceNumberDialog(QStringLiteral("frmRePrint"), QStringLiteral("چاپ مجدد"), parent) {
   txtDocNo->installEventFilter(this);
-  txtDate = new QLineEdit(this);
-  txtDate->setObjectName(QStringLiteral("txtDate"));
-  txtDate->setInputMask(QStringLiteral("9999/99/99;_"));
-  grid->addWidget(new QLabel(QStringLiteral("شماره فاکتور :"), this), 1, 0);
-  grid->addWidget(txtDocNo, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("تاريخ :"), this), 2, 0);
-  grid->addWidget(txtDate, 2, 1);
   chkA4Prn = new QCheckBox(QStringLiteral("چاپ A4 - فرمت خاص مجموعه"), this);
   chkA4Prn->setObjectName(QStringLiteral("chkA4Prn"));
-  grid->addWidget(chkA4Prn, 3, 0, 1, 2);
-  Label2 = new QLabel(QStringLiteral("...لطفا منتظر بمانيد "), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->hide();
-  cmdOk = new QPushButton(QStringLiteral("تاييد"), this);
-  cmdOk->setObjectName(QStringLiteral("cmdOk"));
-  cmdOk->setAutoDefault(false);
-  grid->addWidget(Label2, 4, 0);
-  grid->addWidget(cmdOk, 4, 1);
-  connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+  Layout()->addWidget(chkA4Prn, 3, 0, 1, 2);
+  Label2 = AddWaitRow(QStringLiteral("Label2"), QStringLiteral("...لطفا منتظر بمانيد "), 4);
   Form_Load();
 }
 
-void frmRePrint::SetOpener(QWidget* opener, const QVariantMap& options) {
-  (void)opener;
-  (void)options;
-  if (!loaded_) Form_Load();
-}
-
 void frmRePrint::Form_Load() {
-  kind_ = 2;
-  rdoType[0]->setChecked(true);
-  txtDate->setText(gToday);
+  InvoiceNumberDialog::Form_Load();
   Label2->hide();
-  loaded_ = true;
   SetLastFactorNo();
-}
-
-void frmRePrint::showEvent(QShowEvent* event) {
-  if (!loaded_) Form_Load();
-  QDialog::showEvent(event);
-  gActiveForm = this;
-}
-
-void frmRePrint::closeEvent(QCloseEvent* event) {
-  loaded_ = false;
-  if (gActiveForm == this) gActiveForm = nullptr;
-  QDialog::closeEvent(event);
 }
 
 void frmRePrint::rdoType_Click(int index) {
-  kind_ = index == 1 ? 3 : 2;
-  txtDocNo->setStyleSheet(index == 1 ? QStringLiteral("background-color: rgb(255, 192, 128);")
-                                     : QStringLiteral("background-color: rgb(128, 169, 255);"));
+  InvoiceNumberDialog::rdoType_Click(index);
   SetLastFactorNo();
-}
-
-void frmRePrint::ToggleKind() {
-  const int other = rdoType[0]->isChecked() ? 1 : 0;
-  rdoType[other]->setChecked(true);
-  rdoType_Click(other);
 }
 
 bool frmRePrint::eventFilter(QObject* watched, QEvent* event) {

@@ -1,0 +1,16 @@
+#pragma once
+
+// Numbers in the boxes of the windows that write the branch's internal documents.
+
+#include <QString>
+
+class QLineEdit;
+
+namespace branchreceive {
+
+// The number of a box: its text without "," read by its numeric prefix.
+double BoxNumber(const QLineEdit* box);
+// A number as plain text, no separators.
+QString PlainNumber(double value);
+
+}  // namespace branchreceive

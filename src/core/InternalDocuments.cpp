@@ -1,0 +1,82 @@
+#include "core/InternalDocuments.h"
+
+#include <QStringList>
+
+#include "database/Numbering.h"
+#include "platform/ErrObject.h"
+
+namespace InternalDocuments {
+
+namespace {
+
+const QString kHeaderTable = QStringLiteral("Whs_QTYDocHInternal");
+
+// "TransType IN (?, ...)" and its values.
+QString SeriesFilter(const Series& series, QVariantList& params) {
+  if (series.isEmpty())
+    throw platform::RuntimeError(platform::errnum::kInvalidArgument, QStringLiteral("A number series needs a kind."),
+                                 QStringLiteral("InternalDocuments"));
+  QStringList marks;
+  for (const qint16 kind : series) {
+    marks << QStringLiteral("?");
+    params << kind;
+  }
+  return QStringLiteral("TransType IN (%1)").arg(marks.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+void Lock(db::Connection& connection) { connection.LockTable(kHeaderTable); }
+
+QString DocNoNumber(db::Connection& connection) {
+  const QString digits = connection.GetBackend() == db::Backend::SQLite
+                             ? QStringLiteral("(TRIM(DocNo) <> '' AND TRIM(DocNo) NOT GLOB '*[^0-9]*')")
+                             : QStringLiteral("(TRIM(DocNo) ~ '^[0-9]{1,18}$')");
+  return QStringLiteral("CASE WHEN %1 THEN CAST(TRIM(DocNo) AS BIGINT) END").arg(digits);
+}
+
+qint64 TakeNextCode(db::Connection& connection) {
+  return db::TakeNextNumber(connection, kHeaderTable, QStringLiteral("Code"));
+}
+
+qint64 TakeNextDocNo(db::Connection& connection, const Series& series) {
+  QVariantList params;
+  const QString where = SeriesFilter(series, params);
+  return db::TakeNextNumber(connection, kHeaderTable, DocNoNumber(connection), where, params);
+}
+
+qint64 ProposedDocNo(db::Connection& connection, const Series& series) {
+  QVariantList params;
+  const QString where = SeriesFilter(series, params);
+  const QVariant next = connection.Scalar(
+      QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2 WHERE %3").arg(DocNoNumber(connection), kHeaderTable, where),
+      params);
+  return next.isValid() ? next.toLongLong() : 1;
+}
+
+bool DocNoTaken(db::Connection& connection, qint16 kind, const QString& docNo) {
+  if (connection.InTransaction()) Lock(connection);
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = ? AND TRIM(DocNo) = ?"),
+                     {kind, docNo.trimmed()})
+             .toLongLong() > 0;
+}
+
+void DeleteDocument(db::Connection& connection, qint64 code) {
+  Lock(connection);
+  connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
+  connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
+}
+
+bool DeleteReplaced(db::Connection& connection, qint64 code, qint16 kind) {
+  Lock(connection);
+  const qint64 found =
+      connection
+          .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ? AND TransType = ?"), {code, kind})
+          .toLongLong();
+  if (found == 0) return false;
+  DeleteDocument(connection, code);
+  return true;
+}
+
+}  // namespace InternalDocuments
