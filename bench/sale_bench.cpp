@@ -5,7 +5,11 @@
 // percentile per barcode are reported as counters.
 //
 // Saving a 20-line sale invoice (voucher, header, lines, stock, in one transaction)
-// over a history of 100k and 1M document lines: each save is timed alone.
+// over a history of 100k and 1M document lines: each save is timed alone. After each
+// save the same connection (the program's settings: on SQLite WAL with a full sync at
+// commit) inserts one header row and 20 line rows into two plain tables without
+// indexes and commits: the bare cost of the rows and the commit on this machine. The
+// save/baseline ratio of the medians is a counter, and a summary closes the run.
 //
 // PostgreSQL runs too when DOVRIN_TEST_PG names a server (user@host:port/database).
 
@@ -14,12 +18,15 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
 #include "core/MainModule.h"
 #include "core/SharedState.h"
+#include "core/WindowRegistry.h"
 #include "core/mduDate.h"
 #include "database/Connection.h"
 #include "goods/RegisterWindows.h"
@@ -185,6 +192,38 @@ void DropCatalogue(bool pg, testsupport::ProgramFolder& folder) {
 constexpr int kSaves = 300;
 constexpr int kSaveLines = 20;
 
+// Plain tables of the bare baseline, in the bench's catalogue.
+void CreateBaselineTables(db::Connection& cn) {
+  cn.Execute(QStringLiteral("CREATE TABLE BareH (Code BIGINT, DocNo VARCHAR(20), TransType SMALLINT, "
+                            "DocDate VARCHAR(10), DocSum NUMERIC(19,4))"));
+  cn.Execute(QStringLiteral("CREATE TABLE BareD (Code BIGINT, EAN_Code VARCHAR(20), Qty DOUBLE PRECISION, "
+                            "Fee NUMERIC(19,4), Price NUMERIC(19,4))"));
+}
+
+// One header and its lines inserted and committed; the elapsed nanoseconds.
+qint64 BareInsertAndCommit(db::Connection& cn, qint64 code, const QStringList& barcodes) {
+  QElapsedTimer timer;
+  timer.start();
+  cn.BeginTrans();
+  cn.Execute(QStringLiteral("INSERT INTO BareH (Code, DocNo, TransType, DocDate, DocSum) VALUES (?, ?, ?, ?, ?)"),
+             {code, QString::number(code), 2, QStringLiteral("1404/02/01"), 1000.0 * barcodes.size()});
+  for (const QString& barcode : barcodes)
+    cn.Execute(QStringLiteral("INSERT INTO BareD (Code, EAN_Code, Qty, Fee, Price) VALUES (?, ?, ?, ?, ?)"),
+               {code, barcode, 1.0, 1000.0, 1000.0});
+  cn.CommitTrans();
+  return timer.nsecsElapsed();
+}
+
+struct SaveFigures {
+  double saveMs = 0;
+  double baselineMs = 0;
+};
+// By backend (0 SQLite, 1 PostgreSQL) and history lines, for the closing summary.
+std::map<std::pair<int, int>, SaveFigures>& SaveResults() {
+  static std::map<std::pair<int, int>, SaveFigures> results;
+  return results;
+}
+
 // Args: backend (0 SQLite, 1 PostgreSQL), lines of history.
 void BM_SaleSave(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
@@ -215,9 +254,12 @@ void BM_SaleSave(benchmark::State& state) {
   const qint32 revenue =
       gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Name = 'درآمد فروش کالا'")).toInt();
   const qint64 linesBefore = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD")).toLongLong();
+  CreateBaselineTables(*gConnection);
 
   std::vector<double> ms;
+  std::vector<double> baselineMs;
   ms.reserve(kSaves);
+  baselineMs.reserve(kSaves);
   int save = 0;
   int failed = 0;
   QString firstError;
@@ -237,9 +279,11 @@ void BM_SaleSave(benchmark::State& state) {
     h.stationId = 1;
     h.warehouseCode = 1;
     double total = 0;
+    QStringList barcodes;
     for (int n = 0; n < kSaveLines; ++n) {
       const QString barcode = Barcode(1 + (static_cast<qint64>(save * kSaveLines + n) * 7919) % kGoods);
       invoice.lines.append({barcode, 1, 1000, 1000, 0, 0});
+      barcodes << barcode;
       total += 1000;
     }
     h.docSum = total;
@@ -258,14 +302,25 @@ void BM_SaleSave(benchmark::State& state) {
     const qint64 ns = timer.nsecsElapsed();
     state.SetIterationTime(static_cast<double>(ns) / 1e9);
     ms.push_back(static_cast<double>(ns) / 1e6);
+    try {
+      baselineMs.push_back(static_cast<double>(BareInsertAndCommit(cn, save + 1, barcodes)) / 1e6);
+    } catch (const std::exception& e) {
+      if (cn.InTransaction()) cn.RollbackTrans();
+      if (failed++ == 0) firstError = QString::fromUtf8(e.what());
+    }
     ++save;
   }
   const qint64 written =
       gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD")).toLongLong() - linesBefore;
   CloseConnection();
-  state.counters["median_ms"] = Percentile(ms, 0.5);
+  const double median = Percentile(ms, 0.5);
+  const double baseline = Percentile(baselineMs, 0.5);
+  state.counters["median_ms"] = median;
   state.counters["p90_ms"] = Percentile(ms, 0.9);
+  state.counters["baseline_ms"] = baseline;
+  state.counters["save/baseline"] = baseline > 0 ? median / baseline : 0;
   state.counters["history"] = history;
+  SaveResults()[{pg ? 1 : 0, history}] = {median, baseline};
   if (failed != 0 || written != static_cast<qint64>(save) * kSaveLines)
     state.SkipWithError(QStringLiteral("%1 saves failed (first: %2), %3 lines written")
                             .arg(failed)
@@ -275,6 +330,27 @@ void BM_SaleSave(benchmark::State& state) {
                             .c_str());
   DropCatalogue(pg, *folder);
   folder.reset();
+}
+
+// Median save and bare baseline per backend and history, their ratio, and how the
+// save grows from 100k to 1M history lines.
+void PrintSaveSummary() {
+  const auto& results = SaveResults();
+  if (results.empty()) return;
+  std::printf("\n20-line sale save against its bare baseline (medians):\n");
+  for (const auto& [key, figures] : results) {
+    std::printf("  %-10s %8d history lines: save %.3f ms, baseline %.3f ms, save/baseline %.2f\n",
+                key.first == 1 ? "PostgreSQL" : "SQLite", key.second, figures.saveMs, figures.baselineMs,
+                figures.baselineMs > 0 ? figures.saveMs / figures.baselineMs : 0.0);
+  }
+  for (int backend : {0, 1}) {
+    const auto small = results.find({backend, 100000});
+    const auto large = results.find({backend, 1000000});
+    if (small == results.end() || large == results.end() || small->second.saveMs <= 0) continue;
+    std::printf("  %-10s save at 1M / save at 100k: %.2f\n", backend == 1 ? "PostgreSQL" : "SQLite",
+                large->second.saveMs / small->second.saveMs);
+  }
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -297,6 +373,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintSaveSummary();
+  WindowRegistry::DestroyAll();
   db::CloseAllSessions();
   return 0;
 }

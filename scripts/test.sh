@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
 # Builds Dovrin, starts a private PostgreSQL cluster on 127.0.0.1, runs every
 # test (database tests on SQLite and on PostgreSQL), stops the cluster.
+#   --sanitize  the same suite on a Debug build with AddressSanitizer and
+#               UndefinedBehaviorSanitizer, in its own folder (build-sanitize, or
+#               $DOVRIN_BUILD_DIR-sanitize); any report, leaks included, fails its test.
+# DOVRIN_JOBS limits parallel compiles and tests (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+sanitize=0
+for arg in "$@"; do
+  case $arg in
+    --sanitize) sanitize=1 ;;
+    *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+  esac
+done
+jobs=${DOVRIN_JOBS:-$(nproc)}
 "$root/scripts/setup.sh"
+if [ "$sanitize" -eq 1 ]; then
+  export DOVRIN_BUILD_DIR=${DOVRIN_BUILD_DIR:-$root/build}-sanitize
+  export DOVRIN_BUILD_TYPE=Debug
+  export DOVRIN_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer"
+  export DOVRIN_CMAKE_ARGS="-DDOVRIN_BUILD_BENCH=OFF"
+  # halt_on_error: the first report ends the test with a failure.
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+fi
 "$root/scripts/build.sh"
 build=${DOVRIN_BUILD_DIR:-$root/build}
 
@@ -33,7 +55,7 @@ pgversion=$("$pgbin/postgres" --version)
 
 status=0
 log="$pgdir/ctest.log"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || true
+ctest --test-dir "$build" --output-on-failure -j"$jobs" 2>&1 | tee "$log" || true
 grep -q '^100% tests passed' "$log" || status=1
 
 total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   if (!splash.Start()) return 1;
   const int result = app.exec();
   frmMain::DestroyShared();
+  WindowRegistry::DestroyAll();
   db::CloseAllSessions();
   return result;
 }

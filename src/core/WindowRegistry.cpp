@@ -43,4 +43,14 @@ QWidget* Existing(const QString& className) {
   return it == Entries().end() ? nullptr : it->instance.data();
 }
 
+void DestroyAll() {
+  // Taken first: deleting one window may delete others (its children) or reach the registry.
+  QList<QPointer<QWidget>> windows;
+  for (Entry& entry : Entries()) {
+    if (entry.instance) windows << entry.instance;
+    entry.instance.clear();
+  }
+  for (const QPointer<QWidget>& window : windows) delete window.data();
+}
+
 }  // namespace WindowRegistry

@@ -21,5 +21,8 @@ bool IsRegistered(const QString& className);
 QWidget* Instance(const QString& className);
 // The shared instance if it exists now, without creating it.
 QWidget* Existing(const QString& className);
+// Deletes the shared instances that still exist; the next Instance() makes new ones.
+// Called at shutdown, before the application object goes.
+void DestroyAll();
 
 }  // namespace WindowRegistry

@@ -186,6 +186,7 @@ bool Connection::AttachCatalogue(const QString& catalogue) {
   s.Run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(catalogue),
         {QDir(s.info.dataSource).filePath(catalogue + QStringLiteral(".db"))})
       .finish();
+  Dialect::PrepareAttached(s, catalogue);
   s.attached.insert(catalogue.toLower());
   return true;
 }

@@ -43,8 +43,9 @@ sqlite3* SqliteHandle(const QSqlDatabase& db) {
 
 void Prepare(Session& session) {
   if (session.info.backend == Backend::SQLite) {
+    // A commit reaches the disk before it returns, so a saved sale survives a power cut.
     Exec(session, QStringLiteral("PRAGMA journal_mode=WAL"));
-    Exec(session, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    Exec(session, QStringLiteral("PRAGMA synchronous=FULL"));
     Exec(session, QStringLiteral("PRAGMA foreign_keys=ON"));
     Exec(session, QStringLiteral("PRAGMA cache_size=-65536"));
     Exec(session, QStringLiteral("PRAGMA temp_store=MEMORY"));
@@ -59,6 +60,11 @@ void Prepare(Session& session) {
     Exec(session, QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(session.info.catalogue));
     Exec(session, QStringLiteral("SET search_path TO %1").arg(session.info.catalogue));
   }
+}
+
+void PrepareAttached(Session& session, const QString& catalogue) {
+  // The name was checked to be a plain name before it was attached.
+  Exec(session, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(catalogue));
 }
 
 QString MapTypes(const QString& sql, Backend backend, const QString& catalogue) {

@@ -13,6 +13,8 @@ namespace Dialect {
 // Backend set-up of a freshly opened physical connection: SQLite pragmas and the
 // SQL functions SQLite lacks; PostgreSQL's catalogue schema and search path.
 void Prepare(Session& session);
+// The same durability for an SQLite catalogue attached to the session.
+void PrepareAttached(Session& session, const QString& catalogue);
 
 // Substitutes the type placeholders of a schema text ({IDENTITY}, {MONEY}, ...).
 QString MapTypes(const QString& sql, Backend backend, const QString& catalogue);

@@ -189,6 +189,26 @@ TEST_F(ConnectionTest, OtherCataloguesAreNamedCatalogueDotTable) {
   }
 }
 
+// A power cut must not lose a commit that returned: WAL with a full sync at commit,
+// on the catalogue and on catalogues attached to it.
+TEST_F(ConnectionTest, SqliteCommitsAreSyncedToDisk) {
+  if (testsupport::UsePostgres()) GTEST_SKIP() << "SQLite connection settings";
+  const QString other = testsupport::UniqueCatalogueName(QStringLiteral("year"));
+  QString otherString = gConnectionString;
+  otherString.replace(folder->Catalogue(), other);
+  {
+    db::Connection cn;
+    cn.Open(otherString);
+  }
+  ASSERT_TRUE(OpenConnection());
+  ASSERT_TRUE(gConnection->AttachCatalogue(other));
+  constexpr int kFull = 2;
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("PRAGMA synchronous")).toInt(), kFull);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("PRAGMA %1.synchronous").arg(other)).toInt(), kFull);
+  CloseConnection();
+}
+
 TEST_F(ConnectionTest, FailedOpenReturnsFalseWithoutMessage) {
   const QString good = gConnectionString;
   gConnectionString = QStringLiteral("Provider=QNONE;Data Source=x;Initial Catalog=y;");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "core/WindowRegistry.h"
 #include "database/Connection.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setLayoutDirection(Qt::RightToLeft);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
+  WindowRegistry::DestroyAll();
   db::CloseAllSessions();
   return result;
 }
