@@ -26,6 +26,7 @@
 #include "branchsend/RegisterWindows.h"
 #include "management/RegisterWindows.h"
 #include "branchreceive/RegisterWindows.h"
+#include "salemaint/RegisterWindows.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   branchsend::RegisterWindows();
   management::RegisterWindows();
   branchreceive::RegisterWindows();
+  salemaint::RegisterWindows();
   MainCommands::Hooks hooks;
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
   hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };

@@ -5,6 +5,7 @@
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "database/Command.h"
+#include "database/Dialect.h"
 #include "database/Numbering.h"
 
 namespace branchreceive {
@@ -14,10 +15,7 @@ double BoxNumber(const QLineEdit* box) { return Numeric::NumericPrefix(MainModul
 QString PlainNumber(double value) { return QString::number(value, 'g', 15); }
 
 QString DocNoNumber(db::Connection& connection) {
-  const QString digits = connection.GetBackend() == db::Backend::SQLite
-                             ? QStringLiteral("(TRIM(DocNo) <> '' AND TRIM(DocNo) NOT GLOB '*[^0-9]*')")
-                             : QStringLiteral("(TRIM(DocNo) ~ '^[0-9]{1,18}$')");
-  return QStringLiteral("CASE WHEN %1 THEN CAST(TRIM(DocNo) AS BIGINT) END").arg(digits);
+  return db::Dialect::DigitsAsNumber(connection.GetBackend(), QStringLiteral("DocNo"));
 }
 
 qint64 TakeNextCode(db::Connection& connection) {
