@@ -22,7 +22,7 @@ namespace platform {
 class Grid;
 }
 
-class frmBuyInter : public QWidget, public Openers::BarcodeOpener {
+class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Openers::DocumentChoiceOpener {
   Q_OBJECT
   Q_PROPERTY(int mode READ Mode WRITE SetMode)
   Q_PROPERTY(QString Barcode MEMBER Barcode)
@@ -35,6 +35,11 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener {
   int Mode() const { return mode_; }
   void SetMode(int mode) { mode_ = mode; }
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
+  // The copy dialog's choice; this window gets no catalogue.
+  void SetDocumentChoice(double selectedType, double selectedCode, const QString&) override {
+    SelectedType = selectedType;
+    SelectedCode = selectedCode;
+  }
 
   // The serial barcode reader writes txtBarcode, then calls these by name.
   Q_INVOKABLE void txtBarcode_KeyPress(int keyAscii);

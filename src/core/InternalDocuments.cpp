@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "database/Dialect.h"
 #include "database/Numbering.h"
 #include "platform/ErrObject.h"
 
@@ -29,10 +30,7 @@ QString SeriesFilter(const Series& series, QVariantList& params) {
 void Lock(db::Connection& connection) { connection.LockTable(kHeaderTable); }
 
 QString DocNoNumber(db::Connection& connection) {
-  const QString digits = connection.GetBackend() == db::Backend::SQLite
-                             ? QStringLiteral("(TRIM(DocNo) <> '' AND TRIM(DocNo) NOT GLOB '*[^0-9]*')")
-                             : QStringLiteral("(TRIM(DocNo) ~ '^[0-9]{1,18}$')");
-  return QStringLiteral("CASE WHEN %1 THEN CAST(TRIM(DocNo) AS BIGINT) END").arg(digits);
+  return db::Dialect::DigitsAsNumber(connection.GetBackend(), QStringLiteral("DocNo"));
 }
 
 qint64 TakeNextCode(db::Connection& connection) {

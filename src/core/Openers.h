@@ -75,6 +75,19 @@ class LevelValueOpener {
   virtual void SetListValue(double id, const QString& name, const QString& code) = 0;
 };
 
+// The document whose lines are to be copied, chosen in the document-copy dialog: its
+// kind (DocumentKinds, 1 to 12), its number as typed (for a pre-invoice its Code) and
+// the catalogue it is read from (empty: this one). Only windows named frmSale,
+// frmSaleInter, frmBuy and frmBuyInter are told, and the last two never get a
+// catalogue (dbName is empty). A dialog closed without a choice tells nothing, so the
+// caller sets its members to 0 before showing the dialog and copies only when the
+// kind and the number are both non-zero afterwards.
+class DocumentChoiceOpener {
+ public:
+  virtual ~DocumentChoiceOpener() = default;
+  virtual void SetDocumentChoice(double selectedType, double selectedCode, const QString& dbName) = 0;
+};
+
 // A window that opened the goods window in look-up mode; it receives the last cost
 // (after a save: the sale price of the good just defined) when the goods window closes.
 class LookUpCaller {

@@ -86,6 +86,13 @@ QString MapTypes(const QString& sql, Backend backend, const QString& catalogue) 
   return out;
 }
 
+QString DigitsAsNumber(Backend backend, const QString& column) {
+  const QString digits = backend == Backend::SQLite
+                             ? QStringLiteral("(length(TRIM(%1)) BETWEEN 1 AND 18 AND TRIM(%1) NOT GLOB '*[^0-9]*')")
+                             : QStringLiteral("(TRIM(%1) ~ '^[0-9]{1,18}$')");
+  return QStringLiteral("CASE WHEN %1 THEN CAST(TRIM(%2) AS BIGINT) END").arg(digits.arg(column), column);
+}
+
 qint64 LockKey(const QString& name) {
   // FNV-1a over the lower-case UTF-8 bytes: the same on every station.
   quint64 hash = 1469598103934665603ULL;

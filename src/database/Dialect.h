@@ -19,6 +19,10 @@ void PrepareAttached(Session& session, const QString& catalogue);
 // Substitutes the type placeholders of a schema text ({IDENTITY}, {MONEY}, ...).
 QString MapTypes(const QString& sql, Backend backend, const QString& catalogue);
 
+// A text column read as a 64-bit number: NULL unless its trimmed text is all digits
+// (1 to 18 of them), so a stray letter never makes the statement fail.
+QString DigitsAsNumber(Backend backend, const QString& column);
+
 // Stable 64-bit key of a name, for PostgreSQL advisory locks.
 qint64 LockKey(const QString& name);
 

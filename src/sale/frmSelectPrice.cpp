@@ -1,8 +1,5 @@
 #include "sale/frmSelectPrice.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -13,35 +10,12 @@
 
 using namespace MainModule;
 
-frmSelectPrice::frmSelectPrice(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmSelectPrice"));
-  setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  Grid1 = new platform::Grid;
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  btnOK = new QPushButton(QStringLiteral("تاييد"));
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnExit = new QPushButton(QStringLiteral("خروج"));
-  btnExit->setObjectName(QStringLiteral("btnExit"));
-  btnOK->setAutoDefault(false);
-  btnExit->setAutoDefault(false);
-  layout->addWidget(Grid1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnExit);
-  layout->addLayout(buttons);
+frmSelectPrice::frmSelectPrice(QWidget* parent) : ChoiceDialog(QStringLiteral("frmSelectPrice"), parent) {
   Grid1->SetRows(2);
   Grid1->SetCols(2);
   Grid1->SetTextMatrix(0, 1, QStringLiteral("قيمت"));
   Grid1->SetColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   SetGridSize();
-  connect(btnOK, &QPushButton::clicked, this, &frmSelectPrice::DoSelect);
-  connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Grid1, &platform::Grid::DblClick, this, &frmSelectPrice::DoSelect);
-  connect(Grid1, &platform::Grid::KeyDownEvent, this, [this](int key, Qt::KeyboardModifiers modifiers) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier) && Grid1->Row() >= 1)
-      DoSelect();
-  });
 }
 
 void frmSelectPrice::SetOpener(QWidget* opener, const QVariantMap& options) {

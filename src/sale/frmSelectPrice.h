@@ -4,18 +4,9 @@
 // sp_CalculatePrice. A pick is handed to the opener's Price member (the sale windows'
 // shared extra price). Options of ShowModal: "Ean_Code" and "CompanyId".
 
-#include <QDialog>
-#include <QPointer>
+#include "sale/ChoiceDialog.h"
 
-#include "core/Openers.h"
-
-class QPushButton;
-
-namespace platform {
-class Grid;
-}
-
-class frmSelectPrice : public QDialog, public Openers::Dialog {
+class frmSelectPrice : public sale::ChoiceDialog {
   Q_OBJECT
   Q_PROPERTY(QString Ean_Code READ Ean_Code WRITE SetEan_Code)
   Q_PROPERTY(double CompanyId READ CompanyId WRITE SetCompanyId)
@@ -32,14 +23,9 @@ class frmSelectPrice : public QDialog, public Openers::Dialog {
   Q_INVOKABLE void Setup();
   void FillGrid(const QString& barcode, qint32 customer);
   void SetGridSize();
-  void DoSelect();
-
-  platform::Grid* Grid1 = nullptr;
-  QPushButton* btnOK = nullptr;
-  QPushButton* btnExit = nullptr;
+  void DoSelect() override;
 
  private:
-  QPointer<QWidget> opener_;
   QString eanCode_;
   qint32 companyId_ = 0;
 };

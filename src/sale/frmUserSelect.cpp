@@ -1,8 +1,5 @@
 #include "sale/frmUserSelect.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -21,34 +18,11 @@ const QStringList& Captions() {
 
 }  // namespace
 
-frmUserSelect::frmUserSelect(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmUserSelect"));
-  setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  Grid1 = new platform::Grid;
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  btnOK = new QPushButton(QStringLiteral("تاييد"));
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnExit = new QPushButton(QStringLiteral("خروج"));
-  btnExit->setObjectName(QStringLiteral("btnExit"));
-  btnOK->setAutoDefault(false);
-  btnExit->setAutoDefault(false);
-  layout->addWidget(Grid1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnExit);
-  layout->addLayout(buttons);
+frmUserSelect::frmUserSelect(QWidget* parent) : ChoiceDialog(QStringLiteral("frmUserSelect"), parent) {
   Grid1->BindRows(Captions(), {});
   Grid1->SetRows(2);
   Grid1->SetColHidden(3, true);
   SetGridSize();
-  connect(btnOK, &QPushButton::clicked, this, &frmUserSelect::DoSelect);
-  connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Grid1, &platform::Grid::DblClick, this, &frmUserSelect::DoSelect);
-  connect(Grid1, &platform::Grid::KeyDownEvent, this, [this](int key, Qt::KeyboardModifiers modifiers) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier) && Grid1->Row() >= 1)
-      DoSelect();
-  });
 }
 
 void frmUserSelect::SetOpener(QWidget* opener, const QVariantMap&) {

@@ -4,18 +4,9 @@
 // UserIDSelect and userName members (the sale windows' shared salesperson); the row
 // picked is preselected the next time.
 
-#include <QDialog>
-#include <QPointer>
+#include "sale/ChoiceDialog.h"
 
-#include "core/Openers.h"
-
-class QPushButton;
-
-namespace platform {
-class Grid;
-}
-
-class frmUserSelect : public QDialog, public Openers::Dialog {
+class frmUserSelect : public sale::ChoiceDialog {
   Q_OBJECT
 
  public:
@@ -25,12 +16,5 @@ class frmUserSelect : public QDialog, public Openers::Dialog {
   Q_INVOKABLE void Setup();
   void FillGrid();
   void SetGridSize();
-  void DoSelect();
-
-  platform::Grid* Grid1 = nullptr;
-  QPushButton* btnOK = nullptr;
-  QPushButton* btnExit = nullptr;
-
- private:
-  QPointer<QWidget> opener_;
+  void DoSelect() override;
 };
