@@ -185,18 +185,13 @@ void frmMain::SetMainLevelCaptions(qint16 family) {
   HideLevelItems();
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
-  try {
-    const QString sql = family == 2 ? QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo < 300 ORDER BY TypeNo")
-                                    : QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo");
-    const db::RecordsetPtr rs = gConnection->Execute(sql);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      const int level = static_cast<int>(rs->Long(QStringLiteral("TypeNo")) % 100);
-      if (level < 1 || level > MainMenu::kLevelItemCount) continue;
-      ShowLevelItem(level, rs->Text(QStringLiteral("Name")).trimmed() + QStringLiteral(" Level:") + QString::number(level));
-    }
-  } catch (...) {
-    connection.Close();
-    throw;
+  const QString sql = family == 2 ? QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo < 300 ORDER BY TypeNo")
+                                  : QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo");
+  const db::RecordsetPtr rs = gConnection->Execute(sql);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const int level = static_cast<int>(rs->Long(QStringLiteral("TypeNo")) % 100);
+    if (level < 1 || level > MainMenu::kLevelItemCount) continue;
+    ShowLevelItem(level, rs->Text(QStringLiteral("Name")).trimmed() + QStringLiteral(" Level:") + QString::number(level));
   }
 }
 
