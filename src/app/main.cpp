@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "shell/IntroPicture.h"
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "database/Connection.h"
 #include "core/WindowRegistry.h"
@@ -98,12 +99,12 @@ int main(int argc, char** argv) {
 
   splash.onFinished = [] {
     // The first connection of a run creates the catalogue's tables when it is new.
-    if (!MainModule::OpenConnection()) {
-      MainModule::ShowConnectionError();
+    MainModule::ConnectionScope connection;
+    if (!connection.OpenOrShowError()) {
       QCoreApplication::exit(1);
       return;
     }
-    MainModule::CloseConnection();
+    connection.Close();
     QWidget* login = WindowRegistry::Instance(QStringLiteral("frmLogin"));
     login->setProperty("Sender", QString());
     login->show();

@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/ConnectionScope.h"
 #include "core/InternalDocuments.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -311,19 +312,16 @@ void frmBuyInter::Form_Activate() {
 }
 
 QString frmBuyInter::GetNewDocNo() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return {};
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return {};
   QString next;
   try {
     next = QString::number(InternalDocuments::ProposedDocNo(*gConnection, kSeries));
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetNewDocNo"));
     return {};
   }
-  CloseConnection();
   return next;
 }
 
@@ -348,10 +346,8 @@ void frmBuyInter::ApplyKindColours(bool receipt) {
 
 // The centre list: TypeNo 1 rows whose name holds the pattern, by name.
 void frmBuyInter::FillCentres(const QString& pattern) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     const db::RecordsetPtr rs = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
@@ -365,11 +361,10 @@ void frmBuyInter::FillCentres(const QString& pattern) {
     filling_ = false;
   } catch (const platform::RuntimeError& e) {
     filling_ = false;
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RoutineSearch"));
     return;
   }
-  CloseConnection();
 }
 
 void frmBuyInter::RoutineSearch() { FillCentres(txtSearch->text().trimmed()); }

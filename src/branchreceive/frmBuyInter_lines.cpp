@@ -6,6 +6,7 @@
 
 #include "branchreceive/BoxNumbers.h"
 #include "branchreceive/frmBuyInter.h"
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -76,19 +77,17 @@ void frmBuyInter::txtBarcode_Validate(bool cancel) {
     bool& flag;
     ~Done() { flag = false; }
   } done{validating_};
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   qint64 count = 0;
   try {
     count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtBarcode_Validate"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   if (count > 0) {
     Barcode = text;
     AfterGoodSelect();
@@ -110,10 +109,8 @@ void frmBuyInter::txtBarcode_Validate(bool cancel) {
 }
 
 void frmBuyInter::AfterGoodSelect() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     gSQL = QStringLiteral(
         "SELECT COALESCE(g.Name, '') AS Name, COALESCE(s.Stock, 0) AS Stock, COALESCE(t.Name, '') AS UnitName, "
@@ -132,28 +129,24 @@ void frmBuyInter::AfterGoodSelect() {
       txtUnit->setText(rs->Text(QStringLiteral("UnitName")).trimmed());
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
     return;
   }
-  CloseConnection();
 }
 
 bool frmBuyInter::BarcodeExists() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   bool exists = false;
   try {
     exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {Barcode.trimmed()})
                  .toLongLong() > 0;
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("BarcodeExists"));
     return false;
   }
-  CloseConnection();
   return exists;
 }
 

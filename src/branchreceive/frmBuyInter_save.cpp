@@ -6,6 +6,7 @@
 
 #include "branchreceive/BoxNumbers.h"
 #include "branchreceive/frmBuyInter.h"
+#include "core/ConnectionScope.h"
 #include "core/InternalDocuments.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -68,18 +69,16 @@ void frmBuyInter::btnTemporarySave_Click() {
   const QString base = txtBase->text().trimmed();
   bool replace = false;
 
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     if (txtSearch->text().trimmed().isEmpty()) {
       const QVariant id =
           gConnection->Scalar(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 1 ORDER BY ID LIMIT 1"));
       companyId_ = id.isValid() ? id.toLongLong() : 0;
     }
-    const auto refuse = [](const QString& text) {
-      CloseConnection();
+    const auto refuse = [&connection](const QString& text) {
+      connection.Close();
       MessageBox::MsgBox(text, kInfo, kWarning);
     };
     if (Grid1->TextMatrix(1, 2).trimmed().isEmpty()) return refuse(kNoLine);
@@ -90,11 +89,11 @@ void frmBuyInter::btnTemporarySave_Click() {
     mode_ = kind;
     replace = receipt && ReceivedBefore(*gConnection, base) != 0;
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnTemporarySave_Click"));
     return;
   }
-  CloseConnection();
+  connection.Close();
 
   if (replace) {
     const QString question = QStringLiteral("فاکتور شماره ") + txtBase->text() +
@@ -123,10 +122,8 @@ bool frmBuyInter::SaveRoutine(bool replaceReceived) {
   const QString base = txtBase->text().trimmed();
   mduDate::RefreshToday();
 
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   try {
     gConnection->BeginTrans();
     InternalDocuments::Lock(*gConnection);
@@ -139,7 +136,7 @@ bool frmBuyInter::SaveRoutine(bool replaceReceived) {
       docNo = QString::number(InternalDocuments::TakeNextDocNo(*gConnection, kSeries));
     } else if (InternalDocuments::DocNoTaken(*gConnection, kind, typedNo)) {
       gConnection->RollbackTrans();
-      CloseConnection();
+      connection.Close();
       MessageBox::MsgBox(kNumberUsed, kInfo, kWarning);
       return false;
     }
@@ -177,10 +174,9 @@ bool frmBuyInter::SaveRoutine(bool replaceReceived) {
     gConnection->CommitTrans();
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
     return false;
   }
-  CloseConnection();
   return true;
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/CodePage.h"
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/mduPublicMethod_settings.h"
@@ -120,18 +121,15 @@ void frmReceiveFactor::Form_Load() {
   ProgressBar1->setMinimum(0);
   ProgressBar1->setMaximum(100);
   ProgressBar1->setValue(0);
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     EnsureCentreRow(*gConnection);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Form_Load"));
     return;
   }
-  CloseConnection();
 }
 
 bool frmReceiveFactor::WithPrices() {
@@ -163,19 +161,17 @@ bool frmReceiveFactor::CheckFile(const QString& path, TransferFile& file) {
   if (read.problem == ReadResult::Malformed) return refuse(kMalformedLine.arg(read.lineNo));
   if (!read.Ok()) return refuse(kCannotRead);
 
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   QStringList unknown;
   try {
     unknown = UnknownBarcodes(*gConnection, file);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AllGoodsExist"));
     return false;
   }
-  CloseConnection();
+  connection.Close();
   if (!unknown.isEmpty()) return refuse(kUnknownGoods);
   if (ForeignBranchLine(file, mduPublicMethod::GetBranchCode()) != 0) {
     activateWindow();
@@ -219,10 +215,8 @@ void frmReceiveFactor::HGrid_Click() {
   const bool prices = WithPrices();
   for (const TransferInvoice& invoice : file_.invoices) {
     if (invoice.SourceKeyText() != key) continue;
-    if (!OpenConnection()) {
-      ShowConnectionError();
-      return;
-    }
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
     int row = 0;
     try {
       for (const TransferLine& line : invoice.lines) {
@@ -239,11 +233,10 @@ void frmReceiveFactor::HGrid_Click() {
         DGrid->SetTextMatrix(row, 5, prices ? Plain(line.Number(field::kPrice)) : QStringLiteral("0"));
       }
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("HGrid_Click"));
       return;
     }
-    CloseConnection();
     return;
   }
 }
@@ -264,20 +257,18 @@ void frmReceiveFactor::cmdSave_Click() {
   context.stationId = gStationID;
 
   for (const TransferInvoice& invoice : file.invoices) {
-    if (!OpenConnection()) {
-      ShowConnectionError();
-      return;
-    }
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
     bool replace = false;
     try {
       context.centreId = CentreId(*gConnection);
       replace = FindImportedReceipt(*gConnection, invoice.sourceKey).code != 0;
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FindImportedInvoice"));
       return;
     }
-    CloseConnection();
+    connection.Close();
     if (replace) {
       const int answer =
           MessageBox::MsgBox(QStringLiteral("فاکتور شماره ") + invoice.DocNo() +
@@ -288,19 +279,17 @@ void frmReceiveFactor::cmdSave_Click() {
         continue;
       }
     }
-    if (!OpenConnection()) {
-      ShowConnectionError();
-      return;
-    }
+    ConnectionScope saving;
+    if (!saving.OpenOrShowError()) return;
     try {
       ImportInvoice(*gConnection, invoice, context, replace);
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      saving.Close();
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ImportInvoices"));
       MessageBox::MsgBox(kImportFailed.arg(invoice.DocNo()), MessageBox::vbCritical | kRtl, kWarning);
       return;
     }
-    CloseConnection();
+    saving.Close();
     ProgressBar1->setValue(ProgressBar1->value() + static_cast<int>(invoice.lines.size()));
   }
   MessageBox::MsgBox(kDone, MessageBox::vbInformation | kRtl, kWarning);

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include "branchsend/InterRoutines.h"
+#include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -336,39 +337,23 @@ void frmSaleInter::Form_Load() {
 }
 
 void frmSaleInter::FillBranchList() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
-  try {
-    auto rows = gConnection->Execute(kBranchQuery);
-    QVector<QVector<QVariant>> data;
-    for (; !rows->Eof(); rows->MoveNext()) data.append({rows->Fields(0).Value(), rows->Fields(1).Value()});
-    Grid2->BindRows({QStringLiteral("ID"), QStringLiteral("Name")}, data);
-    Yield();
-  } catch (...) {
-    CloseConnection();
-    throw;
-  }
-  CloseConnection();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  auto rows = gConnection->Execute(kBranchQuery);
+  QVector<QVector<QVariant>> data;
+  for (; !rows->Eof(); rows->MoveNext()) data.append({rows->Fields(0).Value(), rows->Fields(1).Value()});
+  Grid2->BindRows({QStringLiteral("ID"), QStringLiteral("Name")}, data);
+  Yield();
 }
 
 void frmSaleInter::FillComboUser() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
-  try {
-    // Only users who may still sign in are offered as salespeople.
-    auto rows = gConnection->Execute(
-        QStringLiteral("SELECT ID, COALESCE(UserName, '') AS UserName FROM Users WHERE COALESCE(Active, 0) <> 0 ORDER BY ID"));
-    cmbUser->clear();
-    for (; !rows->Eof(); rows->MoveNext()) cmbUser->addItem(rows->Text(QStringLiteral("UserName")), rows->Int(QStringLiteral("ID")));
-  } catch (...) {
-    CloseConnection();
-    throw;
-  }
-  CloseConnection();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  // Only users who may still sign in are offered as salespeople.
+  auto rows = gConnection->Execute(
+      QStringLiteral("SELECT ID, COALESCE(UserName, '') AS UserName FROM Users WHERE COALESCE(Active, 0) <> 0 ORDER BY ID"));
+  cmbUser->clear();
+  for (; !rows->Eof(); rows->MoveNext()) cmbUser->addItem(rows->Text(QStringLiteral("UserName")), rows->Int(QStringLiteral("ID")));
 }
 
 void frmSaleInter::Form_Activate() {
@@ -414,30 +399,25 @@ void frmSaleInter::ApplyBranchRow() {
 }
 
 void frmSaleInter::GetBranchName() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     const QVariant name = gConnection->Scalar(
         QStringLiteral("SELECT COALESCE(Name, '') FROM tblCenterBranches WHERE ID = ?"), {branchId_});
     txtCustomerName->setText(name.isValid() ? name.toString().trimmed() : QString());
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     ReportError(e, QStringLiteral("GetBranchName"));
     return;
   }
-  CloseConnection();
 }
 
 void frmSaleInter::txtSearch_Validate() {
   if (branchId_ == 0) txtCustomerName->clear();
   const double typed = Value(txtSearch->text());
   if (typed != 0) {
-    if (!OpenConnection()) {
-      ShowConnectionError();
-      return;
-    }
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
     try {
       auto rows = gConnection->Execute(
           QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
@@ -451,11 +431,11 @@ void frmSaleInter::txtSearch_Validate() {
         txtCustomerName->setText(rows->Text(QStringLiteral("Name")).trimmed());
       }
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       ReportError(e, QStringLiteral("txtSearch_Validate"));
       return;
     }
-    CloseConnection();
+    connection.Close();
   }
   // Leaving the box.
   if (txtSearch->text().trimmed().isEmpty()) branchId_ = 0;

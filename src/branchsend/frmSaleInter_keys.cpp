@@ -9,6 +9,7 @@
 
 #include "branchsend/InterRoutines.h"
 #include "branchsend/frmSaleInter.h"
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -209,10 +210,8 @@ void frmSaleInter::ChangeLineQuantity() {
 }
 
 QString frmSaleInter::GetDocSum(double code) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return {};
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return {};
   QString sum;
   try {
     const QVariant value =
@@ -221,7 +220,6 @@ QString frmSaleInter::GetDocSum(double code) {
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("GetDocSum"));
   }
-  CloseConnection();
   return sum;
 }
 
@@ -236,10 +234,8 @@ void frmSaleInter::PrintRoutine(double code) {
 }
 
 double frmSaleInter::GetCodeByDocNo(qint64 docNo) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return 0;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return 0;
   double code = 0;
   try {
     const QVariant value = gConnection->Scalar(
@@ -249,7 +245,6 @@ double frmSaleInter::GetCodeByDocNo(qint64 docNo) {
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("GetCodeByDocNo"));
   }
-  CloseConnection();
   return code;
 }
 
@@ -290,7 +285,8 @@ void frmSaleInter::btnPrintBarcode_Click() {
 }
 
 void frmSaleInter::ShowDailyTotals() {
-  if (!OpenConnection()) {
+  ConnectionScope connection;
+  if (!connection.IsOpen()) {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
     return;
   }
@@ -307,11 +303,11 @@ void frmSaleInter::ShowDailyTotals() {
       }
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     ReportError(e, QStringLiteral("Form_KeyDown"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   const auto shown = [](double value) {
     const QString plain = Plain(value);
     return branchsend::FormatPattern(value, plain.contains(u'.'));

@@ -5,6 +5,7 @@
 
 #include "branchsend/InterRoutines.h"
 #include "branchsend/frmSaleInter.h"
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -45,19 +46,18 @@ void frmSaleInter::txtBarcode_KeyDown(int keyCode, int shift) {
   if (label.weighed) weightText_ = label.grams;
   else if (!gWeightCode.isEmpty()) weightText_.clear();
 
-  if (!OpenConnection()) {
-    ShowConnectionError();
-  } else {
+  ConnectionScope connection;
+  if (connection.OpenOrShowError()) {
     qint64 count = 1;
     try {
       count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {barcode_})
                   .toLongLong();
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       ReportError(e, QStringLiteral("txtBarcode_KeyDown"));
       return;
     }
-    CloseConnection();
+    connection.Close();
     if (count == 0) {
       ShowItemNotFound();
       barcode_.clear();
@@ -124,10 +124,8 @@ void frmSaleInter::AfterGoodSelect() {
         "g.TaxValue AS Tax FROM Goods g JOIN Stock s ON g.EAN_Code = s.Barcode WHERE g.EAN_Code = ?");
     params = {barcode_};
   }
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(sql, params);
     if (rows->Eof()) {
@@ -142,11 +140,10 @@ void frmSaleInter::AfterGoodSelect() {
       goodPrice_ = rows->Double(QStringLiteral("Fee"));
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     ReportError(e, QStringLiteral("AfterGoodSelect"));
     return;
   }
-  CloseConnection();
 }
 
 void frmSaleInter::AddToList() {
@@ -209,10 +206,8 @@ void frmSaleInter::ResetEntry() {
 }
 
 bool frmSaleInter::BarcodeExists() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   bool exists = false;
   try {
     exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {barcode_.trimmed()})
@@ -220,16 +215,13 @@ bool frmSaleInter::BarcodeExists() {
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("BarcodeExists"));
   }
-  CloseConnection();
   return exists;
 }
 
 QString frmSaleInter::GetName(const QString& barcode) {
   if (barcode.isEmpty()) return {};
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return {};
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return {};
   QString name;
   try {
     const QVariant value = gConnection->Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = ?"), {barcode});
@@ -237,7 +229,6 @@ QString frmSaleInter::GetName(const QString& barcode) {
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("GetName"));
   }
-  CloseConnection();
   return name;
 }
 

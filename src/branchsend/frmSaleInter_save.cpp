@@ -10,6 +10,7 @@
 #include "branchsend/InterRoutines.h"
 #include "branchsend/SendDocuments.h"
 #include "branchsend/frmSaleInter.h"
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -59,17 +60,16 @@ void frmSaleInter::cmdSave_Click() {
   replaceCode_ = 0;
   if (mode_ == 3) {
     qint64 existing = 0;
-    if (!OpenConnection()) {
-      ShowConnectionError();
-    } else {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
       try {
         existing = branchsend::ExistingReturnCode(*gConnection, txtReturnBNo->text());
       } catch (const platform::RuntimeError& e) {
-        CloseConnection();
+        connection.Close();
         ReportError(e, QStringLiteral("CheckRepeatedFactor"));
         return;
       }
-      CloseConnection();
+      connection.Close();
     }
     if (existing != 0) {
       const int answer = MessageBox::MsgBox(QStringLiteral("فاکتور مرجوعي شماره ") + txtReturnBNo->text() +
@@ -123,7 +123,8 @@ bool frmSaleInter::SaveRoutine() {
                            Value(Grid1->TextMatrix(row, 6))});
   }
 
-  if (!OpenConnection()) {
+  ConnectionScope connection;
+  if (!connection.IsOpen()) {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
     return false;
   }
@@ -131,11 +132,11 @@ bool frmSaleInter::SaveRoutine() {
   try {
     result = branchsend::SaveDocument(*gConnection, document);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     ReportError(e, QStringLiteral("SaveRoutine"));
     return false;
   }
-  CloseConnection();
+  connection.Close();
   if (result.outcome == branchsend::SaveOutcome::RepeatedNumber) {
     MessageBox::MsgBox(QStringLiteral("شماره وارد شده تکراري است"), MessageBox::vbInformation, kWarning);
     txtNo->setFocus(Qt::OtherFocusReason);
@@ -148,19 +149,16 @@ bool frmSaleInter::SaveRoutine() {
 }
 
 QString frmSaleInter::GetNewDocNo(qint16 transType) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return {};
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return {};
   QString next;
   try {
     next = branchsend::NextDocNo(*gConnection, transType);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     ReportError(e, QStringLiteral("GetNewDocNo"));
     return {};
   }
-  CloseConnection();
   return next;
 }
 
@@ -220,10 +218,8 @@ void frmSaleInter::NewFactor() {
 }
 
 void frmSaleInter::ShowPreviousDocument() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo, COALESCE(ReceivedPrice, 0) AS ReceivedPrice "
@@ -238,11 +234,10 @@ void frmSaleInter::ShowPreviousDocument() {
       lblPrevPrice->setText(branchsend::Plain(rows->Double(QStringLiteral("ReceivedPrice"))));
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     ReportError(e, QStringLiteral("NewFactor"));
     return;
   }
-  CloseConnection();
 }
 
 void frmSaleInter::rdoType_Click(int index) {

@@ -12,6 +12,7 @@
 #include "branchsend/InterRoutines.h"
 #include "branchsend/TransferFile.h"
 #include "platform/CodePage.h"
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -109,25 +110,20 @@ void frmTransFactor::frmTransFactorSetup() {
 }
 
 int frmTransFactor::CountBranches() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return 0;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return 0;
   int count = 0;
   try {
     count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCenterBranches WHERE TypeNo = 2")).toInt();
   } catch (const platform::RuntimeError& e) {
     Report(e, QStringLiteral("CountBranches"));
   }
-  CloseConnection();
   return count;
 }
 
 void frmTransFactor::FillComboBranch() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT ID, COALESCE(Name, '') AS Name FROM tblCenterBranches WHERE TypeNo = 2 ORDER BY ID"));
@@ -137,7 +133,7 @@ void frmTransFactor::FillComboBranch() {
   } catch (const platform::RuntimeError& e) {
     Report(e, QStringLiteral("FillComboBranch"));
   }
-  CloseConnection();
+  connection.Close();
   if (cboCustomer->count() > 0) {
     cboCustomer->setCurrentIndex(0);
     FillInvoiceGrid();
@@ -149,10 +145,8 @@ void frmTransFactor::FillInvoiceGrid() {
     ClearInvoiceGrid();
     return;
   }
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   QVector<QVector<QVariant>> data;
   try {
     auto rows = gConnection->Execute(
@@ -167,11 +161,11 @@ void frmTransFactor::FillInvoiceGrid() {
                    rows->Text(QStringLiteral("DocNo")), rows->Text(QStringLiteral("DocDate")),
                    rows->Text(QStringLiteral("Name")), rows->Long(QStringLiteral("Code"))});
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     Report(e, QStringLiteral("FillInvoiceGrid"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   ClearInvoiceGrid();
   Grid1->BindRows({QStringLiteral(""), QStringLiteral("وضعيت ارسال"), QStringLiteral("شماره فاکتور"),
                    QStringLiteral("تاريخ فاکتور"), QStringLiteral("مشتري"), QStringLiteral("")},
@@ -183,10 +177,8 @@ void frmTransFactor::FillInvoiceGrid() {
 }
 
 void frmTransFactor::ShowInvoiceLines(double code) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   QVector<QVector<QVariant>> data;
   try {
     auto rows = gConnection->Execute(
@@ -198,11 +190,11 @@ void frmTransFactor::ShowInvoiceLines(double code) {
       data.append({rows->Fields(0).Value(), rows->Fields(1).Value(), rows->Fields(2).Value(), rows->Fields(3).Value(),
                    rows->Fields(4).Value()});
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     Report(e, QStringLiteral("ShowInvoiceLines"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   Grid2->BindRows({QStringLiteral("كد كالا"), QStringLiteral("نام"), QStringLiteral("تعداد/مقدار"),
                    QStringLiteral("قيمت واحد"), QStringLiteral("قيمت کل")},
                   data);
@@ -254,10 +246,8 @@ QList<qint64> frmTransFactor::SelectedCodes() const {
 double frmTransFactor::CountSelectedLines() {
   const QList<qint64> codes = SelectedCodes();
   if (codes.isEmpty()) return 0;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return 0;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return 0;
   double total = 0;
   try {
     for (qint64 code : codes)
@@ -266,7 +256,6 @@ double frmTransFactor::CountSelectedLines() {
   } catch (const platform::RuntimeError& e) {
     Report(e, QStringLiteral("CountSelectedLines"));
   }
-  CloseConnection();
   return total;
 }
 
@@ -290,19 +279,18 @@ void frmTransFactor::cmdSave_Click() {
   ProgressBar1->setValue(0);
   ProgressBar1->setMaximum(static_cast<int>(qMin(lines, 2147483647.0)));
   bool written = false;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-  } else {
+  ConnectionScope connection;
+  if (connection.OpenOrShowError()) {
     try {
       const branchsend::TransferResult result = branchsend::WriteTransferFile(
           *gConnection, SelectedCodes(), branchsend::TransferFilePath(), platform::TransferCodePage());
       ProgressBar1->setValue(qMin(result.lines, ProgressBar1->maximum()));
       written = true;
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       Report(e, QStringLiteral("WriteTransferFile"));
     }
-    CloseConnection();
+    connection.Close();
   }
   Yield();
   FillInvoiceGrid();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/KeyboardLayout.h"
 #include "core/MainModule.h"
@@ -142,10 +143,8 @@ void frmParametersList::frmParametersListSetup(double parentCounter) {
   if (btnNumber >= 1 && btnNumber <= 15) levelKind_ = static_cast<qint16>(200 + btnNumber);
   else if (btnNumber >= 51 && btnNumber <= 65) levelKind_ = static_cast<qint16>(450 + btnNumber);
   else levelKind_ = 0;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     list_.Cn = gConnection;
     const int kind = levelKind_;
@@ -165,11 +164,10 @@ void frmParametersList::frmParametersListSetup(double parentCounter) {
     }
     ShowRows(rs, true);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmParametersListSetup"));
     return;
   }
-  CloseConnection();
 }
 
 void frmParametersList::txtSearch_Change() {
@@ -179,21 +177,18 @@ void frmParametersList::txtSearch_Change() {
     const QSignalBlocker blocker(txtSearch);
     txtSearch->setText(text);
   }
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     const bool byCode = cmbSearch->currentText() == QStringLiteral("کد");
     gSQL = kLevelValues + (byCode ? QStringLiteral(" AND lower(COALESCE(Code, '')) LIKE ? ESCAPE '\\'")
                                   : QStringLiteral(" AND lower(COALESCE(Name, '')) LIKE ? ESCAPE '\\'"));
     ShowRows(gConnection->Execute(gSQL, {static_cast<int>(levelKind_), ContainsPattern(text)}), false);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtSearch_Change"));
     return;
   }
-  CloseConnection();
 }
 
 void frmParametersList::cmdOk_Click() {

@@ -1,3 +1,4 @@
+#include "core/ConnectionScope.h"
 #include "core/Passwords.h"
 
 #include <QByteArray>
@@ -212,7 +213,8 @@ bool UpgradePassword(qint64 userId, const QString& plain, const QString& verifie
   if (plain.trimmed().isEmpty()) return false;
   // Hashed before the connection is taken: it is held only for the statement.
   const QString hash = HashPassword(plain);
-  if (!OpenConnection()) return false;
+  ConnectionScope scope;
+  if (!scope.IsOpen()) return false;
   long affected = 0;
   try {
     if (verifiedStored.isNull())
@@ -225,7 +227,6 @@ bool UpgradePassword(qint64 userId, const QString& plain, const QString& verifie
     qWarning("password of user %lld not rewritten: %s", static_cast<long long>(userId), e.what());
     affected = 0;
   }
-  CloseConnection();
   return affected > 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
@@ -17,11 +18,6 @@ using namespace MainModule;
 
 namespace {
 
-// Closes the shared connection on every way out.
-struct ConnectionScope {
-  ~ConnectionScope() { CloseConnection(); }
-};
-
 qint16 RoundedDigits(const db::Field& field) {
   if (field.IsNull()) return 0;
   const double value = std::nearbyint(field.Double());  // half to even
@@ -32,11 +28,8 @@ qint16 RoundedDigits(const db::Field& field) {
 }  // namespace
 
 void LoadCodeDigits() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
   ConnectionScope scope;
+  if (!scope.OpenOrShowError()) return;
   for (int level = 1; level <= kLevelCount; ++level) {
     gSQL = QStringLiteral("SELECT COALESCE(DigitQty, 0) FROM Code_Parameters WHERE TypeNo = %1 ORDER BY Counter LIMIT 1")
                .arg(500 + level);
@@ -46,8 +39,8 @@ void LoadCodeDigits() {
 }
 
 qint16 DigitQty(qint16 typeNo) {
-  if (!OpenConnection()) return 0;
   ConnectionScope scope;
+  if (!scope.IsOpen()) return 0;
   gSQL = QStringLiteral("SELECT COALESCE(DigitQty, 0) FROM Code_Parameters WHERE TypeNo = ? ORDER BY Counter LIMIT 1");
   const db::RecordsetPtr rs = gConnection->Execute(gSQL, {static_cast<int>(typeNo)});
   return rs->Eof() ? 0 : RoundedDigits(rs->Fields(0));
@@ -79,11 +72,8 @@ void SetCodeLevelCaptions(const QString& windowName, QWidget* window) {
   QString className;
   for (const char* known : {"frmGood", "frmRelatedPara"})
     if (windowName.trimmed().compare(QLatin1String(known), Qt::CaseInsensitive) == 0) className = QLatin1String(known);
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
   ConnectionScope scope;
+  if (!scope.OpenOrShowError()) return;
   gSQL = QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo, Counter");
   const db::RecordsetPtr rs = gConnection->Execute(gSQL);
   if (className.isEmpty()) return;

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <cmath>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -19,22 +20,16 @@ using namespace MainModule;
 namespace detail {
 
 bool WithConnection(const QString& routine, const std::function<void()>& body) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope scope;
+  if (!scope.OpenOrShowError()) return false;
   try {
     body();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    scope.Close();
     if (routine.isEmpty()) throw;
     Report(e, routine);
     return true;
-  } catch (...) {
-    CloseConnection();
-    throw;
   }
-  CloseConnection();
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -621,20 +622,17 @@ void frmGood::FillCmbGType() {
 
 void frmGood::FillCmbUnit() {
   cmbUnit->clear();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     gSQL = QStringLiteral("SELECT Counter, COALESCE(Name, '') AS Name FROM Types WHERE TypeNo = 61 ORDER BY Name");
     for (db::RecordsetPtr rs = gConnection->Execute(gSQL); !rs->Eof(); rs->MoveNext())
       cmbUnit->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Counter")));
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillCmbUnit"));
     return;
   }
-  CloseConnection();
 }
 
 void frmGood::FillCmbFavoriteTab() {
@@ -652,10 +650,8 @@ void frmGood::FillCmbPic() {
 }
 
 void frmGood::FillGoodDataGrid() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     recentGoods_.Cn = gConnection;
     gSQL = QStringLiteral("SELECT Ean_Code, Name, Cost FROM Goods WHERE ISActive = 1 ORDER BY ID DESC LIMIT 15");
@@ -670,11 +666,11 @@ void frmGood::FillGoodDataGrid() {
       }
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGoodDataGrid"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   MessageBox::FormInit(this);
 }
 
@@ -689,20 +685,17 @@ void frmGood::Grid2_DblClick() {
 
 bool frmGood::GetRelatedCode(QString barcode) {
   barcode = RemoveQuotes(barcode);
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   bool found = false;
   try {
     gSQL = QStringLiteral("SELECT COUNT(*) FROM tblRelatedCode WHERE Ean_Code = ?");
     found = gConnection->Scalar(gSQL, {barcode}).toLongLong() > 0;
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetRelatedCode"));
     return false;
   }
-  CloseConnection();
   return found;
 }
 

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -200,10 +201,8 @@ void frmGoodSearch::Form_KeyDown(int key) {
 
 void frmGoodSearch::FillDefaultList() {
   using namespace MainModule;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     const goods::GoodSearchQuery query =
         goods::DefaultListQuery(mduPublicMethod::IsSearchByStock(), mduPublicMethod::LimitClause());
@@ -212,7 +211,6 @@ void frmGoodSearch::FillDefaultList() {
   } catch (const platform::RuntimeError&) {
     // The initial list is a convenience: a failure leaves it empty, without a message.
   }
-  CloseConnection();
 }
 
 int frmGoodSearch::txtSearch_KeyPress(int KeyAscii) {
@@ -232,18 +230,16 @@ void frmGoodSearch::cmdSearch_Click() {
   const goods::GoodSearchKind kind = goods::SearchKindOf(cmbSearch->currentText());
   const goods::GoodSearchMatch match =
       optByMiddle->isChecked() ? goods::GoodSearchMatch::Anywhere : goods::GoodSearchMatch::FromStart;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     const goods::GoodSearchQuery query =
         goods::SearchQuery(kind, match, text, mduPublicMethod::IsSearchByStock(), mduPublicMethod::LimitClause());
     const db::RecordsetPtr rs = gConnection->Execute(query.sql, query.params);
-    CloseConnection();
+    connection.Close();
     ShowRows(rs->Rows());
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSearch_Click"));
   }
 }

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/mduCodePara.h"
-#include "goods/SharedConnection.h"
 #include "goods/frmGood.h"
 
 using namespace MainModule;
@@ -131,7 +131,7 @@ QString frmGood::GetParaTxt(const QString& code, int typeNo) {
 void frmGood::GetLevelID() {
   DecodedLevelID.fill(0);
   try {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) return;
     const QString code = txtComplexeCode->text().trimmed();
     for (int level = 1; level <= kLevels; ++level)
@@ -144,7 +144,7 @@ void frmGood::GetLevelID() {
 // The names of the values that the code box designates, level by level.
 void frmGood::FilltxtOnly() {
   try {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) {
       for (int level = 1; level <= kLevels; ++level) LevelBox(level)->clear();
       return;
@@ -159,7 +159,7 @@ void frmGood::FilltxtOnly() {
 
 void frmGood::FirstSetPara(const QString& barcode) {
   try {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) return;
     QString select = QStringLiteral("SELECT g.ID");
     QString joins;

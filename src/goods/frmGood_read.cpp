@@ -5,11 +5,11 @@
 #include <QFrame>
 #include <QLineEdit>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
-#include "goods/SharedConnection.h"
 #include "goods/frmGood.h"
 #include "platform/Grid.h"
 
@@ -123,7 +123,7 @@ void frmGood::ReadBarcode() {
     txtBarcode->setText(RemoveQuotes(txtBarcode->text()));
     const QString key = txtBarcode->text().trimmed();
     {
-      goods::SharedConnection connection;
+      ConnectionScope connection;
       if (connection.OpenOrShowError()) {
         gSQL = kGoodColumns + QStringLiteral("WHERE trim(EAN_Code) = ? ORDER BY ID LIMIT 1");
         const db::RecordsetPtr rs = gConnection->Execute(gSQL, {key});
@@ -165,7 +165,7 @@ void frmGood::Browse(const QString& routine, const QString& where, const QVarian
   try {
     bool empty = false;
     {
-      goods::SharedConnection connection;
+      ConnectionScope connection;
       if (connection.OpenOrShowError()) {
         gSQL = kGoodColumns + where;
         db::RecordsetPtr rs = gConnection->Execute(gSQL, params);
@@ -189,7 +189,7 @@ void frmGood::cmdLast_Click() { Browse(QStringLiteral("cmdLast_Click"), QStringL
 qint64 frmGood::ShownGoodID(const QString& routine, bool& connected) {
   qint64 id = 0;
   try {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     connected = connection.OpenOrShowError();
     if (!connected) return 0;
     gSQL = QStringLiteral("SELECT ID FROM Goods WHERE trim(EAN_Code) = ? ORDER BY ID LIMIT 1");
@@ -224,7 +224,7 @@ void frmGood::AfterSelect() {
     EnsureLoaded();
     bool empty = false;
     {
-      goods::SharedConnection connection;
+      ConnectionScope connection;
       if (connection.OpenOrShowError()) {
         gSQL = kGoodColumns + QStringLiteral("WHERE EAN_Code = ? ORDER BY ID LIMIT 1");
         const db::RecordsetPtr rs = gConnection->Execute(gSQL, {SelectedBarcode.trimmed()});
@@ -242,7 +242,7 @@ void frmGood::AfterSelect() {
 
 bool frmGood::ISExistEan_Code(const QString& barcode) {
   try {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) return false;
     gSQL = QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?");
     return gConnection->Scalar(gSQL, {barcode}).toLongLong() > 0;
@@ -254,7 +254,7 @@ bool frmGood::ISExistEan_Code(const QString& barcode) {
 
 bool frmGood::BarcodeExists() {
   try {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) return false;
     gSQL = QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?");
     return gConnection->Scalar(gSQL, {txtBarcode->text().trimmed()}).toLongLong() > 0;

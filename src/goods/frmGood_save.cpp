@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
-#include "goods/SharedConnection.h"
 #include "goods/frmGood.h"
 #include "platform/Grid.h"
 
@@ -109,7 +109,7 @@ bool frmGood::WriteGood(QString& saved) {
   QString barcode = txtBarcode->text().trimmed();
   bool update = false;
   {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) return false;
     update = GoodExists(barcode);
     if (update && barcode == proposedBarcode_ && barcode != loadedBarcode_) {
@@ -160,7 +160,7 @@ bool frmGood::WriteGood(QString& saved) {
 
   bool renumbered = false;
   for (;;) {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) return false;
     gConnection->BeginTrans();
     gConnection->LockTable(QStringLiteral("Goods"));
@@ -209,7 +209,7 @@ bool frmGood::WriteGood(QString& saved) {
 
 QString frmGood::GenerateNewBarcode() {
   try {
-    goods::SharedConnection connection;
+    ConnectionScope connection;
     if (!connection.OpenOrShowError()) return {};
     gConnection->BeginTrans();
     gConnection->LockTable(QStringLiteral("Goods"));

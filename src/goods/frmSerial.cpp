@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -168,8 +169,8 @@ void frmSerial::FillGrid(const QString& barcode) {
   NormalPointer pointer;
   foreignPending_.clear();
   Grid1->SetRows(1);
-  if (!OpenConnection()) {
-    ShowConnectionError();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) {
     SetGridSize();
     return;
   }
@@ -194,12 +195,12 @@ void frmSerial::FillGrid(const QString& barcode) {
     Yield(1);
     NumberRows();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     SetGridSize();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   SetGridSize();
 }
 
@@ -298,19 +299,17 @@ void frmSerial::btnOK_Click() {
 
 void frmSerial::btnAutoSerial_Click() {
   qint64 next = 0;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     next = gConnection->Scalar(QStringLiteral("SELECT COALESCE(MAX(CAST(SerialNo AS BIGINT)), 0) + 1 FROM Serial"))
                .toLongLong();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnAutoSerial_Click"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   const int times = static_cast<int>(Numeric::NumericPrefix(lblQty->text()));
   QString number = QString::number(next);
   for (int i = 0; i < times; ++i) {
@@ -327,21 +326,18 @@ void frmSerial::btnAutoSerial_Click() {
 void frmSerial::DoDelete() {
   NormalPointer pointer;
   const int r = Grid1->Row();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     // The number travels as text, so numbers with a fraction or beyond 32 bits are
     // deleted exactly.
     db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_DeleteRow"),
                       {{"@SerialNo", NormalisedNumber(Grid1->TextMatrix(r, 2))}});
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DoDelete"));
     return;
   }
-  CloseConnection();
 }
 
 void frmSerial::btnDelete_Click() {
@@ -360,10 +356,8 @@ void frmSerial::btnDelete_Click() {
 bool frmSerial::DoSave() {
   NormalPointer pointer;
   if (Grid1->Rows() < 2) return false;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   const QVariant owner = Code == PendingSerials::kPlaceholderCode ? QVariant(PendingOwner) : QVariant();
   int duplicateRow = 0;
   QString duplicate;
@@ -412,11 +406,11 @@ bool frmSerial::DoSave() {
     }
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DoSave"));
     return false;
   }
-  CloseConnection();
+  connection.Close();
   if (duplicateRow > 0) {
     Grid1->SetRowCol(duplicateRow, 2);
     MessageBox::MsgBox(QStringLiteral("کد وارده تکراري مي باشد!") + QStringLiteral("\r\n") + duplicate,

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -251,28 +252,23 @@ void frmUsers::tabPermission_Click(int index) {
 void frmUsers::FillComboUserGroup() {
   cmbUserGroup->clear();
   cmbUserGroup->addItem(QString(), 0);
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     gSQL = QStringLiteral("SELECT Id, Code, Name, ParentCode FROM UserGroup ORDER BY Id");
     const db::RecordsetPtr rs = gConnection->Execute(gSQL);
     for (; !rs->Eof(); rs->MoveNext())
       cmbUserGroup->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Id")));
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboUserGroup"));
     return;
   }
-  CloseConnection();
 }
 
 void frmUsers::GridRefresh() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     list_.Cn = gConnection;
     gSQL = QStringLiteral(
@@ -295,11 +291,10 @@ void frmUsers::GridRefresh() {
     }
   } catch (const platform::RuntimeError& e) {
     Grid1->SetRedraw(true);
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GridRefresh"));
     return;
   }
-  CloseConnection();
 }
 
 void frmUsers::NumberRows() {
@@ -346,16 +341,13 @@ QString frmUsers::SetPermisionLevel() const {
 
 void frmUsers::Grid1_DblClick() {
   const qint64 id = CurrentRowUserId();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     gSQL = QStringLiteral("SELECT Name, Location, UserName, PermissionLevel, Active, UserGroupId FROM Users WHERE ID = ?");
     const db::RecordsetPtr rs = gConnection->Execute(gSQL, {id});
     if (rs->Eof()) {
       ClearFields();
-      CloseConnection();
       return;
     }
     txtName->setText(rs->Text(QStringLiteral("Name")).trimmed());
@@ -375,11 +367,10 @@ void frmUsers::Grid1_DblClick() {
     unlistedGroup_ = index < 0 ? stored : QVariant();
     cmbUserGroup->setCurrentIndex(index);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Grid1_DblClick"));
     return;
   }
-  CloseConnection();
 }
 
 QVariant frmUsers::GroupValue() const {
@@ -389,15 +380,12 @@ QVariant frmUsers::GroupValue() const {
 }
 
 bool frmUsers::UserNameExists(const QString& userName, qint64 exceptId) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return true;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return true;
   const qint64 count =
       gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE TRIM(UserName) = ? AND ID <> ?"),
                           {userName.trimmed(), exceptId})
           .toLongLong();
-  CloseConnection();
   return count > 0;
 }
 
@@ -422,23 +410,21 @@ void frmUsers::cmdOk_Click() {
   // Hashing is slow by design: done before the transaction takes the lock.
   const QString stored = password.isEmpty() ? QString() : HashPassword(password);
 
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     gConnection->BeginTrans();
     gConnection->LockTable(QStringLiteral("Users"));
     if (UserNameExists(userName, editUserId_)) {
       gConnection->RollbackTrans();
-      CloseConnection();
+      connection.Close();
       MessageBox::MsgBox(kNameTaken, kInfoBox, kWarning);
       return;
     }
     if (editUserId_ != 0 && IsLastAdministrator(editUserId_) &&
         (active == 0 || !permissions.split(u';').contains(QString::number(kAdministratorToken)))) {
       gConnection->RollbackTrans();
-      CloseConnection();
+      connection.Close();
       MessageBox::MsgBox(kLastAdministrator, kInfoBox, kWarning);
       return;
     }
@@ -466,11 +452,11 @@ void frmUsers::cmdOk_Click() {
     gConnection->CommitTrans();
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   GridRefresh();
   cmdNewUser_Click();
 }
@@ -494,10 +480,8 @@ qint64 frmUsers::DeleteTargetId() const { return editUserId_ != 0 ? editUserId_ 
 
 bool frmUsers::CanYouDelete() {
   const qint64 id = DeleteTargetId();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   // Documents made by the user, sale lines naming the user as salesperson, price changes.
   const QString tables[] = {QStringLiteral("Whs_QTYDocH"), QStringLiteral("Whs_QTYDocHInternal"),
                             QStringLiteral("Whs_QTYDocD"), QStringLiteral("Price_History")};
@@ -510,7 +494,6 @@ bool frmUsers::CanYouDelete() {
     }
   }
   if (!used) used = IsLastAdministrator(id);
-  CloseConnection();
   return !used;
 }
 
@@ -521,16 +504,14 @@ void frmUsers::cmdDel_Click() {
   const qint64 id = DeleteTargetId();
   if (id == 0) return;  // no user shown and no user row in the list
   if (MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | kInfoBox) != MessageBox::vbOK) return;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     gConnection->BeginTrans();
     gConnection->LockTable(QStringLiteral("Users"));
     if (!CanYouDelete()) {
       gConnection->RollbackTrans();
-      CloseConnection();
+      connection.Close();
       MessageBox::MsgBox(kCannotDelete, kInfoBox, kWarning);
       return;
     }
@@ -539,11 +520,11 @@ void frmUsers::cmdDel_Click() {
     gConnection->CommitTrans();
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdDel_Click"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   GridRefresh();
   cmdNewUser_Click();
 }

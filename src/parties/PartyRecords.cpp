@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -147,16 +148,13 @@ QString FormatCustomerCode(const QString& number, const QString& pattern) {
 
 QString GetNewCustomerNo(QWidget* form) {
   using namespace MainModule;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return {};
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return {};
   try {
     const qint64 next = NextPartyCodeNumber(*gConnection);
-    CloseConnection();
     return QString::number(next);
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     Report(e, form, QStringLiteral("GetNewCustomerNo"));
     return {};
   }
@@ -319,10 +317,8 @@ DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
 
 bool WithSharedTransaction(QWidget* form, const QString& routine, const std::function<bool(db::Connection&)>& body) {
   using namespace MainModule;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope scope;
+  if (!scope.OpenOrShowError()) return false;
   const db::ConnectionPtr connection = gConnection;
   bool begun = false;
   try {
@@ -334,7 +330,6 @@ bool WithSharedTransaction(QWidget* form, const QString& routine, const std::fun
     else
       connection->RollbackTrans();
     begun = false;
-    CloseConnection();
     return commit;
   } catch (const platform::RuntimeError& e) {
     if (begun) {
@@ -343,7 +338,7 @@ bool WithSharedTransaction(QWidget* form, const QString& routine, const std::fun
       } catch (const platform::RuntimeError&) {
       }
     }
-    CloseConnection();
+    scope.Close();
     Report(e, form, routine);
     return false;
   }

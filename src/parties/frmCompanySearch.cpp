@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -106,10 +107,8 @@ void frmCompanySearch::Search() {
 
 void frmCompanySearch::FillList(const QString& sql, const QVariantList& params, const QString& routine) {
   using namespace MainModule;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     mList.Cn = gConnection;
     mList.Rs = gConnection->Execute(sql, params);
@@ -127,11 +126,10 @@ void frmCompanySearch::FillList(const QString& sql, const QVariantList& params, 
     QCoreApplication::processEvents();
     WriteRowNumbers();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, routine);
     return;
   }
-  CloseConnection();
 }
 
 void frmCompanySearch::WriteRowNumbers() {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -108,10 +109,8 @@ void frmSearchAccount::txtSearch_KeyPress(int& keyAscii) {
 
 void frmSearchAccount::cmdSearch_Click() {
   using namespace MainModule;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     const parties::ListQuery query = parties::AccountListQuery(txtSearch->text());
     mList.Cn = gConnection;
@@ -119,11 +118,10 @@ void frmSearchAccount::cmdSearch_Click() {
     BindList();
     QCoreApplication::processEvents();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSearch_Click"));
     return;
   }
-  CloseConnection();
 }
 
 void frmSearchAccount::BindList() {

@@ -3,6 +3,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/Numeric.h"
 #include "database/Command.h"
@@ -69,20 +70,13 @@ LineAmounts ComputeLine(double price, double discount, Typed discountSide, doubl
 }
 
 QString GetNewDocNo(int mode) {
-  if (!MainModule::OpenConnection()) return {};
-  QString result;
-  try {
-    const QVariant v = MainModule::gConnection->Scalar(
-        QStringLiteral("SELECT COALESCE(MAX(CAST(DocNo AS BIGINT)), 0) FROM Whs_QTYDocH "
-                       "WHERE TransType = ? AND DocType IS NULL"),
-        {mode});
-    result = QString::number(v.toLongLong() + 1);
-  } catch (...) {
-    MainModule::CloseConnection();
-    throw;
-  }
-  MainModule::CloseConnection();
-  return result;
+  MainModule::ConnectionScope connection;
+  if (!connection.IsOpen()) return {};
+  const QVariant v = MainModule::gConnection->Scalar(
+      QStringLiteral("SELECT COALESCE(MAX(CAST(DocNo AS BIGINT)), 0) FROM Whs_QTYDocH "
+                     "WHERE TransType = ? AND DocType IS NULL"),
+      {mode});
+  return QString::number(v.toLongLong() + 1);
 }
 
 bool DocNoTaken(db::Connection& connection, int mode, const QString& docNo) {

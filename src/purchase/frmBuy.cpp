@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
+#include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -332,37 +333,34 @@ void frmBuy::FillAccountingGroup(int kind) {
 
 void frmBuy::FillComboWarehouseSelector() {
   cmbWarehouseSelector->clear();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     db::RecordsetPtr rows = gConnection->Execute(
         QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1"));
     for (; !rows->Eof(); rows->MoveNext()) cmbWarehouseSelector->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboWarehouseSelector"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
 }
 
 void frmBuy::FillComboPayType() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-  } else {
+  ConnectionScope connection;
+  if (connection.OpenOrShowError()) {
     try {
       db::RecordsetPtr rows =
           gConnection->Execute(QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblPaymentType ORDER BY Code"));
       for (; !rows->Eof(); rows->MoveNext()) cmbPayType->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboPayType"));
       return;
     }
-    CloseConnection();
+    connection.Close();
   }
   if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
 }
@@ -499,15 +497,15 @@ void frmBuy::btnSearchAccount_Click() {
 }
 
 bool frmBuy::DocNORepeated() {
-  if (!OpenConnection()) return false;
+  ConnectionScope connection;
+  if (!connection.IsOpen()) return false;
   bool taken = false;
   try {
     taken = purchase::DocNoTaken(*gConnection, mode_, txtNo->text());
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DocNORepeated"));
     return false;
   }
-  CloseConnection();
   return taken;
 }

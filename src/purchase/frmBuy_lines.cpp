@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <cmath>
 
+#include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -32,19 +33,17 @@ void frmBuy::txtBarcode_Validate() {
   const QString text = txtBarcode->text().trimmed();
   txtBarcode->setText(text);
   if (text.isEmpty() || text.contains(QLatin1Char('\''))) return;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   qint64 count = 0;
   try {
     count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtBarcode_Validate"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   if (count > 0) {
     Barcode = text;
     AfterGoodSelect();
@@ -86,8 +85,8 @@ void frmBuy::btnGoodList_Click() {
 }
 
 void frmBuy::AfterGoodSelect() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) {
     txtQTY->setFocus();
     return;
   }
@@ -124,11 +123,11 @@ void frmBuy::AfterGoodSelect() {
       if (!txtQTY->text().isEmpty()) RecomputeLine();
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   txtQTY->setFocus();
 }
 

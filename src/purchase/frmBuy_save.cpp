@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 
+#include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -113,10 +114,8 @@ bool frmBuy::SaveRoutine() {
     doc.lines.append({Grid1->TextMatrix(r, 2).trimmed(), Cell(Grid1, r, 4), Cell(Grid1, r, 5), Cell(Grid1, r, 6),
                       Cell(Grid1, r, 7), Cell(Grid1, r, 8)});
   }
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   try {
     gConnection->BeginTrans();
     const purchase::SavedPurchase saved = purchase::SavePurchase(gConnection, doc);
@@ -125,11 +124,10 @@ bool frmBuy::SaveRoutine() {
     if (saved.docNo != txtNo->text().trimmed()) SetNumberBox(saved.docNo);
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
     return false;
   }
-  CloseConnection();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
@@ -17,18 +18,10 @@ namespace {
 // Runs body on the opened shared connection and closes it on every way out.
 template <typename Body>
 auto WithConnection(Body body) -> std::optional<decltype(body())> {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return std::nullopt;
-  }
-  try {
-    auto result = body();
-    CloseConnection();
-    return result;
-  } catch (...) {
-    CloseConnection();
-    throw;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return std::nullopt;
+  auto result = body();
+  return result;
 }
 
 db::RecordsetPtr RunProcedure(const QString& name, const QVariantList& values) {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -72,21 +73,16 @@ void frmAskQty::Form_Load() {
 }
 
 void frmAskQty::SetDetail(const QString& barcode) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(QStringLiteral("SELECT Name, Cost, Pic FROM Goods WHERE EAN_Code = ?"), {barcode});
-    if (rows->Eof()) {
-      CloseConnection();
-      return;
-    }
+    if (rows->Eof()) return;
     lblEanCode->setText(eanCode_);
     lblName->setText(rows->Text(QStringLiteral("Name")));
     lblCost->setText(sale::FormatNumber(rows->Double(QStringLiteral("Cost")), 0, true));
     const QString path = rows->Text(QStringLiteral("Pic"));
-    CloseConnection();
+    connection.Close();
     if (!path.isEmpty()) {
       QPixmap picture(path);
       if (picture.isNull())
@@ -95,7 +91,7 @@ void frmAskQty::SetDetail(const QString& barcode) {
       Pic->setPixmap(picture.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SetDetail"));
   }
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -128,14 +129,8 @@ void frmSale::GetBarcode() {
       }
       if (!converted) {
         QString barcode;
-        if (OpenConnection()) {
-          try {
-            barcode = ConvertSpecCodeToEanCode(text);
-          } catch (...) {
-            CloseConnection();
-            throw;
-          }
-          CloseConnection();
+        if (ConnectionScope connection; connection.IsOpen()) {
+          barcode = ConvertSpecCodeToEanCode(text);
         } else {
           ShowConnectionError();
           return;

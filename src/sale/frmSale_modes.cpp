@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -27,19 +28,11 @@ QString Background(const QColor& color) {
 // Fills a list from a two-column query: text in the second column, item data the
 // number the first column's text starts with.
 void FillList(QComboBox* list, const QString& sql) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
-  try {
-    auto rows = gConnection->Execute(sql);
-    for (; !rows->Eof(); rows->MoveNext())
-      list->addItem(rows->Fields(1).Text(), static_cast<int>(Numeric::NumericPrefix(rows->Fields(0).Text())));
-  } catch (...) {
-    CloseConnection();
-    throw;
-  }
-  CloseConnection();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  auto rows = gConnection->Execute(sql);
+  for (; !rows->Eof(); rows->MoveNext())
+    list->addItem(rows->Fields(1).Text(), static_cast<int>(Numeric::NumericPrefix(rows->Fields(0).Text())));
 }
 
 }  // namespace

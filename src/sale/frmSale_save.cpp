@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -81,18 +82,15 @@ void OnAccountsConnection(bool open, Fill fill, frmSale* form, const QString& ro
     fill();
     return;
   }
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     fill();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), form, routine);
     return;
   }
-  CloseConnection();
 }
 
 qint32 SelectedId(const QComboBox* list) {
@@ -251,20 +249,12 @@ void frmSale::CheckStock(bool& ok) {
 
 double frmSale::GetItemLock(const QString& barcode) {
   if (barcode.isEmpty()) return 0;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return 0;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return 0;
   double locked = 0;
-  try {
-    const QVariant sum = gConnection->Scalar(
-        QStringLiteral("SELECT SUM(Qty) FROM ItemLock WHERE IsLock = 1 AND Ean_Code = ? GROUP BY Ean_Code"), {barcode});
-    locked = sum.isValid() && !sum.isNull() ? sum.toDouble() : 0;
-  } catch (...) {
-    CloseConnection();
-    throw;
-  }
-  CloseConnection();
+  const QVariant sum = gConnection->Scalar(
+      QStringLiteral("SELECT SUM(Qty) FROM ItemLock WHERE IsLock = 1 AND Ean_Code = ? GROUP BY Ean_Code"), {barcode});
+  locked = sum.isValid() && !sum.isNull() ? sum.toDouble() : 0;
   return locked;
 }
 
@@ -506,20 +496,20 @@ void frmSale::TimerMessage_Timer() {
 }
 
 void frmSale::UpdatePreFactor() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) {
     preFactorCode_ = 0;
     return;
   }
   try {
     gConnection->Execute(QStringLiteral("UPDATE tblPreFactorH SET IsTrenchant = 1 WHERE Code = ?"), {preFactorCode_});
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     preFactorCode_ = 0;
     ReportError(e, QStringLiteral("UpdatePreFactor"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   preFactorCode_ = 0;
 }
 
@@ -529,7 +519,8 @@ bool frmSale::SaveRoutine() {
   FormatNumberBox(txtNo);
   // No number could be proposed: GetNewDocNo has said why.
   if (txtNo->text().trimmed().isEmpty()) return false;
-  if (!OpenConnection()) {
+  ConnectionScope connection;
+  if (!connection.IsOpen()) {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
     return false;
   }
@@ -589,13 +580,13 @@ bool frmSale::SaveRoutine() {
 
     const SavedInvoice saved = WriteInvoice(*gConnection, invoice);
     gConnection->CommitTrans();
-    CloseConnection();
+    connection.Close();
     docCode_ = static_cast<double>(saved.code);
     if (saved.docNo != h.docNo) txtNo->setText(QString::number(saved.docNo));
     return true;
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    CloseConnection();
+    connection.Close();
     QString description = e.Err().Description;
     description.remove(QLatin1Char('"'));
     if (description.contains(

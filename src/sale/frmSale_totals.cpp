@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
@@ -177,10 +178,8 @@ void frmSale::btnProfit_Click() {
 }
 
 qint32 frmSale::ComputeProfit(const QString& barcode) {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return 0;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return 0;
   qint32 profit = 0;
   try {
     const QVariant value = gConnection->Scalar(
@@ -191,10 +190,9 @@ qint32 frmSale::ComputeProfit(const QString& barcode) {
         {barcode, barcode});
     profit = Numeric::WholeNumber32(value.toDouble());
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     ReportError(e, QStringLiteral("ComputeProfit"));
     return 0;
   }
-  CloseConnection();
   return profit;
 }

@@ -1,5 +1,6 @@
 #include "sale/frmSelectPrice.h"
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -39,10 +40,8 @@ void frmSelectPrice::SetGridSize() {
 void frmSelectPrice::FillGrid(const QString& barcode, qint32 customer) {
   Grid1->SetRows(1);
   Grid1->SetRows(2);
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     gCommand->CommandType = db::adCmdStoredProc;
     gCommand->CommandText = QStringLiteral("sp_CalculatePrice");
@@ -69,11 +68,10 @@ void frmSelectPrice::FillGrid(const QString& barcode, qint32 customer) {
   } catch (const platform::RuntimeError& e) {
     gCommand->Parameters.Clear();
     gCommand->CommandType = db::adCmdText;
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
     return;
   }
-  CloseConnection();
 }
 
 void frmSelectPrice::DoSelect() {

@@ -1,5 +1,6 @@
 #include "sale/frmUserSelect.h"
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -42,20 +43,19 @@ void frmUserSelect::SetGridSize() {
 }
 
 void frmUserSelect::FillGrid() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-  } else {
+  ConnectionScope connection;
+  if (connection.OpenOrShowError()) {
     try {
       auto rows = gConnection->Execute(
           QStringLiteral("SELECT COALESCE(Name, ''), COALESCE(Location, ''), ID FROM Users WHERE Active = 1"));
       Grid1->BindRows(Captions(), rows->Rows());
       Grid1->SetColHidden(3, true);
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
       return;
     }
-    CloseConnection();
+    connection.Close();
   }
   const int row = sale::gUserSelectRow < Grid1->Rows() ? sale::gUserSelectRow : 0;
   Grid1->SetRowCol(row, 1);

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -22,14 +24,6 @@ const QString kWarning = QStringLiteral("اخطار!");
 
 void Yield(int times = 1) {
   for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
-}
-
-// The shared connection, opened when it is closed; false (and the message shown) when it cannot be.
-bool SharedConnectionOpen() {
-  if (gConnection && gConnection->State() == db::adStateOpen) return true;
-  if (OpenConnection()) return true;
-  ShowConnectionError();
-  return false;
 }
 
 void Inform(const QString& text) {
@@ -79,11 +73,17 @@ bool frmDeleteFactor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmDeleteFactor::CanFactorDelete(double code, int transType, int documentHID) {
-  if (!SharedConnectionOpen()) return false;
+  // Called by name, also from routines that hold the connection: a level of its own only when none is open.
+  std::unique_ptr<ConnectionScope> connection;
+  if (!gConnection || gConnection->State() != db::adStateOpen) {
+    connection = std::make_unique<ConnectionScope>();
+    if (!connection->OpenOrShowError()) return false;
+  }
   try {
     return salemaint::CanFactorDelete(*gConnection, static_cast<qint64>(code), static_cast<qint16>(transType),
-                                      documentHID);
+                                       documentHID);
   } catch (const platform::RuntimeError& e) {
+    connection.reset();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("CanFactorDelete"));
     return false;
   }
@@ -91,11 +91,16 @@ bool frmDeleteFactor::CanFactorDelete(double code, int transType, int documentHI
 
 bool frmDeleteFactor::DelRoutine(double code, int transType, int documentHID, int discountTypeId, int companyId) {
   (void)transType;
-  if (!SharedConnectionOpen()) return false;
+  std::unique_ptr<ConnectionScope> connection;
+  if (!gConnection || gConnection->State() != db::adStateOpen) {
+    connection = std::make_unique<ConnectionScope>();
+    if (!connection->OpenOrShowError()) return false;
+  }
   try {
     return salemaint::DelRoutine(*gConnection, static_cast<qint64>(code), documentHID,
-                                 static_cast<qint16>(discountTypeId), companyId);
+                                  static_cast<qint16>(discountTypeId), companyId);
   } catch (const platform::RuntimeError& e) {
+    connection.reset();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DelRoutine"));
     return false;
   }
@@ -108,14 +113,13 @@ void frmDeleteFactor::cmdOk_Click() {
     return;
   lblWait->show();
   Yield(2);
-  if (!OpenConnection()) {
-    ShowConnectionError();
-  } else {
+  ConnectionScope connection;
+  if (connection.OpenOrShowError()) {
     std::optional<salemaint::InvoiceKey> invoice;
     try {
       invoice = salemaint::FindInvoice(*gConnection, kind_, txtDate->text(), txtDocNo->text());
     } catch (const platform::RuntimeError& e) {
-      CloseConnection();
+      connection.Close();
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
       invoice.reset();
       lblWait->hide();
@@ -125,15 +129,15 @@ void frmDeleteFactor::cmdOk_Click() {
     if (!invoice) {
       Inform(QStringLiteral("فاكتور مورد نظر يافت نشد."));
     } else if (!CanFactorDelete(static_cast<double>(invoice->code), kind_, static_cast<int>(invoice->documentHID))) {
-      CloseConnection();
+      connection.Close();
       Inform(QStringLiteral("رکورد مورد نظر داراي گردش مي باشد .") + QStringLiteral("\r\n") +
              QStringLiteral("ابتدا وابستگي ها را حذف نماييد ."));
     } else if (DelRoutine(static_cast<double>(invoice->code), kind_, static_cast<int>(invoice->documentHID),
                           invoice->discountTypeId, invoice->companyId)) {
-      CloseConnection();
+      connection.Close();
       Inform(QStringLiteral("عمليات حذف با موفقيت انجام شد"));
     }
-    CloseConnection();
+    connection.Close();
   }
   Yield();
   lblWait->hide();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/ConnectionScope.h"
 #include "core/DocumentKinds.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -19,26 +20,6 @@
 using namespace MainModule;
 
 namespace {
-
-// The shared connection held for one routine, closed when the routine leaves.
-class ConnectionScope {
- public:
-  ConnectionScope() : open_(OpenConnection()) {}
-  ~ConnectionScope() { Close(); }
-  ConnectionScope(const ConnectionScope&) = delete;
-  ConnectionScope& operator=(const ConnectionScope&) = delete;
-  bool OpenOrShowError() const {
-    if (!open_) ShowConnectionError();
-    return open_;
-  }
-  void Close() {
-    if (open_) CloseConnection();
-    open_ = false;
-  }
-
- private:
-  bool open_ = false;
-};
 
 template <typename T>
 T* Named(T* widget, const char* name) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/ReceiptPrinter.h"
@@ -64,10 +65,8 @@ bool frmRePrint::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmRePrint::SetLastFactorNo() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo FROM Whs_QTYDocH WHERE TransType = ? AND StationID = ? "
@@ -75,11 +74,11 @@ void frmRePrint::SetLastFactorNo() {
         {kind_, gStationID});
     txtDocNo->setText(rows->Eof() ? QString() : rows->Text(QStringLiteral("DocNo")).trimmed());
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SetLastFactorNo"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   txtDocNo->selectAll();
 }
 
@@ -89,10 +88,8 @@ void frmRePrint::GetCompany(qint32 companyId) {
   CompanyTel.clear();
   CompanyMobile.clear();
   CompanyAddress.clear();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
@@ -107,18 +104,17 @@ void frmRePrint::GetCompany(qint32 companyId) {
       CompanyAddress = rows->Text(QStringLiteral("Value7"));
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetCompany"));
     return;
   }
-  CloseConnection();
 }
 
 void frmRePrint::RePrint() {
   Label2->show();
   Yield(2);
-  if (!OpenConnection()) {
-    ShowConnectionError();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) {
     Label2->hide();
     return;
   }
@@ -145,7 +141,7 @@ void frmRePrint::RePrint() {
     }
     auto rows = gConnection->Execute(sql + QStringLiteral(" ORDER BY h.Code LIMIT 1"), params);
     if (rows->Eof()) {
-      CloseConnection();
+      connection.Close();
       Label2->hide();
       MessageBox::MsgBox(QStringLiteral("فاكتور مورد نظر يافت نشد."),
                          MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
@@ -157,12 +153,12 @@ void frmRePrint::RePrint() {
     discountDescription = rows->Text(QStringLiteral("DiscountDescription"));
     overheadName = rows->Text(QStringLiteral("OverheadName"));
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     Label2->hide();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RePrint"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   GetCompany(companyId);
   if (chkA4Prn->isChecked()) gFishType = 2;
   else mduPublicMethod::GetFishType();

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -175,8 +176,8 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmLogin::GetCompanyName() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) {
     QCoreApplication::exit(1);
     return;
   }
@@ -187,18 +188,15 @@ void frmLogin::GetCompanyName() {
       lblCompanyName->setText(name.isNull() ? kDefaultShopName : name.toString().trimmed());
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetCompanyName"));
     return;
   }
-  CloseConnection();
 }
 
 void frmLogin::Setup() {
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   const QString userName = FirstUserName();
   const QString password = FirstUserPassword();
   bool created = false;
@@ -216,11 +214,11 @@ void frmLogin::Setup() {
     gConnection->CommitTrans();
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Setup"));
     return;
   }
-  CloseConnection();
+  connection.Close();
   if (created) txtUserName->setText(userName);
 }
 
@@ -264,10 +262,8 @@ bool frmLogin::SignIn() {
   const QString typed = txtPass->text();
   UserRow user;
   qint64 types100 = 0;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   try {
     const db::RecordsetPtr rs = gConnection->Execute(
         QStringLiteral("SELECT ID, Name, Location, PermissionLevel, Password FROM Users "
@@ -283,12 +279,12 @@ bool frmLogin::SignIn() {
     }
     types100 = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 100")).toLongLong();
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
     return false;
   }
   // Hashing is slow by design: the connection is not held meanwhile.
-  CloseConnection();
+  connection.Close();
 
   bool needsUpgrade = false;
   if (!user.found || !VerifyPassword(typed, user.storedPassword, &needsUpgrade)) return false;

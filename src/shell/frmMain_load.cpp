@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTime>
 
+#include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -182,32 +183,22 @@ void frmMain::SetTitle() { setWindowTitle(kSystemTitle + QStringLiteral("  ") + 
 
 void frmMain::SetMainLevelCaptions(qint16 family) {
   HideLevelItems();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return;
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  const QString sql = family == 2 ? QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo < 300 ORDER BY TypeNo")
+                                  : QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo");
+  const db::RecordsetPtr rs = gConnection->Execute(sql);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const int level = static_cast<int>(rs->Long(QStringLiteral("TypeNo")) % 100);
+    if (level < 1 || level > MainMenu::kLevelItemCount) continue;
+    ShowLevelItem(level, rs->Text(QStringLiteral("Name")).trimmed() + QStringLiteral(" Level:") + QString::number(level));
   }
-  try {
-    const QString sql = family == 2 ? QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo < 300 ORDER BY TypeNo")
-                                    : QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo");
-    const db::RecordsetPtr rs = gConnection->Execute(sql);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      const int level = static_cast<int>(rs->Long(QStringLiteral("TypeNo")) % 100);
-      if (level < 1 || level > MainMenu::kLevelItemCount) continue;
-      ShowLevelItem(level, rs->Text(QStringLiteral("Name")).trimmed() + QStringLiteral(" Level:") + QString::number(level));
-    }
-  } catch (...) {
-    CloseConnection();
-    throw;
-  }
-  CloseConnection();
 }
 
 bool frmMain::ExistsBackground() {
   backgroundPath_.clear();
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   bool found = false;
   try {
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Background FROM Company LIMIT 1"));
@@ -216,12 +207,11 @@ bool frmMain::ExistsBackground() {
       found = !backgroundPath_.isEmpty();
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     backgroundPath_.clear();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ExistsBackground"));
     return false;
   }
-  CloseConnection();
   return found;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/KeyboardLayout.h"
 #include "core/MainModule.h"
@@ -114,10 +115,8 @@ void frmRePass::cmdOk_Click() {
 // row still in the old encoded form that matches is rewritten as a hash.
 bool frmRePass::CheckSupervisorPassword() {
   using namespace MainModule;
-  if (!OpenConnection()) {
-    ShowConnectionError();
-    return false;
-  }
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
   const QString typed = txtPass->text();
   struct Supervisor {
     qint64 id;
@@ -133,12 +132,12 @@ bool frmRePass::CheckSupervisorPassword() {
           supervisors.push_back({rs->Long(QStringLiteral("ID")), rs->Text(QStringLiteral("Password"))});
     }
   } catch (const platform::RuntimeError& e) {
-    CloseConnection();
+    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("CheckSupervisorPassword"));
     return false;
   }
   // Hashing is slow by design: the connection is not held meanwhile.
-  CloseConnection();
+  connection.Close();
 
   for (const Supervisor& supervisor : supervisors) {
     bool needsUpgrade = false;
