@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,25 @@ QObject* MainMenuItem(const QWidget* from, const QString& name) {
   return mainWindow ? mainWindow->findChild<QObject*>(name) : nullptr;
 }
 
+// Scrolls the area as little as needed to show the control that took the focus, by Tab,
+// Enter or a shortcut. (QScrollArea's own ensureWidgetVisible scrolls the wrong way
+// across in a right-to-left window.)
+void ScrollIntoView(QScrollArea* area, const QWidget* control) {
+  if (!area->widget() || !area->widget()->isAncestorOf(control)) return;
+  const QRect view = area->viewport()->rect();
+  const QRect rect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+  QScrollBar* down = area->verticalScrollBar();
+  if (rect.top() < view.top()) down->setValue(down->value() - (view.top() - rect.top()));
+  else if (rect.bottom() > view.bottom()) down->setValue(down->value() + std::min(rect.bottom() - view.bottom(), rect.top()));
+  // How far the content must move to the right (negative: to the left); a larger
+  // value moves it right in a right-to-left area, left otherwise.
+  int right = 0;
+  if (rect.left() < view.left()) right = view.left() - rect.left();
+  else if (rect.right() > view.right()) right = -std::min(rect.right() - view.right(), rect.left());
+  QScrollBar* across = area->horizontalScrollBar();
+  across->setValue(across->value() + (area->isRightToLeft() ? right : -right));
+}
+
 }  // namespace
 
 frmSale::frmSale(QWidget* parent) : QWidget(parent) {
@@ -107,7 +127,9 @@ frmSale::frmSale(QWidget* parent) : QWidget(parent) {
   ConnectTotals();
   ApplyKind(0);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && isAncestorOf(now) && gActiveForm != this) Form_Activate();
+    if (!now || !isAncestorOf(now)) return;
+    if (gActiveForm != this) Form_Activate();
+    ScrollIntoView(saleScroll_, now);
   });
 }
 
@@ -118,7 +140,7 @@ void frmSale::BuildLayout() {
   // takes the height that is left.
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroller = Named(new QScrollArea, QStringLiteral("saleScroll"));
+  auto* scroller = saleScroll_ = Named(new QScrollArea, QStringLiteral("saleScroll"));
   scroller->setWidgetResizable(true);
   scroller->setFrameShape(QFrame::NoFrame);
   auto* content = Named(new QWidget, QStringLiteral("saleContent"));
@@ -180,6 +202,7 @@ void frmSale::BuildLayout() {
   lblPrevPrice = NewLabel(QStringLiteral("lblPrevPrice"));
   lblPrevPrice->setToolTip(QStringLiteral("مبلغ دريافت شده فاکتور قبلي"));
   auto* previous = new QHBoxLayout;
+  previous->setSpacing(8);
   previous->addWidget(new QLabel(QStringLiteral("فاکتور قبلي :")));
   previous->addWidget(lblPrevFactor);
   previous->addSpacing(8);
@@ -607,8 +630,11 @@ void frmSale::SetParty(int id, const QString&, const QString&) {
 void frmSale::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (loaded_) return;
-  // The cash desk fills the main window's inner area.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
+  // The cash desk fills the main window's inner area, and fits it when restored too.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (const QMdiArea* mdi = sub->mdiArea()) sub->setGeometry(mdi->viewport()->rect());
+    sub->showMaximized();
+  }
   Form_Load();
 }
 

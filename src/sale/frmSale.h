@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTimer;
 
 namespace platform {
@@ -345,6 +346,7 @@ class frmSale : public QWidget,
   QLabel* lblDailyReceivedPrice = nullptr;
 
  private:
+  QScrollArea* saleScroll_ = nullptr;  // the whole content: it scrolls on small screens
   bool loaded_ = false;
   bool exitPassed_ = false;    // the exit check passed: the close goes through unasked
   bool handlingBarcode_ = false;

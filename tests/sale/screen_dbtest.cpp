@@ -170,6 +170,11 @@ TEST_F(SaleScreen, AtTwelveEightyTheLinesTotalsAndButtonsAreAllInView) {
   EXPECT_EQ(sub->size(), inner.size());
   EXPECT_EQ(Scroller(w)->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(Scroller(w)->horizontalScrollBar()->maximum(), 0);
+  // Restored, it still fits.
+  sub->showNormal();
+  EXPECT_TRUE(inner.contains(sub->geometry()));
+  sub->showMaximized();
+  QApplication::processEvents();
 
   EXPECT_GE(LinesInView(w->Grid1), 10);
   // Headers whole and in view above the lines; the amounts of a line whole.
@@ -309,6 +314,30 @@ TEST_F(SaleScreen, AtTenTwentyFourEveryControlIsWithinReach) {
     ++checked;
   }
   EXPECT_GT(checked, 30);
+
+  // A box that takes the focus by a shortcut, Enter or Tab scrolls into view.
+  QStringList ran;
+  main->SetCommandRunner([&ran](frmMain*, const QString& item) {
+    ran << item;
+    return true;
+  });
+  w->txtBarcode->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(reachable(w->txtBarcode));
+  ASSERT_FALSE(InView(w, w->txtSumReceived)) << "the totals lie out of view beside the barcode box";
+  const std::pair<Qt::Key, QWidget*> jumps[] = {
+      {Qt::Key_B, w->txtSumReceived}, {Qt::Key_Z, w->txtOther}, {Qt::Key_J, w->txtDiscount}};
+  for (const auto& [key, box] : jumps) {
+    PressKey(key, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_TRUE(InView(w, box)) << box->objectName().toStdString();
+  }
+  PressKey(Qt::Key_Return);  // on to the next box
+  EXPECT_NE(QApplication::focusWidget(), w->txtDiscount);
+  EXPECT_TRUE(InView(w, QApplication::focusWidget())) << QApplication::focusWidget()->objectName().toStdString();
+  w->txtQTY->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(InView(w, w->txtQTY));
+  EXPECT_EQ(ran, QStringList()) << "Ctrl+B is the window's, not the barcode printing of the menu";
+  main->SetCommandRunner({});
 }
 
 TEST_F(SaleScreen, CtrlMSwitchesToReturnAndBackWithTheFocusInTheBarcodeBox) {
