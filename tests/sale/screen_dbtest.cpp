@@ -51,17 +51,10 @@ class SaleScreen : public testsupport::DatabaseTest {
     platform::ClearSettingsCache();
     mduDate::SetClock([] { return QDateTime(QDate(2024, 7, 31), QTime(10, 0)); });
     mduDate::RefreshToday();
-    gShiftChanged = false;
     gStationID = 1;
     gUserID = 1;
-    gChangeSaler = 1;
+    gSalesType = 1;  // sale prices, no price-kind choice
     gSaleTypeSit = 1;
-    gSalesType = 1;
-    gSalesAddToListQty = 0;
-    gWeightCode.clear();
-    gPermissionGroup2 = false;
-    sale::gUserSelectRow = 0;
-    sale::gSaleWindowCount = 0;
     sale::RegisterWindows();
     ASSERT_TRUE(OpenConnection());
     // Large prices: a dozen lines pass a thousand million.
