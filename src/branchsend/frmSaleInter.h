@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "core/Openers.h"
+#include "core/WindowKeys.h"
 #include "platform/ErrObject.h"
 
 class QCheckBox;
@@ -30,7 +31,8 @@ class Grid;
 class frmSaleInter : public QWidget,
                      public Openers::BarcodeOpener,
                      public Openers::QuantityOpener,
-                     public Openers::LineQuantityOpener {
+                     public Openers::LineQuantityOpener,
+                     public WindowKeys::OwnKeys {
   Q_OBJECT
   Q_PROPERTY(QString DBName READ DBName WRITE SetDBName)
   Q_PROPERTY(double SelectedCode READ SelectedCode WRITE SetSelectedCode)
@@ -84,6 +86,8 @@ class frmSaleInter : public QWidget,
   void GetBranchName();
   void txtSearch_Validate();
   void cmdNewCustomer_Click();
+  static bool IsFormKey(int keyCode, int shift);  // a key of the window's own table
+  bool HandlesKey(const QKeyEvent& key, const QWidget* focus) const override;
   void FormKeys(int keyCode, int shift);
   void cmdExit_Click();
 

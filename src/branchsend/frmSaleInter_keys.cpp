@@ -15,6 +15,7 @@
 #include "core/Numeric.h"
 #include "core/Rights.h"
 #include "core/SharedState.h"
+#include "core/WindowKeys.h"
 #include "core/WindowRegistry.h"
 #include "core/mduConvert.h"
 #include "core/mduPublicMethod_lookups.h"
@@ -29,9 +30,8 @@ using branchsend::Value;
 
 namespace {
 
-constexpr int kShift = 1;
-constexpr int kCtrl = 2;
-constexpr int kAlt = 4;
+using WindowKeys::kCtrl;
+
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kUp = 38;
@@ -43,25 +43,6 @@ const QString kWarning = QStringLiteral("اخطار!");
 
 void Yield(int times = 1) {
   for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
-}
-
-int KeyCode(int key) {
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kEnter;
-    case Qt::Key_Escape: return kEscape;
-    case Qt::Key_Up: return kUp;
-    case Qt::Key_Down: return kDown;
-    default: break;
-  }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
-  return 0;
-}
-
-int Shift(Qt::KeyboardModifiers modifiers) {
-  return ((modifiers & Qt::ShiftModifier) ? kShift : 0) | ((modifiers & Qt::ControlModifier) ? kCtrl : 0) |
-         ((modifiers & Qt::AltModifier) ? kAlt : 0);
 }
 
 }  // namespace
@@ -89,7 +70,7 @@ bool frmSaleInter::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat()) return QWidget::eventFilter(watched, event);
-    if (watched->property("dovrinFormKeys").toBool()) FormKeys(KeyCode(key->key()), Shift(key->modifiers()));
+    if (watched->property("dovrinFormKeys").toBool()) FormKeys(WindowKeys::VirtualKey(key->key()), WindowKeys::ShiftState(key->modifiers()));
     if (watched == txtSearch && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
         key->modifiers() == Qt::NoModifier) {
       cmdCombo_Click();
@@ -119,15 +100,21 @@ bool frmSaleInter::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+bool frmSaleInter::IsFormKey(int keyCode, int shift) {
+  if (shift == 0) return keyCode == kUp || keyCode == kDown || keyCode == kEscape || keyCode == kF10 || keyCode == kF12;
+  if (shift == kCtrl)
+    return keyCode == kEnter || (keyCode >= '2' && keyCode <= '8') || keyCode == 'D' || keyCode == 'H' ||
+           keyCode == 'K' || keyCode == 'O' || keyCode == 'P' || keyCode == 'R' || keyCode == 'S' || keyCode == 'T';
+  return false;
+}
+
+bool frmSaleInter::HandlesKey(const QKeyEvent& key, const QWidget* focus) const {
+  return focus && focus->property("dovrinFormKeys").toBool() && isAncestorOf(focus) &&
+         IsFormKey(WindowKeys::VirtualKey(key.key()), WindowKeys::ShiftState(key.modifiers()));
+}
+
 void frmSaleInter::FormKeys(int keyCode, int shift) {
-  bool forward = false;
-  if (shift == 0) {
-    forward = keyCode == kUp || keyCode == kDown || keyCode == kEscape || keyCode == kF10 || keyCode == kF12;
-  } else if (shift == kCtrl) {
-    forward = keyCode == kEnter || (keyCode >= '2' && keyCode <= '8') || keyCode == 'D' || keyCode == 'H' ||
-              keyCode == 'K' || keyCode == 'O' || keyCode == 'P' || keyCode == 'R' || keyCode == 'S' || keyCode == 'T';
-  }
-  if (forward) Form_KeyDown(keyCode, shift);
+  if (IsFormKey(keyCode, shift)) Form_KeyDown(keyCode, shift);
 }
 
 void frmSaleInter::Form_KeyDown(int keyCode, int shift) {

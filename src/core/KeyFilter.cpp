@@ -233,7 +233,10 @@ bool KeyFilter::OnKeyPress(QKeyEvent* event) {
     return false;
   }
 
-  if (*code == kEnter) {
+  // Only the Enter key itself moves on; Ctrl+M carries the same code but is a
+  // window's shortcut, and the box simply drops it.
+  const bool enterKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (*code == kEnter && enterKey) {
     if (!enterHandler_ || !enterHandler_()) MainModule::SendTabKeystroke(Field());
     return true;
   }

@@ -10,7 +10,8 @@
 // Every key that carries a character code goes through FilterKeyAscii: a numeric box
 // keeps digits, "." and Backspace; a text box keeps every key; a read-only box keeps
 // none (nor Delete). In all three, Enter is dropped and a Tab keystroke moves the
-// focus to the next box in tab order. Keys without a character code (arrows, Home,
+// focus to the next box in tab order; Ctrl+M, which carries Enter's code, is only
+// dropped. Keys without a character code (arrows, Home,
 // End, function keys, Tab) are never filtered; Delete only in read-only boxes. A
 // dropped Escape still reaches the window, so a dialog's cancel works.
 //

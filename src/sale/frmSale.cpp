@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +16,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/KeyFilter.h"
 #include "core/KeyboardLayout.h"
@@ -52,12 +57,28 @@ QLabel* NewLabel(const QString& name, const QString& text = {}) { return Named(n
 QPushButton* NewButton(const QString& name, const QString& text = {}) { return Named(new QPushButton(text), name); }
 QComboBox* NewCombo(const QString& name) { return Named(new QComboBox, name); }
 
+// The widest amount a total box must show whole.
+const QString kLargestAmount = QStringLiteral("999,999,999,999");
+
+// The column headers of the lines grid; the other columns have none.
+constexpr std::pair<int, const char*> kGridHeaders[] = {
+    {1, "رديف"},  {2, "کد کالا - بارکد"}, {3, "شرح کالا"}, {4, "تعداد"},
+    {5, "في واحد"}, {6, "ماليات"},         {7, "قيمت کل"},  {9, "فروشنده"},
+};
+
+QString GridHeader(int col) {
+  for (const auto& [c, text] : kGridHeaders)
+    if (c == col) return QString::fromUtf8(text);
+  return {};
+}
+
 // A caption and its control side by side.
 QWidget* Captioned(const QString& caption, QWidget* control, QLabel** label = nullptr) {
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* text = new QLabel(caption);
+  text->setBuddy(control);
   layout->addWidget(text);
   layout->addWidget(control, 1);
   if (label) *label = text;
@@ -76,6 +97,25 @@ QObject* MainMenuItem(const QWidget* from, const QString& name) {
   return mainWindow ? mainWindow->findChild<QObject*>(name) : nullptr;
 }
 
+// Scrolls the area as little as needed to show the control that took the focus, by Tab,
+// Enter or a shortcut. (QScrollArea's own ensureWidgetVisible scrolls the wrong way
+// across in a right-to-left window.)
+void ScrollIntoView(QScrollArea* area, const QWidget* control) {
+  if (!area->widget() || !area->widget()->isAncestorOf(control)) return;
+  const QRect view = area->viewport()->rect();
+  const QRect rect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+  QScrollBar* down = area->verticalScrollBar();
+  if (rect.top() < view.top()) down->setValue(down->value() - (view.top() - rect.top()));
+  else if (rect.bottom() > view.bottom()) down->setValue(down->value() + std::min(rect.bottom() - view.bottom(), rect.top()));
+  // How far the content must move to the right (negative: to the left); a larger
+  // value moves it right in a right-to-left area, left otherwise.
+  int right = 0;
+  if (rect.left() < view.left()) right = view.left() - rect.left();
+  else if (rect.right() > view.right()) right = -std::min(rect.right() - view.right(), rect.left());
+  QScrollBar* across = area->horizontalScrollBar();
+  across->setValue(across->value() + (area->isRightToLeft() ? right : -right));
+}
+
 }  // namespace
 
 frmSale::frmSale(QWidget* parent) : QWidget(parent) {
@@ -87,41 +127,42 @@ frmSale::frmSale(QWidget* parent) : QWidget(parent) {
   ConnectTotals();
   ApplyKind(0);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && isAncestorOf(now) && gActiveForm != this) Form_Activate();
+    if (!now || !isAncestorOf(now)) return;
+    if (gActiveForm != this) Form_Activate();
+    ScrollIntoView(saleScroll_, now);
   });
 }
 
 frmSale::~frmSale() = default;
 
 void frmSale::BuildLayout() {
-  auto* root = new QVBoxLayout(this);
+  // The window scrolls where its content cannot fit (small screens); the lines grid
+  // takes the height that is left.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroller = saleScroll_ = Named(new QScrollArea, QStringLiteral("saleScroll"));
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  auto* content = Named(new QWidget, QStringLiteral("saleContent"));
+  scroller->setWidget(content);
+  outer->addWidget(scroller);
+  auto* root = new QVBoxLayout(content);
+  root->setContentsMargins(4, 3, 4, 3);
+  root->setSpacing(3);
 
-  // Invoice header: number, date, kind, price kind, lookup lists.
+  // Invoice header in two rows: number and date, lookup lists, kind and price kind,
+  // the previous invoice.
   auto* header = new QGridLayout;
+  header->setContentsMargins(0, 0, 0, 0);
+  header->setVerticalSpacing(1);
   txtNo = NewBox(QStringLiteral("txtNo"));
+  txtNo->setToolTip(QStringLiteral("شماره فاکتور"));
   txtDate = NewBox(QStringLiteral("txtDate"));
-  txtNote = NewBox(QStringLiteral("txtNote"));
-  txtBase = NewBox(QStringLiteral("txtBase"));
+  txtDate->setToolTip(QStringLiteral("تاريخ فاکتور"));
+  for (QLineEdit* box : {txtNo, txtDate})
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 24);
   header->addWidget(txtNo, 0, 0);
-  header->addWidget(txtDate, 0, 1);
-
-  frmSaleOrReturn = Named(new QGroupBox(QStringLiteral("نوع فاکتور")), QStringLiteral("frmSaleOrReturn"));
-  auto* kindLayout = new QHBoxLayout(frmSaleOrReturn);
-  rdoType[0] = Named(new QRadioButton(QStringLiteral("فروش")), QStringLiteral("rdoType(0)"));
-  rdoType[1] = Named(new QRadioButton(QStringLiteral("مرجوعي فروش")), QStringLiteral("rdoType(1)"));
-  kindLayout->addWidget(rdoType[0]);
-  kindLayout->addWidget(rdoType[1]);
-  header->addWidget(frmSaleOrReturn, 0, 2);
-  lblReturn = NewLabel(QStringLiteral("lblReturn"), QStringLiteral("مرجوعي فروش"));
-  header->addWidget(lblReturn, 0, 3);
-
-  frmSalesType = Named(new QGroupBox(QStringLiteral("نوع قيمت")), QStringLiteral("frmSalesType"));
-  auto* priceKindLayout = new QHBoxLayout(frmSalesType);
-  rdoSalesType[0] = Named(new QRadioButton(QStringLiteral("فروش معمولي")), QStringLiteral("rdoSalesType(0)"));
-  rdoSalesType[1] = Named(new QRadioButton(QStringLiteral("فروش عمده")), QStringLiteral("rdoSalesType(1)"));
-  priceKindLayout->addWidget(rdoSalesType[0]);
-  priceKindLayout->addWidget(rdoSalesType[1]);
-  header->addWidget(frmSalesType, 0, 4);
+  header->addWidget(txtDate, 1, 0);
 
   cmbUser = NewCombo(QStringLiteral("cmbUser"));
   cmbReturnCause = NewCombo(QStringLiteral("cmbReturnCause"));
@@ -131,182 +172,339 @@ void frmSale::BuildLayout() {
   cmbWarehouseSelector = NewCombo(QStringLiteral("cmbWarehouseSelector"));
   cmbAccountingGroupDebit = NewCombo(QStringLiteral("cmbAccountingGroupDebit"));
   cmbAccountingGroupCredit = NewCombo(QStringLiteral("cmbAccountingGroupCredit"));
-  QWidget* userRow = Captioned(QStringLiteral("فروشنده : پيک :"), cmbUser, &lblUser);
+  header->addWidget(Captioned(QStringLiteral("نوع فروش :"), cmbPayType), 0, 1);
+  header->addWidget(Captioned(QStringLiteral("انبار :"), cmbWarehouseSelector), 1, 1);
+  header->addWidget(Captioned(QStringLiteral("نوع سربار :"), cmbOverhead), 0, 2);
+  header->addWidget(Captioned(QStringLiteral("نوع تخفيف :"), cmbDiscountType), 1, 2);
+  header->addWidget(Captioned(QStringLiteral("فروشنده : پيک :"), cmbUser, &lblUser), 0, 3);
   lblUser->setObjectName(QStringLiteral("lblUser"));
-  header->addWidget(userRow, 1, 0);
-  header->addWidget(Captioned(QStringLiteral("نوع فروش :"), cmbPayType), 1, 1);
-  header->addWidget(Captioned(QStringLiteral("انبار :"), cmbWarehouseSelector), 1, 2);
-  header->addWidget(Captioned(QStringLiteral("نوع سربار :"), cmbOverhead), 1, 3);
-  root->addLayout(header);
 
-  // Details panel (hidden normally): return cause, note, voucher accounts.
-  frmDetail = Named(new QGroupBox, QStringLiteral("frmDetail"));
-  auto* detail = new QGridLayout(frmDetail);
-  detail->addWidget(Captioned(QStringLiteral("علت برگشت :"), cmbReturnCause), 0, 0);
-  detail->addWidget(txtNote, 0, 1);
-  detail->addWidget(txtBase, 0, 2);
-  detail->addWidget(cmbAccountingGroupDebit, 1, 0);
-  detail->addWidget(cmbAccountingGroupCredit, 1, 1);
-  frmDetail->hide();
-  root->addWidget(frmDetail);
+  const auto optionPanel = [&header](QGroupBox* panel, QRadioButton** options, int column) {
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->addWidget(options[0]);
+    layout->addWidget(options[1]);
+    header->addWidget(panel, 0, column, 2, 1);
+  };
+  frmSaleOrReturn = Named(new QGroupBox(QStringLiteral("نوع فاکتور")), QStringLiteral("frmSaleOrReturn"));
+  rdoType[0] = Named(new QRadioButton(QStringLiteral("فروش")), QStringLiteral("rdoType(0)"));
+  rdoType[1] = Named(new QRadioButton(QStringLiteral("مرجوعي فروش")), QStringLiteral("rdoType(1)"));
+  optionPanel(frmSaleOrReturn, rdoType, 4);
+  frmSalesType = Named(new QGroupBox(QStringLiteral("نوع قيمت")), QStringLiteral("frmSalesType"));
+  rdoSalesType[0] = Named(new QRadioButton(QStringLiteral("فروش معمولي")), QStringLiteral("rdoSalesType(0)"));
+  rdoSalesType[1] = Named(new QRadioButton(QStringLiteral("فروش عمده")), QStringLiteral("rdoSalesType(1)"));
+  optionPanel(frmSalesType, rdoSalesType, 5);
+
+  header->setColumnStretch(6, 1);
+
+  lblPrevFactor = NewLabel(QStringLiteral("lblPrevFactor"));
+  lblPrevFactor->setToolTip(QStringLiteral("شماره فاکتور قبلي"));
+  lblPrevPrice = NewLabel(QStringLiteral("lblPrevPrice"));
+  lblPrevPrice->setToolTip(QStringLiteral("مبلغ دريافت شده فاکتور قبلي"));
+  auto* previous = new QHBoxLayout;
+  previous->setSpacing(8);
+  previous->addWidget(new QLabel(QStringLiteral("فاکتور قبلي :")));
+  previous->addWidget(lblPrevFactor);
+  previous->addSpacing(8);
+  previous->addWidget(new QLabel(QStringLiteral("مبلغ دريافت شده :")));
+  previous->addWidget(lblPrevPrice, 1);
+  header->addLayout(previous, 1, 3);
+  root->addLayout(header);
 
   // Manual line panel.
   frmAddToGrid = Named(new QFrame, QStringLiteral("frmAddToGrid"));
   auto* entry = new QHBoxLayout(frmAddToGrid);
+  entry->setContentsMargins(0, 0, 0, 0);
+  entry->setSpacing(4);
   txtBarcode = NewBox(QStringLiteral("txtBarcode"));
   txtName = NewBox(QStringLiteral("txtName"));
+  txtName->setToolTip(QStringLiteral("شرح کالا"));
   txtQTY = NewBox(QStringLiteral("txtQTY"));
   txtFEE = NewBox(QStringLiteral("txtFEE"));
+  txtFEE->setToolTip(QStringLiteral("في واحد"));
   txtPRICE = NewBox(QStringLiteral("txtPRICE"));
+  txtPRICE->setToolTip(QStringLiteral("قيمت کل"));
   txtSTOCK = NewBox(QStringLiteral("txtSTOCK"));
-  entry->addWidget(Captioned(QStringLiteral(": كد كالا"), txtBarcode), 2);
+  entry->addWidget(Captioned(QStringLiteral(": كد كالا"), txtBarcode), 3);
   btnBarcodeSearch = NewButton(QStringLiteral("btnBarcodeSearch"), QStringLiteral("..."));
+  btnBarcodeSearch->setToolTip(QStringLiteral("جستجوي کالا - Ctrl + L"));
   entry->addWidget(btnBarcodeSearch);
   btnSerial = NewButton(QStringLiteral("btnSerial"), QStringLiteral("سريال"));
   entry->addWidget(btnSerial);
-  entry->addWidget(txtName, 3);
+  entry->addWidget(txtName, 4);
   entry->addWidget(Captioned(QStringLiteral(": تعداد"), txtQTY), 1);
-  entry->addWidget(txtFEE, 1);
-  entry->addWidget(txtPRICE, 1);
+  entry->addWidget(txtFEE, 2);
+  entry->addWidget(txtPRICE, 2);
   lblStock = NewLabel(QStringLiteral("lblStock"), QStringLiteral(": تعداد در انبار"));
+  lblStock->setBuddy(txtSTOCK);
   entry->addWidget(lblStock);
   entry->addWidget(txtSTOCK, 1);
   cmdOk = NewButton(QStringLiteral("cmdOk"), QStringLiteral("+"));
+  cmdOk->setToolTip(QStringLiteral("افزودن به ليست"));
   cmdDel = NewButton(QStringLiteral("cmdDel"), QStringLiteral("-"));
+  cmdDel->setToolTip(QStringLiteral("حذف رديف - Ctrl + D"));
+  for (QPushButton* b : {btnBarcodeSearch, cmdOk, cmdDel})
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 3);
   entry->addWidget(cmdOk);
   entry->addWidget(cmdDel);
+  // Return mode is told apart from a step away.
+  lblReturn = NewLabel(QStringLiteral("lblReturn"), QStringLiteral("مرجوعي فروش"));
+  QFont returnFont = lblReturn->font();
+  returnFont.setPointSizeF(returnFont.pointSizeF() * 1.2);
+  returnFont.setBold(true);
+  lblReturn->setFont(returnFont);
+  lblReturn->setAlignment(Qt::AlignCenter);
+  lblReturn->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128); padding: 0px 8px;"));
+  lblReturn->setMinimumWidth(lblReturn->sizeHint().width());
+  entry->addWidget(lblReturn);
   root->addWidget(frmAddToGrid);
 
-  Grid1 = Named(new platform::Grid, QStringLiteral("Grid1"));
-  root->addWidget(Grid1, 1);
+  // The lines grid and, beside it, the totals with the payable amount in large type.
+  auto* middle = new QGridLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  // Over the grid, the details panel (hidden normally): return cause, base invoice, note, voucher accounts.
+  frmDetail = Named(new QFrame, QStringLiteral("frmDetail"));
+  frmDetail->setFrameShape(QFrame::StyledPanel);
+  auto* detail = new QGridLayout(frmDetail);
+  detail->setContentsMargins(6, 2, 6, 2);
+  txtNote = NewBox(QStringLiteral("txtNote"));
+  txtNote->setToolTip(QStringLiteral("توضيحات"));
+  txtBase = NewBox(QStringLiteral("txtBase"));
+  detail->addWidget(Captioned(QStringLiteral("علت برگشت :"), cmbReturnCause), 0, 0);
+  detail->addWidget(Captioned(QStringLiteral("شماره فاکتور مبنا :"), txtBase), 0, 1);
+  detail->addWidget(txtNote, 0, 2);
+  detail->addWidget(Captioned(QStringLiteral("حساب بدهکار :"), cmbAccountingGroupDebit), 1, 0);
+  detail->addWidget(Captioned(QStringLiteral("حساب بستانکار :"), cmbAccountingGroupCredit), 1, 1);
+  detail->setColumnStretch(2, 1);
+  frmDetail->hide();
+  middle->addWidget(frmDetail, 0, 0);
 
-  // Totals.
-  auto* totals = new QGridLayout;
+  Grid1 = Named(new platform::Grid, QStringLiteral("Grid1"));
+  middle->addWidget(Grid1, 1, 0);
+  middle->setRowStretch(1, 1);
+  middle->setColumnStretch(0, 1);
+
+  auto* totalsPanel = Named(new QFrame, QStringLiteral("frmTotals"));
+  totalsPanel->setFrameShape(QFrame::StyledPanel);
+  auto* totals = new QGridLayout(totalsPanel);
+  totals->setContentsMargins(4, 2, 4, 2);
+  totals->setVerticalSpacing(1);
   txtSum = NewBox(QStringLiteral("txtSum"));
   txtSum->setReadOnly(true);
+  QFont payable = txtSum->font();
+  payable.setPointSizeF(payable.pointSizeF() * 1.8);
+  payable.setBold(true);
+  txtSum->setFont(payable);
+  txtSum->setMinimumWidth(QFontMetrics(payable).horizontalAdvance(kLargestAmount) + 16);
+  auto* sumCaption = new QLabel(QStringLiteral(": قيمت كل"));
+  QFont sumCaptionFont = sumCaption->font();
+  sumCaptionFont.setPointSizeF(sumCaptionFont.pointSizeF() * 1.3);
+  sumCaptionFont.setBold(true);
+  sumCaption->setFont(sumCaptionFont);
+  sumCaption->setBuddy(txtSum);
+  totals->addWidget(sumCaption, 0, 0);
+  totals->addWidget(txtSum, 0, 1, 1, 2);
+
   txtDiscount = NewBox(QStringLiteral("txtDiscount"));
   txtDiscount->setToolTip(QStringLiteral("تخفيف - Ctrl + J"));
   txtDiscountPercent = NewBox(QStringLiteral("txtDiscountPercent"));
+  txtDiscountPercent->setToolTip(QStringLiteral("درصد تخفيف"));
   txtOther = NewBox(QStringLiteral("txtOther"));
   txtOther->setToolTip(QStringLiteral("هزينه هاي جانبي Ctrl + Z"));
   txtSarbarPercent = NewBox(QStringLiteral("txtSarbarPercent"));
   txtSarbarPercent->setToolTip(QStringLiteral("درصد هزينه هاي جانبي"));
+  for (QLineEdit* percent : {txtDiscountPercent, txtSarbarPercent})
+    percent->setMaximumWidth(percent->fontMetrics().horizontalAdvance(QStringLiteral("100.00")) + 16);
   txtTaxValue = NewBox(QStringLiteral("txtTaxValue"));
   txtTaxValue->setReadOnly(true);
   txtSumReceived = NewBox(QStringLiteral("txtSumReceived"));
   txtSumReceived->setToolTip(QStringLiteral("مبلغ دريافت شده Ctrl + B"));
   txtReceivedPrice = NewBox(QStringLiteral("txtReceivedPrice"));
   txtReturn = NewBox(QStringLiteral("txtReturn"));
+  txtReturn->setToolTip(QStringLiteral("مبلغ برگشتي"));
   txtAccount = NewBox(QStringLiteral("txtAccount"));
+  for (QLineEdit* amount : {txtDiscount, txtOther, txtTaxValue, txtSumReceived, txtReceivedPrice, txtReturn, txtAccount})
+    amount->setMinimumWidth(amount->fontMetrics().horizontalAdvance(kLargestAmount) + 16);
   lblReturnCalculator = NewLabel(QStringLiteral("lblReturnCalculator"));
-  lblProfit = NewLabel(QStringLiteral("lblProfit"), QStringLiteral("Profit"));
-  btnProfit = NewButton(QStringLiteral("btnProfit"));
+  auto* returnCaption = NewLabel(QStringLiteral("lblReturnCaption"), QStringLiteral("Ctrl + C"));
   DiscountButton = NewButton(QStringLiteral("DiscountButton"), QStringLiteral("رند"));
-  totals->addWidget(Captioned(QStringLiteral(": قيمت كل"), txtSum), 0, 0);
-  auto* discountRow = new QHBoxLayout;
-  discountRow->addWidget(Captioned(QStringLiteral("تخفيف :"), txtDiscount), 2);
-  discountRow->addWidget(txtDiscountPercent, 1);
-  discountRow->addWidget(Captioned(QStringLiteral("نوع تخفيف :"), cmbDiscountType), 2);
-  discountRow->addWidget(DiscountButton);
-  totals->addLayout(discountRow, 0, 1);
-  auto* otherRow = new QHBoxLayout;
-  otherRow->addWidget(Captioned(QStringLiteral("هزينه هاي جانبي :"), txtOther), 2);
-  otherRow->addWidget(txtSarbarPercent, 1);
-  totals->addLayout(otherRow, 1, 0);
-  totals->addWidget(Captioned(QStringLiteral("ماليات ارزش افزوده :"), txtTaxValue), 1, 1);
-  totals->addWidget(Captioned(QStringLiteral("مبلغ دريافت شده :"), txtSumReceived, &lblSumReceived), 2, 0);
-  lblSumReceived->setObjectName(QStringLiteral("lblSumReceived"));
-  totals->addWidget(Captioned(QStringLiteral(": مبلغ دريافت شده جهت محاسبه مبلغ برگشتي "), txtReceivedPrice), 2, 1);
-  auto* returnRow = new QHBoxLayout;
-  returnRow->addWidget(lblReturnCalculator);
-  returnRow->addWidget(txtReturn, 1);
-  totals->addLayout(returnRow, 3, 0);
-  totals->addWidget(Captioned(QStringLiteral(":  مانده اعتبار"), txtAccount), 3, 1);
-  auto* profitRow = new QHBoxLayout;
-  profitRow->addWidget(btnProfit);
-  profitRow->addWidget(lblProfit, 1);
-  totals->addLayout(profitRow, 4, 0);
-  lblQtyCaption = NewLabel(QStringLiteral("lblQtyCaption"), QStringLiteral("تعداد کل اقلام"));
-  lblQty = NewLabel(QStringLiteral("lblQty"));
-  auto* qtyRow = new QHBoxLayout;
-  qtyRow->addWidget(lblQtyCaption);
-  qtyRow->addWidget(lblQty, 1);
-  totals->addLayout(qtyRow, 4, 1);
-  root->addLayout(totals);
+  DiscountButton->setMaximumWidth(DiscountButton->fontMetrics().horizontalAdvance(QStringLiteral("رند")) + 24);
+  lblSumReceived = NewLabel(QStringLiteral("lblSumReceived"), QStringLiteral("مبلغ دريافت شده :"));
+  auto* receivedCaption = new QLabel(QStringLiteral(": مبلغ دريافت شده جهت محاسبه مبلغ برگشتي "));
+  receivedCaption->setWordWrap(true);  // in two lines
+  receivedCaption->setMinimumWidth(receivedCaption->fontMetrics().horizontalAdvance(receivedCaption->text()) / 2 + 12);
+
+  int row = 1;
+  const auto addRow = [&](QLabel* caption, QWidget* field, QWidget* extra = nullptr) {
+    caption->setBuddy(field);
+    totals->addWidget(caption, row, 0);
+    totals->addWidget(field, row, 1, 1, extra ? 1 : 2);
+    if (extra) totals->addWidget(extra, row, 2);
+    ++row;
+  };
+  auto* discountExtra = new QWidget;
+  auto* discountLayout = new QHBoxLayout(discountExtra);
+  discountLayout->setContentsMargins(0, 0, 0, 0);
+  discountLayout->setSpacing(2);
+  discountLayout->addWidget(txtDiscountPercent);
+  discountLayout->addWidget(DiscountButton);
+  addRow(new QLabel(QStringLiteral("تخفيف :")), txtDiscount, discountExtra);
+  addRow(new QLabel(QStringLiteral("هزينه هاي جانبي :")), txtOther, txtSarbarPercent);
+  addRow(new QLabel(QStringLiteral("ماليات ارزش افزوده :")), txtTaxValue);
+  addRow(lblSumReceived, txtSumReceived);
+  addRow(receivedCaption, txtReceivedPrice);
+  addRow(lblReturnCalculator, txtReturn, returnCaption);
+  // The card terminals.
+  btnParsianPos = NewButton(QStringLiteral("btnParsianPos"), QStringLiteral("پوز پارسيان"));
+  btnParsianPos->setToolTip(QStringLiteral("F5"));
+  btnMelatPos = NewButton(QStringLiteral("btnMelatPos"), QStringLiteral("پوز ملت"));
+  btnMelatPos->setToolTip(QStringLiteral("F7"));
+  btnSamanPos = NewButton(QStringLiteral("btnSamanPos"), QStringLiteral("پوز سامان"));
+  btnSamanPos->setToolTip(QStringLiteral("F8"));
+  auto* terminals = new QHBoxLayout;
+  terminals->setSpacing(2);
+  for (QWidget* w : std::initializer_list<QWidget*>{btnParsianPos, btnMelatPos, btnSamanPos}) terminals->addWidget(w);
+  totals->addLayout(terminals, row++, 0, 1, 3);
+  totals->setRowStretch(row, 1);
+  totals->setColumnStretch(1, 1);
+  // The captions set at run time fit too; the panel keeps its least width and the
+  // grid takes the rest.
+  const auto fitCaptions = [](QLabel* label, std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+      label->setMinimumWidth(std::max(label->minimumWidth(), label->fontMetrics().horizontalAdvance(QString::fromUtf8(text))));
+  };
+  fitCaptions(lblReturnCalculator, {"مبلغ قابل دريافت", "تسويه شد", "مبلغ قابل پرداخت"});
+  fitCaptions(lblSumReceived, {"مبلغ دريافت شده :", "مبلغ پرداخت شده :"});
+  totalsPanel->setMaximumWidth(totalsPanel->minimumSizeHint().width());
+  middle->addWidget(totalsPanel, 0, 1, 2, 1);
+  root->addLayout(middle, 1);
 
   // Customer.
   auto* customer = new QHBoxLayout;
   txtAccountSearch = NewBox(QStringLiteral("txtAccountSearch"));
+  txtAccountSearch->setToolTip(QStringLiteral("جستجو با کد، شماره تلفن، موبايل، نام خانوادگي"));
   txtCustomerName = NewBox(QStringLiteral("txtCustomerName"));
   txtCustomerName->setReadOnly(true);
-  cmdCustomerSearch = NewButton(QStringLiteral("cmdCustomerSearch"));
-  cmdCustomerSearch->setToolTip(QStringLiteral("جستجوي مشتري - Ctrl + S"));
-  cmdNewCustomer = NewButton(QStringLiteral("cmdNewCustomer"));
-  btnCalculateHesab = NewButton(QStringLiteral("btnCalculateHesab"));
-  btnGiftCardCashier = NewButton(QStringLiteral("btnGiftCardCashier"));
-  btnBuyFactor = NewButton(QStringLiteral("btnBuyFactor"), QStringLiteral("محاسبه تخفيف"));
-  lblCustomerGroup = NewLabel(QStringLiteral("lblCustomerGroup"));
-  lblCredit = NewLabel(QStringLiteral("lblCredit"));
-  for (QWidget* w : std::initializer_list<QWidget*>{txtAccountSearch, cmdCustomerSearch, txtCustomerName, cmdNewCustomer,
-                                                    btnCalculateHesab, btnGiftCardCashier, btnBuyFactor,
-                                                    lblCustomerGroup, lblCredit})
-    customer->addWidget(w);
+  cmdCustomerSearch = NewButton(QStringLiteral("cmdCustomerSearch"), QStringLiteral("جستجوي مشتري - Ctrl + S"));
+  btnCustomerDetail = NewButton(QStringLiteral("btnCustomerDetail"), QStringLiteral("تنظيمات بيشتر"));
+  lblCustomerGroup = NewLabel(QStringLiteral("lblCustomerGroup"), QStringLiteral("گروه مشتري"));
+  lblCredit = NewLabel(QStringLiteral("lblCredit"), QStringLiteral("خريد با كارت صورت خواهد گرفت"));
+  QLabel* caption = nullptr;
+  customer->addWidget(Captioned(QStringLiteral("طرف حساب :"), txtAccountSearch, &caption), 2);
+  caption->setObjectName(QStringLiteral("lblAccountSearch"));
+  customer->addWidget(cmdCustomerSearch);
+  customer->addWidget(Captioned(QStringLiteral("مشخصات طرف حساب :"), txtCustomerName, &caption), 5);
+  caption->setObjectName(QStringLiteral("lblCustomerName"));
+  customer->addWidget(lblCustomerGroup);
+  customer->addWidget(lblCredit);
+  customer->addWidget(Captioned(QStringLiteral(":  مانده اعتبار"), txtAccount, &caption), 2);
+  caption->setObjectName(QStringLiteral("lblAccount"));
+  customer->addWidget(btnCustomerDetail);
   root->addLayout(customer);
 
-  // Vehicle fields and print options.
-  auto* lower = new QHBoxLayout;
-  frmCarSystem = Named(new QGroupBox, QStringLiteral("frmCarSystem"));
+  // The customer's buttons, the item count and the vehicle fields.
+  auto* customerButtons = new QHBoxLayout;
+  cmdNewCustomer = NewButton(QStringLiteral("cmdNewCustomer"), QStringLiteral("تعريف مشتري جديد"));
+  btnCalculateHesab = NewButton(QStringLiteral("btnCalculateHesab"), QStringLiteral("نمايش حساب مشتري"));
+  btnGiftCardCashier = NewButton(QStringLiteral("btnGiftCardCashier"), QStringLiteral("واگذاري کارت به مشتري"));
+  btnBuyFactor = NewButton(QStringLiteral("btnBuyFactor"), QStringLiteral("محاسبه تخفيف"));
+  lblProfit = NewLabel(QStringLiteral("lblProfit"), QStringLiteral("Profit"));
+  btnProfit = NewButton(QStringLiteral("btnProfit"), QStringLiteral("محاسبه سود"));
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor})
+    customerButtons->addWidget(w);
+  lblQtyCaption = NewLabel(QStringLiteral("lblQtyCaption"), QStringLiteral("تعداد کل اقلام"));
+  lblQty = NewLabel(QStringLiteral("lblQty"));
+  lblQty->setMinimumWidth(lblQty->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+  customerButtons->addWidget(lblQtyCaption);
+  customerButtons->addWidget(lblQty);
+
+  frmCarSystem = Named(new QFrame, QStringLiteral("frmCarSystem"));
+  frmCarSystem->setFrameShape(QFrame::StyledPanel);
   auto* car = new QHBoxLayout(frmCarSystem);
+  car->setContentsMargins(6, 0, 6, 0);
   txtChassisNo = NewBox(QStringLiteral("txtChassisNo"));
   txtKilometerEntry = NewBox(QStringLiteral("txtKilometerEntry"));
   txtTransporter = NewBox(QStringLiteral("txtTransporter"));
-  car->addWidget(txtChassisNo);
-  car->addWidget(txtKilometerEntry);
-  car->addWidget(txtTransporter);
-  lower->addWidget(frmCarSystem, 1);
-  frmPrint = Named(new QGroupBox, QStringLiteral("frmPrint"));
-  auto* print = new QHBoxLayout(frmPrint);
-  chkGiftPrint = Named(new QCheckBox, QStringLiteral("chkGiftPrint"));
-  chkPrint = Named(new QCheckBox(QStringLiteral("چاپ نشود")), QStringLiteral("chkPrint"));
-  chkPrint->setToolTip(QStringLiteral("Ctrl + F6"));
-  chkA4Prn = Named(new QCheckBox, QStringLiteral("chkA4Prn"));
-  print->addWidget(chkGiftPrint);
-  print->addWidget(chkPrint);
-  print->addWidget(chkA4Prn);
-  lower->addWidget(frmPrint);
-  root->addLayout(lower);
+  car->addWidget(Captioned(QStringLiteral("ش شاسي :"), txtChassisNo));
+  car->addWidget(Captioned(QStringLiteral("کيلومتر ورودي :"), txtKilometerEntry));
+  car->addWidget(Captioned(QStringLiteral("آورنده :"), txtTransporter));
+  customerButtons->addWidget(frmCarSystem, 1);
+  root->addLayout(customerButtons);
 
-  // Buttons and the previous invoice.
+  // The window's buttons, always in view at the bottom, with the profit and the print
+  // options; the day's takings show here for a moment.
   auto* buttons = new QHBoxLayout;
   cmdSave = NewButton(QStringLiteral("cmdSave"), QStringLiteral("ثبت"));
-  cmdExit = NewButton(QStringLiteral("cmdExit"));
-  cmdNewSaleForm = NewButton(QStringLiteral("cmdNewSaleForm"));
-  btnImportData = NewButton(QStringLiteral("btnImportData"));
-  btnOpenCash = NewButton(QStringLiteral("btnOpenCash"));
-  btnCashByStation = NewButton(QStringLiteral("btnCashByStation"));
+  cmdSave->setToolTip(QStringLiteral("F6 - Ctrl + Enter"));
+  QFont saveFont = cmdSave->font();
+  saveFont.setBold(true);
+  cmdSave->setFont(saveFont);
+  cmdSave->setMinimumWidth(cmdSave->fontMetrics().horizontalAdvance(QStringLiteral("ثبت")) * 5);
+  cmdExit = NewButton(QStringLiteral("cmdExit"), QStringLiteral("خروج"));
+  cmdNewSaleForm = NewButton(QStringLiteral("cmdNewSaleForm"), QStringLiteral("فاکتور جديد"));
+  cmdNewSaleForm->setToolTip(QStringLiteral("F3"));
+  btnImportData = NewButton(QStringLiteral("btnImportData"), QStringLiteral("فراخواني سند"));
+  btnOpenCash = NewButton(QStringLiteral("btnOpenCash"), QStringLiteral("بازكردن کشوي پول"));
+  btnCashByStation = NewButton(QStringLiteral("btnCashByStation"), QStringLiteral("گزارش فروش صندوق"));
   btnGoodDefinition = NewButton(QStringLiteral("btnGoodDefinition"), QStringLiteral("تغيير قيمت آخرين کالاي وارد شده"));
-  btnParsianPos = NewButton(QStringLiteral("btnParsianPos"), QStringLiteral("پوز پارسيان"));
-  btnSamanPos = NewButton(QStringLiteral("btnSamanPos"));
-  btnMelatPos = NewButton(QStringLiteral("btnMelatPos"));
-  lblPrevFactor = NewLabel(QStringLiteral("lblPrevFactor"));
-  lblPrevPrice = NewLabel(QStringLiteral("lblPrevPrice"));
+  btnGoodDefinition->setToolTip(QStringLiteral("F2"));
   lblDailyPrice = NewLabel(QStringLiteral("lblDailyPrice"));
   lblDailyReceivedPrice = NewLabel(QStringLiteral("lblDailyReceivedPrice"));
   lblDailyPrice->hide();
   lblDailyReceivedPrice->hide();
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdExit, cmdNewSaleForm, btnImportData, btnOpenCash,
-                                                    btnCashByStation, btnGoodDefinition, btnParsianPos, btnSamanPos,
-                                                    btnMelatPos, lblPrevFactor, lblPrevPrice, lblDailyPrice,
+  frmPrint = Named(new QFrame, QStringLiteral("frmPrint"));
+  frmPrint->setFrameShape(QFrame::StyledPanel);
+  auto* print = new QHBoxLayout(frmPrint);
+  print->setContentsMargins(6, 0, 6, 0);
+  chkGiftPrint = Named(new QCheckBox(QStringLiteral("هديه")), QStringLiteral("chkGiftPrint"));
+  chkPrint = Named(new QCheckBox(QStringLiteral("چاپ نشود")), QStringLiteral("chkPrint"));
+  chkPrint->setToolTip(QStringLiteral("Ctrl + F6"));
+  chkA4Prn = Named(new QCheckBox(QStringLiteral("چاپ A4")), QStringLiteral("chkA4Prn"));
+  print->addWidget(chkGiftPrint);
+  print->addWidget(chkPrint);
+  print->addWidget(chkA4Prn);
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdNewSaleForm, btnImportData, btnOpenCash, btnCashByStation,
+                                                    btnGoodDefinition, btnProfit, lblProfit, lblDailyPrice,
                                                     lblDailyReceivedPrice})
     buttons->addWidget(w);
+  buttons->addStretch(1);
+  buttons->addWidget(frmPrint);
+  buttons->addWidget(cmdExit);
   root->addLayout(buttons);
 
-  // Grid columns: widths in twips, alignment, hidden columns.
+  // Boxes are as narrow as their content allows: the font's widest glyph would
+  // otherwise set their least width.
+  const int narrowBox = fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12;
+  for (QLineEdit* box : content->findChildren<QLineEdit*>())
+    if (box->minimumWidth() == 0) box->setMinimumWidth(narrowBox);
+
+  // A click on a button leaves the focus where it was (the barcode box, as a rule),
+  // so that the next scan is not lost; Tab still reaches the buttons.
+  for (QPushButton* button : content->findChildren<QPushButton*>()) button->setFocusPolicy(Qt::TabFocus);
+
+  // Grid columns: widths in twips, at least as wide as their headers; the name column
+  // takes the width that is left.
   Grid1->SetCols(12);
   Grid1->SetFixedCols(1);
   Grid1->SetFixedRows(1);
   const int widths[12] = {0, 405, 1500, 3495, 780, 945, 495, 1200, 960, 1005, 960, 1020};
-  for (int c = 0; c < 12; ++c) Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
+  const QFontMetrics gridMetrics = Grid1->fontMetrics();
+  const int amount = gridMetrics.horizontalAdvance(kLargestAmount) + 12;
+  for (int c = 0; c < 12; ++c) {
+    const QString caption = GridHeader(c);
+    int width = std::max(platform::TwipsToPixels(widths[c]), caption.isEmpty() ? 0 : gridMetrics.horizontalAdvance(caption) + 16);
+    if (c == 5 || c == 7) width = std::max(width, amount);
+    Grid1->SetColWidth(c, width);
+  }
+  // The captions of row 0 show in a header that stays in view while the lines scroll.
+  Grid1->setRowHidden(0, true);
+  QHeaderView* captions = Grid1->horizontalHeader();
+  captions->show();
+  captions->setFixedHeight(platform::TwipsToPixels(400));
+  captions->setSectionResizeMode(3, QHeaderView::Stretch);
+  captions->setMinimumSectionSize(0);
+  // The header and at least five lines: below that the window scrolls instead.
+  Grid1->setMinimumHeight(platform::TwipsToPixels(400) * 6 + 2 * Grid1->frameWidth());
   for (int c : {1, 2, 3, 4, 6, 9}) Grid1->SetColAlignment(c, Qt::AlignCenter);
   for (int c : {5, 7}) Grid1->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   for (int c : {8, 10, 11}) Grid1->SetColHidden(c, true);
@@ -325,6 +523,7 @@ void frmSale::BuildLayout() {
   connect(btnBarcodeSearch, &QPushButton::clicked, this, &frmSale::btnBarcodeSearch_Click);
   connect(btnSerial, &QPushButton::clicked, this, &frmSale::btnSerial_Click);
   connect(cmdCustomerSearch, &QPushButton::clicked, this, &frmSale::cmdCustomerSearch_Click);
+  connect(btnCustomerDetail, &QPushButton::clicked, this, [this] { frmDetail->setVisible(frmDetail->isHidden()); });
   connect(DiscountButton, &QPushButton::clicked, this, &frmSale::DiscountButton_Click);
   connect(btnProfit, &QPushButton::clicked, this, &frmSale::btnProfit_Click);
   for (int i = 0; i < 2; ++i) {
@@ -430,7 +629,13 @@ void frmSale::SetParty(int id, const QString&, const QString&) {
 
 void frmSale::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!loaded_) Form_Load();
+  if (loaded_) return;
+  // The cash desk fills the main window's inner area, and fits it when restored too.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (const QMdiArea* mdi = sub->mdiArea()) sub->setGeometry(mdi->viewport()->rect());
+    sub->showMaximized();
+  }
+  Form_Load();
 }
 
 void frmSale::Form_Load() {
@@ -451,6 +656,7 @@ void frmSale::Form_Load() {
     btnImportData->setVisible(IsActiveImportData());
     rdoType[0]->setVisible(IsLockReturnSale());
     rdoType[1]->setVisible(IsLockReturnSale());
+    frmSaleOrReturn->setVisible(IsLockReturnSale());
     btnProfit->setVisible(!lblProfit->isHidden());
     btnOpenCash->setVisible(IsActiveCashDraw());
     btnCashByStation->setVisible(IsDisplayDailySale());
@@ -503,12 +709,10 @@ void frmSale::SetGridHeader() {
   Grid1->SetRows(2);
   Grid1->SetRowHeight(0, platform::TwipsToPixels(400));
   Grid1->SetRowHeight(1, platform::TwipsToPixels(400));
-  const std::pair<int, QString> headers[] = {
-      {1, QStringLiteral("رديف")},   {2, QStringLiteral("کد کالا - بارکد")}, {3, QStringLiteral("شرح کالا")},
-      {4, QStringLiteral("تعداد")},  {5, QStringLiteral("في واحد")},         {6, QStringLiteral("ماليات")},
-      {7, QStringLiteral("قيمت کل")}, {9, QStringLiteral("فروشنده")},
-  };
-  for (const auto& [col, text] : headers) Grid1->SetTextMatrix(0, col, text);
+  QStringList captions;
+  for (int col = 0; col < Grid1->Cols(); ++col) captions << GridHeader(col);
+  Grid1->setHorizontalHeaderLabels(captions);
+  for (const auto& [col, text] : kGridHeaders) Grid1->SetTextMatrix(0, col, QString::fromUtf8(text));
   Grid1->SetRowCol(1, 2);
   fillingGrid_ = false;
 }
@@ -566,6 +770,7 @@ void frmSale::NewFactor() {
     const bool priceKinds = gSaleTypeSit == 2;
     rdoSalesType[0]->setVisible(priceKinds);
     rdoSalesType[1]->setVisible(priceKinds);
+    frmSalesType->setVisible(priceKinds);
     rdoSalesType[gSalesType == 1 ? 0 : 1]->setChecked(true);
     if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
     if (cmbOverhead->count() > 0) cmbOverhead->setCurrentIndex(0);

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "core/Openers.h"
+#include "core/WindowKeys.h"
 #include "platform/ErrObject.h"
 #include "sale/SaleLines.h"
 
@@ -27,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTimer;
 
 namespace platform {
@@ -40,7 +42,8 @@ class frmSale : public QWidget,
                 public Openers::BarcodeOpener,
                 public Openers::QuantityOpener,
                 public Openers::LineQuantityOpener,
-                public Openers::PartyOpener {
+                public Openers::PartyOpener,
+                public WindowKeys::OwnKeys {
   Q_OBJECT
   // The form protocol: members that dialogs and other windows write.
   Q_PROPERTY(int mode READ mode WRITE setMode)
@@ -130,6 +133,8 @@ class frmSale : public QWidget,
   void FillComboAccountingGroupCredit(int kind, qint32 party, bool clear);
 
   // Shortcut keys: the entry controls pass each released key here.
+  static bool IsFormKey(int keyCode, int shift);  // a key of the shortcut table
+  bool HandlesKey(const QKeyEvent& key, const QWidget* focus) const override;
   void FormKeys(int keyCode, int shift);
   void Form_KeyDown(int keyCode, int shift);
 
@@ -303,6 +308,7 @@ class frmSale : public QWidget,
 
   QLineEdit* txtCustomerName = nullptr;
   QLineEdit* txtAccountSearch = nullptr;
+  QPushButton* btnCustomerDetail = nullptr;
   QLabel* lblCustomerGroup = nullptr;
   QLabel* lblCredit = nullptr;
 
@@ -324,12 +330,12 @@ class frmSale : public QWidget,
   QPushButton* btnSamanPos = nullptr;
   QPushButton* btnMelatPos = nullptr;
 
-  QGroupBox* frmDetail = nullptr;
-  QGroupBox* frmPrint = nullptr;
+  QFrame* frmDetail = nullptr;
+  QFrame* frmPrint = nullptr;
   QCheckBox* chkGiftPrint = nullptr;
   QCheckBox* chkPrint = nullptr;
   QCheckBox* chkA4Prn = nullptr;
-  QGroupBox* frmCarSystem = nullptr;
+  QFrame* frmCarSystem = nullptr;
   QLineEdit* txtChassisNo = nullptr;
   QLineEdit* txtKilometerEntry = nullptr;
   QLineEdit* txtTransporter = nullptr;
@@ -340,6 +346,7 @@ class frmSale : public QWidget,
   QLabel* lblDailyReceivedPrice = nullptr;
 
  private:
+  QScrollArea* saleScroll_ = nullptr;  // the whole content: it scrolls on small screens
   bool loaded_ = false;
   bool exitPassed_ = false;    // the exit check passed: the close goes through unasked
   bool handlingBarcode_ = false;

@@ -11,6 +11,7 @@
 #include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "core/WindowKeys.h"
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
 #include "sale/SaleRoutines.h"
@@ -21,38 +22,14 @@ using namespace sale;
 
 namespace {
 
-constexpr int kShift = 1;
-constexpr int kCtrl = 2;
-constexpr int kAlt = 4;
+using WindowKeys::kCtrl;
+using WindowKeys::ShiftState;
+using WindowKeys::VirtualKey;
 
 constexpr int vbKeyReturn = 13;
 constexpr int vbKeyEscape = 27;
 constexpr int vbKeyUp = 38;
 constexpr int vbKeyDown = 40;
-
-// The key code of the old platform for a Qt key (letters and digits are the same).
-int VirtualKey(int key) {
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return vbKeyReturn;
-    case Qt::Key_Escape: return vbKeyEscape;
-    case Qt::Key_Up: return vbKeyUp;
-    case Qt::Key_Down: return vbKeyDown;
-    default: break;
-  }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
-  return 0;
-}
-
-int ShiftState(Qt::KeyboardModifiers modifiers) {
-  int shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= kShift;
-  if (modifiers & Qt::ControlModifier) shift |= kCtrl;
-  if (modifiers & Qt::AltModifier) shift |= kAlt;
-  return shift;
-}
 
 constexpr int Letter(char c) { return c; }
 constexpr int F(int n) { return 111 + n; }
@@ -81,22 +58,28 @@ bool frmSale::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmSale::FormKeys(int keyCode, int shift) {
-  bool forward = false;
+bool frmSale::IsFormKey(int keyCode, int shift) {
   if (shift == kCtrl) {
     switch (keyCode) {
       case vbKeyReturn:
       case Letter('B'): case Letter('C'): case Letter('D'): case Letter('H'): case Letter('J'):
       case Letter('L'): case Letter('M'): case Letter('P'): case Letter('Q'): case Letter('R'):
       case Letter('S'): case Letter('T'): case Letter('Z'):
-      case F(6): forward = true; break;
-      default: break;
+      case F(6): return true;
+      default: return false;
     }
-  } else if (shift == 0) {
-    forward = keyCode == vbKeyEscape || keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == F(2) ||
-              keyCode == F(3) || (keyCode >= F(5) && keyCode <= F(12));
   }
-  if (forward) Form_KeyDown(keyCode, shift);
+  return shift == 0 && (keyCode == vbKeyEscape || keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == F(2) ||
+                        keyCode == F(3) || (keyCode >= F(5) && keyCode <= F(12)));
+}
+
+bool frmSale::HandlesKey(const QKeyEvent& key, const QWidget* focus) const {
+  return focus && focus->property("dovrinFormKeys").toBool() && isAncestorOf(focus) &&
+         IsFormKey(VirtualKey(key.key()), ShiftState(key.modifiers()));
+}
+
+void frmSale::FormKeys(int keyCode, int shift) {
+  if (IsFormKey(keyCode, shift)) Form_KeyDown(keyCode, shift);
 }
 
 void frmSale::Form_KeyDown(int keyCode, int shift) {

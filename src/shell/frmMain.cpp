@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/Rights.h"
+#include "core/WindowKeys.h"
 #include "shell/ExplorerBar.h"
 #include "shell/MainCommands.h"
 #include "shell/MainMenu.h"
@@ -101,6 +103,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(mdiArea_);
+  mdiArea_->installEventFilter(this);
   levelGranted_.fill(true);
 
   BuildMenuBar();
@@ -292,6 +295,16 @@ void frmMain::SetCommandRunner(CommandRunner runner) { runner_ = std::move(runne
 QMenu* frmMain::createPopupMenu() { return nullptr; }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdiArea_) {
+    // A key that the child window with the focus handles itself is not run by a menu
+    // shortcut: accepting the override hands it to the focused control.
+    if (event->type() == QEvent::ShortcutOverride &&
+        WindowKeys::ClaimedByWindow(*static_cast<QKeyEvent*>(event), QApplication::focusWidget())) {
+      event->accept();
+      return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::ToolTip) return true;
   return QMainWindow::eventFilter(watched, event);
 }

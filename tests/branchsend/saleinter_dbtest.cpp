@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -35,6 +37,7 @@
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
+#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -421,6 +424,35 @@ TEST_F(SaleInter, ShortcutsOpenTheSaleReprintAndTheDeletionWhenAllowed) {
   Key(w, Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(FakeShown::shown, (QStringList{"frmRePrint", "frmDeleteFactor"}));
   Rights::SetEnabledLookup({});
+}
+
+TEST_F(SaleInter, InTheMainWindowItsOwnKeysAreNotAlsoTheMainMenus) {
+  WindowRegistry::Register(QStringLiteral("frmRePrint"), [] {
+    auto* d = new FakeShown;
+    d->setObjectName(QStringLiteral("frmRePrint"));
+    return d;
+  });
+  auto main = std::make_unique<frmMain>();
+  main->resize(1280, 740);
+  main->show();
+  QApplication::setActiveWindow(main.get());
+  QStringList ran;
+  main->SetCommandRunner([&ran](frmMain*, const QString& item) {
+    ran << item;
+    return true;
+  });
+  auto* w = new frmSaleInter;
+  windows.append(w);
+  main->MdiArea()->addSubWindow(w);
+  w->show();
+  w->txtBarcode->setFocus();
+  // Pressed where the focus is, so the main window's shortcuts see the keys first.
+  for (Qt::Key key : {Qt::Key_P, Qt::Key_K, Qt::Key_O}) QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+  EXPECT_EQ(FakeShown::shown, QStringList{QStringLiteral("frmRePrint")});
+  EXPECT_EQ(ran, QStringList()) << "no reprint, cash drawer or payment item of the menu as well";
+  // A key the window has not stays the menu's.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  EXPECT_EQ(ran, QStringList{QStringLiteral("mnuSales")});
 }
 
 TEST_F(SaleInter, KeyboardCommandsLabelsAndReprintByNumber) {

@@ -166,6 +166,15 @@ TEST_F(Form, EnterMovesToTheNextBoxInEveryKind) {
   EXPECT_EQ(numeric->text(), QStringLiteral("5"));
   EXPECT_EQ(text->text(), QStringLiteral("name"));
   EXPECT_EQ(readOnly->text(), QStringLiteral("fixed"));
+  // Ctrl+M carries Enter's code but is a window's shortcut: it stays, and types nothing.
+  for (QLineEdit* box : {numeric, text, readOnly}) {
+    Focus(box);
+    const QString before = box->text();
+    QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box) << box->objectName().toStdString();
+    EXPECT_EQ(box->text(), before);
+  }
+  Focus(text);
 
   // An Enter handler that takes the key keeps the focus; one that declines lets it move.
   int calls = 0;
