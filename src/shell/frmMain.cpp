@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/Rights.h"
+#include "platform/WindowFit.h"
 #include "shell/ExplorerBar.h"
 #include "shell/MainCommands.h"
 #include "shell/MainMenu.h"
@@ -101,6 +102,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(mdiArea_);
+  platform::KeepSubWindowsInside(mdiArea_);
   levelGranted_.fill(true);
 
   BuildMenuBar();
@@ -109,7 +111,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   BuildExplorerBar();
   BuildStatusBar();
   InstallRightsLookup();
+  // Opens maximised; the size is the one it takes when restored.
   resize(1024, 720);
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 frmMain::~frmMain() = default;
