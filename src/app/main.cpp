@@ -1,11 +1,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
 
+#include "app/Program.h"
 #include "shell/IntroPicture.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
@@ -15,29 +15,10 @@
 #include "core/mduPublicMethod_settings.h"
 #include "shell/MainCommands.h"
 #include "shell/frmLogo.h"
-#include "shell/frmRePass.h"
 #include "shell/frmMain.h"
-#include "shell/frmLogin.h"
 #include "shell/Printing.h"
-#include "codes/RegisterWindows.h"
-#include "goods/RegisterWindows.h"
-#include "parties/RegisterWindows.h"
-#include "purchase/RegisterWindows.h"
-#include "sale/RegisterWindows.h"
-#include "branchsend/RegisterWindows.h"
-#include "management/RegisterWindows.h"
-#include "branchreceive/RegisterWindows.h"
-#include "salemaint/RegisterWindows.h"
 
 namespace {
-
-void SetProgramFont(QApplication& app) {
-  QFont font = app.font();
-  font.setFamilies({QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic"),
-                    QStringLiteral("Nazli"), font.family()});
-  font.setPointSize(10);
-  app.setFont(font);
-}
 
 // Persian texts of Qt's own buttons and dialogs, when the translations are installed.
 void LoadQtTranslations(QApplication& app) {
@@ -52,7 +33,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dovrin"));
   QApplication::setLayoutDirection(Qt::RightToLeft);
-  SetProgramFont(app);
+  app::SetProgramFont(app);
 
   QCommandLineParser parser;
   const QCommandLineOption drawIntro(QStringLiteral("draw-intro"),
@@ -71,17 +52,7 @@ int main(int argc, char** argv) {
 
   frmLogo splash;
   // Windows and routines the main window's commands reach by name.
-  WindowRegistry::Register(QStringLiteral("frmRePass"), [] { return new frmRePass; });
-  WindowRegistry::Register(QStringLiteral("frmLogin"), [] { return new frmLogin; });
-  codes::RegisterWindows();
-  goods::RegisterWindows();
-  parties::RegisterWindows();
-  purchase::RegisterWindows();
-  sale::RegisterWindows();
-  branchsend::RegisterWindows();
-  management::RegisterWindows();
-  branchreceive::RegisterWindows();
-  salemaint::RegisterWindows();
+  app::RegisterAllWindows();
   MainCommands::Hooks hooks;
   hooks.showRePass = [] { mduPublicMethod::ShowRePass(); };
   hooks.loadListLimit = [] { mduPublicMethod::LoadListLimit(); };

@@ -27,6 +27,14 @@ void Register(const QString& className, Factory factory, bool singleInstance) {
 
 bool IsRegistered(const QString& className) { return Entries().contains(className); }
 
+QStringList RegisteredNames() {
+  QStringList names;
+  for (auto it = Entries().cbegin(); it != Entries().cend(); ++it)
+    if (it->factory) names.append(it.key());
+  names.sort();
+  return names;
+}
+
 QWidget* Instance(const QString& className) {
   auto it = Entries().find(className);
   if (it == Entries().end() || !it->factory) return nullptr;

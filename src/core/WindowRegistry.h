@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +16,8 @@ using Factory = std::function<QWidget*()>;
 
 void Register(const QString& className, Factory factory, bool singleInstance = true);
 bool IsRegistered(const QString& className);
+// Every registered class name, sorted.
+QStringList RegisteredNames();
 
 // The shared instance, created on first use (a new one each time for multi-instance
 // windows); nullptr when the class is not registered.

@@ -488,26 +488,6 @@ void ShowModal(QWidget* window, QMainWindow* mainWindow) {
   }
 }
 
-// Shows the window as a child of the main window's MDI area, or brings it to the front.
-void ShowModeless(QWidget* window, QMainWindow* mainWindow) {
-  QMdiArea* mdi = mainWindow ? mainWindow->findChild<QMdiArea*>(QStringLiteral("MDIClient")) : nullptr;
-  if (!mdi) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return;
-  }
-  QMdiSubWindow* sub = nullptr;
-  for (QMdiSubWindow* candidate : mdi->subWindowList())
-    if (candidate->widget() == window) sub = candidate;
-  if (!sub) sub = mdi->addSubWindow(window);
-  window->show();
-  if (sub->isMinimized()) sub->showNormal();
-  sub->show();
-  mdi->setActiveSubWindow(sub);
-  sub->raise();
-}
-
 void FocusBarcode(QWidget* window) {
   if (auto* box = window->findChild<QWidget*>(QStringLiteral("txtBarcode"))) box->setFocus(Qt::OtherFocusReason);
 }
@@ -736,6 +716,26 @@ QStringList ResolveCommand(const QString& key, const QStringList& defaults) {
 }
 
 }  // namespace
+
+// Shows the window as a child of the main window's MDI area, or brings it to the front.
+void ShowModeless(QWidget* window, QMainWindow* mainWindow) {
+  QMdiArea* mdi = mainWindow ? mainWindow->findChild<QMdiArea*>(QStringLiteral("MDIClient")) : nullptr;
+  if (!mdi) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return;
+  }
+  QMdiSubWindow* sub = nullptr;
+  for (QMdiSubWindow* candidate : mdi->subWindowList())
+    if (candidate->widget() == window) sub = candidate;
+  if (!sub) sub = mdi->addSubWindow(window);
+  window->show();
+  if (sub->isMinimized()) sub->showNormal();
+  sub->show();
+  mdi->setActiveSubWindow(sub);
+  sub->raise();
+}
 
 QString ItemName(const QString& array, int index) { return QStringLiteral("%1(%2)").arg(array).arg(index); }
 

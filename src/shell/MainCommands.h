@@ -126,6 +126,10 @@ struct Hooks {
   std::function<bool(const QString& title)> isWindowOpen;
 };
 void SetHooks(Hooks hooks);
+
+// Shows the window as a child of the main window's MDI area (named "MDIClient"), or
+// brings it to the front; without such an area it is shown on its own.
+void ShowModeless(QWidget* window, QMainWindow* mainWindow);
 const Hooks& CurrentHooks();
 
 // mnuOpenCash_Click: PrinterPort/USB "True" (case ignored; empty counts as "True")

@@ -17,6 +17,7 @@
 
 #include "core/Rights.h"
 #include "core/WindowKeys.h"
+#include "platform/WindowFit.h"
 #include "shell/ExplorerBar.h"
 #include "shell/MainCommands.h"
 #include "shell/MainMenu.h"
@@ -104,6 +105,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(mdiArea_);
   mdiArea_->installEventFilter(this);
+  platform::KeepSubWindowsInside(mdiArea_);
   levelGranted_.fill(true);
 
   BuildMenuBar();
@@ -112,7 +114,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   BuildExplorerBar();
   BuildStatusBar();
   InstallRightsLookup();
+  // Opens maximised; the size is the one it takes when restored.
   resize(1024, 720);
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 frmMain::~frmMain() = default;

@@ -1,0 +1,137 @@
+#include "platform/WindowFit.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// A scroll area that asks for the whole size of its content: Qt's own caps its hint
+// at a few dozen lines, which would open every window small.
+class ContentScroller : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+  }
+};
+
+// Keeps a top-level window inside its screen each time it is shown.
+class ScreenFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->isWindow()) FitIntoScreen(window);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Watches the area's viewport for new sub-windows and fits each one when it shows.
+class SubWindowFitter : public QObject {
+ public:
+  explicit SubWindowFitter(QMdiArea* area) : QObject(area), area_(area) {
+    setObjectName(QStringLiteral("subWindowFitter"));
+    area->viewport()->installEventFilter(this);
+    for (QMdiSubWindow* sub : area->subWindowList()) sub->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!area_) return QObject::eventFilter(watched, event);
+    if (watched == area_->viewport()) {
+      if (event->type() == QEvent::ChildAdded) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+          sub->installEventFilter(this);
+      }
+    } else if (event->type() == QEvent::Show) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == area_->viewport())
+        Fit(sub);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Fit(QMdiSubWindow* sub) const {
+    if (sub->isMaximized() || sub->isMinimized()) return;
+    const QRect bounds = area_->viewport()->rect();
+    if (bounds.isEmpty()) return;
+    const QRect fitted = FittedInto(sub->geometry(), bounds);
+    if (fitted != sub->geometry()) sub->setGeometry(fitted);
+  }
+
+  QPointer<QMdiArea> area_;
+};
+
+}  // namespace
+
+QScrollArea* ScrollContent(QWidget* window) {
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("content"));
+  if (QLayout* layout = window->layout()) content->setLayout(layout);  // takes the layout and its controls
+  // Controls the layout does not hold move along, keeping whether they were hidden.
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow()) continue;
+    const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    const QRect geometry = child->geometry();
+    child->setParent(content);
+    child->setGeometry(geometry);
+    if (!hidden) child->show();
+  }
+
+  auto* scroller = new ContentScroller(window);
+  scroller->setObjectName(QStringLiteral("contentScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setBackgroundRole(QPalette::Window);
+  scroller->viewport()->setAutoFillBackground(false);
+  scroller->setWidget(content);
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(scroller);
+  window->installEventFilter(new ScreenFitter(window));
+  return scroller;
+}
+
+QRect FittedInto(const QRect& frame, const QRect& bounds) {
+  QRect fitted(frame.topLeft(), frame.size().boundedTo(bounds.size()));
+  if (fitted.right() > bounds.right()) fitted.moveRight(bounds.right());
+  if (fitted.bottom() > bounds.bottom()) fitted.moveBottom(bounds.bottom());
+  if (fitted.left() < bounds.left()) fitted.moveLeft(bounds.left());
+  if (fitted.top() < bounds.top()) fitted.moveTop(bounds.top());
+  return fitted;
+}
+
+void FitIntoScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen || window->isMaximized() || window->isFullScreen()) return;
+  const QRect frame = window->frameGeometry();
+  const QRect fitted = FittedInto(frame, screen->availableGeometry());
+  if (fitted == frame) return;
+  const QRect client = window->geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  window->setGeometry(fitted.marginsRemoved(margins));
+}
+
+void KeepSubWindowsInside(QMdiArea* area) {
+  if (area->findChild<QObject*>(QStringLiteral("subWindowFitter"), Qt::FindDirectChildrenOnly)) return;
+  new SubWindowFitter(area);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+// Windows that fit where they are shown. A window whose controls may need more room
+// than the main window's inner area (or the screen) has to give moves its content into
+// a scroll area (ScrollContent); the places that show windows keep their frames inside
+// the room there is (KeepSubWindowsInside for the MDI area, FitIntoScreen for a
+// top-level window).
+
+#include <QRect>
+
+class QMdiArea;
+class QScrollArea;
+class QWidget;
+
+namespace platform {
+
+// Moves the window's layout, with every control in it, into a frameless scroll area
+// that fills the window. The content stretches to the room the window has and
+// scrolls where that is less than the controls need; the window's size hint stays
+// the content's, so it still opens as large as its content asks. A top-level window
+// with scrolling content is kept inside its screen's available geometry when shown.
+// Call once, after the window's layout is built.
+QScrollArea* ScrollContent(QWidget* window);
+
+// The frame moved and, where it is larger, shrunk as little as needed to lie inside bounds.
+QRect FittedInto(const QRect& frame, const QRect& bounds);
+
+// Moves and shrinks a top-level window so its frame lies inside the available
+// geometry of its screen.
+void FitIntoScreen(QWidget* window);
+
+// Every sub-window of the area, each time it is shown, is moved and shrunk so its
+// frame lies inside the area's viewport.
+void KeepSubWindowsInside(QMdiArea* area);
+
+}  // namespace platform
