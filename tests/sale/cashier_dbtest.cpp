@@ -687,7 +687,9 @@ TEST_F(CashierTest, KindsListsAndNumbers) {
   EXPECT_EQ(w->cmbDiscountType->currentIndex(), -1);
   EXPECT_EQ(w->cmbReturnCause->count(), 1);
   EXPECT_EQ(w->cmbReturnCause->currentIndex(), 0);
-  EXPECT_EQ(w->cmbPayType->count(), 0);
+  ASSERT_EQ(w->cmbPayType->count(), 1) << "the reserved cash kind of a new catalogue";
+  EXPECT_EQ(w->cmbPayType->currentText(), QStringLiteral("نقدي"));
+  EXPECT_EQ(w->cmbPayType->currentData().toInt(), 1);
   EXPECT_EQ(w->cmbUser->currentData().toInt(), 1);
   EXPECT_TRUE(w->cmbUser->isHidden()) << "no salesperson choice without the reserved row";
 

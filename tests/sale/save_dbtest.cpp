@@ -89,6 +89,8 @@ class SaveTest : public testsupport::DatabaseTest {
     ASSERT_TRUE(OpenConnection());
     Exec("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, AQIS) VALUES "
          "('100', 'Tea', 1000, 900, 9, 1, 2, 1, 0), ('200', 'Rice', 2500, 2000, 0, 1, 2, 1, 0)");
+    // DovrinAcc's payment kinds in place of the reserved cash kind of a new catalogue.
+    Exec("DELETE FROM tblPaymentType");
     Exec("INSERT INTO tblPaymentType (Code, Name) VALUES (1, 'Cash'), (2, 'Card')");
     Exec("INSERT INTO Types (Counter, TypeNo, Code, Name) VALUES (900, 25, '1', 'receipt printer')");
     // A purchase of 10 and 5 into warehouse 1, so the stock starts at 10 and 5.
