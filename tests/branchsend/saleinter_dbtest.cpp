@@ -35,6 +35,7 @@
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -89,17 +90,9 @@ class SaleInter : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    platform::ClearSettingsCache();
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     platform::SaveSetting(platform::kAppName, QStringLiteral("TransferFile"), QStringLiteral("BaseFolder"),
                           folder->FilePath(QStringLiteral("Documents")));
-    mduDate::SetClock([] { return QDateTime(QDate(2024, 7, 31), QTime(10, 0)); });
-    mduDate::RefreshToday();
-    gStationID = 1;
-    gUserID = 1;
-    gChangeSaler = 1;
-    gSaleTypeSit = 1;
-    gSalesType = 1;
-    gWeightCode.clear();
     gCompanyName = QStringLiteral("Shop, Centre");
     gCompanyTel = QStringLiteral("021");
     gCompanyAddress = QStringLiteral("Main st");

@@ -25,6 +25,7 @@
 #include "sale/SaleRoutines.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -83,21 +84,8 @@ class CashierTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    platform::ClearSettingsCache();
-    mduDate::SetClock([] { return QDateTime(QDate(2024, 7, 31), QTime(10, 0)); });
-    mduDate::RefreshToday();
-    gShiftChanged = false;
-    gStationID = 1;
-    gUserID = 1;
-    gChangeSaler = 1;
-    gSaleTypeSit = 1;
-    gSalesType = 1;
-    gSalesAddToListQty = 0;
-    gWeightCode.clear();
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     gCompanyName = QStringLiteral("Shop");
-    gPermissionGroup2 = false;
-    sale::gUserSelectRow = 0;
-    sale::gSaleWindowCount = 0;
     sale::RegisterWindows();
     WindowRegistry::Register(QStringLiteral("frmGoodSearch"), [] { return new FakeGoodSearch; });
 

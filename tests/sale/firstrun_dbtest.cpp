@@ -9,13 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "core/MainModule.h"
-#include "core/SharedState.h"
 #include "core/mduDate.h"
 #include "database/Schema.h"
-#include "platform/Settings.h"
 #include "sale/RegisterWindows.h"
-#include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -85,16 +83,7 @@ TEST_F(FirstRun, TheCashKindIsReservedOnlyWhereNoPaymentKindIsKept) {
 }
 
 TEST_F(FirstRun, AFreshInstallationSavesACashSale) {
-  platform::ClearSettingsCache();
-  mduDate::SetClock([] { return QDateTime(QDate(2024, 7, 31), QTime(9, 5, 7)); });
-  mduDate::RefreshToday();
-  gStationID = 1;
-  gUserID = 1;
-  gChangeSaler = 1;
-  gSaleTypeSit = 1;
-  gSalesType = 1;
-  sale::gUserSelectRow = 0;
-  sale::gSaleWindowCount = 0;
+  testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(9, 5, 7)));
   sale::RegisterWindows();
   // The one row typed before the first sale: a good.
   ASSERT_TRUE(OpenConnection());

@@ -26,6 +26,7 @@
 #include "sale/SaleSave.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -60,27 +61,15 @@ class SaveTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    platform::ClearSettingsCache();
-    SetDay(QDate(2024, 7, 31));
-    gShiftChanged = false;
-    gShiftCode = 0;
-    gStationID = 1;
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(9, 5, 7)));
     gUserID = 7;
-    gChangeSaler = 1;
-    gSaleTypeSit = 1;
-    gSalesType = 1;
-    gSalesAddToListQty = 0;
     gAmountRebate = 0;
-    gWeightCode.clear();
     gCompanyName = QStringLiteral("Shop");
     gCompanyTel = QStringLiteral("021-555");
     gCompanyAddress = QStringLiteral("Main St, 4");
     gFishNote = QStringLiteral("Thanks");
     gFishCount = 1;
     gCashierName = QStringLiteral("Sara");
-    gPermissionGroup2 = false;
-    sale::gUserSelectRow = 0;
-    sale::gSaleWindowCount = 0;
     sale::RegisterWindows();
     FakeSerial::count = 0;
     FakeSerial::shown.clear();
