@@ -27,4 +27,9 @@ if ! grep -qs '^\[Installation\]' "$DOVRIN_SETTINGS_DIR/Kodrana.ini"; then
   printf '\n[Installation]\nFirstUserName=%s\nFirstUserPassword=%s\n' \
     "${DOVRIN_FIRST_USER:-admin}" "${DOVRIN_FIRST_PASSWORD:-demo}" >> "$DOVRIN_SETTINGS_DIR/Kodrana.ini"
 fi
+# A new demo catalogue gets the demo shop: goods with stock, a supplier, a customer, a
+# branch and the payment kinds (the program leaves a catalogue in use alone).
+if [ ! -f "$home/Data/Dovrin.db" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/src/app/Dovrin" --seed-demo || echo "run.sh: the demo shop was not written" >&2
+fi
 exec "$build/src/app/Dovrin" "$@"

@@ -1,11 +1,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
+#include "app/DemoShop.h"
 #include "app/Program.h"
+#include "app/QtTranslations.h"
+#include "platform/ErrObject.h"
 #include "shell/IntroPicture.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
@@ -20,11 +21,24 @@
 
 namespace {
 
-// Persian texts of Qt's own buttons and dialogs, when the translations are installed.
-void LoadQtTranslations(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(translator);
+// --seed-demo: the demo shop into the catalogue of the program folder's Provider.txt.
+// Messages go to the terminal; no window is shown.
+int SeedDemo() {
+  try {
+    MainModule::LoadYearDatabase();
+    MainModule::gConnectionString = MainModule::BuildConnectionString(
+        MainModule::ReadProviderValues(MainModule::ProgramPath(QStringLiteral("Provider.txt")), 6),
+        MainModule::gYearDatabase);
+    const app::DemoSeed seeded = app::SeedDemoShop();
+    std::printf("Dovrin: %s\n", seeded == app::DemoSeed::Seeded ? "demo shop written"
+                                                                : "the catalogue is not new: demo shop not written");
+    db::CloseAllSessions();
+    return 0;
+  } catch (const platform::RuntimeError& e) {
+    std::fprintf(stderr, "Dovrin: demo shop not written: %s\n", qUtf8Printable(e.Err().Description));
+  }
+  db::CloseAllSessions();
+  return 1;
 }
 
 }  // namespace
@@ -39,7 +53,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption drawIntro(QStringLiteral("draw-intro"),
                                      QStringLiteral("Draw the splash picture into <path> and exit."),
                                      QStringLiteral("path"));
+  const QCommandLineOption seedDemo(QStringLiteral("seed-demo"),
+                                    QStringLiteral("Write the demo shop into a new catalogue and exit."));
   parser.addOption(drawIntro);
+  parser.addOption(seedDemo);
   parser.parse(QApplication::arguments());
   if (parser.isSet(drawIntro)) {
     const QString path = parser.value(drawIntro);
@@ -47,8 +64,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Dovrin: cannot write %s\n", qUtf8Printable(path));
     return 1;
   }
+  if (parser.isSet(seedDemo)) return SeedDemo();
 
-  LoadQtTranslations(app);
+  app::InstallQtTranslations(app);
 
   frmLogo splash;
   // Windows and routines the main window's commands reach by name.

@@ -1,11 +1,13 @@
 #include "purchase/PurchaseData.h"
 
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/Numeric.h"
+#include "core/PendingSerials.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
@@ -96,7 +98,9 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
   db::Connection& c = *connection;
   SavedPurchase saved;
   // Key and number under the header table's lock, inside the transaction.
-  saved.code = db::TakeNextNumber(c, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+  // Never the placeholder of serial numbers recorded before their invoice exists.
+  saved.code = std::max(db::TakeNextNumber(c, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code")),
+                        PendingSerials::kPlaceholderCode + 1);
   // Lines left behind by a header that is gone keep their key: the new document
   // starts above them, so it neither deletes nor adopts them.
   const qint64 lineCode = c.Scalar(QStringLiteral("SELECT COALESCE(MAX(Code), 0) FROM Whs_QTYDocD")).toLongLong();

@@ -38,6 +38,7 @@
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "shell/frmMain.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -92,17 +93,9 @@ class SaleInter : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    platform::ClearSettingsCache();
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     platform::SaveSetting(platform::kAppName, QStringLiteral("TransferFile"), QStringLiteral("BaseFolder"),
                           folder->FilePath(QStringLiteral("Documents")));
-    mduDate::SetClock([] { return QDateTime(QDate(2024, 7, 31), QTime(10, 0)); });
-    mduDate::RefreshToday();
-    gStationID = 1;
-    gUserID = 1;
-    gChangeSaler = 1;
-    gSaleTypeSit = 1;
-    gSalesType = 1;
-    gWeightCode.clear();
     gCompanyName = QStringLiteral("Shop, Centre");
     gCompanyTel = QStringLiteral("021");
     gCompanyAddress = QStringLiteral("Main st");

@@ -80,6 +80,7 @@ TEST_F(PurchaseSaveTest, APurchaseAndAReturnWriteHeaderExactLinesVoucherStockAnd
   purchase::PurchaseDocument buy = Document(1, QStringLiteral(" 15"));
   buy.serialOwner = QStringLiteral("mine");
   const purchase::SavedPurchase first = Save(buy);
+  EXPECT_EQ(first.code, 2) << "the first invoice of a new catalogue never takes the serial placeholder Code 1";
   EXPECT_EQ(first.docNo, QStringLiteral("15"));
   EXPECT_EQ(Query(QStringLiteral("SELECT DocNo, TransType, CompanyID, DocDate, UserID, DocTime, IsUpdatable, "
                                  "WarehouseCode FROM Whs_QTYDocH WHERE Code = ?"),

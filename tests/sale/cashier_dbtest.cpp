@@ -25,6 +25,7 @@
 #include "sale/SaleRoutines.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -83,21 +84,8 @@ class CashierTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    platform::ClearSettingsCache();
-    mduDate::SetClock([] { return QDateTime(QDate(2024, 7, 31), QTime(10, 0)); });
-    mduDate::RefreshToday();
-    gShiftChanged = false;
-    gStationID = 1;
-    gUserID = 1;
-    gChangeSaler = 1;
-    gSaleTypeSit = 1;
-    gSalesType = 1;
-    gSalesAddToListQty = 0;
-    gWeightCode.clear();
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     gCompanyName = QStringLiteral("Shop");
-    gPermissionGroup2 = false;
-    sale::gUserSelectRow = 0;
-    sale::gSaleWindowCount = 0;
     sale::RegisterWindows();
     WindowRegistry::Register(QStringLiteral("frmGoodSearch"), [] { return new FakeGoodSearch; });
 
@@ -687,7 +675,9 @@ TEST_F(CashierTest, KindsListsAndNumbers) {
   EXPECT_EQ(w->cmbDiscountType->currentIndex(), -1);
   EXPECT_EQ(w->cmbReturnCause->count(), 1);
   EXPECT_EQ(w->cmbReturnCause->currentIndex(), 0);
-  EXPECT_EQ(w->cmbPayType->count(), 0);
+  ASSERT_EQ(w->cmbPayType->count(), 1) << "the reserved cash kind of a new catalogue";
+  EXPECT_EQ(w->cmbPayType->currentText(), QStringLiteral("نقدي"));
+  EXPECT_EQ(w->cmbPayType->currentData().toInt(), 1);
   EXPECT_EQ(w->cmbUser->currentData().toInt(), 1);
   EXPECT_TRUE(w->cmbUser->isHidden()) << "no salesperson choice without the reserved row";
 

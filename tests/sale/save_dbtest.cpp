@@ -26,6 +26,7 @@
 #include "sale/SaleSave.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -60,27 +61,15 @@ class SaveTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    platform::ClearSettingsCache();
-    SetDay(QDate(2024, 7, 31));
-    gShiftChanged = false;
-    gShiftCode = 0;
-    gStationID = 1;
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(9, 5, 7)));
     gUserID = 7;
-    gChangeSaler = 1;
-    gSaleTypeSit = 1;
-    gSalesType = 1;
-    gSalesAddToListQty = 0;
     gAmountRebate = 0;
-    gWeightCode.clear();
     gCompanyName = QStringLiteral("Shop");
     gCompanyTel = QStringLiteral("021-555");
     gCompanyAddress = QStringLiteral("Main St, 4");
     gFishNote = QStringLiteral("Thanks");
     gFishCount = 1;
     gCashierName = QStringLiteral("Sara");
-    gPermissionGroup2 = false;
-    sale::gUserSelectRow = 0;
-    sale::gSaleWindowCount = 0;
     sale::RegisterWindows();
     FakeSerial::count = 0;
     FakeSerial::shown.clear();
@@ -89,6 +78,8 @@ class SaveTest : public testsupport::DatabaseTest {
     ASSERT_TRUE(OpenConnection());
     Exec("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, AQIS) VALUES "
          "('100', 'Tea', 1000, 900, 9, 1, 2, 1, 0), ('200', 'Rice', 2500, 2000, 0, 1, 2, 1, 0)");
+    // DovrinAcc's payment kinds in place of the reserved cash kind of a new catalogue.
+    Exec("DELETE FROM tblPaymentType");
     Exec("INSERT INTO tblPaymentType (Code, Name) VALUES (1, 'Cash'), (2, 'Card')");
     Exec("INSERT INTO Types (Counter, TypeNo, Code, Name) VALUES (900, 25, '1', 'receipt printer')");
     // A purchase of 10 and 5 into warehouse 1, so the stock starts at 10 and 5.

@@ -10,10 +10,10 @@
 #include "branchsend/TransferFile.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
-#include "database/Command.h"
 #include "platform/CodePage.h"
 #include "purchase/PurchaseData.h"
 #include "sale/SaleSave.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -91,21 +91,8 @@ class BranchRoad : public testsupport::DatabaseTest {
 
   // Stock as kept by the saves equals the recomputation from every document.
   static void ExpectStockRecomputes() {
-    const auto snapshot = [] {
-      QStringList rows;
-      db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Barcode, Stock FROM Stock ORDER BY Barcode"));
-      for (; !rs->Eof(); rs->MoveNext()) rows << rs->Fields(0).Text() + '=' + rs->Fields(1).Text();
-      return rows;
-    };
-    const QStringList kept = snapshot();
-    gConnection->BeginTrans();
-    db::Command repair;
-    repair.ActiveConnection = gConnection;
-    repair.CommandType = db::adCmdStoredProc;
-    repair.CommandText = QStringLiteral("sp_StockRepairAll");
-    repair.Execute();
-    gConnection->CommitTrans();
-    EXPECT_EQ(snapshot(), kept);
+    const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+    EXPECT_EQ(stock.recomputed, stock.kept);
   }
 
   QString centre;
