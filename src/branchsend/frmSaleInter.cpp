@@ -21,6 +21,7 @@
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "platform/WindowFit.h"
 #include "core/mduShellCommand.h"
 #include "platform/Grid.h"
 
@@ -62,6 +63,7 @@ frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmSaleInter"));
   setWindowTitle(QStringLiteral("فرم ارسال"));
   BuildLayout();
+  platform::ScrollContent(this);
   Form_Load();
 }
 

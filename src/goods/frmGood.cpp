@@ -31,6 +31,7 @@
 #include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
 #include "platform/Grid.h"
+#include "platform/WindowFit.h"
 
 using namespace MainModule;
 
@@ -356,6 +357,7 @@ void frmGood::BuildLayout() {
   connect(cmdLast, &QPushButton::clicked, this, &frmGood::cmdLast_Click);
   connect(Grid2, &platform::Grid::DblClick, this, &frmGood::Grid2_DblClick);
   resize(980, 700);
+  platform::ScrollContent(this);
 }
 
 void frmGood::AttachFilters() {

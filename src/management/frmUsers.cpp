@@ -23,6 +23,7 @@
 #include "core/TextRoutines.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/WindowFit.h"
 
 using namespace MainModule;
 
@@ -201,6 +202,7 @@ frmUsers::frmUsers(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   layout->addWidget(listArea, 1);
   resize(760, 620);
+  platform::ScrollContent(this);
 
   for (QLineEdit* box : {txtName, txtUserName, txtLocation})
     KeyFilter::Attach(box, FieldKind::Text, FieldOption::SelectAllOnFocus);
