@@ -68,6 +68,8 @@ frmTransFactor::frmTransFactor(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(cmdTransfer);
   buttons->addWidget(cmdExit);
   layout->addLayout(buttons, 4, 0, 1, 3);
+  // Room for the invoice columns; the place that shows it keeps it inside the inner area.
+  resize(720, 520);
   ClearInvoiceGrid();
 
   connect(cboCustomer, QOverload<int>::of(&QComboBox::activated), this, [this] { FillInvoiceGrid(); });

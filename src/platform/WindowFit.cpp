@@ -39,7 +39,9 @@ class ScreenFitter : public QObject {
     // A dialog places itself after this (centred on its parent, inside the screen)
     // unless it was moved: it is only shrunk here. Other windows are moved too.
     if (qobject_cast<QDialog*>(window)) {
-      if (const QScreen* screen = window->screen()) {
+      // It is centred on its parent, so it opens on the parent's screen.
+      const QWidget* parent = window->parentWidget();
+      if (const QScreen* screen = parent ? parent->window()->screen() : window->screen()) {
         const QSize frame = window->frameGeometry().size() - window->size();
         const QSize room = screen->availableGeometry().size() - frame;
         if (window->width() > room.width() || window->height() > room.height())
