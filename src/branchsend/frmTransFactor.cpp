@@ -51,6 +51,7 @@ frmTransFactor::frmTransFactor(QWidget* parent) : QWidget(parent) {
   Grid1->SetFixedCols(1);
   Grid1->installEventFilter(this);
   layout->addWidget(Grid1, 1, 0, 1, 3);
+  Grid1->setMinimumWidth(640);  // the window opens wide enough for the invoice columns
   Grid2 = new platform::Grid(this);
   Grid2->setObjectName(QStringLiteral("Grid2"));
   Grid2->SetFixedCols(1);
@@ -68,8 +69,6 @@ frmTransFactor::frmTransFactor(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(cmdTransfer);
   buttons->addWidget(cmdExit);
   layout->addLayout(buttons, 4, 0, 1, 3);
-  // Room for the invoice columns; the place that shows it keeps it inside the inner area.
-  resize(720, 520);
   ClearInvoiceGrid();
 
   connect(cboCustomer, QOverload<int>::of(&QComboBox::activated), this, [this] { FillInvoiceGrid(); });
