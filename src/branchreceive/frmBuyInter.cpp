@@ -27,6 +27,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/WindowFit.h"
 
 using namespace MainModule;
 
@@ -194,6 +195,7 @@ void frmBuyInter::BuildWindow() {
   layout->addWidget(Grid1, 1);
   layout->addLayout(totals);
   resize(980, 600);
+  platform::ScrollContent(this);
 
   for (QLineEdit* box : {txtNo, txtQTY, txtFEE, txtDiscountPercent, txtDiscount, txtOther})
     KeyFilter::Attach(box, FieldKind::Numeric, FieldOption::SelectAllOnFocus);

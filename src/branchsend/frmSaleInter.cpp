@@ -22,6 +22,7 @@
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "platform/WindowFit.h"
 #include "core/mduShellCommand.h"
 #include "platform/Grid.h"
 
@@ -63,6 +64,7 @@ frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmSaleInter"));
   setWindowTitle(QStringLiteral("فرم ارسال"));
   BuildLayout();
+  platform::ScrollContent(this);
   Form_Load();
 }
 

@@ -52,6 +52,7 @@ frmTransFactor::frmTransFactor(QWidget* parent) : QWidget(parent) {
   Grid1->SetFixedCols(1);
   Grid1->installEventFilter(this);
   layout->addWidget(Grid1, 1, 0, 1, 3);
+  Grid1->setMinimumWidth(640);  // the window opens wide enough for the invoice columns
   Grid2 = new platform::Grid(this);
   Grid2->setObjectName(QStringLiteral("Grid2"));
   Grid2->SetFixedCols(1);

@@ -32,6 +32,7 @@
 #include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
 #include "platform/Grid.h"
+#include "platform/WindowFit.h"
 
 using namespace MainModule;
 
@@ -357,6 +358,7 @@ void frmGood::BuildLayout() {
   connect(cmdLast, &QPushButton::clicked, this, &frmGood::cmdLast_Click);
   connect(Grid2, &platform::Grid::DblClick, this, &frmGood::Grid2_DblClick);
   resize(980, 700);
+  platform::ScrollContent(this);
 }
 
 void frmGood::AttachFilters() {

@@ -24,6 +24,7 @@
 #include "core/TextRoutines.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/WindowFit.h"
 
 using namespace MainModule;
 
@@ -167,7 +168,7 @@ frmUsers::frmUsers(QWidget* parent) : QDialog(parent) {
     auto* box = new QCheckBox(QString::fromUtf8(p.caption), frame);
     box->setObjectName(QString::fromLatin1(p.box));
     int& count = p.warehouse ? warehouseCount : mainCount;
-    (p.warehouse ? warehouseBoxes : mainBoxes)->addWidget(box, count / 2, count % 2);
+    (p.warehouse ? warehouseBoxes : mainBoxes)->addWidget(box, count / 3, count % 3);
     ++count;
     boxes_.append(box);
   }
@@ -201,7 +202,9 @@ frmUsers::frmUsers(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addLayout(buttons);
   layout->addWidget(listArea, 1);
-  resize(760, 620);
+  // As large as the content asks; the screen bounds it and the rest scrolls.
+  platform::ScrollContent(this);
+  resize(sizeHint().expandedTo(QSize(760, 620)));
 
   for (QLineEdit* box : {txtName, txtUserName, txtLocation})
     KeyFilter::Attach(box, FieldKind::Text, FieldOption::SelectAllOnFocus);

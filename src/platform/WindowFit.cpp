@@ -1,5 +1,6 @@
 #include "platform/WindowFit.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
@@ -33,9 +34,21 @@ class ScreenFitter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      auto* window = static_cast<QWidget*>(watched);
-      if (window->isWindow()) FitIntoScreen(window);
+    auto* window = static_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Show || !window->isWindow()) return QObject::eventFilter(watched, event);
+    // A dialog places itself after this (centred on its parent, inside the screen)
+    // unless it was moved: it is only shrunk here. Other windows are moved too.
+    if (qobject_cast<QDialog*>(window)) {
+      // It is centred on its parent, so it opens on the parent's screen.
+      const QWidget* parent = window->parentWidget();
+      if (const QScreen* screen = parent ? parent->window()->screen() : window->screen()) {
+        const QSize frame = window->frameGeometry().size() - window->size();
+        const QSize room = screen->availableGeometry().size() - frame;
+        if (window->width() > room.width() || window->height() > room.height())
+          window->resize(window->size().boundedTo(room));
+      }
+    } else {
+      FitIntoScreen(window);
     }
     return QObject::eventFilter(watched, event);
   }

@@ -19,6 +19,7 @@
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
+#include "platform/WindowFit.h"
 
 using namespace MainModule;
 
@@ -38,6 +39,7 @@ frmBuy::frmBuy(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmBuy"));
   setAttribute(Qt::WA_DeleteOnClose);
   BuildUi();
+  platform::ScrollContent(this);
 }
 
 void frmBuy::Form_Load() {
