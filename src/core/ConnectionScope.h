@@ -8,6 +8,9 @@
 
 namespace MainModule {
 
+// Levels of the shared connection open now: 0 when closed, else 1 + the outer levels kept.
+int ConnectionLevels();
+
 class ConnectionScope {
  public:
   ConnectionScope() : open_(OpenConnection()) {}

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <vector>
 
+#include "core/ConnectionScope.h"
 #include "core/MessageBox.h"
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Settings.h"
@@ -153,6 +154,8 @@ bool CloseConnection() {
   }
   return ok;
 }
+
+int ConnectionLevels() { return static_cast<int>(gOuterObjects.size()) + (IsOpen(gConnection) ? 1 : 0); }
 
 bool OpenSecondConnection() {
   try {
