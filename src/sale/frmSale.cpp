@@ -342,13 +342,18 @@ void frmSale::BuildLayout() {
     if (extra) totals->addWidget(extra, row, 2);
     ++row;
   };
-  auto* discountExtra = new QWidget;
-  auto* discountLayout = new QHBoxLayout(discountExtra);
-  discountLayout->setContentsMargins(0, 0, 0, 0);
+  // The percent box and the rounding button share the third column, laid out in the
+  // grid itself so that nothing between them can cut the box off.
+  auto* discountLayout = new QHBoxLayout;
   discountLayout->setSpacing(2);
   discountLayout->addWidget(txtDiscountPercent);
   discountLayout->addWidget(DiscountButton);
-  addRow(new QLabel(QStringLiteral("تخفيف :")), txtDiscount, discountExtra);
+  auto* discountCaption = new QLabel(QStringLiteral("تخفيف :"));
+  discountCaption->setBuddy(txtDiscount);
+  totals->addWidget(discountCaption, row, 0);
+  totals->addWidget(txtDiscount, row, 1);
+  totals->addLayout(discountLayout, row, 2);
+  ++row;
   addRow(new QLabel(QStringLiteral("هزينه هاي جانبي :")), txtOther, txtSarbarPercent);
   addRow(new QLabel(QStringLiteral("ماليات ارزش افزوده :")), txtTaxValue);
   addRow(lblSumReceived, txtSumReceived);

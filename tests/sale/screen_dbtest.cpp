@@ -78,6 +78,7 @@ class SaleScreen : public testsupport::DatabaseTest {
   // opened from its menu.
   frmSale* OpenIn(QSize client) {
     main = new frmMain;
+    main->setWindowState(Qt::WindowNoState);  // the main window opens maximised
     main->resize(client);
     main->show();
     QApplication::setActiveWindow(main);

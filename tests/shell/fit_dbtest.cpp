@@ -59,7 +59,7 @@ const QHash<QString, QVariantMap>& OpenerOptions() {
 // Windows whose layout is being reworked in another branch: what this test finds in
 // them is printed, not counted. Take a window out of the list once it fits.
 const QStringList& LayoutReworkedElsewhere() {
-  static const QStringList names{QStringLiteral("frmSale")};
+  static const QStringList names;
   return names;
 }
 

@@ -1,5 +1,6 @@
-// The main of every test: an offscreen application, then the tests. The PostgreSQL
-// copy of a database test is skipped (exit 77) when no server is named.
+// The main of every test: an offscreen application on a cashier's 1280×800 screen,
+// then the tests. The PostgreSQL copy of a database test is skipped (exit 77) when no
+// server is named.
 
 #include <QApplication>
 #include <cstdio>
@@ -10,7 +11,10 @@
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A test that sets screens of its own has named its configuration file already.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" DOVRIN_TEST_DATA_DIR "/screen_1280.json");
   if (testsupport::UsePostgres() && qEnvironmentVariableIsEmpty("DOVRIN_TEST_PG")) {
     std::puts("DOVRIN_TEST_PG names no server: skipped");
     return 77;
