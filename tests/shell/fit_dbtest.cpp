@@ -142,10 +142,10 @@ QStringList UnreachableControls(const QWidget* window, const QRect& clip) {
   return failures;
 }
 
-// With DOVRIN_FIT_PICTURES naming a folder, each window is saved there as it shows
+// With DOVRIN_SCREENSHOT_DIR naming a folder, each window is saved there as it shows
 // (an MDI child with the main window around it), to be looked at.
 void SavePicture(QWidget* widget, const QString& className, const QString& screenName) {
-  const QString folder = qEnvironmentVariable("DOVRIN_FIT_PICTURES");
+  const QString folder = qEnvironmentVariable("DOVRIN_SCREENSHOT_DIR");
   if (!folder.isEmpty()) widget->grab().save(folder + u'/' + className + u'_' + screenName + QStringLiteral(".png"));
 }
 
