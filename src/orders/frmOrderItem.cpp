@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -351,6 +352,9 @@ bool frmOrderItem::eventFilter(QObject* watched, QEvent* event) {
       btnPrv_Click();
       return true;
     }
+  } else if (event->type() == QEvent::FocusIn && watched == txtCode) {
+    // After a click has placed the caret.
+    QTimer::singleShot(0, txtCode, [this] { txtCode->selectAll(); });
   } else if (event->type() == QEvent::FocusOut && watched == txtCode) {
     // Leaving the box inside the window, not for another window or a box.
     QWidget* next = QApplication::focusWidget();

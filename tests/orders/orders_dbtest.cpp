@@ -443,6 +443,32 @@ TEST_F(OrdersTest, OrdersFoundByNumber) {
   EXPECT_FALSE(window->Image1->pixmap().isNull());
 }
 
+// A picker closed without a choice puts back the last choice made since the window opened.
+TEST_F(OrdersTest, PickersClosedWithoutAChoice) {
+  Exec(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, Value1, Value2, Value5, Value7, Active) VALUES "
+                      "(5, 11, '1001', 'Maryam', NULL, '021-1', '', 'Tehran', 1)"));
+  const auto click = [](const char* name) {
+    return [name](QDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton); };
+  };
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmOrderItem"), [&] { window->btnSelectPic_Click(); }, click("btnExit")));
+  EXPECT_EQ(window->txtPicCode->text(), QStringLiteral("0"));
+
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmCompanySearch"), [&] { window->btnAccountSelector_Click(); }, click("cmdOk")));
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("1001 Maryam "));  // no family name
+  window->txtCustomerName->setText(QStringLiteral("typed"));
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmCompanySearch"), [&] { window->btnAccountSelector_Click(); }, click("cmdCancel")));
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("1001 Maryam "));
+  EXPECT_EQ(window->Counter(), 5);
+
+  // Closed and opened again: no customer and no picture are remembered.
+  window->btnExit_Click();
+  window->show();
+  EXPECT_EQ(window->Counter(), 0);
+  EXPECT_EQ(window->PicCode(), 0);
+  EXPECT_TRUE(window->txtCustomerName->text().isEmpty());
+  EXPECT_EQ(boxes->Count(), 0);
+}
+
 TEST_F(OrdersTest, PrintedAgainWithTheShopIdentity) {
   QTest::mouseClick(window->btnRePrint, Qt::LeftButton);
   ASSERT_EQ(folder->WaitForLaunches(2).size(), 2);
