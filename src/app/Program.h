@@ -12,6 +12,7 @@
 #include "codes/RegisterWindows.h"
 #include "goods/RegisterWindows.h"
 #include "management/RegisterWindows.h"
+#include "orders/RegisterWindows.h"
 #include "parties/RegisterWindows.h"
 #include "purchase/RegisterWindows.h"
 #include "sale/RegisterWindows.h"
@@ -40,6 +41,7 @@ inline void RegisterAllWindows() {
   management::RegisterWindows();
   branchreceive::RegisterWindows();
   salemaint::RegisterWindows();
+  orders::RegisterWindows();
 }
 
 }  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+
+// The messages and box masks of the order window and the catalogue.
+
+#include <QString>
+
+#include "core/MessageBox.h"
+
+namespace OrderTexts {
+
+inline constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
+inline constexpr int kInfoBox = MessageBox::vbInformation | kRtl;
+
+inline const QString kDateMask = QStringLiteral("9999/99/99;_");
+inline const QString kTimeMask = QStringLiteral("99:99;_");
+inline const QString kEmptyDate = QStringLiteral("____/__/__");
+inline const QString kEmptyTime = QStringLiteral("__:__");
+
+inline const QString kWarning = QStringLiteral("اخطار!");
+inline const QString kEmpty =
+    QStringLiteral("مقدار اين فيلد نمي تواند خالي باشد") + QLatin1Char('\n') + QStringLiteral("لطفآ مقدار را مشخص نمائيد");
+inline const QString kNotValid =
+    QStringLiteral("مقدار اين فيلد به درستي وارد نشده است") + QLatin1Char('\n') + QStringLiteral("مقدار را مجددا وارد نمائيد");
+inline const QString kUpdateQuestion = QStringLiteral("آيا اطلاعات موجود ويرايش شوند ؟");
+inline const QString kNoPicture = QStringLiteral("تصوير به درستي انتخاب نشده است تصوير را مجدد انتخاب کنيد");
+inline const QString kSaved = QStringLiteral("ثبت صورت پذيرفت");
+// A row to update that another station deleted meanwhile.
+inline const QString kRowGone = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted.");
+
+}  // namespace OrderTexts

@@ -1,0 +1,637 @@
+// The order window and the order item catalogue driven as shop staff drive them: a
+// customer picked in the party search, a catalogue picture handed to the order, the
+// save that prints twice through DovrinAcc, finding and updating an order, and the
+// saves that must keep the window and print nothing.
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/MainModule.h"
+#include "core/Openers.h"
+#include "core/SharedState.h"
+#include "core/WindowRegistry.h"
+#include "core/mduDate.h"
+#include "orders/OrderRecords.h"
+#include "orders/RegisterWindows.h"
+#include "orders/frmOrderItem.h"
+#include "orders/frmOrders.h"
+#include "parties/RegisterWindows.h"
+#include "platform/Grid.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+
+namespace {
+
+const QString kEmpty = QStringLiteral("مقدار اين فيلد نمي تواند خالي باشد") + QLatin1Char('\n') +
+                       QStringLiteral("لطفآ مقدار را مشخص نمائيد");
+const QString kNotValid = QStringLiteral("مقدار اين فيلد به درستي وارد نشده است") + QLatin1Char('\n') +
+                          QStringLiteral("مقدار را مجددا وارد نمائيد");
+const QString kUpdateQuestion = QStringLiteral("آيا اطلاعات موجود ويرايش شوند ؟");
+const QString kNoPicture = QStringLiteral("تصوير به درستي انتخاب نشده است تصوير را مجدد انتخاب کنيد");
+const QString kConnectionFailed = QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي");
+const QString kSaved = QStringLiteral("ثبت صورت پذيرفت");
+
+class OrdersTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    parties::RegisterWindows();
+    orders::RegisterWindows();
+    mduDate::SetClock([this] { return now; });
+    mduDate::RefreshToday();
+    gCompanyName = QStringLiteral("Shop");
+    gCompanyTel = QStringLiteral("021-555");
+    gCompanyAddress = QStringLiteral("Main st");
+    gSearchCustomerTypeNo = 11;
+    gSearchSupplierTypeNo = 0;
+    gListLimit = QStringLiteral(" 100 ");
+    picture = folder->FilePath(QStringLiteral("ring.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    ASSERT_TRUE(image.save(picture));
+    window = qobject_cast<frmOrders*>(WindowRegistry::Instance(QStringLiteral("frmOrders")));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+
+  void TearDown() override {
+    frmOrderItem::SetFileChooser({});
+    WindowRegistry::DestroyAll();
+    mduDate::SetClock({});
+    DatabaseTest::TearDown();
+  }
+
+  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
+    EXPECT_TRUE(OpenConnection());
+    const QVariant value = gConnection->Scalar(sql, params);
+    CloseConnection();
+    return value;
+  }
+
+  void Exec(const QString& sql, const QVariantList& params = {}) {
+    EXPECT_TRUE(OpenConnection());
+    gConnection->Execute(sql, params);
+    CloseConnection();
+  }
+
+  void AddItem(int code, const QString& path, const QString& name, int position) {
+    Exec(QStringLiteral("INSERT INTO tblOrdersItem (Code, Path, Name, Note, \"Order\") VALUES (?, ?, ?, NULL, ?)"),
+         {code, path, name, position});
+  }
+
+  // An order row as another station saved it.
+  void AddOrder(int code, const QVariant& picCode, const QVariant& address = QStringLiteral("Addr")) {
+    Exec(QStringLiteral("INSERT INTO tblOrders (Code, CustomerName, CustomerTel, CustomerAdd, OrderDate, OrderTime, "
+                        "DeliverDate, DeliverTime, Weight, Deposit, GetOrderName, Note, PicCode) "
+                        "VALUES (?, 'Sara', '0912', ?, '1405/09/01', '09:15', '1405/10/01', '17:00', '12.5', 2000000, "
+                        "'Reza', NULL, ?)"),
+         {code, address, picCode});
+  }
+
+  // Runs the script once the modal dialog of that class is up; false when the script left it open.
+  bool WhileModal(const QString& className, const std::function<void()>& open, const std::function<void(QDialog*)>& script) {
+    bool ended = true;
+    QTimer act;
+    QObject::connect(&act, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(WindowRegistry::Existing(className));
+      if (!dialog || !dialog->isVisible()) return;
+      act.stop();
+      dialog->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      script(dialog);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      ended = false;
+      if (auto* dialog = qobject_cast<QDialog*>(WindowRegistry::Existing(className))) dialog->reject();
+    });
+    act.start(5);
+    guard.start(20000);
+    open();
+    return ended;
+  }
+
+  // Types into the box as a keyboard would and leaves it with Tab.
+  void TypeAndLeave(QLineEdit* box, const QString& text) {
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    box->home(false);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+  }
+
+  // Fills every box a save needs, the picture given by its code.
+  void FillOrder(const QString& picCode) {
+    window->txtCustomerName->setText(QStringLiteral("Sara"));
+    window->txtCustomerTel->setText(QStringLiteral("0912"));
+    window->txtDeliverDate->setText(QStringLiteral("1405/10/20"));
+    window->txtDeliverTime->setText(QStringLiteral("18:30"));
+    window->txtWeight->setText(QStringLiteral("12.5"));
+    window->txtDeposit->setText(QStringLiteral("1,250,000"));
+    window->txtGetOrderName->setText(QStringLiteral("Reza"));
+    window->txtPicCode->setText(picCode);
+  }
+
+  QStringList PrintLines() const {
+    QStringList out;
+    for (const QString& line : folder->LaunchLog())
+      if (line.contains(QStringLiteral("mnuRptOrder"))) out << line;
+    return out;
+  }
+
+  QDateTime now{QDate(2026, 12, 15), QTime(10, 41)};
+  QString picture;
+  frmOrders* window = nullptr;
+};
+
+// The road of one order: the customer from the party search, the picture from the
+// catalogue, saved, printed twice, found by its number and updated.
+TEST_F(OrdersTest, OrderTakenPrintedFoundAndUpdated) {
+  Exec(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, Value1, Value2, Value5, Value7, Active) VALUES "
+                      "(5, 11, '1001', ' Maryam ', 'Ahmadi ', '021-1', '0912-1', 'Tehran', 1)"));
+  AddItem(1, folder->FilePath(QStringLiteral("gone.png")), QStringLiteral("Bracelet"), 1);
+  AddItem(2, picture, QStringLiteral("Ring"), 2);
+  EXPECT_EQ(window->txtCode->text(), QStringLiteral("1"));
+  EXPECT_EQ(window->txtOrderDate->displayText(), gToday);
+  EXPECT_EQ(window->txtOrderTime->displayText(), QStringLiteral("10:41"));
+  EXPECT_EQ(window->txtDeliverDate->displayText(), QStringLiteral("____/__/__"));
+
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmCompanySearch"), [&] { QTest::mouseClick(window->btnAccountSelector, Qt::LeftButton); },
+                         [](QDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton); }));
+  EXPECT_EQ(window->Counter(), 5);
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("1001 Maryam Ahmadi"));
+  EXPECT_EQ(window->txtCustomerTel->text(), QStringLiteral("021-1  - 0912-1"));
+  EXPECT_EQ(window->txtCustomerAdd->toPlainText(), QStringLiteral("Tehran"));
+  window->activateWindow();  // the offscreen platform does not give the focus back by itself
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(QApplication::focusWidget(), window->txtDeliverDate);
+
+  TypeAndLeave(window->txtDeliverDate, QStringLiteral("14051020"));
+  TypeAndLeave(window->txtDeliverTime, QStringLiteral("1830"));
+  TypeAndLeave(window->txtWeight, QStringLiteral("12.5"));
+  TypeAndLeave(window->txtDeposit, QStringLiteral("1500000"));
+  EXPECT_EQ(window->txtDeposit->text(), QStringLiteral("1,500,000"));
+  TypeAndLeave(window->txtGetOrderName, QStringLiteral("Reza"));
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+
+  // The catalogue opens at its first item; the right arrow browses to the ring, chosen.
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmOrderItem"), [&] { QTest::mouseClick(window->btnSelectPic, Qt::LeftButton); },
+                         [](QDialog* dialog) {
+                           auto* item = static_cast<frmOrderItem*>(dialog);
+                           EXPECT_EQ(item->txtName->text(), QStringLiteral("Bracelet"));
+                           QTest::keyClick(item->txtName, Qt::Key_Right);
+                           EXPECT_EQ(item->txtName->text(), QStringLiteral("Ring"));
+                           EXPECT_EQ(item->txtOrder->text(), QStringLiteral("2"));
+                           QTest::mouseClick(item->btnOK, Qt::LeftButton);
+                         }));
+  EXPECT_EQ(window->txtPicCode->text(), QStringLiteral("2"));
+  EXPECT_FALSE(window->Image1->pixmap().isNull());
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+  now = now.addSecs(60);  // saved a minute later than the box shows
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  const auto column = [&](const char* name) {
+    return Scalar(QStringLiteral("SELECT %1 FROM tblOrders WHERE Code = 1").arg(QLatin1String(name)));
+  };
+  EXPECT_EQ(column("CustomerName").toString(), QStringLiteral("1001 Maryam Ahmadi"));
+  EXPECT_EQ(column("OrderDate").toString(), gToday);
+  EXPECT_EQ(column("OrderTime").toString(), QStringLiteral("10:42"));
+  EXPECT_EQ(column("DeliverDate").toString(), QStringLiteral("1405/10/20"));
+  EXPECT_EQ(column("DeliverTime").toString(), QStringLiteral("18:30"));
+  EXPECT_EQ(column("Deposit").toDouble(), 1500000);
+  EXPECT_EQ(column("PicCode").toInt(), 2);
+
+  QStringList prints = folder->WaitForLaunches(2);
+  ASSERT_EQ(PrintLines().size(), 2) << prints.join(u'|').toStdString();
+  for (const QString& line : PrintLines()) {
+    ASSERT_TRUE(line.startsWith(QStringLiteral("DovrinAcc mnuRptOrder,1,"))) << line.toStdString();
+    const QString file = line.section(u',', 2);
+    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QImage(file).isNull());
+  }
+  // Cleared for the next order.
+  EXPECT_EQ(window->txtCode->text(), QStringLiteral("2"));
+  EXPECT_TRUE(window->txtCustomerName->text().isEmpty());
+  EXPECT_FALSE(window->EditMode());
+
+  // Found by its number, then updated after the question.
+  window->txtCode->clear();
+  window->txtCode->setFocus();
+  QTest::keyClicks(window->txtCode, QStringLiteral("1"));
+  QTest::keyClick(window->txtCode, Qt::Key_Return);
+  ASSERT_TRUE(window->EditMode());
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("1001 Maryam Ahmadi"));
+  EXPECT_EQ(window->txtOrderTime->displayText(), QStringLiteral("10:42"));
+  EXPECT_EQ(window->txtDeposit->text(), QStringLiteral("1500000"));
+  EXPECT_EQ(window->txtPicCode->text(), QStringLiteral("2"));
+  window->txtWeight->setText(QStringLiteral("14"));
+  boxes->Answer(MessageBox::vbYes);
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kUpdateQuestion});
+  EXPECT_EQ(column("Weight").toString(), QStringLiteral("14"));
+  EXPECT_EQ(column("OrderTime").toString(), QStringLiteral("10:42"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), 1);
+  prints = folder->WaitForLaunches(4);
+  EXPECT_EQ(PrintLines().size(), 4);
+  EXPECT_FALSE(window->EditMode());
+}
+
+// The number a new order is saved under: the typed one, or the next free one when that is larger.
+TEST_F(OrdersTest, NewOrderNumberSettledWhenSaved) {
+  AddItem(1, picture, QStringLiteral("Ring"), 1);
+  AddOrder(7, 1);
+  struct Case {
+    const char* typed;
+    int saved;
+  } const cases[] = {{"3", 8}, {"100", 100}, {"40000", 40000}};
+  for (const Case& c : cases) {
+    window->NewOrder();
+    FillOrder(QStringLiteral("1"));
+    window->txtCode->setText(QString::fromLatin1(c.typed));
+    ASSERT_TRUE(window->ValidateOrder());
+    ASSERT_TRUE(window->SaveOrder()) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(window->txtCode->text(), QString::number(c.saved)) << c.typed;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Deposit FROM tblOrders WHERE Code = ?"), {c.saved}).toDouble(), 1250000);
+  }
+  window->NewOrder();
+  EXPECT_EQ(window->txtCode->text(), QStringLiteral("40001"));
+
+  // Two stations that showed the same number: the later save takes the next one.
+  orders::Order first;
+  first.code = 40001;
+  first.picCode = 1;
+  orders::Order second = first;
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_EQ(orders::SaveOrder(*gConnection, first, false), orders::SaveResult::Saved);
+  EXPECT_EQ(orders::SaveOrder(*gConnection, second, false), orders::SaveResult::Saved);
+  CloseConnection();
+  EXPECT_EQ(first.code, 40001);
+  EXPECT_EQ(second.code, 40002);
+}
+
+// Saves that do not happen keep the window as it is and print nothing.
+TEST_F(OrdersTest, FailedSaveKeepsTheOrderAndPrintsNothing) {
+  AddItem(1, picture, QStringLiteral("Ring"), 1);
+  AddOrder(1, 1);
+  const QString connection = gConnectionString;
+  struct Case {
+    const char* name;
+    bool loaded;       // an order found by its number
+    QString picCode;
+    int answer;        // to the update question
+    bool breakConnection;
+    QStringList prompts;
+  } const cases[] = {
+      {"no connection", false, QStringLiteral("1"), 0, true, {kConnectionFailed}},
+      {"picture not in the catalogue", false, QStringLiteral("9"), 0, false, {kNoPicture}},
+      {"update refused", true, QStringLiteral("1"), MessageBox::vbNo, false, {kUpdateQuestion}},
+      {"update without connection", true, QStringLiteral("1"), MessageBox::vbYes, true, {kUpdateQuestion, kConnectionFailed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes->Clear();
+    if (c.loaded) {
+      window->LoadOrder(1);
+      ASSERT_TRUE(window->EditMode());
+      window->txtWeight->setText(QStringLiteral("99"));
+      window->txtPicCode->setText(c.picCode);
+    } else {
+      window->NewOrder();
+      FillOrder(c.picCode);
+    }
+    if (c.answer) boxes->Answer(c.answer);
+    if (c.breakConnection) gConnectionString = QStringLiteral("Provider=None;");
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    gConnectionString = connection;
+    EXPECT_EQ(boxes->Prompts(), c.prompts);
+    EXPECT_EQ(window->EditMode(), c.loaded);
+    EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("Sara"));
+    EXPECT_FALSE(window->txtWeight->text().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Weight FROM tblOrders WHERE Code = 1")).toString(), QStringLiteral("12.5"));
+  }
+  QTest::qWait(50);
+  EXPECT_TRUE(PrintLines().isEmpty());
+}
+
+TEST_F(OrdersTest, EmptyAndIncompleteBoxesAreRefusedInOrder) {
+  window->NewOrder();
+  FillOrder(QString());
+  window->txtCustomerName->clear();
+  window->txtWeight->clear();
+  EXPECT_FALSE(window->ValidateOrder());
+  EXPECT_EQ(boxes->Prompts(), (QStringList{kEmpty, kEmpty, kEmpty}));
+  EXPECT_EQ(boxes->Titles(), (QStringList{gCompanyName, gCompanyName, gCompanyName}));
+  for (QLineEdit* box : {window->txtCustomerName, window->txtWeight, window->txtPicCode})
+    EXPECT_EQ(box->palette().color(QPalette::Base), frmOrders::kErrorColor) << box->objectName().toStdString();
+  EXPECT_EQ(window->txtCustomerTel->palette().color(QPalette::Base), frmOrders::kNormalColor);
+  EXPECT_EQ(QApplication::focusWidget(), window->txtPicCode);
+
+  // Blanks pass; a delivery box still holding "_" is incomplete.
+  boxes->Clear();
+  window->txtCustomerName->setText(QStringLiteral("  "));
+  window->txtWeight->setText(QStringLiteral("1"));
+  window->txtPicCode->setText(QStringLiteral("1"));
+  window->txtDeliverTime->setText(QStringLiteral("18"));
+  EXPECT_FALSE(window->ValidateOrder());
+  EXPECT_EQ(boxes->Prompts(), QStringList{kNotValid});
+  EXPECT_EQ(window->txtCustomerName->palette().color(QPalette::Base), frmOrders::kNormalColor);
+  EXPECT_EQ(QApplication::focusWidget(), window->txtDeliverTime);
+}
+
+// Leaving a delivery box tests it with the core date and time checks.
+TEST_F(OrdersTest, DeliveryBoxesTestedWhenLeft) {
+  struct Case {
+    QLineEdit* frmOrders::*box;
+    const char* typed;
+    bool accepted;
+  } const cases[] = {
+      // A refused box keeps the focus, so each box's cases end with an accepted text.
+      {&frmOrders::txtDeliverDate, "13991301", false}, {&frmOrders::txtDeliverDate, "14050132", false},
+      {&frmOrders::txtDeliverDate, "15800101", false}, {&frmOrders::txtDeliverDate, "", false},
+      {&frmOrders::txtDeliverDate, "1405", false},     {&frmOrders::txtDeliverDate, "13991230", true},
+      {&frmOrders::txtDeliverDate, "13990000", true},  {&frmOrders::txtDeliverDate, "14051020", true},
+      {&frmOrders::txtDeliverTime, "2500", false},     {&frmOrders::txtDeliverTime, "1261", false},
+      {&frmOrders::txtDeliverTime, "", true},          {&frmOrders::txtDeliverTime, "2460", true},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* box = window->*(c.box);
+    SCOPED_TRACE(box->objectName().toStdString() + " " + c.typed);
+    boxes->Clear();
+    TypeAndLeave(box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(boxes->Count(), c.accepted ? 0 : 1);
+    if (!c.accepted) {
+      EXPECT_EQ(boxes->Prompts(), QStringList{kNotValid});
+      EXPECT_EQ(boxes->Boxes().first().style, MessageBox::vbOKOnly);
+      EXPECT_TRUE(boxes->Titles().first().isEmpty());
+    }
+    EXPECT_EQ(QApplication::focusWidget() == box, !c.accepted);
+  }
+}
+
+// Only a new order's time follows the clock.
+TEST_F(OrdersTest, ClockRunsOnlyForANewOrder) {
+  AddItem(1, picture, QStringLiteral("Ring"), 1);
+  AddOrder(1, 1);
+  EXPECT_TRUE(window->Timer1->isActive());
+  EXPECT_EQ(window->Timer1->interval(), 60000);
+  now = now.addSecs(120);
+  window->Timer1_Timer();
+  EXPECT_EQ(window->txtOrderTime->displayText(), QStringLiteral("10:43"));
+  EXPECT_TRUE(window->Timer1->isActive());
+
+  window->LoadOrder(1);
+  EXPECT_FALSE(window->Timer1->isActive());
+  now = now.addSecs(60);
+  window->Timer1_Timer();
+  EXPECT_EQ(window->txtOrderTime->displayText(), QStringLiteral("09:15"));
+
+  QTest::mouseClick(window->btnNew, Qt::LeftButton);
+  EXPECT_TRUE(window->Timer1->isActive());
+  EXPECT_EQ(window->txtOrderTime->displayText(), QStringLiteral("10:44"));
+}
+
+// Loading by number: orders without a catalogue item load too; a number not saved
+// gives a new order with the next free number.
+TEST_F(OrdersTest, OrdersFoundByNumber) {
+  AddItem(1, picture, QStringLiteral("Ring"), 1);
+  AddOrder(1, 1, QVariant(QMetaType::fromType<QString>()));
+  AddOrder(2, QVariant(QMetaType::fromType<int>()));
+  window->LoadOrder(1);
+  EXPECT_TRUE(window->EditMode());
+  EXPECT_TRUE(window->txtCustomerAdd->toPlainText().isEmpty());
+  EXPECT_TRUE(window->txtNote->toPlainText().isEmpty());
+  EXPECT_EQ(window->txtDeliverDate->displayText(), QStringLiteral("1405/10/01"));
+  EXPECT_FALSE(window->Image1->pixmap().isNull());
+
+  window->LoadOrder(2);
+  EXPECT_TRUE(window->EditMode());
+  EXPECT_EQ(window->txtCode->text(), QStringLiteral("2"));
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("Sara"));
+
+  window->txtCode->setText(QStringLiteral("50"));
+  window->txtCode->setFocus();
+  QTest::keyClick(window->txtCode, Qt::Key_Return);
+  EXPECT_FALSE(window->EditMode());
+  EXPECT_EQ(window->txtCode->text(), QStringLiteral("3"));
+  EXPECT_TRUE(window->txtCustomerName->text().isEmpty());
+  EXPECT_EQ(boxes->Count(), 0);
+
+  // A picture code a saved order uses shows its picture; one no order uses shows none.
+  AddItem(2, picture, QStringLiteral("Chain"), 2);
+  window->Image1->clear();
+  TypeAndLeave(window->txtPicCode, QStringLiteral("2"));
+  EXPECT_TRUE(window->Image1->pixmap().isNull());
+  TypeAndLeave(window->txtPicCode, QStringLiteral("1"));
+  EXPECT_FALSE(window->Image1->pixmap().isNull());
+}
+
+// A picker closed without a choice puts back the last choice made since the window opened.
+TEST_F(OrdersTest, PickersClosedWithoutAChoice) {
+  Exec(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, Value1, Value2, Value5, Value7, Active) VALUES "
+                      "(5, 11, '1001', 'Maryam', NULL, '021-1', '', 'Tehran', 1)"));
+  const auto click = [](const char* name) {
+    return [name](QDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton); };
+  };
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmOrderItem"), [&] { window->btnSelectPic_Click(); }, click("btnExit")));
+  EXPECT_EQ(window->txtPicCode->text(), QStringLiteral("0"));
+
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmCompanySearch"), [&] { window->btnAccountSelector_Click(); }, click("cmdOk")));
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("1001 Maryam "));  // no family name
+  window->txtCustomerName->setText(QStringLiteral("typed"));
+  EXPECT_TRUE(WhileModal(QStringLiteral("frmCompanySearch"), [&] { window->btnAccountSelector_Click(); }, click("cmdCancel")));
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("1001 Maryam "));
+  EXPECT_EQ(window->Counter(), 5);
+
+  // Closed and opened again: no customer and no picture are remembered.
+  window->btnExit_Click();
+  window->show();
+  EXPECT_EQ(window->Counter(), 0);
+  EXPECT_EQ(window->PicCode(), 0);
+  EXPECT_TRUE(window->txtCustomerName->text().isEmpty());
+  EXPECT_EQ(boxes->Count(), 0);
+}
+
+TEST_F(OrdersTest, PrintedAgainWithTheShopIdentity) {
+  QTest::mouseClick(window->btnRePrint, Qt::LeftButton);
+  ASSERT_EQ(folder->WaitForLaunches(2).size(), 2);
+  EXPECT_EQ(PrintLines().size(), 2);
+  const QImage page(PrintLines().first().section(u',', 2));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(page.pixelColor(2, 2), QColor(Qt::white));
+  // The window is back as it was.
+  EXPECT_TRUE(window->txtCompanyName->isHidden());
+  EXPECT_FALSE(window->btnTop->isHidden());
+  EXPECT_EQ(window->palette().color(QPalette::Window), frmOrders::kBackColor);
+  EXPECT_EQ(boxes->Count(), 0);
+}
+
+class CatalogueTest : public OrdersTest {
+ protected:
+  void SetUp() override {
+    OrdersTest::SetUp();
+    item = qobject_cast<frmOrderItem*>(WindowRegistry::Instance(QStringLiteral("frmOrderItem")));
+    ASSERT_NE(item, nullptr);
+  }
+  void Open() {
+    item->SetOpener(window, {});
+    item->show();
+    item->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(item));
+  }
+  void Fill(const QString& path, const QString& name) {
+    item->txtPath->setText(path);
+    item->txtName->setText(name);
+  }
+  frmOrderItem* item = nullptr;
+};
+
+// New items take consecutive codes and browse positions; the arrows step through them.
+TEST_F(CatalogueTest, ItemsAddedAndBrowsed) {
+  Open();
+  EXPECT_TRUE(item->txtCode->text().isEmpty());
+  EXPECT_TRUE(item->txtOrder->text().isEmpty());
+  QTest::mouseClick(item->btnNext, Qt::LeftButton);  // an empty catalogue: nothing to browse
+  EXPECT_TRUE(item->txtCode->text().isEmpty());
+
+  QTest::mouseClick(item->btnNew, Qt::LeftButton);
+  EXPECT_EQ(item->txtCode->text(), QStringLiteral("1"));
+  for (const char* name : {"Ring", "Chain", "Brooch"}) {
+    Fill(QStringLiteral(" ") + picture, QString::fromLatin1(name));
+    boxes->Clear();
+    QTest::mouseClick(item->btnSave, Qt::LeftButton);
+    EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+    EXPECT_FALSE(item->EditMode());
+  }
+  EXPECT_EQ(item->txtCode->text(), QStringLiteral("4"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Path FROM tblOrdersItem WHERE Code = 2")).toString(), picture);
+  for (int code = 1; code <= 3; ++code)
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"Order\" FROM tblOrdersItem WHERE Code = ?"), {code}).toInt(), code);
+
+  item->SetOpener(window, {});
+  EXPECT_EQ(item->txtName->text(), QStringLiteral("Ring"));
+  QTest::keyClick(item->txtName, Qt::Key_Left);  // before the first: unchanged
+  EXPECT_EQ(item->txtName->text(), QStringLiteral("Ring"));
+  QTest::keyClick(item->txtName, Qt::Key_Right);
+  QTest::keyClick(item->txtName, Qt::Key_Right);
+  EXPECT_EQ(item->txtName->text(), QStringLiteral("Brooch"));
+  QTest::keyClick(item->txtName, Qt::Key_Right);  // past the last: unchanged
+  EXPECT_EQ(item->txtOrder->text(), QStringLiteral("3"));
+  QTest::mouseClick(item->btnPrv, Qt::LeftButton);
+  EXPECT_EQ(item->txtName->text(), QStringLiteral("Chain"));
+  EXPECT_FALSE(item->Image1->pixmap().isNull());
+  EXPECT_FALSE(item->EditMode());
+}
+
+// Editing an item found by its code, and the saves that keep the boxes.
+TEST_F(CatalogueTest, ItemEditedOrKept) {
+  AddItem(1, picture, QStringLiteral("Ring"), 1);
+  Open();
+  const QString connection = gConnectionString;
+  item->txtCode->setFocus();
+  item->txtCode->setText(QStringLiteral("1"));
+  QTest::keyClick(item->txtCode, Qt::Key_Return);
+  ASSERT_TRUE(item->EditMode());
+  item->txtName->setFocus();
+  item->txtName->setText(QStringLiteral("Gold ring"));
+
+  boxes->Answer(MessageBox::vbNo);
+  QTest::mouseClick(item->btnSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kUpdateQuestion});
+  EXPECT_EQ(item->txtName->text(), QStringLiteral("Gold ring"));
+
+  boxes->Clear();
+  boxes->Answer(MessageBox::vbYes);
+  gConnectionString = QStringLiteral("Provider=None;");
+  QTest::mouseClick(item->btnSave, Qt::LeftButton);
+  gConnectionString = connection;
+  EXPECT_EQ(boxes->Prompts(), (QStringList{kUpdateQuestion, kConnectionFailed}));
+  EXPECT_EQ(item->txtName->text(), QStringLiteral("Gold ring"));
+  EXPECT_TRUE(item->EditMode());
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM tblOrdersItem WHERE Code = 1")).toString(), QStringLiteral("Ring"));
+
+  boxes->Clear();
+  boxes->Answer(MessageBox::vbYes);
+  QTest::mouseClick(item->btnSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), (QStringList{kUpdateQuestion, kSaved}));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM tblOrdersItem WHERE Code = 1")).toString(), QStringLiteral("Gold ring"));
+  EXPECT_EQ(item->txtCode->text(), QStringLiteral("2"));  // the new-item state
+
+  // A code not in the catalogue: the new-item state with the next free code.
+  item->txtCode->setText(QStringLiteral("77"));
+  item->txtCode->setFocus();
+  QTest::keyClick(item->txtCode, Qt::Key_Return);
+  EXPECT_EQ(item->txtCode->text(), QStringLiteral("2"));
+  EXPECT_FALSE(item->EditMode());
+
+  // Three empty boxes: three messages, the focus in the name.
+  boxes->Clear();
+  item->txtCode->clear();
+  Fill(QString(), QString());
+  QTest::mouseClick(item->btnSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), (QStringList{kEmpty, kEmpty, kEmpty}));
+  EXPECT_EQ(QApplication::focusWidget(), item->txtName);
+  EXPECT_EQ(item->txtName->palette().color(QPalette::Base), frmOrders::kErrorColor);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrdersItem")).toInt(), 1);
+}
+
+TEST_F(CatalogueTest, PictureFileChosenOrCancelled) {
+  Open();
+  std::optional<QString> chosen = picture;
+  QString filter;
+  frmOrderItem::SetFileChooser([&](QWidget*, const QString& f) {
+    filter = f;
+    return chosen;
+  });
+  QTest::mouseClick(item->btnFilePath, Qt::LeftButton);
+  EXPECT_EQ(filter, QStringLiteral("All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf"));
+  EXPECT_EQ(item->txtPath->text(), picture);
+  EXPECT_FALSE(item->Image1->pixmap().isNull());
+
+  chosen.reset();
+  QTest::mouseClick(item->btnFilePath, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("Cancel was selected.")});
+  EXPECT_EQ(boxes->Boxes().first().Icon(), MessageBox::vbCritical);
+  EXPECT_EQ(item->txtPath->text(), picture);
+}
+
+// What the catalogue hands back to the order window.
+TEST_F(CatalogueTest, ChoiceHandedToTheOrderWindow) {
+  AddItem(4, picture, QStringLiteral("Ring"), 1);
+  window->SetPicCode(9);
+  window->SetPicPath(QStringLiteral("kept"));
+  Open();
+  item->txtCode->clear();
+  QTest::mouseClick(item->btnOK, Qt::LeftButton);  // no code: nothing handed over
+  EXPECT_EQ(window->PicCode(), 9);
+  EXPECT_EQ(window->PicPath(), QStringLiteral("kept"));
+
+  Open();
+  QTest::mouseClick(item->btnExit, Qt::LeftButton);
+  EXPECT_EQ(window->PicCode(), 9);
+
+  Open();
+  QTest::mouseClick(item->btnOK, Qt::LeftButton);
+  EXPECT_EQ(window->PicCode(), 4);
+  EXPECT_EQ(window->PicPath(), picture);
+  EXPECT_FALSE(item->isVisible());
+}
+
+}  // namespace
