@@ -173,7 +173,7 @@ frmSources::frmSources(QWidget* parent) : QWidget(parent) {
   }
   for (QLineEdit* box : ContactBoxes()) KeyFilter::Attach(box, FieldKind::Text, FieldOption::SelectAllOnFocus);
 
-  connect(TabStrip1, &QTabBar::tabBarClicked, this, &frmSources::TabStrip1_Click);
+  connect(TabStrip1, &QTabBar::currentChanged, this, &frmSources::TabStrip1_Click);
   connect(cmdNewCompany, &QPushButton::clicked, this, &frmSources::cmdNewCompany_Click);
   connect(cmdSaveCompany, &QPushButton::clicked, this, &frmSources::cmdSaveCompany_Click);
   connect(btnDelete, &QPushButton::clicked, this, &frmSources::btnDelete_Click);
@@ -421,9 +421,7 @@ void frmSources::TabStrip1_Click(int index) {
   if (index == 1 && supplierCounter_ == 0) {
     MessageBox::MsgBox(QStringLiteral("جهت مراجعه به اشخاص ابتدا شركت مرتبط با آنها را مشخص نماييد."),
                        MessageBox::vbCritical | kRtl);
-    // The bar selects the tab after the click: back to the first one once it has.
-    QMetaObject::invokeMethod(this, [this] { ShowTab(0); }, Qt::QueuedConnection);
-    ShowTab(0);
+    ShowTab(0);  // runs this handler again for the first tab
     return;
   }
   ShowTab(index);
