@@ -240,6 +240,11 @@ void frmCustomers::SetOpener(QWidget* opener, const QVariantMap& options) {
 
 void frmCustomers::SetParty(int id, const QString&, const QString&) { customerId_ = id; }
 
+void frmCustomers::done(int result) {
+  SenderForm = nullptr;
+  QDialog::done(result);
+}
+
 void frmCustomers::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) Form_Load();

@@ -49,6 +49,8 @@ class frmCustomers : public QDialog, public Openers::Dialog, public Openers::Par
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // However the window closes, the opener of this showing is forgotten.
+  void done(int result) override;
 
  private:
   void Form_Load();
