@@ -160,6 +160,8 @@ QString GetNewCustomerNo(QWidget* form) {
   }
 }
 
+QString PartyCodeNumberSql(db::Connection& connection) { return CodeNumber(connection); }
+
 bool PartyCodeTaken(db::Connection& connection, const QString& code, qint32 exceptCounter) {
   connection.LockTable(QStringLiteral("Types"));
   const QString trimmed = code.trimmed();

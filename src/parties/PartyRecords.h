@@ -64,6 +64,10 @@ QString FormatCustomerCode(const QString& number, const QString& pattern);
 // read (reported under "GetNewCustomerNo", against form when given).
 QString GetNewCustomerNo(QWidget* form = nullptr);
 
+// SQL of a party code's number: Types.Code with its dashes removed as a BIGINT, NULL
+// for a code that is no number (so no query fails on one).
+QString PartyCodeNumberSql(db::Connection& connection);
+
 // True when a customer or supplier other than exceptCounter holds the code (trimmed
 // texts compared). Checked under the Types lock: inside the caller's transaction.
 bool PartyCodeTaken(db::Connection& connection, const QString& code, qint32 exceptCounter = 0);

@@ -1,0 +1,63 @@
+#include "parties/PartyWidgets.h"
+
+#include "core/Numeric.h"
+#include "core/TextRoutines.h"
+#include "platform/Grid.h"
+
+namespace parties::ui {
+
+QLineEdit* NewBox(QWidget* parent, const char* name, const QString& toolTip) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  if (!toolTip.isEmpty()) box->setToolTip(toolTip);
+  return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  if (!toolTip.isEmpty()) button->setToolTip(toolTip);
+  return button;
+}
+
+QLabel* AddField(QGridLayout* grid, int row, int col, const QString& caption, QWidget* field, int span) {
+  auto* label = new QLabel(caption, grid->parentWidget());
+  label->setBuddy(field);
+  grid->addWidget(label, row, col);
+  grid->addWidget(field, row, col + 1, 1, span);
+  return label;
+}
+
+platform::Grid* NewList(QWidget* parent, const char* name) {
+  auto* grid = new platform::Grid(parent);
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->SetUserSort(true);
+  return grid;
+}
+
+void NumberRows(platform::Grid& grid) {
+  for (int row = grid.FixedRows(); row < grid.Rows(); ++row)
+    grid.SetTextMatrix(row, 0, QString::number(row - grid.FixedRows() + 1));
+}
+
+qint32 CellCounter(const platform::Grid& grid, int row, int col) {
+  if (row < grid.FixedRows() || row >= grid.Rows() || col >= grid.Cols()) return 0;
+  return Numeric::WholeNumber32(Numeric::NumericPrefix(MainModule::RemoveCommas(grid.TextMatrix(row, col))));
+}
+
+QString DateText(const QLineEdit* box) {
+  const QString text = box->displayText();
+  for (const QChar c : text)
+    if (c.isDigit()) return text;
+  return {};
+}
+
+void SetDateText(QLineEdit* box, const QString& text) {
+  const QString trimmed = text.trimmed();
+  box->setText(trimmed == kEmptyDate ? QString() : trimmed);
+}
+
+}  // namespace parties::ui
