@@ -1,12 +1,14 @@
 #include "management/RegisterWindows.h"
 
 #include "core/WindowRegistry.h"
+#include "management/frmSetUp.h"
 #include "management/frmUsers.h"
 
 namespace management {
 
 void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmUsers"), [] { return new frmUsers; });
+  WindowRegistry::Register(QStringLiteral("frmSetUp"), [] { return new frmSetUp; });
 }
 
 }  // namespace management
