@@ -8,6 +8,8 @@
 #include "core/ConnectionScope.h"
 #include "core/MessageBox.h"
 #include "core/mduPublicMethod_settings.h"
+#include "database/Connection.h"
+#include "database/ConnectionInfo.h"
 #include "platform/Settings.h"
 
 namespace MainModule {
@@ -94,6 +96,18 @@ QString BuildConnectionString(const QStringList& values, const QString& yearData
     joined += entry;
   }
   return joined;
+}
+
+bool YearCatalogueExists() {
+  const QString year = gYearDatabase.trimmed();
+  if (year.isEmpty()) return true;
+  const QString own = BuildConnectionString(ReadProviderValues(ProgramPath(QStringLiteral("Provider.txt")), 6), QString());
+  if (year.compare(db::ConnectionInfo::Parse(own).catalogue, Qt::CaseInsensitive) == 0) return true;
+  db::Connection connection;
+  connection.Open(own);
+  const bool exists = connection.CatalogueExists(year);
+  connection.Close();
+  return exists;
 }
 
 bool LoadPrimary() {

@@ -20,6 +20,12 @@ void LoadYearDatabase();
 // Reads Provider.txt and builds gConnectionString. On failure the error is reported
 // and logged (module "MainModule", routine "LoadPrimary") and false is returned.
 bool LoadPrimary();
+// False when Year/Year names a fiscal-year catalogue that this shop does not have
+// (opening it would make an empty one that nobody looks at); true when it is empty,
+// names the catalogue of Provider.txt, or names an existing catalogue. The catalogue
+// of Provider.txt is opened for the look-up (and made on a fresh installation).
+// Raises when Provider.txt cannot be read or the server refuses.
+bool YearCatalogueExists();
 // The connection string of the six values; Year/Year (when set and not the file's
 // catalogue) takes the catalogue's place. Raises on a short file or a bad value.
 QString BuildConnectionString(const QStringList& values, const QString& yearDatabase);

@@ -61,6 +61,25 @@ constexpr SettingResult ResultOf(SettingShape shape) {
   return SettingResult::Text;  // QString
 }
 
+// How the settings dialog writes a key from its control.
+enum class WrittenForm : quint8 {
+  NotShown,       // the dialog neither shows nor writes the key
+  Flag,           // check box: "1" ticked, "0" clear
+  FlagWithBlank,  // check box: " 1" / " 0"
+  Text,           // text box, leading and trailing blanks removed
+  RawText,        // text box as typed
+  Port,           // combo: 1-based position of the chosen entry, "0" when none
+  PortOrEmpty,    // combo: the same, "" when none
+  Number,         // text box read as a number (a box holding no number is refused)
+  Amount,         // text box with thousands separators: the plain number, "0" when empty
+  PositiveOr,     // text box: the number when above 0, else the row's choices text
+  PositiveOrRaw,  // the same, but the text as typed; a box holding no number is refused
+  ListLimit,      // "100 Percent" when the trimmed text is the number 0, else the trimmed text
+  Choice,         // option group: the chosen option's text; none chosen writes the last one
+  ChoiceOrNone,   // option group: the chosen option's text; none chosen writes nothing
+  Station,        // the station list: the chosen Stations.ID; none chosen writes nothing
+};
+
 struct SettingKey {
   QLatin1String app;
   QLatin1String section;
@@ -68,6 +87,12 @@ struct SettingKey {
   SettingShape shape;
   QLatin1String defaultText;  // "0" / "1" for flags
   QLatin1String getter;       // the mduPublicMethod getter or loader; empty for Kept rows
+  // The settings dialog's control (option groups: the options' names joined by "|"),
+  // the form it writes, and for Choice rows the texts of the options joined by "|"
+  // (PositiveOr rows: the text written when the number is not above 0).
+  QLatin1String control{};
+  WrittenForm form = WrittenForm::NotShown;
+  QLatin1String choices{};
 };
 
 namespace detail {
@@ -75,116 +100,124 @@ constexpr SettingKey Row(const char* section, const char* key, SettingShape shap
                          const char* getter, QLatin1String app = platform::kAppName) {
   return {app, QLatin1String(section), QLatin1String(key), shape, QLatin1String(defaultText), QLatin1String(getter)};
 }
+// The row as the settings dialog shows and writes it.
+constexpr SettingKey Shown(SettingKey row, const char* control, WrittenForm form, const char* choices = "") {
+  row.control = QLatin1String(control);
+  row.form = form;
+  row.choices = QLatin1String(choices);
+  return row;
+}
 using S = SettingShape;
+using F = WrittenForm;
 }  // namespace detail
 
 // clang-format off
 inline constexpr std::array kSettingKeys{
     // Number flags.
-    detail::Row("Tools", "IsResetFactorNo", detail::S::NumberFlag, "0", "IsResetFactorNo"),
-    detail::Row("SaleSetting", "BuySalePriceChecking", detail::S::NumberFlag, "0", "IsBuySalePriceChecking"),
-    detail::Row("SaleSetting", "SaleMonitor", detail::S::NumberFlag, "0", "IsSaleMonitor"),
-    detail::Row("IsActiveProfit", "Enable", detail::S::NumberFlag, "0", "IsActiveProfit"),
-    detail::Row("IsBackgroundChangeAutomate", "Enable", detail::S::NumberFlag, "0", "IsBackgroundChangeAutomate"),
-    detail::Row("IsActivePoolDisplay", "Enable", detail::S::NumberFlag, "0", "IsActivePoolDisplay"),
-    detail::Row("IsMorePrice", "Enable", detail::S::NumberFlag, "0", "IsMorePrice"),
-    detail::Row("IsActiveCallerID", "Enable", detail::S::NumberFlag, "0", "IsActiveCallerID"),
-    detail::Row("IsKeyboardRFID", "Enable", detail::S::NumberFlag, "0", "IsKeyboardRFID"),
-    detail::Row("IsActiveUSBCallerID", "Enable", detail::S::NumberFlag, "0", "IsActiveUSBCallerID"),
-    detail::Row("IsMandatoryCustomer", "Enable", detail::S::NumberFlag, "0", "IsMandatoryCustomer"),
-    detail::Row("MandatoryOption", "MandatoryRFCardPass", detail::S::NumberFlag, "0", "IsMandatoryRFCardPass"),
-    detail::Row("IsExistQty", "Enable", detail::S::NumberFlag, "0", "IsExistQty"),
-    detail::Row("PaymentPermission", "Enable", detail::S::NumberFlag, "0", "IsPaymentPermission"),
-    detail::Row("UseUserIDInSale", "Enable", detail::S::NumberFlag, "0", "IsUseUserIDInSale"),
-    detail::Row("IsActiveShift", "Enable", detail::S::NumberFlag, "0", "IsActiveShift"),
-    detail::Row("ActiveImportData", "Enable", detail::S::NumberFlag, "0", "IsActiveImportData"),
-    detail::Row("PrintFactor", "Enable", detail::S::NumberFlag, "0", "IsPrintFactor"),
-    detail::Row("GoodDefinition", "Enable", detail::S::NumberFlag, "0", "IsGoodDefinition"),
-    detail::Row("FreezCash", "Enable", detail::S::NumberFlag, "0", "IsFreezCash"),
-    detail::Row("Cash", "DisplayDailySale", detail::S::NumberFlag, "0", "IsDisplayDailySale"),
+    detail::Shown(detail::Row("Tools", "IsResetFactorNo", detail::S::NumberFlag, "0", "IsResetFactorNo"), "chkResetFactorNo", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "BuySalePriceChecking", detail::S::NumberFlag, "0", "IsBuySalePriceChecking"), "chkBuySalePriceChecking", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "SaleMonitor", detail::S::NumberFlag, "0", "IsSaleMonitor"), "chkSaleMonitor", detail::F::Flag),
+    detail::Shown(detail::Row("IsActiveProfit", "Enable", detail::S::NumberFlag, "0", "IsActiveProfit"), "chkProfit", detail::F::Flag),
+    detail::Shown(detail::Row("IsBackgroundChangeAutomate", "Enable", detail::S::NumberFlag, "0", "IsBackgroundChangeAutomate"), "chkBackgroundChange", detail::F::Flag),
+    detail::Shown(detail::Row("IsActivePoolDisplay", "Enable", detail::S::NumberFlag, "0", "IsActivePoolDisplay"), "chkActivePoolDisplay", detail::F::Flag),
+    detail::Shown(detail::Row("IsMorePrice", "Enable", detail::S::NumberFlag, "0", "IsMorePrice"), "chkMorePrice", detail::F::Flag),
+    detail::Shown(detail::Row("IsActiveCallerID", "Enable", detail::S::NumberFlag, "0", "IsActiveCallerID"), "chkIsActiveCallerID", detail::F::Flag),
+    detail::Shown(detail::Row("IsKeyboardRFID", "Enable", detail::S::NumberFlag, "0", "IsKeyboardRFID"), "chkKeyboardRFID", detail::F::Flag),
+    detail::Shown(detail::Row("IsActiveUSBCallerID", "Enable", detail::S::NumberFlag, "0", "IsActiveUSBCallerID"), "chkIsActiveUSBCallerID", detail::F::Flag),
+    detail::Shown(detail::Row("IsMandatoryCustomer", "Enable", detail::S::NumberFlag, "0", "IsMandatoryCustomer"), "chkMandatoryCustomer", detail::F::Flag),
+    detail::Shown(detail::Row("MandatoryOption", "MandatoryRFCardPass", detail::S::NumberFlag, "0", "IsMandatoryRFCardPass"), "chkMandatoryRFCardPass", detail::F::Flag),
+    detail::Shown(detail::Row("IsExistQty", "Enable", detail::S::NumberFlag, "0", "IsExistQty"), "chkExistQty", detail::F::Flag),
+    detail::Shown(detail::Row("PaymentPermission", "Enable", detail::S::NumberFlag, "0", "IsPaymentPermission"), "chkPaymentPermission", detail::F::Flag),
+    detail::Shown(detail::Row("UseUserIDInSale", "Enable", detail::S::NumberFlag, "0", "IsUseUserIDInSale"), "chkUseUserIDInSale", detail::F::Flag),
+    detail::Shown(detail::Row("IsActiveShift", "Enable", detail::S::NumberFlag, "0", "IsActiveShift"), "chkIsActiveShift", detail::F::Flag),
+    detail::Shown(detail::Row("ActiveImportData", "Enable", detail::S::NumberFlag, "0", "IsActiveImportData"), "chkActiveImportData", detail::F::Flag),
+    detail::Shown(detail::Row("PrintFactor", "Enable", detail::S::NumberFlag, "0", "IsPrintFactor"), "chkPrintFactor", detail::F::Flag),
+    detail::Shown(detail::Row("GoodDefinition", "Enable", detail::S::NumberFlag, "0", "IsGoodDefinition"), "chkGoodDefinition", detail::F::Flag),
+    detail::Shown(detail::Row("FreezCash", "Enable", detail::S::NumberFlag, "0", "IsFreezCash"), "chkFreezCash", detail::F::Flag),
+    detail::Shown(detail::Row("Cash", "DisplayDailySale", detail::S::NumberFlag, "0", "IsDisplayDailySale"), "chkDisplayDailySale", detail::F::FlagWithBlank),
     detail::Row("mnuParaSetup", "Enable", detail::S::NumberFlag, "0", "IsMnuParaSetup"),
-    detail::Row("ChequeAlarm", "Enable", detail::S::NumberFlag, "0", "IsChequeAlarm"),
+    detail::Shown(detail::Row("ChequeAlarm", "Enable", detail::S::NumberFlag, "0", "IsChequeAlarm"), "chkChequeAlarm", detail::F::Flag),
     detail::Row("mnuDelRight", "Enable", detail::S::NumberFlag, "0", "IsMnuDelRight"),
     detail::Row("MnuDelUp", "Enable", detail::S::NumberFlag, "0", "IsMnuDelUp"),
-    detail::Row("IsActiveCashDraw", "Enable", detail::S::NumberFlag, "0", "IsActiveCashDraw"),
-    detail::Row("SaleSetting", "ReturnCause", detail::S::NumberFlag, "0", "IsReturnCause"),
-    detail::Row("SaleSetting", "QRCode", detail::S::NumberFlag, "0", "IsQRCode"),
-    detail::Row("SaleSetting", "Rounding", detail::S::NumberFlag, "0", "IsRounding"),
-    detail::Row("Cash", "PrintSorvikFish", detail::S::NumberFlag, "0", "IsPrintSorvikFish"),
-    detail::Row("SystemSetting", "SearchByStock", detail::S::NumberFlag, "0", "IsSearchByStock"),
-    detail::Row("SaleSetting", "DisableDiscount", detail::S::NumberFlag, "0", "IsDisableDiscount"),
-    detail::Row("SaleSetting", "ItemLock", detail::S::NumberFlag, "0", "IsItemLock"),
-    detail::Row("SaleSetting", "FavoriteListDblClick", detail::S::NumberFlag, "1", "IsFavoriteListDblClick"),
-    detail::Row("SaleSetting", "ShowStock", detail::S::NumberFlag, "1", "IsShowStock"),
-    detail::Row("SalesNewForm", "Enable", detail::S::NumberFlag, "1", "IsSalesNewForm"),
-    detail::Row("BuyListAccess", "Enable", detail::S::NumberFlag, "1", "IsBuyListAccess"),
-    detail::Row("IsColorGoodList", "Enable", detail::S::NumberFlag, "1", "IsColorGoodList"),
-    detail::Row("LockReturnSale", "Enable", detail::S::NumberFlag, "1", "IsLockReturnSale"),
+    detail::Shown(detail::Row("IsActiveCashDraw", "Enable", detail::S::NumberFlag, "0", "IsActiveCashDraw"), "chkIsActiveCashDraw", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "ReturnCause", detail::S::NumberFlag, "0", "IsReturnCause"), "chkReturnCause", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "QRCode", detail::S::NumberFlag, "0", "IsQRCode"), "chkQRCode", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "Rounding", detail::S::NumberFlag, "0", "IsRounding"), "chkRounding", detail::F::Flag),
+    detail::Shown(detail::Row("Cash", "PrintSorvikFish", detail::S::NumberFlag, "0", "IsPrintSorvikFish"), "chkPrintSorvikFish", detail::F::Flag),
+    detail::Shown(detail::Row("SystemSetting", "SearchByStock", detail::S::NumberFlag, "0", "IsSearchByStock"), "chkSearchByStock", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "DisableDiscount", detail::S::NumberFlag, "0", "IsDisableDiscount"), "chkDisableDiscount", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "ItemLock", detail::S::NumberFlag, "0", "IsItemLock"), "chkItemLock", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "FavoriteListDblClick", detail::S::NumberFlag, "1", "IsFavoriteListDblClick"), "chkFavoriteListDblClick", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "ShowStock", detail::S::NumberFlag, "1", "IsShowStock"), "chkShowStock", detail::F::Flag),
+    detail::Shown(detail::Row("SalesNewForm", "Enable", detail::S::NumberFlag, "1", "IsSalesNewForm"), "chkNewFrmSale", detail::F::Flag),
+    detail::Shown(detail::Row("BuyListAccess", "Enable", detail::S::NumberFlag, "1", "IsBuyListAccess"), "chkBuyListAccess", detail::F::Flag),
+    detail::Shown(detail::Row("IsColorGoodList", "Enable", detail::S::NumberFlag, "1", "IsColorGoodList"), "chkIsColorGoodList", detail::F::Flag),
+    detail::Shown(detail::Row("LockReturnSale", "Enable", detail::S::NumberFlag, "1", "IsLockReturnSale"), "chkLockReturnSale", detail::F::Flag),
     // Numbers.
-    detail::Row("Tools", "GridHeight", detail::S::Number, "300", "GetGridHeight"),
-    detail::Row("IsActivePoolDisplay", "Line", detail::S::Number, "2", "GetPoolDisplayLine"),
-    detail::Row("IsActivePoolDisplay", "Delay", detail::S::Number, "5", "GetPoolDisplayDelay"),
+    detail::Shown(detail::Row("Tools", "GridHeight", detail::S::Number, "300", "GetGridHeight"), "txtGridHeight", detail::F::PositiveOr, "300"),
+    detail::Shown(detail::Row("IsActivePoolDisplay", "Line", detail::S::Number, "2", "GetPoolDisplayLine"), "opt1LinePoleDisplay|opt2LinePoleDisplay|opt3LinePoleDisplay", detail::F::ChoiceOrNone, "1|2|3"),
+    detail::Shown(detail::Row("IsActivePoolDisplay", "Delay", detail::S::Number, "5", "GetPoolDisplayDelay"), "txtPoleDisplayDelay", detail::F::PositiveOrRaw, "5"),
     detail::Row("BranchCode", "Code", detail::S::Number, "0", "GetBranchCode"),
     // Trimmed numbers.
-    detail::Row("QtySetting", "Decimal", detail::S::TrimmedNumber, "0", "GetQtyDecimals"),
-    detail::Row("QtySetting", "RoundNumberInProgram", detail::S::TrimmedNumber, "0", "GetRoundNumber"),
-    detail::Row("PortNo", "Pec", detail::S::TrimmedNumber, "0", "GetPecPort"),
-    detail::Row("PortNo", "Saman", detail::S::TrimmedNumber, "0", "GetSamanPort"),
-    detail::Row("PortNo", "Pasargad", detail::S::TrimmedNumber, "0", "GetPasargadPort"),
-    detail::Row("PortNo", "RFIDCard", detail::S::TrimmedNumber, "0", "GetRFIDCardPort"),
+    detail::Shown(detail::Row("QtySetting", "Decimal", detail::S::TrimmedNumber, "0", "GetQtyDecimals"), "txtDecimalPlaceInProgram", detail::F::Number),
+    detail::Shown(detail::Row("QtySetting", "RoundNumberInProgram", detail::S::TrimmedNumber, "0", "GetRoundNumber"), "txtRoundNumberInProgram", detail::F::Number),
+    detail::Shown(detail::Row("PortNo", "Pec", detail::S::TrimmedNumber, "0", "GetPecPort"), "cmbPecPos", detail::F::Port),
+    detail::Shown(detail::Row("PortNo", "Saman", detail::S::TrimmedNumber, "0", "GetSamanPort"), "cmbSamanPos", detail::F::Port),
+    detail::Shown(detail::Row("PortNo", "Pasargad", detail::S::TrimmedNumber, "0", "GetPasargadPort"), "cmbPasargadPos", detail::F::Port),
+    detail::Shown(detail::Row("PortNo", "RFIDCard", detail::S::TrimmedNumber, "0", "GetRFIDCardPort"), "cmbRFIDCard", detail::F::Port),
     // One flags.
-    detail::Row("MandatoryOption", "CustomerGrouping", detail::S::OneFlag, "0", "IsCustomerGrouping"),
-    detail::Row("MandatoryOption", "CustomerFriendship", detail::S::OneFlag, "0", "IsCustomerFriendship"),
-    detail::Row("MandatoryOption", "CanEditUser", detail::S::OneFlag, "1", "IsCanEditUser"),
-    detail::Row("Scale", "IsActiveMizan", detail::S::OneFlag, "0", "IsActiveMizan"),
-    detail::Row("SystemSetting", "AutoUpdate", detail::S::OneFlag, "0", "IsAutoUpdate"),
-    detail::Row("SystemSetting", "IsSerialEnable", detail::S::OneFlag, "0", "IsSerialEnable"),
-    detail::Row("Scale", "IsActiveTakin", detail::S::OneFlag, "0", "IsActiveTakin"),
-    detail::Row("Scale", "IsActiveSadr", detail::S::OneFlag, "0", "IsActiveSadr"),
-    detail::Row("FishSetting", "ISRial", detail::S::OneFlag, "1", "IsRial"),
+    detail::Shown(detail::Row("MandatoryOption", "CustomerGrouping", detail::S::OneFlag, "0", "IsCustomerGrouping"), "chkMandatoryAccGrouping", detail::F::Flag),
+    detail::Shown(detail::Row("MandatoryOption", "CustomerFriendship", detail::S::OneFlag, "0", "IsCustomerFriendship"), "chkMandatoryFriendship", detail::F::Flag),
+    detail::Shown(detail::Row("MandatoryOption", "CanEditUser", detail::S::OneFlag, "1", "IsCanEditUser"), "chkCanEditUser", detail::F::Flag),
+    detail::Shown(detail::Row("Scale", "IsActiveMizan", detail::S::OneFlag, "0", "IsActiveMizan"), "chkMizanNet", detail::F::Flag),
+    detail::Shown(detail::Row("SystemSetting", "AutoUpdate", detail::S::OneFlag, "0", "IsAutoUpdate"), "chkAutoUpdate", detail::F::Flag),
+    detail::Shown(detail::Row("SystemSetting", "IsSerialEnable", detail::S::OneFlag, "0", "IsSerialEnable"), "chkSerial", detail::F::Flag),
+    detail::Shown(detail::Row("Scale", "IsActiveTakin", detail::S::OneFlag, "0", "IsActiveTakin"), "chkTakinNet", detail::F::Flag),
+    detail::Shown(detail::Row("Scale", "IsActiveSadr", detail::S::OneFlag, "0", "IsActiveSadr"), "chkSadrScale", detail::F::Flag),
+    detail::Shown(detail::Row("FishSetting", "ISRial", detail::S::OneFlag, "1", "IsRial"), "optRialToman(0)|optRialToman(1)", detail::F::Choice, "1|2"),
     // One-or-zero.
-    detail::Row("PortNo", "SendFactor", detail::S::OneOrZero, "0", "GetSendFactor"),
-    detail::Row("PortNo", "SendDailySale", detail::S::OneOrZero, "0", "GetSendDailySale"),
-    detail::Row("PortNo", "SendDailySaleUserGroup", detail::S::OneOrZero, "0", "GetSendDailySaleUserGroup"),
-    detail::Row("PortNo", "SMSFactorCustomer", detail::S::OneOrZero, "0", "GetSMSFactorCustomer"),
-    detail::Row("PortNo", "SMSCustomer", detail::S::OneOrZero, "0", "GetSMSCustomer"),
-    detail::Row("PortNo", "SMSBirthday", detail::S::OneOrZero, "0", "GetSMSBirthday"),
-    detail::Row("PortNo", "SMSBirthdayAfter", detail::S::OneOrZero, "0", "GetSMSBirthdayAfter"),
-    detail::Row("PortNo", "EmailBirthday", detail::S::OneOrZero, "0", "GetEmailBirthday"),
+    detail::Shown(detail::Row("PortNo", "SendFactor", detail::S::OneOrZero, "0", "GetSendFactor"), "chkSMSFactor", detail::F::Flag),
+    detail::Shown(detail::Row("PortNo", "SendDailySale", detail::S::OneOrZero, "0", "GetSendDailySale"), "chkSMSDailySale", detail::F::Flag),
+    detail::Shown(detail::Row("PortNo", "SendDailySaleUserGroup", detail::S::OneOrZero, "0", "GetSendDailySaleUserGroup"), "chkSMSDailyUserGroup", detail::F::Flag),
+    detail::Shown(detail::Row("PortNo", "SMSFactorCustomer", detail::S::OneOrZero, "0", "GetSMSFactorCustomer"), "chkSMSFactorCustomer", detail::F::Flag),
+    detail::Shown(detail::Row("PortNo", "SMSCustomer", detail::S::OneOrZero, "0", "GetSMSCustomer"), "chkSMSCustomer", detail::F::Flag),
+    detail::Shown(detail::Row("PortNo", "SMSBirthday", detail::S::OneOrZero, "0", "GetSMSBirthday"), "chkSMSBirthday", detail::F::Flag),
+    detail::Shown(detail::Row("PortNo", "SMSBirthdayAfter", detail::S::OneOrZero, "0", "GetSMSBirthdayAfter"), "chkSMSBirthdayAfter", detail::F::Flag),
+    detail::Shown(detail::Row("PortNo", "EmailBirthday", detail::S::OneOrZero, "0", "GetEmailBirthday"), "chkEmailBirthday", detail::F::Flag),
     // Trimmed ones.
-    detail::Row("BarcodeReader", "Model", detail::S::TrimmedOne, "0", "IsBarcodeReaderSerial"),
-    detail::Row("QtySetting", "Model", detail::S::TrimmedOne, "0", "IsQtyModel"),
-    detail::Row("AskQty", "Type", detail::S::TrimmedOne, "0", "IsAskQty"),
-    detail::Row("BarcodeExistance", "Alarm", detail::S::TrimmedOne, "0", "IsBarcodeExistanceAlarm"),
+    detail::Shown(detail::Row("BarcodeReader", "Model", detail::S::TrimmedOne, "0", "IsBarcodeReaderSerial"), "chkSBarcodeReader", detail::F::Flag),
+    detail::Shown(detail::Row("QtySetting", "Model", detail::S::TrimmedOne, "0", "IsQtyModel"), "chkQtySetting", detail::F::Flag),
+    detail::Shown(detail::Row("AskQty", "Type", detail::S::TrimmedOne, "0", "IsAskQty"), "chkAskQty", detail::F::Flag),
+    detail::Shown(detail::Row("BarcodeExistance", "Alarm", detail::S::TrimmedOne, "0", "IsBarcodeExistanceAlarm"), "chkAlarm", detail::F::Flag),
     // Texts, blanks kept.
-    detail::Row("PortNo", "SMSSendType", detail::S::Text, "", "GetSMSSendType"),
-    detail::Row("PortNo", "SMSFactorCustomerType", detail::S::Text, "", "GetSMSFactorCustomerType"),
-    detail::Row("PortNo", "SendTel", detail::S::Text, "", "GetSendTel"),
-    detail::Row("PortNo", "SendDailySaleTel", detail::S::Text, "", "GetSendDailySaleTel"),
-    detail::Row("PortNo", "SendDailySaleTelUserGroup", detail::S::Text, "", "GetSendDailySaleTelUserGroup"),
-    detail::Row("PortNo", "SMSBirthdayDayBefor", detail::S::Text, "0", "GetSMSBirthdayDayBefore"),
-    detail::Row("PortNo", "SMSBirthdayDayAfter", detail::S::Text, "0", "GetSMSBirthdayDayAfter"),
+    detail::Shown(detail::Row("PortNo", "SMSSendType", detail::S::Text, "", "GetSMSSendType"), "optSMSGSM|optSMSWeb", detail::F::Choice, "GSM|WEB"),
+    detail::Shown(detail::Row("PortNo", "SMSFactorCustomerType", detail::S::Text, "", "GetSMSFactorCustomerType"), "optSendRecievedPrice|optSendDocSum", detail::F::Choice, "RecievedPrice|DocSum"),
+    detail::Shown(detail::Row("PortNo", "SendTel", detail::S::Text, "", "GetSendTel"), "txtSMSFactor", detail::F::Text),
+    detail::Shown(detail::Row("PortNo", "SendDailySaleTel", detail::S::Text, "", "GetSendDailySaleTel"), "txtSMSDailySale", detail::F::Text),
+    detail::Shown(detail::Row("PortNo", "SendDailySaleTelUserGroup", detail::S::Text, "", "GetSendDailySaleTelUserGroup"), "txtSMSDailySaleUserGroup", detail::F::Text),
+    detail::Shown(detail::Row("PortNo", "SMSBirthdayDayBefor", detail::S::Text, "0", "GetSMSBirthdayDayBefore"), "txtSMSBirthday", detail::F::RawText),
+    detail::Shown(detail::Row("PortNo", "SMSBirthdayDayAfter", detail::S::Text, "0", "GetSMSBirthdayDayAfter"), "txtSMSBirthdayAfter", detail::F::RawText),
     // Trimmed texts.
-    detail::Row("LinkedServer", "ServerName", detail::S::TrimmedText, "", "GetLinkedServerName"),
-    detail::Row("LinkedServer", "Database", detail::S::TrimmedText, "", "GetLinkedServerDatabase"),
-    detail::Row("CustomerSetting", "CodePattern", detail::S::TrimmedText, "", "GetCustomerCodePattern"),
-    detail::Row("PortNo", "No", detail::S::TrimmedText, "0", "GetPortNo"),
-    detail::Row("PortNo", "No2", detail::S::TrimmedText, "0", "GetPortNo2"),
-    detail::Row("IsActivePoolDisplay", "Port", detail::S::TrimmedText, "1", "GetPoolDisplayPort"),
-    detail::Row("PortNo", "GSMModem", detail::S::TrimmedText, "1", "GetGSMModemPort"),
+    detail::Shown(detail::Row("LinkedServer", "ServerName", detail::S::TrimmedText, "", "GetLinkedServerName"), "txtLinkedServerName", detail::F::Text),
+    detail::Shown(detail::Row("LinkedServer", "Database", detail::S::TrimmedText, "", "GetLinkedServerDatabase"), "txtLinkedDatabaseName", detail::F::Text),
+    detail::Shown(detail::Row("CustomerSetting", "CodePattern", detail::S::TrimmedText, "", "GetCustomerCodePattern"), "txtCustomerCodePattern", detail::F::Text),
+    detail::Shown(detail::Row("PortNo", "No", detail::S::TrimmedText, "0", "GetPortNo"), "cmbPoleDisplay", detail::F::Port),
+    detail::Shown(detail::Row("PortNo", "No2", detail::S::TrimmedText, "0", "GetPortNo2"), "cmbCallerID", detail::F::Port),
+    detail::Shown(detail::Row("IsActivePoolDisplay", "Port", detail::S::TrimmedText, "1", "GetPoolDisplayPort"), "cmbCustomerDisplayPort", detail::F::PortOrEmpty),
+    detail::Shown(detail::Row("PortNo", "GSMModem", detail::S::TrimmedText, "1", "GetGSMModemPort"), "cmbGSMModemPort", detail::F::Port),
     // Special getters and the loaders of the shared state.
     detail::Row("Year", "Year", detail::S::TrimmedText, "", "LoadYearDatabase"),
-    detail::Row("LimitListQty", "Qty", detail::S::ListLimit, " 100 ", "LoadListLimit"),
-    detail::Row("SalesAddToListQty", "Qty", detail::S::Number, "0", "LoadSalesAddToListQty"),
-    detail::Row("Cardex", "Enable", detail::S::Number, "0", "LoadCardex"),
-    detail::Row("IsActivePort", "Enable", detail::S::NumberFlag, "0", "LoadIsActivePort"),
-    detail::Row("SaleSetting", "SearchCustomer", detail::S::NumberFlag, "1", "LoadSearchCustomer"),
-    detail::Row("SaleSetting", "SearchSupplier", detail::S::NumberFlag, "1", "LoadSearchSupplier"),
-    detail::Row("IsActiveCallerID", "Model", detail::S::CallerIDModel, "0", "IsCallerIDOtherModel"),
-    detail::Row("PrinterPort", "USB", detail::S::PrinterPortUSB, "True", "IsPrinterPortUSB"),
-    detail::Row("DoublePrinter", "Value", detail::S::StrictWhole, "0", "GetDoublePrinter"),
-    detail::Row("MandatoryOption", "FactorSalePrice", detail::S::StrictReal, "0", "GetFactorSalePrice"),
-    detail::Row("LinkedServer", "ActiveLinkedSystem", detail::S::StrictWhole, "0", "GetActiveLinkedSystem"),
+    detail::Shown(detail::Row("LimitListQty", "Qty", detail::S::ListLimit, " 100 ", "LoadListLimit"), "txtLimitQty", detail::F::ListLimit),
+    detail::Shown(detail::Row("SalesAddToListQty", "Qty", detail::S::Number, "0", "LoadSalesAddToListQty"), "chkAdditionalQty", detail::F::Flag),
+    detail::Shown(detail::Row("Cardex", "Enable", detail::S::Number, "0", "LoadCardex"), "chkRptCrdFrmBuyUpd", detail::F::Flag),
+    detail::Shown(detail::Row("IsActivePort", "Enable", detail::S::NumberFlag, "0", "LoadIsActivePort"), "chkIsActivePort", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "SearchCustomer", detail::S::NumberFlag, "1", "LoadSearchCustomer"), "chkSearchCustomer", detail::F::Flag),
+    detail::Shown(detail::Row("SaleSetting", "SearchSupplier", detail::S::NumberFlag, "1", "LoadSearchSupplier"), "chkSearchSupplier", detail::F::Flag),
+    detail::Shown(detail::Row("IsActiveCallerID", "Model", detail::S::CallerIDModel, "0", "IsCallerIDOtherModel"), "optTK102U|optTK104U", detail::F::Choice, "TK102U|TK104U"),
+    detail::Shown(detail::Row("PrinterPort", "USB", detail::S::PrinterPortUSB, "True", "IsPrinterPortUSB"), "optPrinterPort(0)|optPrinterPort(1)", detail::F::Choice, "True|False"),
+    detail::Shown(detail::Row("DoublePrinter", "Value", detail::S::StrictWhole, "0", "GetDoublePrinter"), "rdoFishCount(0)|rdoFishCount(1)|rdoFishCount(2)", detail::F::Choice, "0|1|2"),
+    detail::Shown(detail::Row("MandatoryOption", "FactorSalePrice", detail::S::StrictReal, "0", "GetFactorSalePrice"), "txtFactorSalePrice", detail::F::Amount),
+    detail::Shown(detail::Row("LinkedServer", "ActiveLinkedSystem", detail::S::StrictWhole, "0", "GetActiveLinkedSystem"), "chkActiveLinkedSystem", detail::F::Flag),
     // Kept by their own windows: no getter.
     detail::Row("UserInfo", "UserID", detail::S::Kept, "", ""),
     detail::Row("UserInfo", "UserName", detail::S::Kept, "", ""),
@@ -195,7 +228,7 @@ inline constexpr std::array kSettingKeys{
     detail::Row("PortNo", "LastDateSendSMS", detail::S::Kept, "", ""),
     detail::Row("PortNo", "LastDateSendSMSUserGroup", detail::S::Kept, "", ""),
     detail::Row("Tools", "frmSaledgGoodsColOrder", detail::S::Kept, "1", ""),
-    detail::Row("UserProfile", "UserProfile", detail::S::Kept, "1", ""),
+    detail::Shown(detail::Row("UserProfile", "UserProfile", detail::S::Kept, "1", ""), "lstCash", detail::F::Station),
     detail::Row("FC", "ShowPrice", detail::S::Kept, "", "", platform::kBranchAppName),
 };
 // clang-format on

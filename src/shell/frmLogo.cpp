@@ -61,6 +61,11 @@ bool frmLogo::Form_Load() {
              QStringLiteral("اخطار!"));
       return false;
     }
+    if (!MainModule::YearCatalogueExists()) {
+      MsgBox(QStringLiteral("بانک اطلاعاتي سال مالي ") + MainModule::gYearDatabase.trimmed() + QStringLiteral(" وجود ندارد"),
+             vbInformation + vbMsgBoxRight + vbMsgBoxRtlReading, QStringLiteral("اخطار!"));
+      return false;
+    }
     Timer1->start();
     return true;
   } catch (const platform::RuntimeError& error) {

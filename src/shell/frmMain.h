@@ -59,6 +59,13 @@ class frmMain : public QMainWindow {
   bool ExitApplication(bool confirm);
   // The cash drawer, as the main menu's item opens it (other windows' keys call it by name).
   Q_INVOKABLE void mnuOpenCash_Click();
+  // After the settings dialog saved: the cash-drawer button and the payment items
+  // follow their settings read anew, the status bar is rewritten when the station
+  // changed, the window is laid out again and captioned with the shop name.
+  Q_INVOKABLE void ApplySavedSettings(bool stationChanged);
+  // The background source picture from a file (the settings dialog's chooser);
+  // false when the file is no picture, and the picture is kept.
+  Q_INVOKABLE bool LoadBackgroundPicture(const QString& path);
   // Test seam: replaces ending the companions and the process; empty restores it.
   using ProcessEnder = std::function<void()>;
   static void SetProcessEnder(ProcessEnder ender);

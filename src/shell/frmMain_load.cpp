@@ -227,3 +227,22 @@ void frmMain::MDIForm_Activate() {
   QWidget* active = mdiArea_->activeSubWindow() ? mdiArea_->activeSubWindow()->widget() : nullptr;
   gActiveForm = active ? active : this;
 }
+
+void frmMain::ApplySavedSettings(bool stationChanged) {
+  if (QAction* drawer = Button(QStringLiteral("cmdCashDraw"))) drawer->setEnabled(mduPublicMethod::IsActiveCashDraw());
+  const bool payments = mduPublicMethod::IsPaymentPermission();
+  SetItemEnabled(QStringLiteral("mnuPayComplete"), payments);
+  SetItemEnabled(QStringLiteral("mnuPay"), payments);
+  if (stationChanged) SetStatusBarItem(QString());
+  MDIForm_Resize();
+  SetTitle();
+}
+
+bool frmMain::LoadBackgroundPicture(const QString& path) {
+  QImageReader reader(path);
+  const QImage picture = reader.read();
+  if (picture.isNull()) return false;
+  picOriginal_ = QPixmap::fromImage(picture);
+  MDIForm_Resize();
+  return true;
+}

@@ -1,0 +1,152 @@
+#include "management/NewYear.h"
+
+#include <QSet>
+
+#include "database/ConnectionInfo.h"
+#include "database/Numbering.h"
+#include "database/Procedure.h"
+#include "platform/ErrObject.h"
+
+namespace NewYear {
+
+namespace {
+
+[[noreturn]] void Raise(const QString& description) {
+  throw platform::RuntimeError(platform::errnum::kInvalidArgument, description, QStringLiteral("NewYear"));
+}
+
+QStringList Columns(db::Connection& connection, const QString& table) {
+  const db::RecordsetPtr rs = connection.Execute(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+  QStringList names;
+  for (const QString& name : rs->FieldNames()) names << name.toLower();
+  return names;
+}
+
+bool HasTable(db::Connection& connection, const QString& catalogue, const QString& table) {
+  if (connection.GetBackend() == db::Backend::SQLite) {
+    const QString master = catalogue.compare(connection.Catalogue(), Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("sqlite_master")
+                               : catalogue + QStringLiteral(".sqlite_master");
+    return connection
+               .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE type = 'table' AND lower(name) = lower(?)").arg(master),
+                       {table})
+               .toInt() > 0;
+  }
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ? AND "
+                                    "table_name = ?"),
+                     {catalogue.toLower(), table.toLower()})
+             .toInt() > 0;
+}
+
+template <class Body>
+void InTransaction(db::Connection& connection, Body body) {
+  connection.BeginTrans();
+  try {
+    body();
+    connection.CommitTrans();
+  } catch (...) {
+    try {
+      connection.RollbackTrans();
+    } catch (const platform::RuntimeError&) {
+      // The session closes and rolls back what is left.
+    }
+    throw;
+  }
+}
+
+void RequireAttached(db::Connection& target, const QString& current) {
+  if (!db::IsPlainCatalogueName(current) || !target.AttachCatalogue(current))
+    Raise(QStringLiteral("The catalogue %1 cannot be read").arg(current));
+}
+
+}  // namespace
+
+const QStringList& FixedTables() {
+  static const QStringList tables = {
+      QStringLiteral("Code_Parameters"), QStringLiteral("Company"),         QStringLiteral("CostDocs"),
+      QStringLiteral("Sentences"),       QStringLiteral("Display"),         QStringLiteral("Goods"),
+      QStringLiteral("Price_History"),   QStringLiteral("Stations"),        QStringLiteral("Stock"),
+      QStringLiteral("Supplier_Std"),    QStringLiteral("tblCenterBranches"), QStringLiteral("tblAccountingGroup"),
+      QStringLiteral("tblCustomerGroup"), QStringLiteral("Types"),          QStringLiteral("TypesCounter"),
+      QStringLiteral("TypesLink"),       QStringLiteral("Users"),           QStringLiteral("tblRelatedCode"),
+      QStringLiteral("tblPaymentType"),  QStringLiteral("tblShift"),        QStringLiteral("tblUser"),
+      QStringLiteral("tblWarehouse"),    QStringLiteral("Set"),             QStringLiteral("SetItem"),
+  };
+  return tables;
+}
+
+QString WithCatalogue(const QString& connectionString, const QString& catalogue) {
+  if (!db::IsPlainCatalogueName(catalogue)) Raise(QStringLiteral("'%1' is not a plain database name").arg(catalogue));
+  QStringList parts = connectionString.split(u';');
+  bool replaced = false;
+  for (QString& part : parts) {
+    if (part.trimmed().startsWith(QStringLiteral("Initial Catalog"), Qt::CaseInsensitive)) {
+      part = QStringLiteral("Initial Catalog=") + catalogue;
+      replaced = true;
+    }
+  }
+  if (!replaced) Raise(QStringLiteral("The connection string names no catalogue"));
+  return parts.join(u';');
+}
+
+void CreateCatalogue(const QString& newConnectionString) {
+  // Opening a catalogue makes it and runs every schema step.
+  db::Connection connection;
+  connection.Open(newConnectionString);
+  connection.Close();
+}
+
+QStringList CopyFixedData(db::Connection& target, const QString& currentCatalogue,
+                          const std::function<void(const QString&)>& progress) {
+  RequireAttached(target, currentCatalogue);
+  QStringList copied;
+  InTransaction(target, [&] {
+    for (const QString& table : FixedTables()) {
+      if (progress) progress(table);
+      if (!HasTable(target, target.Catalogue(), table) || !HasTable(target, currentCatalogue, table)) continue;
+      const QString source = currentCatalogue + u'.' + table;
+      const QSet<QString> sourceColumns = [&] {
+        const QStringList names = Columns(target, source);
+        return QSet<QString>(names.begin(), names.end());
+      }();
+      QStringList shared;
+      for (const QString& column : Columns(target, table))
+        if (sourceColumns.contains(column)) shared << column;
+      target.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+      const QString list = shared.join(QStringLiteral(", "));
+      target.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table, list, source));
+      if (target.GetBackend() == db::Backend::PostgreSQL && shared.contains(QStringLiteral("id"))) {
+        // An identity column goes on after the copied keys.
+        target.Execute(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1.%2', 'id'), "
+                                      "COALESCE((SELECT MAX(ID) FROM %2), 0) + 1, false)")
+                           .arg(target.Catalogue().toLower(), table.toLower()));
+      }
+      copied << table;
+    }
+  });
+  return copied;
+}
+
+void WriteOpeningStock(db::Connection& target, const QString& currentCatalogue, const QString& today) {
+  RequireAttached(target, currentCatalogue);
+  InTransaction(target, [&] {
+    for (const auto& [transType, positive] : {std::pair{1, true}, std::pair{4, false}}) {
+      const QString filter = positive ? QStringLiteral("Stock > 0") : QStringLiteral("Stock < 0");
+      const qint64 count =
+          target.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1.Stock WHERE %2").arg(currentCatalogue, filter)).toLongLong();
+      if (count == 0) continue;
+      const qint64 code = db::TakeNextNumber(target, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+      target.Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, DocTime, "
+                                    "DocSum, Discount, UserID, Note) VALUES (?, ?, ?, 0, ?, '00:00', 0, 0, 1, ?)"),
+                     {code, QString::number(code), transType, today, QStringLiteral("فاکتور ابتداي دوره")});
+      target.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Discount) "
+                                    "SELECT ?, Barcode, %1, 0, 0 FROM %2.Stock WHERE %3 ORDER BY Barcode")
+                         .arg(positive ? QStringLiteral("Stock") : QStringLiteral("-Stock"), currentCatalogue, filter),
+                     {code});
+    }
+    db::CallProcedure(target, QStringLiteral("sp_StockRepairAll"));
+  });
+}
+
+}  // namespace NewYear
