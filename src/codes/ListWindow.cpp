@@ -1,8 +1,10 @@
 #include "codes/ListWindow.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -38,6 +40,8 @@ ListControls BuildListWindow(QWidget* window, const QStringList& searchItems, in
   c.Grid1 = new platform::Grid(window);
   c.Grid1->setObjectName(QStringLiteral("Grid1"));
   c.Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  c.Grid1->setMinimumSize(620, 300);
+  c.Grid1->horizontalHeader()->setStretchLastSection(true);
   c.cmdNew = NewButton(window, "cmdNew", QStringLiteral("جديد"));
   c.cmdEdit = NewButton(window, "cmdEdit", QStringLiteral("ويرايش"));
   c.cmdDel = NewButton(window, "cmdDel", QStringLiteral("حذف"));
@@ -78,6 +82,8 @@ void ShowList(platform::Grid& grid, MyClass& list, const db::RecordsetPtr& rows,
     grid.SetColAlignment(col + 1, Qt::AlignRight | Qt::AlignVCenter);
   }
   if (numberRows) NumberRows(grid);
+  grid.resizeColumnsToContents();
+  for (int col = 1; col < grid.Cols(); ++col) grid.SetColWidth(col, std::max(grid.ColWidth(col), 80));
   if (grid.Rows() > 1) grid.SetRowCol(1, 1);
   grid.viewport()->update();
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ frmRelatedPara::frmRelatedPara(QWidget* parent) : QDialog(parent) {
     box->setFocusPolicy(Qt::NoFocus);
     auto* button = codes::NewButton(levels, "", QStringLiteral("..."));
     button->setObjectName(QStringLiteral("cmd") + n);
+    button->setFixedWidth(36);
     button->setToolTip(QStringLiteral("انتخاب"));
     lbl[static_cast<size_t>(k)] = label;
     txt[static_cast<size_t>(k)] = box;
@@ -162,7 +164,7 @@ void frmRelatedPara::Form_Load() {
   dgvGoods->SetColWidth(0, 30);
   dgvGoods->SetColWidth(1, 130);
   dgvGoods->SetColWidth(2, 110);
-  dgvGoods->SetColWidth(3, 220);
+  dgvGoods->horizontalHeader()->setStretchLastSection(true);
   cmdSave->setEnabled(true);
 }
 
