@@ -29,7 +29,7 @@ QLineEdit* NewBox(QWidget* parent, const char* name) {
   return box;
 }
 
-ListControls BuildListWindow(QWidget* window, const QStringList& searchItems, int chosen) {
+ListControls BuildListWindow(QWidget* window, const QStringList& searchItems, int chosen, const ListHandlers& handlers) {
   ListControls c;
   c.cmbSearch = new QComboBox(window);
   c.cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
@@ -60,6 +60,17 @@ ListControls BuildListWindow(QWidget* window, const QStringList& searchItems, in
   layout->addWidget(c.Grid1, 1, 0);
   layout->addLayout(buttons, 2, 0);
   KeyFilter::Attach(c.txtSearch, FieldKind::Text, FieldOption::PersianKeyboard);
+
+  QObject::connect(c.txtSearch, &QLineEdit::textChanged, window, handlers.search);
+  QObject::connect(c.cmbSearch, &QComboBox::currentIndexChanged, window, handlers.search);
+  QObject::connect(c.cmdNew, &QPushButton::clicked, window, handlers.add);
+  QObject::connect(c.cmdEdit, &QPushButton::clicked, window, handlers.edit);
+  QObject::connect(c.cmdDel, &QPushButton::clicked, window, handlers.remove);
+  QObject::connect(c.cmdExit, &QPushButton::clicked, window, handlers.exit);
+  QPushButton* edit = c.cmdEdit;
+  QObject::connect(c.Grid1, &platform::Grid::DblClick, window, [edit, handler = handlers.edit] {
+    if (edit->isEnabled()) handler();
+  });
   return c;
 }
 

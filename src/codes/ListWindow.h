@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/MyClass.h"
 
@@ -35,8 +36,18 @@ struct ListControls {
   QPushButton* cmdDel = nullptr;
   QPushButton* cmdExit = nullptr;
 };
-// Builds them laid out in the window; the combo holds the items with the given one chosen.
-ListControls BuildListWindow(QWidget* window, const QStringList& searchItems, int chosen);
+// What the controls run: the search (a change of the text or of the field), the four
+// buttons, and Edit again on a double click in the grid while it is enabled.
+struct ListHandlers {
+  std::function<void()> search;
+  std::function<void()> add;
+  std::function<void()> edit;
+  std::function<void()> remove;
+  std::function<void()> exit;
+};
+// Builds them laid out in the window and connected to the handlers; the combo holds
+// the items with the given one chosen.
+ListControls BuildListWindow(QWidget* window, const QStringList& searchItems, int chosen, const ListHandlers& handlers);
 
 // Closes the window, or the sub-window of the main window's area that holds it.
 void CloseWindow(QWidget* window);

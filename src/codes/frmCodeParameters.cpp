@@ -47,7 +47,10 @@ frmCodeParameters::frmCodeParameters(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("تعريف سطوح گروهبندي کالا"));
   setLayoutDirection(Qt::RightToLeft);
 
-  const codes::ListControls controls = codes::BuildListWindow(this, {kByName, kByLatinName}, 1);
+  const codes::ListControls controls = codes::BuildListWindow(
+      this, {kByName, kByLatinName}, 1,
+      {[this] { txtSearch_Change(); }, [this] { cmdNew_Click(); }, [this] { cmdEdit_Click(); },
+       [this] { cmdDel_Click(); }, [this] { cmdExit_Click(); }});
   cmbSearch = controls.cmbSearch;
   txtSearch = controls.txtSearch;
   Grid1 = controls.Grid1;
@@ -57,15 +60,6 @@ frmCodeParameters::frmCodeParameters(QWidget* parent) : QWidget(parent) {
   cmdExit = controls.cmdExit;
   resize(720, 420);
 
-  connect(txtSearch, &QLineEdit::textChanged, this, &frmCodeParameters::txtSearch_Change);
-  connect(cmbSearch, &QComboBox::currentIndexChanged, this, &frmCodeParameters::txtSearch_Change);
-  connect(cmdNew, &QPushButton::clicked, this, &frmCodeParameters::cmdNew_Click);
-  connect(cmdEdit, &QPushButton::clicked, this, &frmCodeParameters::cmdEdit_Click);
-  connect(cmdDel, &QPushButton::clicked, this, &frmCodeParameters::cmdDel_Click);
-  connect(cmdExit, &QPushButton::clicked, this, &frmCodeParameters::cmdExit_Click);
-  connect(Grid1, &platform::Grid::DblClick, this, [this] {
-    if (cmdEdit->isEnabled()) cmdEdit_Click();
-  });
   MessageBox::FormInit(this);
 }
 

@@ -61,7 +61,10 @@ frmParameters::frmParameters(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("نام محصول"));
   setLayoutDirection(Qt::RightToLeft);
 
-  const codes::ListControls controls = codes::BuildListWindow(this, SearchItems(), 1);
+  const codes::ListControls controls = codes::BuildListWindow(
+      this, SearchItems(), 1,
+      {[this] { txtSearch_Change(); }, [this] { cmdNew_Click(); }, [this] { cmdEdit_Click(); },
+       [this] { cmdDel_Click(); }, [this] { cmdExit_Click(); }});
   cmbSearch = controls.cmbSearch;
   txtSearch = controls.txtSearch;
   Grid1 = controls.Grid1;
@@ -72,15 +75,6 @@ frmParameters::frmParameters(QWidget* parent) : QWidget(parent) {
   Grid1->SetUserSort(true);
   resize(680, 420);
 
-  connect(txtSearch, &QLineEdit::textChanged, this, &frmParameters::txtSearch_Change);
-  connect(cmbSearch, &QComboBox::currentIndexChanged, this, &frmParameters::txtSearch_Change);
-  connect(cmdNew, &QPushButton::clicked, this, &frmParameters::cmdNew_Click);
-  connect(cmdEdit, &QPushButton::clicked, this, &frmParameters::cmdEdit_Click);
-  connect(cmdDel, &QPushButton::clicked, this, &frmParameters::cmdDel_Click);
-  connect(cmdExit, &QPushButton::clicked, this, &frmParameters::cmdExit_Click);
-  connect(Grid1, &platform::Grid::DblClick, this, [this] {
-    if (cmdEdit->isEnabled()) cmdEdit_Click();
-  });
   connect(Grid1, &platform::Grid::AfterSort, this, [this] {
     try {
       codes::NumberRows(*Grid1);
