@@ -36,7 +36,9 @@ bool InTransaction(db::Connection& connection, Body body) {
 
 qint64 Number(const QVariant& value) { return value.isValid() && !value.isNull() ? value.toLongLong() : 0; }
 
-LevelNumbers ReadNumbers(db::Connection& connection, int program) {
+}  // namespace
+
+LevelNumbers NextLevelNumbers(db::Connection& connection, int program) {
   const QString family = FamilyCondition(program);
   LevelNumbers numbers;
   numbers.typeNo = std::max<qint64>(
@@ -47,6 +49,8 @@ LevelNumbers ReadNumbers(db::Connection& connection, int program) {
   numbers.counter = Number(connection.Scalar(QStringLiteral("SELECT MAX(Counter) FROM Code_Parameters"))) + 1;
   return numbers;
 }
+
+namespace {
 
 // The goods column that holds values of the TypeNo: LevelID1 to LevelID15, or empty.
 QString GoodsColumnOf(int typeNo) {
@@ -72,8 +76,6 @@ QString ContainsPattern(const QString& text) {
   return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-LevelNumbers NextLevelNumbers(db::Connection& connection, int program) { return ReadNumbers(connection, program); }
-
 bool HasRoomFor(const LevelNumbers& numbers, int program) {
   return numbers.typeNo <= FamilyBase(program) + kLevelCount;
 }
@@ -81,8 +83,11 @@ bool HasRoomFor(const LevelNumbers& numbers, int program) {
 LevelSave AddLevel(db::Connection& connection, int program, const Level& level, LevelNumbers* taken) {
   LevelSave result = LevelSave::Saved;
   InTransaction(connection, [&] {
-    connection.LockTable(kLevels);
-    const LevelNumbers numbers = ReadNumbers(connection, program);
+    const QString family = FamilyCondition(program);
+    LevelNumbers numbers;
+    numbers.typeNo = std::max<qint64>(db::TakeNextNumber(connection, kLevels, QStringLiteral("TypeNo"), family),
+                                      FamilyBase(program) + 1);
+    numbers.level = db::TakeNextNumber(connection, kLevels, QStringLiteral("ParameterLevel"), family);
     if (taken) *taken = numbers;
     if (!HasRoomFor(numbers, program)) {
       result = LevelSave::NoRoom;
