@@ -9,6 +9,7 @@
 
 #include "branchreceive/RegisterWindows.h"
 #include "branchsend/RegisterWindows.h"
+#include "codes/CodeLevels.h"
 #include "codes/RegisterWindows.h"
 #include "goods/RegisterWindows.h"
 #include "management/RegisterWindows.h"
@@ -18,6 +19,7 @@
 #include "sale/RegisterWindows.h"
 #include "salemaint/RegisterWindows.h"
 #include "shell/RegisterWindows.h"
+#include "shell/frmMain.h"
 
 namespace app {
 
@@ -29,8 +31,21 @@ inline void SetProgramFont(QApplication& app) {
   app.setFont(font);
 }
 
+// The main window's level menu items as the level windows refresh and hold them.
+inline void WireMainWindowLevels() {
+  codes::MainWindowLevels levels;
+  levels.setMainLevelCaptions = [](qint16 family) {
+    if (frmMain* mainWindow = frmMain::Shared()) mainWindow->SetMainLevelCaptions(family);
+  };
+  levels.suspendLevelItems = [](bool suspended) {
+    if (frmMain* mainWindow = frmMain::Shared()) mainWindow->SetLevelItemsSuspended(suspended);
+  };
+  codes::SetMainWindowLevels(std::move(levels));
+}
+
 // Every window of the program, by the function of its folder.
 inline void RegisterAllWindows() {
+  WireMainWindowLevels();
   shell::RegisterWindows();
   codes::RegisterWindows();
   goods::RegisterWindows();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "codes/CodeLevels.h"
 #include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/KeyboardLayout.h"
@@ -30,16 +31,6 @@ constexpr int kColName = 3;
 
 const QString kLevelValues =
     QStringLiteral("SELECT Counter, COALESCE(Code, '') AS Code, COALESCE(Name, '') AS Name FROM Types WHERE TypeNo = ?");
-
-// A LIKE pattern that matches the text literally anywhere.
-QString ContainsPattern(const QString& text) {
-  QString escaped;
-  for (QChar c : text.toLower()) {
-    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-    escaped += c;
-  }
-  return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 }  // namespace
 
@@ -183,7 +174,7 @@ void frmParametersList::txtSearch_Change() {
     const bool byCode = cmbSearch->currentText() == QStringLiteral("کد");
     gSQL = kLevelValues + (byCode ? QStringLiteral(" AND lower(COALESCE(Code, '')) LIKE ? ESCAPE '\\'")
                                   : QStringLiteral(" AND lower(COALESCE(Name, '')) LIKE ? ESCAPE '\\'"));
-    ShowRows(gConnection->Execute(gSQL, {static_cast<int>(levelKind_), ContainsPattern(text)}), false);
+    ShowRows(gConnection->Execute(gSQL, {static_cast<int>(levelKind_), codes::ContainsPattern(text)}), false);
   } catch (const platform::RuntimeError& e) {
     connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtSearch_Change"));

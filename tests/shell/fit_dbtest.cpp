@@ -32,7 +32,9 @@
 #include <memory>
 
 #include "app/Program.h"
+#include "core/MainModule.h"
 #include "core/Openers.h"
+#include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "shell/MainCommands.h"
 #include "shell/frmMain.h"
@@ -161,6 +163,11 @@ class WindowFit : public testsupport::DatabaseTest {
     font_ = QApplication::font();
     app::SetProgramFont(*qApp);
     app::RegisterAllWindows();
+    // One goods level, so the level item that opens its value list is shown.
+    ASSERT_TRUE(MainModule::OpenConnection());
+    MainModule::gConnection->Execute(
+        QStringLiteral("INSERT INTO Code_Parameters (TypeNo, Name, DigitQty, ParameterLevel) VALUES (501, 'L1', 2, 1)"));
+    MainModule::CloseConnection();
   }
 
   void TearDown() override {
@@ -178,6 +185,7 @@ class WindowFit : public testsupport::DatabaseTest {
     mainWindow_->setScreen(screen);
     mainWindow_->move(screen->availableGeometry().center() - QPoint(200, 200));
     mainWindow_->SetStatusBarItem(QString());
+    mainWindow_->SetMainLevelCaptions(5);
     mainWindow_->show();
     Settle();
     EXPECT_TRUE(mainWindow_->isMaximized());

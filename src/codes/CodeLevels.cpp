@@ -1,0 +1,234 @@
+#include "codes/CodeLevels.h"
+
+#include <algorithm>
+
+#include "database/Command.h"
+#include "database/Numbering.h"
+#include "database/Procedure.h"
+#include "platform/ErrObject.h"
+
+namespace codes {
+
+namespace {
+
+const QString kLevels = QStringLiteral("Code_Parameters");
+const QString kTypes = QStringLiteral("Types");
+
+// Runs body in a transaction level of its own: committed when it returns true, rolled
+// back when it returns false or raises.
+template <typename Body>
+bool InTransaction(db::Connection& connection, Body body) {
+  connection.BeginTrans();
+  bool commit = false;
+  try {
+    commit = body();
+  } catch (...) {
+    try {
+      connection.RollbackTrans();
+    } catch (const platform::RuntimeError&) {
+    }
+    throw;
+  }
+  if (commit) connection.CommitTrans();
+  else connection.RollbackTrans();
+  return commit;
+}
+
+qint64 Number(const QVariant& value) { return value.isValid() && !value.isNull() ? value.toLongLong() : 0; }
+
+}  // namespace
+
+LevelNumbers NextLevelNumbers(db::Connection& connection, int program) {
+  const QString family = FamilyCondition(program);
+  LevelNumbers numbers;
+  numbers.typeNo = std::max<qint64>(
+      Number(connection.Scalar(QStringLiteral("SELECT MAX(TypeNo) FROM Code_Parameters WHERE ") + family)) + 1,
+      FamilyBase(program) + 1);
+  numbers.level =
+      Number(connection.Scalar(QStringLiteral("SELECT MAX(ParameterLevel) FROM Code_Parameters WHERE ") + family)) + 1;
+  numbers.counter = Number(connection.Scalar(QStringLiteral("SELECT MAX(Counter) FROM Code_Parameters"))) + 1;
+  return numbers;
+}
+
+namespace {
+
+// The goods column that holds values of the TypeNo: LevelID1 to LevelID15, or empty.
+QString GoodsColumnOf(int typeNo) {
+  const int level = typeNo - 500;
+  if (level < 1 || level > kLevelCount) return {};
+  return QStringLiteral("LevelID") + QString::number(level);
+}
+
+}  // namespace
+
+int FamilyBase(int program) { return program == 2 ? 200 : 500; }
+
+QString FamilyCondition(int program) {
+  return program == 2 ? QStringLiteral("TypeNo < 300") : QStringLiteral("TypeNo > 300");
+}
+
+QString ContainsPattern(const QString& text) {
+  QString escaped;
+  for (QChar c : text.toLower()) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+bool HasRoomFor(const LevelNumbers& numbers, int program) {
+  return numbers.typeNo <= FamilyBase(program) + kLevelCount;
+}
+
+LevelSave AddLevel(db::Connection& connection, int program, const Level& level, LevelNumbers* taken) {
+  LevelSave result = LevelSave::Saved;
+  InTransaction(connection, [&] {
+    const QString family = FamilyCondition(program);
+    LevelNumbers numbers;
+    numbers.typeNo = std::max<qint64>(db::TakeNextNumber(connection, kLevels, QStringLiteral("TypeNo"), family),
+                                      FamilyBase(program) + 1);
+    numbers.level = db::TakeNextNumber(connection, kLevels, QStringLiteral("ParameterLevel"), family);
+    if (taken) *taken = numbers;
+    if (!HasRoomFor(numbers, program)) {
+      result = LevelSave::NoRoom;
+      return false;
+    }
+    connection.Execute(
+        QStringLiteral("INSERT INTO Code_Parameters (TypeNo, Name, NameEnglish, DigitQty, ParameterLevel) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {numbers.typeNo, level.name, level.nameEnglish, level.digitQty, numbers.level});
+    return true;
+  });
+  return result;
+}
+
+void UpdateLevel(db::Connection& connection, qint64 counter, const Level& level) {
+  connection.Execute(QStringLiteral("UPDATE Code_Parameters SET Name = ?, NameEnglish = ?, DigitQty = ? WHERE Counter = ?"),
+                     {level.name, level.nameEnglish, level.digitQty, counter});
+}
+
+qint64 ValueCount(db::Connection& connection, qint64 typeNo) {
+  return Number(connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = ?"), {typeNo}));
+}
+
+bool DeleteLevel(db::Connection& connection, qint64 counter, qint64 typeNo) {
+  return InTransaction(connection, [&] {
+    connection.LockTable(kTypes);
+    if (ValueCount(connection, typeNo) > 0) return false;
+    connection.Execute(QStringLiteral("DELETE FROM Code_Parameters WHERE Counter = ?"), {counter});
+    return true;
+  });
+}
+
+bool CodeTaken(db::Connection& connection, int typeNo, const QString& code, qint64 exceptCounter) {
+  return Number(connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = ? AND Code = ? AND Counter <> ?"),
+                                  {typeNo, code, exceptCounter})) > 0;
+}
+
+ValueSave SaveValue(db::Connection& connection, LevelValue& value) {
+  ValueSave result = ValueSave::Saved;
+  const qint64 before = value.counter;
+  InTransaction(connection, [&] {
+    connection.LockTable(kTypes);
+    if (CodeTaken(connection, value.typeNo, value.code, value.counter)) {
+      result = ValueSave::CodeTaken;
+      return false;
+    }
+    if (value.counter == 0) {
+      db::Parameters parameters = db::NamedInputs({{"@TypeNo", value.typeNo}});
+      parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
+      db::CallProcedure(connection, QStringLiteral("sp_Types_GetNewCounter"), parameters);
+      value.counter = parameters.Item(QStringLiteral("@Counter")).Value.toLongLong();
+      connection.Execute(
+          QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name, NameEng, Code, Note) VALUES (?, ?, ?, ?, ?, ?)"),
+          {value.counter, value.typeNo, value.name, value.nameEnglish, value.code, value.note});
+    } else {
+      connection.Execute(QStringLiteral("UPDATE Types SET Name = ?, NameEng = ?, Code = ?, Note = ? WHERE Counter = ?"),
+                         {value.name, value.nameEnglish, value.code, value.note, value.counter});
+      connection.Execute(QStringLiteral("DELETE FROM TypesLink WHERE Counter = ?"), {value.counter});
+    }
+    for (const qint64 parent : std::as_const(value.parents))
+      connection.Execute(QStringLiteral("INSERT INTO TypesLink (Counter, Link) VALUES (?, ?)"), {value.counter, parent});
+    return true;
+  });
+  if (result != ValueSave::Saved) value.counter = before;
+  return result;
+}
+
+bool ValueInUse(db::Connection& connection, int typeNo, qint64 counter) {
+  const QString column = GoodsColumnOf(typeNo);
+  if (column.isEmpty()) return false;
+  return Number(connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE %1 = ?").arg(column), {counter})) > 0;
+}
+
+bool ValueIsParent(db::Connection& connection, qint64 counter) {
+  return Number(connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM TypesLink INNER JOIN Types ON "
+                                                 "Types.Counter = TypesLink.Counter WHERE TypesLink.Link = ?"),
+                                  {counter})) > 0;
+}
+
+QList<qint64> ParentsOf(db::Connection& connection, qint64 counter) {
+  QList<qint64> parents;
+  const db::RecordsetPtr rs =
+      connection.Execute(QStringLiteral("SELECT Link FROM TypesLink WHERE Counter = ? ORDER BY Link"), {counter});
+  for (; !rs->Eof(); rs->MoveNext()) parents.append(rs->Long(QStringLiteral("Link")));
+  return parents;
+}
+
+ValueDelete DeleteValue(db::Connection& connection, int typeNo, qint64 counter) {
+  ValueDelete result = ValueDelete::Deleted;
+  InTransaction(connection, [&] {
+    connection.LockTable(kTypes);
+    if (ValueInUse(connection, typeNo, counter)) result = ValueDelete::InUse;
+    else if (ValueIsParent(connection, counter)) result = ValueDelete::Parent;
+    if (result != ValueDelete::Deleted) return false;
+    connection.Execute(QStringLiteral("DELETE FROM Types WHERE Counter = ?"), {counter});
+    connection.Execute(QStringLiteral("DELETE FROM TypesLink WHERE Counter = ?"), {counter});
+    return true;
+  });
+  return result;
+}
+
+long WriteGrouping(db::Connection& connection, const QStringList& barcodes, const QString& complexCode,
+                   const LevelIds& levelIds) {
+  QString sql = QStringLiteral("UPDATE Goods SET ComplexCode = ?");
+  QVariantList params{complexCode.trimmed()};
+  for (int level = 1; level <= kLevelCount; ++level) {
+    sql += QStringLiteral(", LevelID%1 = ?").arg(level);
+    params << static_cast<qint64>(levelIds[static_cast<size_t>(level)]);
+  }
+  sql += QStringLiteral(" WHERE EAN_Code = ?");
+  long changed = 0;
+  InTransaction(connection, [&] {
+    for (const QString& barcode : barcodes) {
+      if (barcode.trimmed().isEmpty()) continue;
+      QVariantList row = params;
+      row << barcode.trimmed();
+      long affected = 0;
+      connection.Execute(sql, row, &affected);
+      changed += std::max(affected, 0L);
+    }
+    return true;
+  });
+  return changed;
+}
+
+namespace {
+MainWindowLevels& Levels() {
+  static MainWindowLevels levels;
+  return levels;
+}
+}  // namespace
+
+void SetMainWindowLevels(MainWindowLevels levels) { Levels() = std::move(levels); }
+const MainWindowLevels& CurrentMainWindowLevels() { return Levels(); }
+
+void RefreshMainLevelCaptions(qint16 family) {
+  if (Levels().setMainLevelCaptions) Levels().setMainLevelCaptions(family);
+}
+
+void SuspendMainLevelItems(bool suspended) {
+  if (Levels().suspendLevelItems) Levels().suspendLevelItems(suspended);
+}
+
+}  // namespace codes
