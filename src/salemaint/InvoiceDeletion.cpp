@@ -39,14 +39,17 @@ bool CanFactorDelete(db::Connection& connection, qint64 code, qint16 transType, 
              .toLongLong() == 0;
 }
 
-bool DelRoutine(db::Connection& connection, qint64 code, qint64 documentHID, qint16 discountTypeId,
-                qint32 companyId) {
+bool IsSaleKind(qint16 transType) { return transType == 2 || transType == 3; }
+
+bool DelRoutine(db::Connection& connection, qint64 code, qint16 transType, qint64 documentHID,
+                qint16 discountTypeId, qint32 companyId) {
   const int outerLevel = connection.TransactionLevel();
   connection.BeginTrans();
   try {
     const qint64 invoices =
         connection
-            .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ? AND DocType IS NULL"), {code})
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ? AND TransType = ? AND DocType IS NULL"),
+                    {code, transType})
             .toLongLong();
     if (invoices == 0) {
       connection.RollbackTrans();
@@ -55,11 +58,13 @@ bool DelRoutine(db::Connection& connection, qint64 code, qint64 documentHID, qin
     connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = ?"), {code});
     connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocH WHERE Code = ? AND DocType IS NULL"), {code});
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    if (discountTypeId == kLoyaltyGift)
-      connection.Execute(
-          QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) - 1 WHERE Counter = ?"),
-          {companyId});
-    connection.Execute(QStringLiteral("DELETE FROM tblGiftCardItem WHERE DocHCode = ?"), {code});
+    if (IsSaleKind(transType)) {
+      if (discountTypeId == kLoyaltyGift)
+        connection.Execute(
+            QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) - 1 WHERE Counter = ?"),
+            {companyId});
+      connection.Execute(QStringLiteral("DELETE FROM tblGiftCardItem WHERE DocHCode = ?"), {code});
+    }
     db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", documentHID}});
     db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), {{"@ID", documentHID}});
     connection.CommitTrans();

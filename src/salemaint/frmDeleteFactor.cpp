@@ -90,14 +90,13 @@ bool frmDeleteFactor::CanFactorDelete(double code, int transType, int documentHI
 }
 
 bool frmDeleteFactor::DelRoutine(double code, int transType, int documentHID, int discountTypeId, int companyId) {
-  (void)transType;
   std::unique_ptr<ConnectionScope> connection;
   if (!gConnection || gConnection->State() != db::adStateOpen) {
     connection = std::make_unique<ConnectionScope>();
     if (!connection->OpenOrShowError()) return false;
   }
   try {
-    return salemaint::DelRoutine(*gConnection, static_cast<qint64>(code), documentHID,
+    return salemaint::DelRoutine(*gConnection, static_cast<qint64>(code), static_cast<qint16>(transType), documentHID,
                                   static_cast<qint16>(discountTypeId), companyId);
   } catch (const platform::RuntimeError& e) {
     connection.reset();

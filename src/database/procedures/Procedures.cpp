@@ -38,6 +38,8 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_tbldocumenth_getnewcode"), procedures::sp_tblDocumentH_GetNewCode);
     procedures.insert(QStringLiteral("sp_tbldocumenth_insert"), procedures::sp_tblDocumentH_Insert);
     procedures.insert(QStringLiteral("sp_tbldocumentd_insert"), procedures::sp_tblDocumentD_Insert);
+    procedures.insert(QStringLiteral("sp_tbldocumenth_selectrow"), procedures::sp_tblDocumentH_SelectRow);
+    procedures.insert(QStringLiteral("sp_tbldocumenth_update"), procedures::sp_tblDocumentH_Update);
     procedures.insert(QStringLiteral("sp_tbldocumentd_deleterow"), procedures::sp_tblDocumentD_DeleteRow);
     procedures.insert(QStringLiteral("sp_tbldocumenth_deleterow"), procedures::sp_tblDocumentH_DeleteRow);
     procedures.insert(QStringLiteral("sp_types_selectrow"), procedures::sp_Types_SelectRow);

@@ -39,6 +39,25 @@ RecordsetPtr sp_tblDocumentH_Insert(Connection& connection, Parameters& paramete
   return {};
 }
 
+RecordsetPtr sp_tblDocumentH_SelectRow(Connection& connection, Parameters& parameters) {
+  return connection.Execute(
+      QStringLiteral("SELECT ID, Code, Date, Time, UserID, Transfer, Permanent, Serial, Note FROM tblDocumentH WHERE ID = ?"),
+      {WholeArg(Arg(parameters, "ID", 0))});
+}
+
+RecordsetPtr sp_tblDocumentH_Update(Connection& connection, Parameters& parameters) {
+  RequireTransaction(connection, "sp_tblDocumentH_Update");
+  connection.Execute(
+      QStringLiteral("UPDATE tblDocumentH SET Code = ?, Date = ?, Time = ?, UserID = ?, Transfer = ?, Permanent = ?, "
+                     "Serial = ?, Note = ? WHERE ID = ?"),
+      {WholeArg(Arg(parameters, "Code", 1)), TextArg(Arg(parameters, "Date", 2), 10),
+       TextArg(Arg(parameters, "Time", 3), 8), WholeArg(Arg(parameters, "UserID", 4)),
+       FlagArg(Arg(parameters, "Transfer", 5)), FlagArg(Arg(parameters, "Permanent", 6)),
+       TextArg(Arg(parameters, "Serial", 7), 50), TextArg(Arg(parameters, "Note", 8), 255),
+       WholeArg(Arg(parameters, "ID", 0))});
+  return {};
+}
+
 RecordsetPtr sp_tblDocumentD_Insert(Connection& connection, Parameters& parameters) {
   RequireTransaction(connection, "sp_tblDocumentD_Insert");
   const QVariant debt = AmountArg(Arg(parameters, "Debt", 2));

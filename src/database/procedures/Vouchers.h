@@ -12,6 +12,10 @@ namespace db::procedures {
 RecordsetPtr sp_tblDocumentH_GetNewCode(Connection& connection, Parameters& parameters);
 // @MaxID (output, the new ID), @Code, @Date, @Time, @UserID, @Transfer, @Permanent, @Serial, @Note.
 RecordsetPtr sp_tblDocumentH_Insert(Connection& connection, Parameters& parameters);
+// @ID; the header row (ID, Code, Date, Time, UserID, Transfer, Permanent, Serial, Note), none when absent.
+RecordsetPtr sp_tblDocumentH_SelectRow(Connection& connection, Parameters& parameters);
+// @ID, @Code, @Date, @Time, @UserID, @Transfer, @Permanent, @Serial, @Note: rewrites that header.
+RecordsetPtr sp_tblDocumentH_Update(Connection& connection, Parameters& parameters);
 // @DocumentHID, @AccountingGroupID, @Debt, @Credit, @Comment.
 RecordsetPtr sp_tblDocumentD_Insert(Connection& connection, Parameters& parameters);
 

@@ -1,0 +1,154 @@
+#include "salemaint/SaleEdit.h"
+
+#include "database/Procedure.h"
+#include "platform/ErrObject.h"
+
+namespace salemaint {
+
+namespace {
+
+QVariant NullIfEmpty(const QString& text) {
+  return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+QVariant NullIfZero(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<qint32>()) : QVariant(id); }
+
+[[noreturn]] void Fail(const QString& description, const QString& source) {
+  throw platform::RuntimeError(platform::errnum::kIllegalOperation, description, source);
+}
+
+// Runs body in a transaction of its own; any failure rolls it back and is raised again.
+template <typename Body>
+auto InTransaction(db::Connection& connection, Body body) {
+  const int outer = connection.TransactionLevel();
+  connection.BeginTrans();
+  try {
+    auto result = body();
+    connection.CommitTrans();
+    return result;
+  } catch (...) {
+    if (connection.TransactionLevel() > outer) connection.RollbackTrans();
+    throw;
+  }
+}
+
+void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals) {
+  const double lines =
+      connection.Scalar(QStringLiteral("SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD WHERE Code = ?"), {code})
+          .toDouble();
+  connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET Discount = ?, Sarbar = ?, DocSum = ?, Base = ? WHERE Code = ?"),
+                     {totals.discount, totals.sarbar, lines - totals.discount + totals.sarbar, totals.base.trimmed(),
+                      code});
+}
+
+}  // namespace
+
+void CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
+                const HeaderTotals& totals) {
+  InTransaction(connection, [&] {
+    qint16 tax = line.tax;
+    if (rowId != 0) {
+      auto saved = connection.Execute(QStringLiteral("SELECT TaxValue FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"),
+                                      {rowId, code});
+      if (saved->Eof()) Fail(QStringLiteral("The line to change no longer exists."), QStringLiteral("SaveRoutine"));
+      if (mode == 2) tax = static_cast<qint16>(qRound(saved->Double(QStringLiteral("TaxValue"))));
+      connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE ID = ?"), {rowId});
+    }
+    connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Discount, Fee, Price, TaxValue) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {code, line.barcode, line.qty, line.fee, line.discount, line.fee, line.price, tax});
+    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+    WriteTotals(connection, code, totals);
+    return true;
+  });
+}
+
+void DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals) {
+  InTransaction(connection, [&] {
+    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"), {lineId, code});
+    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+    WriteTotals(connection, code, totals);
+    return true;
+  });
+}
+
+qint32 ReservedAccountId(db::Connection& connection, ReservedAccount account) {
+  return connection
+      .Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Code = ? ORDER BY ID LIMIT 1"),
+              {static_cast<int>(account)})
+      .toInt();
+}
+
+qint32 PartyAccountId(db::Connection& connection, qint32 counter) {
+  if (counter == 0) return 0;
+  return connection
+      .Scalar(QStringLiteral("SELECT COALESCE(AccountingGroupID, 0) FROM Types WHERE Counter = ?"), {counter})
+      .toInt();
+}
+
+SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
+  return InTransaction(connection, [&] {
+    // Under the header table's lock: no other station takes the number meanwhile.
+    connection.LockTable(QStringLiteral("Whs_QTYDocH"));
+    const qint64 taken =
+        connection
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL "
+                                   "AND trim(DocNo) = ? AND DocDate = ? AND Code <> ?"),
+                    {s.mode, s.docNo, s.docDate, s.code})
+            .toLongLong();
+    if (taken > 0) return SaveResult::NumberTaken;
+
+    auto voucher = db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_SelectRow"), {{"@ID", s.documentHID}});
+    if (!voucher || voucher->Eof())
+      Fail(QStringLiteral("The invoice's voucher header is missing."), QStringLiteral("sp_tblDocumentH_SelectRow"));
+    if (voucher->Long(QStringLiteral("Permanent")) != 0) return SaveResult::VoucherPermanent;
+    const qint64 voucherCode = voucher->Long(QStringLiteral("Code"));
+    if (s.receivedAccount == 0 || s.otherAccount == 0)
+      Fail(QStringLiteral("No account is selected."), QStringLiteral("cmdSave_Click"));
+    if (s.warehouseCode < 0) Fail(QStringLiteral("No warehouse is selected."), QStringLiteral("cmdSave_Click"));
+    const double owed = s.total - s.received;
+    qint32 partyAccount = 0;
+    if (owed > 0) {
+      partyAccount = PartyAccountId(connection, s.companyId);
+      if (partyAccount == 0)
+        Fail(QStringLiteral("The customer has no account for the amount owed."), QStringLiteral("cmdSave_Click"));
+    }
+
+    const QVariant none(QMetaType::fromType<QString>());
+    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Update"),
+                      {{"@ID", s.documentHID}, {"@Code", voucherCode}, {"@Date", s.docDate}, {"@Time", s.voucherTime},
+                       {"@UserID", s.userId}, {"@Transfer", false}, {"@Permanent", false}, {"@Serial", none},
+                       {"@Note", none}});
+    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", s.documentHID}});
+    const bool sale = s.mode != 3;
+    const auto book = [&](qint32 account, double amount, bool debit) {
+      db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_Insert"),
+                        {{"@DocumentHID", s.documentHID}, {"@AccountingGroupID", account},
+                         {"@Debt", debit ? amount : 0.0}, {"@Credit", debit ? 0.0 : amount}, {"@Comment", s.comment}});
+    };
+    // The paying side: what was received to the chosen account, the rest to the customer.
+    const auto paying = [&] {
+      if (s.received > 0 || owed <= 0) book(s.receivedAccount, s.received, sale);
+      if (owed > 0) book(partyAccount, owed, sale);
+    };
+    if (sale) {
+      paying();
+      book(s.otherAccount, s.total, false);
+    } else {
+      book(s.otherAccount, s.total, true);
+      paying();
+    }
+
+    connection.Execute(
+        QStringLiteral("UPDATE Whs_QTYDocH SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, ReceivedPrice = ?, "
+                       "CompanyID = ?, Note = ?, Sarbar = ?, WarehouseCode = ?, CarId = ?, Transporter = ?, "
+                       "KilometerEntry = ?, Base = ? WHERE Code = ?"),
+        {s.docNo, s.docDate, s.discount, s.total, s.received, NullIfZero(s.companyId), NullIfEmpty(s.note), s.sarbar,
+         s.warehouseCode, NullIfZero(s.carId), NullIfEmpty(s.transporter),
+         s.kilometerEntry.isValid() ? s.kilometerEntry : QVariant(QMetaType::fromType<double>()), NullIfEmpty(s.base),
+         s.code});
+    return SaveResult::Saved;
+  });
+}
+
+}  // namespace salemaint

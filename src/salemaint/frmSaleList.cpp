@@ -1,0 +1,342 @@
+#include "salemaint/frmSaleList.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ConnectionScope.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/WindowRegistry.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduShellCommand.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+#include "salemaint/frmSaleUpdate.h"
+
+using namespace MainModule;
+
+namespace {
+
+const QString kEmptyDate = QStringLiteral("____/__/__");
+const QColor kActive(255, 192, 128);
+const QColor kInactive(239, 235, 222);
+
+void Yield() { QCoreApplication::processEvents(); }
+
+QPushButton* NewButton(QWidget* parent, const QString& text, const char* name) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  return button;
+}
+
+QLineEdit* NewBox(QWidget* parent, const char* name) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+void Paint(QPushButton* button, const QColor& color) {
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Button, color);
+  button->setPalette(palette);
+  button->setAutoFillBackground(true);
+}
+
+// A filter box counts from two characters on; "*" alone shows everything.
+bool Counts(const QString& text) { return text.size() >= 2 && text.trimmed() != QLatin1String("*"); }
+
+// The text as a LIKE pattern matching it anywhere, its own wildcards taken literally.
+QString Contains(const QString& text) {
+  QString escaped = text;
+  escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+  return QStringLiteral("%") + escaped + QStringLiteral("%");
+}
+
+const QString kParty = QStringLiteral("COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '')");
+
+const QStringList& Captions() {
+  static const QStringList captions = {
+      QStringLiteral("شماره فاكتور "), QStringLiteral("تاريخ"),          QStringLiteral("طرف حساب"),
+      QStringLiteral("مبلغ فاکتور"),   QStringLiteral("ش مبنا"),         QStringLiteral("ش سند حسابداري"),
+      QStringLiteral("کد فاکتور"),     QStringLiteral("کد سند حسابداري"), QStringLiteral("Counter")};
+  return captions;
+}
+
+}  // namespace
+
+frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmSaleList"));
+  setWindowTitle(QStringLiteral("ليست فاکتورها"));
+  auto* layout = new QVBoxLayout(this);
+  auto* filters = new QGridLayout;
+  cmbSelectType = new QComboBox(this);
+  cmbSelectType->setObjectName(QStringLiteral("cmbSelectType"));
+  txtNo = NewBox(this, "txtNo");
+  txtDate1 = NewBox(this, "txtDate1");
+  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtCustomerSearch = NewBox(this, "txtCustomerSearch");
+  txtBase = NewBox(this, "txtBase");
+  filters->addWidget(new QLabel(QStringLiteral("تعداد نمايش در ليست:"), this), 0, 0);
+  filters->addWidget(cmbSelectType, 0, 1);
+  filters->addWidget(new QLabel(QStringLiteral(": شماره فاكتور"), this), 0, 2);
+  filters->addWidget(txtNo, 0, 3);
+  filters->addWidget(new QLabel(QStringLiteral("تاريخ :"), this), 0, 4);
+  filters->addWidget(txtDate1, 0, 5);
+  filters->addWidget(new QLabel(QStringLiteral("نام خريدار :"), this), 1, 0);
+  filters->addWidget(txtCustomerSearch, 1, 1);
+  filters->addWidget(new QLabel(QStringLiteral("شماره فاکتور مبنا :"), this), 1, 2);
+  filters->addWidget(txtBase, 1, 3);
+  cmdSearch = NewButton(this, QStringLiteral("تاييد"), "cmdSearch");
+  cmdCancelFilter = NewButton(this, QStringLiteral("برداشتن فيلتر"), "cmdCancelFilter");
+  filters->addWidget(cmdSearch, 1, 4);
+  filters->addWidget(cmdCancelFilter, 1, 5);
+  filters->addWidget(new QLabel(QStringLiteral("در هر بخش براي نمايش تمامي موارد از  علامت * استفاده كنيد"), this), 2,
+                     0, 1, 6);
+  layout->addLayout(filters);
+  auto* modes = new QHBoxLayout;
+  cmdMode1 = NewButton(this, QStringLiteral("ليست فاكتورها"), "cmdMode1");
+  cmdMode2 = NewButton(this, QStringLiteral("ليست مرجوعي ها"), "cmdMode2");
+  lblCaption = new QLabel(QStringLiteral("ليست فاكتور ها"), this);
+  lblCaption->setObjectName(QStringLiteral("lblCaption"));
+  modes->addWidget(cmdMode1);
+  modes->addWidget(cmdMode2);
+  modes->addStretch(1);
+  modes->addWidget(lblCaption);
+  layout->addLayout(modes);
+  Grid1 = new platform::Grid(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetFixedCols(1);
+  Grid1->SetUserSort(true);
+  Grid1->setToolTip(QStringLiteral("باز کردن فاکتور Ctrl + Enter"));
+  Grid1->setMinimumWidth(600);
+  Grid1->installEventFilter(this);
+  layout->addWidget(Grid1, 1);
+  auto* buttons = new QHBoxLayout;
+  cmdOk = NewButton(this, QStringLiteral("تاييد"), "cmdOk");
+  cmdPrn = NewButton(this, QStringLiteral("چاپ"), "cmdPrn");
+  cmdExit = NewButton(this, QStringLiteral("خروج"), "cmdExit");
+  for (QPushButton* button : {cmdOk, cmdPrn, cmdExit}) buttons->addWidget(button);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+
+  for (QWidget* box : std::initializer_list<QWidget*>{txtNo, txtCustomerSearch, txtBase, cmbSelectType})
+    KeyFilter::Attach(box, FieldKind::Text);
+  KeyFilter::Attach(txtCustomerSearch, FieldKind::Text, FieldOption::PersianKeyboard);
+  KeyFilter::Attach(txtBase, FieldKind::Text, FieldOption::SelectAllOnFocus);
+  KeyFilter::Attach(txtDate1, FieldKind::Numeric);
+  txtNo->installEventFilter(this);
+
+  connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
+  connect(cmdCancelFilter, &QPushButton::clicked, this, [this] { FillList(); });
+  connect(cmdMode1, &QPushButton::clicked, this, [this] { cmdMode_Click(1); });
+  connect(cmdMode2, &QPushButton::clicked, this, [this] { cmdMode_Click(2); });
+  connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { cmdOk_Click(); });
+  connect(Grid1, &platform::Grid::AfterSort, this, [this] { NumberRows(); });
+  connect(cmdPrn, &QPushButton::clicked, this, [this] { cmdPrn_Click(); });
+  connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+  Grid1->BindRows(Captions(), {});
+}
+
+void frmSaleList::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window loads when it is shown, after the opener has set TransType.
+  if (!loaded_) {
+    loaded_ = true;
+    Form_Load();
+  }
+  gActiveForm = this;
+}
+
+void frmSaleList::closeEvent(QCloseEvent* event) {
+  loaded_ = false;
+  QWidget::closeEvent(event);
+}
+
+bool frmSaleList::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == txtNo && key->key() == Qt::Key_Down) {
+      Grid1->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+    if (watched == Grid1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers().testFlag(Qt::ControlModifier)) {
+      cmdOk_Click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmSaleList::Form_Load() {
+  Paint(cmdMode1, kActive);
+  Paint(cmdMode2, kInactive);
+  lblCaption->setText(QStringLiteral("ليست فاكتور ها"));
+  FillComboSelectType();
+  FillList();
+}
+
+void frmSaleList::FillComboSelectType() {
+  cmbSelectType->clear();
+  cmbSelectType->addItem(QStringLiteral("500 فاکتور آخر"), 1);
+  cmbSelectType->addItem(QStringLiteral("500 فاکتور اول"), 2);
+  cmbSelectType->addItem(QStringLiteral("تمام فاکتورها"), 3);
+  cmbSelectType->setCurrentIndex(0);
+}
+
+void frmSaleList::FillList() { Load(false); }
+
+void frmSaleList::cmdSearch_Click() { Load(true); }
+
+void frmSaleList::NumberRows() {
+  for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));
+}
+
+void frmSaleList::Load(bool filtered) {
+  QString sql = QStringLiteral(
+                    "SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, ") +
+                kParty +
+                QStringLiteral(
+                    " AS Party, H.DocSum, COALESCE(H.Base, '') AS Base, COALESCE(DH.Code, 0) AS DocumentHCode, "
+                    "COALESCE(H.Code, 0) AS HFactorCode, COALESCE(H.DocumentHID, 0) AS DocumentHID, T.Counter "
+                    "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter "
+                    "LEFT OUTER JOIN tblDocumentH DH ON DH.ID = H.DocumentHID "
+                    "WHERE H.TransType = ? AND H.DocType IS NULL");
+  QVariantList values{transType_};
+  if (filtered) {
+    if (Counts(txtNo->text())) {
+      sql += QStringLiteral(" AND COALESCE(H.DocNo, '') = ?");
+      values << txtNo->text().trimmed();
+    }
+    if (txtDate1->text().trimmed() != kEmptyDate) {
+      sql += QStringLiteral(" AND COALESCE(H.DocDate, '____/__/__') = ?");
+      values << txtDate1->text().trimmed();
+    }
+    if (Counts(txtCustomerSearch->text())) {
+      sql += QStringLiteral(" AND ") + kParty + QStringLiteral(" LIKE ? ESCAPE '\\'");
+      values << Contains(txtCustomerSearch->text().trimmed());
+    }
+    if (Counts(txtBase->text())) {
+      sql += QStringLiteral(" AND H.Base LIKE ? ESCAPE '\\'");
+      values << Contains(txtBase->text().trimmed());
+    }
+  }
+  const int choice = cmbSelectType->currentData().toInt();
+  sql += choice == 1 ? QStringLiteral(" ORDER BY CAST(H.DocNo AS BIGINT) DESC, H.Code DESC LIMIT 500")
+         : choice == 2 ? QStringLiteral(" ORDER BY CAST(H.DocNo AS BIGINT), H.Code LIMIT 500")
+                       : QStringLiteral(" ORDER BY CAST(H.DocNo AS BIGINT), H.Code");
+
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  QVector<QVector<QVariant>> data;
+  try {
+    auto rows = gConnection->Execute(sql, values);
+    for (; !rows->Eof(); rows->MoveNext()) {
+      QVector<QVariant> row;
+      for (int field = 0; field < 9; ++field) row.append(rows->Fields(field).Value());
+      data.append(row);
+    }
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, filtered ? QStringLiteral("cmdSearch_Click") : QStringLiteral("FillList"));
+    return;
+  }
+  connection.Close();
+  Grid1->BindRows(Captions(), data);
+  Grid1->SetColFormat(colDocSum, QStringLiteral("#,###"));
+  const int widths[] = {0, 1305, 1395, 4005, 1500, 1200, 1620, 960, 960, 960};
+  for (int col = 1; col < Grid1->Cols(); ++col) Grid1->SetColWidth(col, platform::TwipsToPixels(widths[col]));
+  for (int col : {colCode, colDocumentHID, colCounter}) Grid1->SetColHidden(col, true);
+  Yield();
+  NumberRows();
+}
+
+void frmSaleList::cmdMode_Click(int mode) {
+  Paint(mode == 1 ? cmdMode1 : cmdMode2, kActive);
+  Paint(mode == 1 ? cmdMode2 : cmdMode1, kInactive);
+  lblCaption->setText(mode == 1 ? cmdMode1->text() : cmdMode2->text());
+  if (mode == 2) {
+    if (transType_ == 2) transType_ = 3;
+    else if (transType_ == 1) transType_ = 4;
+  } else {
+    if (transType_ == 3) transType_ = 2;
+    else if (transType_ == 4) transType_ = 1;
+  }
+  FillList();
+}
+
+void frmSaleList::cmdOk_Click() {
+  if (Grid1->Rows() < 2) return;
+  const int row = qMax(1, Grid1->Row());
+  const double code = Numeric::NumericPrefix(Grid1->TextMatrix(row, colCode));
+  // Only an invoice still marked updatable opens for editing, of every kind.
+  if (!mduPublicMethod::GetIsUpdatableFactor(static_cast<qint32>(code))) {
+    MessageBox::MsgBox(QStringLiteral("شما مجاز به ويرايش فاکتور مورد نظر نيستيد") + QStringLiteral("\r\n") +
+                           QStringLiteral("براي اطلاعات بيشتر در رابطه با چگونگي ويرايش فاکتور با مدير سيستم تماس "
+                                          "حاصل فرمائيد."),
+                       MessageBox::vbInformation, QStringLiteral("توجه!"));
+    return;
+  }
+  if (IsPurchaseKind())
+    OpenPurchase(code);
+  else
+    OpenSale(code, static_cast<int>(Numeric::NumericPrefix(Grid1->TextMatrix(row, colDocumentHID))));
+}
+
+void frmSaleList::OpenPurchase(double code) {
+  const QString name = QStringLiteral("frmBuyUpdate");
+  QWidget* window = WindowRegistry::IsRegistered(name) ? WindowRegistry::Instance(name) : nullptr;
+  if (!window) {
+    MessageBox::MsgBox(QStringLiteral("ويرايش فاکتور خريد در دسترس نيست"), MessageBox::vbInformation,
+                       QStringLiteral("توجه!"));
+    return;
+  }
+  window->setProperty("mode", transType_);
+  window->setProperty("Code", code);
+  QMetaObject::invokeMethod(window, "frmBuyUdateSetup", Qt::DirectConnection);
+  QMetaObject::invokeMethod(window, "FillAccountingGroup", Qt::DirectConnection);
+  QMetaObject::invokeMethod(window, "CalculateSum", Qt::DirectConnection);
+  if (auto* number = window->findChild<QLineEdit*>(QStringLiteral("txtNo")))
+    window->setProperty("LastDocNo", static_cast<qint32>(Numeric::NumericPrefix(RemoveCommas(number->text()))));
+  window->show();
+  window->raise();
+}
+
+void frmSaleList::OpenSale(double code, int documentHID) {
+  auto* window = qobject_cast<frmSaleUpdate*>(WindowRegistry::Instance(QStringLiteral("frmSaleUpdate")));
+  if (!window) return;
+  window->Form_Load();
+  window->mode = transType_;
+  window->Code = code;
+  window->DocumentHID = documentHID;
+  window->frmSaleUdateSetup();
+  window->exec();
+}
+
+void frmSaleList::cmdPrn_Click() {
+  if (Grid1->Rows() < 2) return;
+  const int row = qMax(1, Grid1->Row());
+  const QString code = mduShellCommand::Number(Numeric::NumericPrefix(Grid1->TextMatrix(row, colCode)));
+  if (IsPurchaseKind()) {
+    mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptBuyFactor,") + code);
+    return;
+  }
+  gRemainAccount = 0;
+  const QString counter = Grid1->TextMatrix(row, colCounter).trimmed();
+  if (!counter.isEmpty()) mduPublicMethod::GetRemainAccount(static_cast<qint32>(Numeric::NumericPrefix(counter)));
+  mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptSaleFactor,") + code + QStringLiteral(",") + mduShellCommand::Number(gRemainAccount));
+}

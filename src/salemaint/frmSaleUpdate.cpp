@@ -1,0 +1,398 @@
+#include "salemaint/frmSaleUpdate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ConnectionScope.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduShellCommand.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+#include "platform/WindowFit.h"
+
+using namespace MainModule;
+
+namespace {
+
+const QString kEmptyDate = QStringLiteral("____/__/__");
+
+QPushButton* NewButton(QWidget* parent, const QString& text, const char* name, const QString& tip = {}) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  if (!tip.isEmpty()) button->setToolTip(tip);
+  return button;
+}
+
+QLineEdit* NewBox(QWidget* parent, const char* name) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+QComboBox* NewCombo(QWidget* parent, const char* name) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QLatin1String(name));
+  return combo;
+}
+
+const QStringList& LineCaptions() {
+  static const QStringList captions = {QStringLiteral("كد كالا"),    QStringLiteral("نام"),
+                                       QStringLiteral("تعداد/مقدار"), QStringLiteral("قيمت واحد"),
+                                       QStringLiteral("ماليات"),     QStringLiteral("مبلغ كل"), QStringLiteral("ID")};
+  return captions;
+}
+
+}  // namespace
+
+frmSaleUpdate::frmSaleUpdate(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSaleUpdate"));
+  setWindowTitle(QStringLiteral("بروزرساني فاکتور فروش"));
+  BuildLayout();
+  Form_Load();
+}
+
+void frmSaleUpdate::BuildLayout() {
+  auto* layout = new QVBoxLayout(this);
+  auto* header = new QGridLayout;
+  txtNo = NewBox(this, "txtNo");
+  txtDate1 = NewBox(this, "txtDate1");
+  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtAccountSearch = NewBox(this, "txtAccountSearch");
+  cmdCustomerSearch = NewButton(this, QStringLiteral("..."), "cmdCustomerSearch", QStringLiteral("جستجوي مشتري"));
+  btnCustomerDetail = NewButton(this, QStringLiteral("+"), "btnCustomerDetail", QStringLiteral("مشخصات مشتري"));
+  txtCustomerDetail = NewBox(this, "txtCustomerDetail");
+  txtCustomerDetail->setReadOnly(true);
+  txtCustomerDetail->setToolTip(QStringLiteral("مشخصات مشتري"));
+  txtNote = NewBox(this, "txtNote");
+  header->addWidget(new QLabel(QStringLiteral(": شماره فاكتور"), this), 0, 0);
+  header->addWidget(txtNo, 0, 1);
+  header->addWidget(new QLabel(QStringLiteral(": تاريخ"), this), 0, 2);
+  header->addWidget(txtDate1, 0, 3);
+  header->addWidget(new QLabel(QStringLiteral("مشتري :"), this), 1, 0);
+  header->addWidget(txtAccountSearch, 1, 1, 1, 3);
+  header->addWidget(cmdCustomerSearch, 1, 4);
+  header->addWidget(btnCustomerDetail, 1, 5);
+  header->addWidget(txtCustomerDetail, 2, 1, 1, 5);
+  header->addWidget(new QLabel(QStringLiteral(" :توضيحات"), this), 3, 0);
+  header->addWidget(txtNote, 3, 1, 1, 5);
+  layout->addLayout(header);
+
+  auto* entry = new QGroupBox(this);
+  entry->setObjectName(QStringLiteral("Frame1"));
+  auto* entryLayout = new QGridLayout(entry);
+  txtBarcode = NewBox(entry, "txtBarcode");
+  cmdGood = NewButton(entry, QStringLiteral("..."), "cmdGood", QStringLiteral("جستجوي کالا"));
+  txtName = NewBox(entry, "txtName");
+  txtQTY = NewBox(entry, "txtQTY");
+  txtFEE = NewBox(entry, "txtFEE");
+  txtDiscountPercent = NewBox(entry, "txtDiscountPercent");
+  txtPRICE = NewBox(entry, "txtPRICE");
+  txtSTOCK = NewBox(entry, "txtSTOCK");
+  cmdOK = NewButton(entry, QStringLiteral("تاييد"), "cmdOK");
+  cmdNew = NewButton(entry, QStringLiteral("جديد"), "cmdNew");
+  const QList<QPair<QString, QWidget*>> fields = {
+      {QStringLiteral(": كد كالا"), txtBarcode},           {QStringLiteral(": شرح"), txtName},
+      {QStringLiteral(": تعداد/مقدار "), txtQTY},          {QStringLiteral(": قيمت واحد"), txtFEE},
+      {QStringLiteral(":در صد تخفيف"), txtDiscountPercent}, {QStringLiteral(": مبلغ كل + ماليات"), txtPRICE},
+      {QStringLiteral(":  موجود در انبار"), txtSTOCK}};
+  for (int i = 0; i < fields.size(); ++i) {
+    const int row = i / 4, col = (i % 4) * 2;
+    entryLayout->addWidget(new QLabel(fields[i].first, entry), row, col);
+    entryLayout->addWidget(fields[i].second, row, col + 1);
+  }
+  entryLayout->addWidget(cmdGood, 1, 6);
+  entryLayout->addWidget(cmdOK, 1, 7);
+  auto* entryButtons = new QHBoxLayout;
+  entryButtons->addWidget(cmdNew);
+  entryButtons->addStretch(1);
+  entryLayout->addLayout(entryButtons, 2, 0, 1, 8);
+  layout->addWidget(entry);
+
+  layout->addWidget(new QLabel(QStringLiteral("*براي تغيير دوبار كليك كنيد*"), this));
+  Grid1 = new platform::Grid(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetFixedCols(1);
+  Grid1->setMinimumHeight(120);
+  layout->addWidget(Grid1, 1);
+
+  auto* totals = new QGridLayout;
+  cmdDel = NewButton(this, QStringLiteral("حذف"), "cmdDel");
+  txtDiscount = NewBox(this, "txtDiscount");
+  txtOther = NewBox(this, "txtOther");
+  txtTaxValue = NewBox(this, "txtTaxValue");
+  txtTaxValue->setReadOnly(true);
+  txtSum = NewBox(this, "txtSum");
+  txtSumReceived = NewBox(this, "txtSumReceived");
+  totals->addWidget(cmdDel, 0, 0);
+  totals->addWidget(new QLabel(QStringLiteral(": تخفيف"), this), 0, 1);
+  totals->addWidget(txtDiscount, 0, 2);
+  totals->addWidget(new QLabel(QStringLiteral(": هزينه هاي جانبي"), this), 0, 3);
+  totals->addWidget(txtOther, 0, 4);
+  totals->addWidget(new QLabel(QStringLiteral("ماليات ارزش افزوده :"), this), 0, 5);
+  totals->addWidget(txtTaxValue, 0, 6);
+  totals->addWidget(new QLabel(QStringLiteral(": قيمت كل"), this), 1, 1);
+  totals->addWidget(txtSum, 1, 2);
+  totals->addWidget(new QLabel(QStringLiteral("مبلغ دريافت شده  :"), this), 1, 3);
+  totals->addWidget(txtSumReceived, 1, 4);
+  auto* reminder = new QLabel(QStringLiteral("بعد از اعمال تغييرات در اين فاکتور به مبلغ دريافت شده توجه فرمائيد ."), this);
+  reminder->setObjectName(QStringLiteral("Label13"));
+  reminder->setWordWrap(true);
+  totals->addWidget(reminder, 1, 5, 1, 2);
+  layout->addLayout(totals);
+
+  frmDetail = new QGroupBox(this);
+  frmDetail->setObjectName(QStringLiteral("frmDetail"));
+  auto* detail = new QGridLayout(frmDetail);
+  txtBase = NewBox(frmDetail, "txtBase");
+  txtBase->setToolTip(QStringLiteral("شماره فاکتور خريد طبق فاکتور منبع خريد را وارد نمائيد"));
+  cmbAccountingGroupDebit = NewCombo(frmDetail, "cmbAccountingGroupDebit");
+  cmbAccountingGroupCredit = NewCombo(frmDetail, "cmbAccountingGroupCredit");
+  cmbWarehouseSelector = NewCombo(frmDetail, "cmbWarehouseSelector");
+  detail->addWidget(new QLabel(QStringLiteral("شماره فاکتور مبنا :"), frmDetail), 0, 0);
+  detail->addWidget(txtBase, 0, 1);
+  detail->addWidget(new QLabel(QStringLiteral("انبار :"), frmDetail), 0, 2);
+  detail->addWidget(cmbWarehouseSelector, 0, 3);
+  detail->addWidget(new QLabel(QStringLiteral("حساب بدهکار :"), frmDetail), 1, 0);
+  detail->addWidget(cmbAccountingGroupDebit, 1, 1);
+  detail->addWidget(new QLabel(QStringLiteral("حساب بستانکار :"), frmDetail), 1, 2);
+  detail->addWidget(cmbAccountingGroupCredit, 1, 3);
+  frmCarSystem = new QGroupBox(frmDetail);
+  frmCarSystem->setObjectName(QStringLiteral("frmCarSystem"));
+  auto* car = new QGridLayout(frmCarSystem);
+  txtChassisNo = NewBox(frmCarSystem, "txtChassisNo");
+  txtKilometerEntry = NewBox(frmCarSystem, "txtKilometerEntry");
+  txtTransporter = NewBox(frmCarSystem, "txtTransporter");
+  btnNewChassis = NewButton(frmCarSystem, QStringLiteral("تعريف شاسي جديد"), "btnNewChassis");
+  car->addWidget(new QLabel(QStringLiteral("ش شاسي :"), frmCarSystem), 0, 0);
+  car->addWidget(txtChassisNo, 0, 1);
+  car->addWidget(new QLabel(QStringLiteral("کيلومتر ورودي :"), frmCarSystem), 0, 2);
+  car->addWidget(txtKilometerEntry, 0, 3);
+  car->addWidget(new QLabel(QStringLiteral("آورنده :"), frmCarSystem), 0, 4);
+  car->addWidget(txtTransporter, 0, 5);
+  car->addWidget(btnNewChassis, 0, 6);
+  detail->addWidget(frmCarSystem, 2, 0, 1, 4);
+  layout->addWidget(frmDetail);
+
+  auto* buttons = new QHBoxLayout;
+  btnDetail = NewButton(this, QStringLiteral("جزئيات"), "btnDetail", QStringLiteral("نمايش جزئيات فاکتور"));
+  btnCheque = NewButton(this, QStringLiteral("دريافت چک"), "btnCheque");
+  btnCash = NewButton(this, QStringLiteral("دريافت نقدي"), "btnCash");
+  cmdSave = NewButton(this, QStringLiteral("ثبت فاکتور"), "cmdSave");
+  cmdExit = NewButton(this, QStringLiteral("خروج"), "cmdExit");
+  for (QPushButton* button : {btnDetail, btnCheque, btnCash, cmdSave, cmdExit}) buttons->addWidget(button);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  platform::ScrollContent(this);
+
+  const FieldOptions select = FieldOption::SelectAllOnFocus;
+  KeyFilter::Attach(txtBarcode, FieldKind::Text, select | FieldOption::EnglishKeyboard);
+  for (QLineEdit* box : {txtAccountSearch, txtName, txtChassisNo, txtBase}) KeyFilter::Attach(box, FieldKind::Text, select);
+  for (QLineEdit* box : {txtDate1, txtNo, txtQTY, txtFEE, txtPRICE, txtSTOCK, txtDiscountPercent, txtDiscount, txtOther,
+                         txtSum})
+    KeyFilter::Attach(box, FieldKind::Numeric, select);
+  KeyFilter::Attach(txtTransporter, FieldKind::Text, select | FieldOption::PersianKeyboard);
+  KeyFilter::Attach(txtKilometerEntry, FieldKind::Numeric, select | FieldOption::ThousandsWhileTyping);
+  for (QLineEdit* box : {txtBarcode, txtQTY, txtFEE, txtDiscount, txtOther, txtAccountSearch, txtChassisNo,
+                         txtKilometerEntry, txtTransporter})
+    box->installEventFilter(this);
+  Grid1->installEventFilter(this);
+
+  connect(cmdCustomerSearch, &QPushButton::clicked, this, [this] { cmdCustomerSearch_Click(); });
+  connect(btnCustomerDetail, &QPushButton::clicked, this, [this] {
+    txtCustomerDetail->setVisible(!txtCustomerDetail->isVisible());
+    if (txtCustomerDetail->isVisible() && CompanyId != 0) FillCustomerDetail(CompanyId);
+  });
+  connect(cmdGood, &QPushButton::clicked, this, [this] { cmdGood_Click(); });
+  connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+  connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { EditRowRoutine(); });
+  connect(btnDetail, &QPushButton::clicked, this, [this] { frmDetail->setVisible(!frmDetail->isVisible()); });
+  connect(btnCheque, &QPushButton::clicked, this,
+          [] { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelRecept")); });
+  connect(btnCash, &QPushButton::clicked, this, [] { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSourcePayment2")); });
+  connect(btnNewChassis, &QPushButton::clicked, this, [] { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuCar")); });
+  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+  connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frmSaleUpdate::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  gActiveForm = this;
+}
+
+void frmSaleUpdate::Report(const platform::RuntimeError& error, const QString& routine) {
+  MessageBox::ReportFormError(error.Err(), this, routine);
+}
+
+double frmSaleUpdate::Number(const QLineEdit* box) { return Numeric::NumericPrefix(RemoveCommas(box->text())); }
+
+void frmSaleUpdate::SetParty(int id, const QString& name, const QString& code) {
+  CompanyId = id;
+  CompanyName = name;
+  CompanyNo = code;
+}
+
+void frmSaleUpdate::Form_Load() {
+  CompanyId = 0;
+  OldQty = 0;
+  RowID = 0;
+  Code = 0;
+  mode = 0;
+  Barcode.clear();
+  editBarcode_.clear();
+  txtCustomerDetail->hide();
+  frmCarSystem->show();
+  Grid1->BindRows(LineCaptions(), {});
+  FillComboWarehouseSelector();
+}
+
+bool frmSaleUpdate::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == txtBarcode) txtBarcode_Validate();
+    else if (watched == txtQTY || watched == txtFEE) LinePrice();
+    else if (watched == txtDiscount || watched == txtOther) {
+      CalculateSum();
+      SetTextFormatting();
+    }
+  } else if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && watched == txtAccountSearch && txtAccountSearch->text().isEmpty()) CompanyId = 0;
+    if (enter && watched == txtChassisNo) {
+      OnChassisEnter();
+      return true;
+    }
+    if (enter && watched == txtKilometerEntry) {
+      cmdGood->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+    if (enter && watched == txtTransporter) {
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmSaleUpdate::txtBarcode_KeyPress(int keyAscii) {
+  // The serial reader's Enter: leaving the box validates the code.
+  if (keyAscii == 13) txtName->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSaleUpdate::frmSaleUdateSetup() {
+  if (mode == 2) setWindowTitle(QStringLiteral("فروش"));
+  else if (mode == 3) setWindowTitle(QStringLiteral("مرجوعي فروش"));
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        auto rows = gConnection->Execute(
+            QStringLiteral(
+                "SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '') AS Customer, "
+                "COALESCE(H.DocDate, '____/__/__') AS DocDate, COALESCE(H.Discount, 0) AS Discount, "
+                "COALESCE(H.DocSum, 0) AS DocSum, COALESCE(H.ReceivedPrice, 0) AS ReceivedPrice, "
+                "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
+                "H.WarehouseCode, COALESCE(H.CarId, 0) AS CarId, COALESCE(H.Transporter, '') AS Transporter, "
+                "COALESCE(H.KilometerEntry, 0) AS KilometerEntry, COALESCE(H.Base, '') AS Base "
+                "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
+            {static_cast<qint64>(Code)});
+        const auto number = [](double value) { return QString::number(value, 'g', 15); };
+        if (rows->Eof()) {
+          for (QLineEdit* box : {txtNo, txtAccountSearch, txtNote, txtTransporter, txtKilometerEntry, txtChassisNo, txtBase})
+            box->clear();
+          txtDate1->setText(kEmptyDate);
+          for (QLineEdit* box : {txtDiscount, txtSum, txtSumReceived, txtOther}) box->setText(QStringLiteral("0"));
+          CompanyId = 0;
+          CarId = 0;
+          if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+        } else {
+          txtNo->setText(rows->Text(QStringLiteral("DocNo")).trimmed());
+          txtAccountSearch->setText(rows->Text(QStringLiteral("Customer")).trimmed());
+          txtDate1->setText(rows->Text(QStringLiteral("DocDate")).trimmed());
+          txtDiscount->setText(number(rows->Double(QStringLiteral("Discount"))));
+          txtSum->setText(number(rows->Double(QStringLiteral("DocSum"))));
+          txtSumReceived->setText(number(rows->Double(QStringLiteral("ReceivedPrice"))));
+          CompanyId = rows->Double(QStringLiteral("Counter"));
+          txtOther->setText(number(rows->Double(QStringLiteral("Sarbar"))));
+          txtNote->setText(rows->Text(QStringLiteral("Note")).trimmed());
+          CarId = rows->Int(QStringLiteral("CarId"));
+          txtTransporter->setText(rows->Text(QStringLiteral("Transporter")).trimmed());
+          txtKilometerEntry->setText(number(rows->Double(QStringLiteral("KilometerEntry"))));
+          txtBase->setText(rows->Text(QStringLiteral("Base")).trimmed());
+          if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+          const QVariant warehouse = rows->Fields(QStringLiteral("WarehouseCode")).Value();
+          if (!warehouse.isNull()) {
+            const int index = cmbWarehouseSelector->findData(warehouse.toInt());
+            if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
+          }
+        }
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        Report(e, QStringLiteral("frmSaleUdateSetup"));
+      }
+    }
+  }
+  txtChassisNo->setText(GetChassisNo(CarId));
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      QVector<QVector<QVariant>> data;
+      try {
+        auto rows = gConnection->Execute(
+            QStringLiteral("SELECT D.EAN_Code, COALESCE(G.Name, '') AS Name, D.Qty, D.Fee, D.TaxValue, D.Price, D.ID "
+                           "FROM Whs_QTYDocD D LEFT JOIN Goods G ON G.EAN_Code = D.EAN_Code WHERE D.Code = ? ORDER BY D.ID"),
+            {static_cast<qint64>(Code)});
+        for (; !rows->Eof(); rows->MoveNext()) {
+          QVector<QVariant> row;
+          for (int field = 0; field < 7; ++field) row.append(rows->Fields(field).Value());
+          data.append(row);
+        }
+        connection.Close();
+        Grid1->BindRows(LineCaptions(), data);
+        Grid1->SetColHidden(colID, true);
+        QCoreApplication::processEvents();
+        for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        Report(e, QStringLiteral("frmSaleUdateSetup"));
+      }
+    }
+  }
+  if (mode == 2 || mode == 3) {
+    FillComboAccountingGroupDebit(mode);
+    FillComboAccountingGroupCredit(mode);
+  }
+  SetTextFormatting();
+}
+
+void frmSaleUpdate::FillComboWarehouseSelector() {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  try {
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1 ORDER BY Code"));
+    if (!rows->Eof()) {
+      cmbWarehouseSelector->clear();
+      for (; !rows->Eof(); rows->MoveNext())
+        cmbWarehouseSelector->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
+    }
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    Report(e, QStringLiteral("FillComboWarehouseSelector"));
+  }
+  if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+}
