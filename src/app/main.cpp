@@ -17,7 +17,9 @@
 #include "shell/MainCommands.h"
 #include "shell/frmLogo.h"
 #include "shell/frmMain.h"
+#include "shell/DesktopWindows.h"
 #include "shell/Printing.h"
+#include "shell/StartupJobs.h"
 
 namespace {
 
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
   };
   hooks.openCashDrawer = [] { shell::OpenCashDrawer(); };
   hooks.printerSetup = [](QWidget* window) { shell::PrinterSetup(window); };
+  hooks.isWindowOpen = shell::IsWindowOpen;
   MainCommands::SetHooks(hooks);
+  StartupJobs::SetJobs(StartupJobs::StandardJobs());
 
   splash.onFinished = [] {
     // The first connection of a run creates the catalogue's tables when it is new.

@@ -113,11 +113,17 @@ void frmSettings::cmdSave_Click() {
       return;
     }
   }
-  if (rdoShowPrice[0]->isChecked())
-    Save(ShowPriceKey(), QStringLiteral("1"));
-  else if (rdoShowPrice[1]->isChecked())
-    Save(ShowPriceKey(), QStringLiteral("2"));
-  if (!code.isEmpty()) Save(BranchCodeKey(), code);
+  try {
+    if (rdoShowPrice[0]->isChecked())
+      Save(ShowPriceKey(), QStringLiteral("1"));
+    else if (rdoShowPrice[1]->isChecked())
+      Save(ShowPriceKey(), QStringLiteral("2"));
+    if (!code.isEmpty()) Save(BranchCodeKey(), code);
+  } catch (const platform::RuntimeError& e) {
+    // A settings file that cannot be written: said, and the window stays.
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
+    return;
+  }
   CloseWindow();
 }
 

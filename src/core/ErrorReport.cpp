@@ -8,6 +8,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
+#include "platform/Settings.h"
 
 namespace MessageBox {
 
@@ -68,5 +69,19 @@ void WriteErrorLog(const QString& record) {
 }
 
 void FormInit(QWidget*) {}
+
+namespace {
+
+// A settings file with a line that cannot be read goes into the log, once per file;
+// the write itself goes on.
+[[maybe_unused]] const bool kSettingsFaultsLogged = [] {
+  platform::SetSettingsFaultLogger([](const QString& description) {
+    WriteErrorLog(ModuleErrorRecord({75, description, QStringLiteral("Settings")}, QStringLiteral("Settings"),
+                                    QStringLiteral("SaveSetting")));
+  });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace MessageBox

@@ -227,6 +227,7 @@ inline constexpr std::array kSettingKeys{
     detail::Row("ThemeSetting", "TextColor", detail::S::Kept, "", ""),
     detail::Row("PortNo", "LastDateSendSMS", detail::S::Kept, "", ""),
     detail::Row("PortNo", "LastDateSendSMSUserGroup", detail::S::Kept, "", ""),
+    detail::Row("PortNo", "LastDateSendEmail", detail::S::Kept, "", ""),
     detail::Row("Tools", "frmSaledgGoodsColOrder", detail::S::Kept, "1", ""),
     detail::Shown(detail::Row("UserProfile", "UserProfile", detail::S::Kept, "1", ""), "lstCash", detail::F::Station),
     detail::Row("FC", "ShowPrice", detail::S::Kept, "", "", platform::kBranchAppName),

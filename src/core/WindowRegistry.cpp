@@ -46,6 +46,14 @@ QWidget* Instance(const QString& className) {
   return it->instance;
 }
 
+QWidget* NewInstance(const QString& className) {
+  auto it = Entries().find(className);
+  if (it == Entries().end() || !it->factory) return nullptr;
+  QWidget* window = it->factory();
+  if (window && window->objectName().isEmpty()) window->setObjectName(className);
+  return window;
+}
+
 QWidget* Existing(const QString& className) {
   auto it = Entries().find(className);
   return it == Entries().end() ? nullptr : it->instance.data();

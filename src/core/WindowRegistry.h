@@ -22,6 +22,9 @@ QStringList RegisteredNames();
 // The shared instance, created on first use (a new one each time for multi-instance
 // windows); nullptr when the class is not registered.
 QWidget* Instance(const QString& className);
+// A further instance, never the shared one (a sale window opened beside the first);
+// nullptr when the class is not registered.
+QWidget* NewInstance(const QString& className);
 // The shared instance if it exists now, without creating it.
 QWidget* Existing(const QString& className);
 // Deletes the shared instances that still exist; the next Instance() makes new ones.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -16,6 +17,11 @@ namespace platform {
 namespace {
 
 constexpr int kPathFileAccessError = 75;
+
+SettingsFaultLogger& FaultLogger() {
+  static SettingsFaultLogger logger;
+  return logger;
+}
 
 // QSettings treats "/" and "\" as group separators; names may contain them, so
 // they are escaped (with "%" itself) before they reach QSettings.
@@ -61,12 +67,31 @@ struct Store {
     return groups.value(Fold(encodedSection), encodedSection);
   }
 
-  void Sync() {
+  // Writes the file. A QSettings keeps the first error it met for good, so after one
+  // the store reopens the file; a line it could not parse is reported once per file
+  // and does not fail the write. The write fails only when the file does not hold the
+  // value afterwards.
+  void Sync(const QString& writtenPath = {}, const QString& writtenValue = {}) {
     file->sync();
-    if (file->status() != QSettings::NoError)
-      throw RuntimeError(kPathFileAccessError, QStringLiteral("Path/File access error: %1").arg(file->fileName()),
-                         QStringLiteral("Settings"));
+    const QSettings::Status status = file->status();
+    if (status != QSettings::NoError) {
+      const QString path = file->fileName();
+      file = std::make_unique<QSettings>(path, QSettings::IniFormat);
+      if (status == QSettings::FormatError || file->status() == QSettings::FormatError) ReportUnreadableLine(path);
+      const bool reached = writtenPath.isEmpty() ? file->status() != QSettings::AccessError
+                                                 : file->value(writtenPath).toString() == writtenValue;
+      if (!reached)
+        throw RuntimeError(kPathFileAccessError, QStringLiteral("Path/File access error: %1").arg(path),
+                           QStringLiteral("Settings"));
+    }
     Reindex();
+  }
+
+  static void ReportUnreadableLine(const QString& path) {
+    static QSet<QString> reported;
+    if (reported.contains(path)) return;
+    reported.insert(path);
+    if (FaultLogger()) FaultLogger()(QStringLiteral("The settings file %1 holds a line that cannot be read.").arg(path));
   }
 };
 
@@ -139,7 +164,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
   const QString path = store.keys.value(Fold(PathOf(encodedSection, encodedKey)),
                                         PathOf(store.StoredGroup(encodedSection), encodedKey));
   store.file->setValue(path, value);
-  store.Sync();
+  store.Sync(path, value);
 }
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key) {
@@ -163,6 +188,8 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
   }
   store.Sync();
 }
+
+void SetSettingsFaultLogger(SettingsFaultLogger logger) { FaultLogger() = std::move(logger); }
 
 void ClearSettingsCache() {
   QMutexLocker lock(&CacheMutex());

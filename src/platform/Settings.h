@@ -6,6 +6,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -22,11 +23,17 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
                    const QString& defaultValue = {});
 
 // Stores the value and writes the file at once. An existing key or section keeps the
-// spelling it was first saved with.
+// spelling it was first saved with. Raises error 75 only when the file does not hold
+// the value afterwards; a line of the file that cannot be parsed is handed to the
+// fault logger once per file and does not fail the write.
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 
 // Removes one key, or the whole section when key is empty. Missing names are ignored.
 void DeleteSetting(const QString& app, const QString& section, const QString& key = {});
+
+// Where a settings file that holds an unreadable line is told (the error log).
+using SettingsFaultLogger = std::function<void(const QString& description)>;
+void SetSettingsFaultLogger(SettingsFaultLogger logger);
 
 // Forgets the cached files, so the next call reads them from disk again.
 void ClearSettingsCache();

@@ -1,5 +1,6 @@
 // The receipts, reports and SMS of the sale window, each a DovrinAcc command line.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +21,19 @@
 using namespace MainModule;
 using namespace sale;
 using mduShellCommand::Number;
+
+namespace {
+
+// The main window this one lives in, or the program's main window; nullptr when there is none.
+QWidget* MainWindow(QWidget* from) {
+  QWidget* mainWindow = from->window();
+  if (mainWindow->objectName() == QLatin1String("frmMain")) return mainWindow;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QLatin1String("frmMain")) return top;
+  return nullptr;
+}
+
+}  // namespace
 
 void frmSale::PrintFish() {
   if (chkPrint->isChecked()) return;
@@ -90,7 +104,10 @@ void frmSale::SendFactorSMS() {
     const QString tels = mduPublicMethod::GetSendTel();
     if (!tels.isEmpty())
       for (const QString& tel : tels.split(QLatin1Char(',')))
-        mduShellCommand::SendCommand(QStringLiteral("mnuSMSFactor"), {tel, text});
+        // The main window's one SMS routine.
+        if (QWidget* mainWindow = MainWindow(this))
+          QMetaObject::invokeMethod(mainWindow, "SetSMSFactor", Qt::DirectConnection, Q_ARG(QString, tel),
+                                    Q_ARG(QString, text));
   }
   if (!txtAccountSearch->text().isEmpty() && mduPublicMethod::GetSMSFactorCustomer() != 0)
     mduShellCommand::SendCommand(QStringLiteral("mnuSMSSenderAutomate"), {QStringLiteral("3"), Number(companyId_)});

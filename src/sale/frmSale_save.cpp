@@ -581,6 +581,8 @@ bool frmSale::SaveRoutine() {
     const SavedInvoice saved = WriteInvoice(*gConnection, invoice);
     gConnection->CommitTrans();
     connection.Close();
+    // After a shift change only the shift's first invoice starts again from 1.
+    gShiftChanged = false;
     docCode_ = static_cast<double>(saved.code);
     if (saved.docNo != h.docNo) txtNo->setText(QString::number(saved.docNo));
     return true;

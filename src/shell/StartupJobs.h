@@ -21,6 +21,9 @@ struct Jobs {
 };
 
 void SetJobs(Jobs jobs);
+// The program's own: the main window's serial ports (set up, opened, closed, the
+// second one's number), the shift window frmShift, and the daily messages.
+Jobs StandardJobs();
 const Jobs& Current();
 
 // The second port's number before the serial ports were set up.

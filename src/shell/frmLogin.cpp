@@ -321,9 +321,13 @@ void frmLogin::LoadUserProfile() {
 
 void frmLogin::SaveUserInfo() {
   const QString section = QStringLiteral("UserInfo");
-  platform::SaveSetting(platform::kAppName, section, QStringLiteral("UserID"), QString::number(gUserID));
-  platform::SaveSetting(platform::kAppName, section, QStringLiteral("UserName"), gUserName);
-  platform::SaveSetting(platform::kAppName, section, QStringLiteral("Name"), gUserDisplayName);
+  try {
+    platform::SaveSetting(platform::kAppName, section, QStringLiteral("UserID"), QString::number(gUserID));
+    platform::SaveSetting(platform::kAppName, section, QStringLiteral("UserName"), gUserName);
+    platform::SaveSetting(platform::kAppName, section, QStringLiteral("Name"), gUserDisplayName);
+  } catch (const platform::RuntimeError& e) {
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveUserInfo"));
+  }
 }
 
 // Every window but this one and the main window: a change of user keeps the main

@@ -113,6 +113,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   BuildRightBar();
   BuildExplorerBar();
   BuildStatusBar();
+  BuildSerialPorts();
   InstallRightsLookup();
   // Opens maximised; the size is the one it takes when restored.
   resize(1024, 720);

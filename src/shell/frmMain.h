@@ -7,6 +7,7 @@
 // record of the signed-in user's rights, and the window answers Rights' lookups
 // from it.
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QMainWindow>
@@ -18,6 +19,10 @@
 
 class ExplorerBar;
 class QAction;
+class QTimer;
+namespace platform {
+class SerialPort;
+}
 class QDockWidget;
 class QMdiArea;
 class QMenu;
@@ -71,6 +76,34 @@ class frmMain : public QMainWindow {
   static void SetProcessEnder(ProcessEnder ender);
 
   QMdiArea* MdiArea() const { return mdiArea_; }
+
+  // Serial devices (only while IsActivePort/Enable is on): MSComm1 serves the serial
+  // barcode reader or the pole display, MSComm2 the caller-ID unit. SetUpPorts gives
+  // them their speed and receive threshold from the settings; OpenPort opens the ports
+  // whose PortNo/No and PortNo/No2 are not 0; ClosePort sends CR LF three times to each
+  // open port and closes it. The item-not-found notice closes them while it is shown.
+  void SetUpPorts();
+  Q_INVOKABLE void OpenPort();
+  Q_INVOKABLE void ClosePort();
+  platform::SerialPort* MSComm1() const { return msComm1_; }
+  platform::SerialPort* MSComm2() const { return msComm2_; }
+  // The second port's number: 2 until OpenPort set another one.
+  int SecondPortNumber() const;
+  // The caller-ID poll (every 1.5 s once SetUpPorts enabled it).
+  QTimer* CallerIDTimer() const { return tmCallerID_; }
+  void tmCallerID_Timer();
+  // A further sale window for the caller, looked up by the number as its customer;
+  // nullptr when none could be opened.
+  QWidget* OpenSaleForm(const QString& number);
+  // The caller-ID list window with the number added (when that window is registered).
+  void OpenCallerIDForm(const QString& number);
+
+  // Hands one SMS to DovrinAcc ("mnuSMSFactor", the number and the text): the daily
+  // messages and the sale window's invoice SMS.
+  Q_INVOKABLE void SetSMSFactor(const QString& mobile, const QString& text);
+  // gBuyFactor and gAmountRebate from the customer group of the party with that
+  // Types.Counter; the shop-wide rule when the group gives 0 and 0.
+  Q_INVOKABLE void SetBuyFactorByCounter(int counter);
 
   // Menu items by name ("mnuSales", "mnuWarehose(13)"); menus answer with their
   // own action. nullptr when there is none.
@@ -133,6 +166,8 @@ class frmMain : public QMainWindow {
   void BuildStatusBar();
   bool ExistsBackground();
   void MDIForm_Activate();
+  void BuildSerialPorts();
+  void MSComm1_OnComm();
 
   QMdiArea* mdiArea_ = nullptr;
   QToolBar* topBar_ = nullptr;
@@ -154,4 +189,9 @@ class frmMain : public QMainWindow {
   QString helpFile_;
   bool loaded_ = false;
   bool exiting_ = false;
+  platform::SerialPort* msComm1_ = nullptr;
+  platform::SerialPort* msComm2_ = nullptr;
+  QTimer* tmCallerID_ = nullptr;
+  QByteArray mSerialBuffer_;  // read from MSComm1, not yet delivered
+  bool delivering_ = false;   // a delivery is running (its handlers may run the event loop)
 };

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <unistd.h>
+
+#include "platform/ErrObject.h"
 
 using namespace platform;
 
@@ -168,6 +171,42 @@ TEST_F(SettingsTest, SettingsFolderFollowsEnvironment) {
 
   qunsetenv("DOVRIN_SETTINGS_DIR");
   EXPECT_EQ(SettingsFolder(), QDir::homePath() + QStringLiteral("/.config/Dovrin"));
+}
+
+TEST_F(SettingsTest, ADamagedLineIsToldOnceAndWritesGoOn) {
+  QStringList told;
+  SetSettingsFaultLogger([&](const QString& description) { told << description; });
+  {
+    QFile file(dir.filePath(QStringLiteral("Kodrana.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[UserInfo]\nUserID=3\nthis line has no equals sign\n[Other]\nKept=1\n");
+  }
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_NO_THROW(SaveSetting(kAppName, QStringLiteral("UserInfo"), QStringLiteral("UserName"),
+                                QStringLiteral("user%1").arg(round)));
+    EXPECT_EQ(GetSetting(kAppName, QStringLiteral("UserInfo"), QStringLiteral("UserName")),
+              QStringLiteral("user%1").arg(round));
+  }
+  EXPECT_NO_THROW(DeleteSetting(kAppName, QStringLiteral("Other"), QStringLiteral("Missing")));
+  EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+  EXPECT_TRUE(told.value(0).contains(QStringLiteral("Kodrana.ini")));
+  QSettings sibling(dir.filePath(QStringLiteral("Kodrana.ini")), QSettings::IniFormat);
+  EXPECT_EQ(sibling.value(QStringLiteral("UserInfo/UserName")).toString(), QStringLiteral("user2"));
+  EXPECT_EQ(sibling.value(QStringLiteral("UserInfo/UserID")).toString(), QStringLiteral("3"));
+  EXPECT_EQ(sibling.value(QStringLiteral("Other/Kept")).toString(), QStringLiteral("1"));
+
+  // A write that cannot reach the file still fails, with error 75.
+  QFile::setPermissions(dir.filePath(QStringLiteral("Kodrana.ini")), QFileDevice::ReadOwner);
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  try {
+    SaveSetting(kAppName, QStringLiteral("UserInfo"), QStringLiteral("UserName"), QStringLiteral("lost"));
+    if (::geteuid() != 0) ADD_FAILURE() << "a read-only file was written";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Err().Number, 75);
+  }
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(dir.filePath(QStringLiteral("Kodrana.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  SetSettingsFaultLogger({});
 }
 
 }  // namespace

@@ -423,6 +423,23 @@ TEST_F(SaveTest, TheNumberIsRaisedPastTheNumbersOfTheDay) {
   gShiftChanged = false;
 }
 
+TEST_F(SaveTest, AfterAShiftChangeOnlyTheFirstInvoiceStartsFromOne) {
+  // Earlier days' invoices 1 to 57; the new shift's first invoice is 1, the next ones
+  // are numbered as usual again.
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, StationID) VALUES "
+                                      "(20, '57', 2, '1400/01/01', 1)"));
+  CloseConnection();
+  gShiftChanged = true;
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  Save(w);
+  EXPECT_FALSE(gShiftChanged);
+  Scan(w, QStringLiteral("100"));
+  Save(w);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT DocNo FROM Whs_QTYDocH WHERE Code > 20 ORDER BY Code")), QStringLiteral("1/58"));
+}
+
 TEST_F(SaveTest, TodayIsTakenAgainAtEachSave) {
   frmSale* w = Open();
   Scan(w, QStringLiteral("100"));

@@ -2,6 +2,8 @@
 // sequence, its status bar and title, and the exit question, driven as a user would.
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -320,6 +322,24 @@ TEST_F(LoginTest, ClosingTheMainWindowAsksFirstAndNoKeepsItOpen) {
   EXPECT_FALSE(mainWindow->ExitApplication(true));
   MainCommands::SetHooks({});
   EXPECT_EQ(ended, 0);
+}
+
+TEST_F(LoginTest, ADamagedSettingsFileDoesNotEndTheSignIn) {
+  {
+    QFile file(QDir(folder->SettingsFolder()).filePath(QStringLiteral("Kodrana.ini")));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("[UserInfo]\na line without an equals sign\n");
+  }
+  platform::ClearSettingsCache();
+  SignInAtStart(QStringLiteral("admin"), QStringLiteral("Secret1"));
+  ASSERT_NE(frmMain::Shared(), nullptr);
+  EXPECT_TRUE(frmMain::Shared()->isVisible());
+  EXPECT_EQ(platform::GetSetting(platform::kAppName, QStringLiteral("UserInfo"), QStringLiteral("UserName")),
+            QStringLiteral("admin"));
+  EXPECT_EQ(platform::GetSetting(platform::kAppName, QStringLiteral("UserInfo"), QStringLiteral("Name")),
+            QStringLiteral("کاربر ارشد"));
+  EXPECT_EQ(folder->ErrorLog().count(QStringLiteral("cannot be read")), 1) << folder->ErrorLog().toStdString();
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
 }
 
 TEST_F(LoginTest, TheLoadSequenceRunsItsStepsInOrder) {

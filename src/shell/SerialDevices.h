@@ -1,0 +1,37 @@
+#pragma once
+
+// What the main window's serial devices hand over: scanned codes from the first
+// port's reader, and callers' numbers from the caller-ID unit on the second.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace shell {
+
+// The next complete line of the reader's buffer (ended by CR, LF or CR LF), taken out
+// of it with its line end and trimmed; nullopt while no line is complete. Lines are
+// text as received: leading zeros, letters and long numbers stay as they are.
+std::optional<QString> TakeSerialLine(QByteArray& buffer);
+
+// Writes a scanned code into the window's box and calls the window's handlers by
+// name, as a typed Enter would: frmGoodSearch's txtSearch and txtSearch_KeyPress(13);
+// the purchase and warehouse windows' txtBarcode, txtBarcode_KeyPress(13) then
+// txtBarcode_Validate(false); frmSaleInter's KeyPress(13) then KeyDown(13, 0);
+// frmSale's KeyDown(13, 0); any other window's txtBarcode and KeyPress(13). Raises
+// platform::RuntimeError (438) when the window has no such box or handler.
+void DeliverScannedCode(QWidget* window, const QString& code);
+
+// Whether a caller-ID text names a caller: it holds "L" or "CallerID:" and neither
+// "On-hook" nor "Off-hook" (case ignored).
+bool IsCallerText(const QString& text);
+
+// The caller's number in a caller-ID text; empty when it names none. The word holding
+// "CallerID:" (words are separated by blanks and line ends) gives the text after the
+// marker; "L", "@" and "+" go, then a leading "98", then "00", then "021", then a "0"
+// of a number at least 9 long; a number longer than 9 that begins with "9" gets a "0".
+QString ParseCallerID(const QString& text);
+
+}  // namespace shell

@@ -1,0 +1,135 @@
+#include "shell/frmShift.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/ConnectionScope.h"
+#include "core/ErrorReport.h"
+#include "core/MessageBox.h"
+#include "core/SharedState.h"
+#include "platform/ErrObject.h"
+
+using namespace MainModule;
+
+frmShift::frmShift(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("frmShift"));
+  setWindowTitle(QStringLiteral("تعيين شيفت فعال"));
+  setLayoutDirection(Qt::RightToLeft);
+  setModal(true);
+
+  auto* lastCaption = new QLabel(QStringLiteral("آخرين شيفت فعال :"), this);
+  lastCaption->setObjectName(QStringLiteral("Label1"));
+  lblLastActiveShift = new QLabel(this);
+  lblLastActiveShift->setObjectName(QStringLiteral("lblLastActiveShift"));
+  lblLastActiveShift->setToolTip(QStringLiteral("آخرين شيفت فعال"));
+  lblLastActiveShift->setMinimumWidth(160);
+  auto* changeCaption = new QLabel(QStringLiteral("تغيير شيفت کاري به :"), this);
+  changeCaption->setObjectName(QStringLiteral("Label2"));
+  cmbShift = new QComboBox(this);
+  cmbShift->setObjectName(QStringLiteral("cmbShift"));
+  changeCaption->setBuddy(cmbShift);
+  cmdSave = new QPushButton(QStringLiteral("تاييد"), this);
+  cmdSave->setObjectName(QStringLiteral("cmdSave"));
+  cmdCancel = new QPushButton(QStringLiteral("خروج"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  for (QPushButton* button : {cmdSave, cmdCancel}) button->setAutoDefault(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdSave);
+  buttons->addWidget(cmdCancel);
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(lastCaption, 0, 0);
+  layout->addWidget(lblLastActiveShift, 0, 1);
+  layout->addWidget(changeCaption, 1, 0);
+  layout->addWidget(cmbShift, 1, 1);
+  layout->addLayout(buttons, 2, 0, 1, 2);
+
+  connect(cmdSave, &QPushButton::clicked, this, &frmShift::cmdSave_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmShift::cmdCancel_Click);
+}
+
+void frmShift::Form_Load() {
+  LastActiveShift();
+  FillCmbShift();
+}
+
+void frmShift::LastActiveShift() {
+  mLastActiveShiftCode = 0;
+  lblLastActiveShift->clear();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  try {
+    const db::RecordsetPtr rs =
+        gConnection->Execute(QStringLiteral("SELECT Code, Name FROM tblShift WHERE LastActiveShift = 1"));
+    if (!rs->Eof()) {
+      mLastActiveShiftCode = static_cast<qint32>(rs->Long(QStringLiteral("Code")));
+      lblLastActiveShift->setText(rs->Text(QStringLiteral("Name")));
+    }
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("LastActiveShift"));
+  }
+}
+
+void frmShift::FillCmbShift() {
+  cmbShift->clear();
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  try {
+    const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Code, Name FROM tblShift ORDER BY Code"));
+    for (; !rs->Eof(); rs->MoveNext())
+      cmbShift->addItem(rs->Text(QStringLiteral("Name")), static_cast<qint32>(rs->Long(QStringLiteral("Code"))));
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillCmbShift"));
+  }
+  if (cmbShift->count() > 0) cmbShift->setCurrentIndex(0);
+}
+
+void frmShift::cmdSave_Click() {
+  try {
+    if (cmbShift->currentIndex() < 0) return;
+    const qint32 selected = cmbShift->currentData().toInt();
+    if (selected != mLastActiveShiftCode) {
+      Save(selected);
+      gShiftCode = static_cast<qint16>(selected);
+      gShiftName = cmbShift->currentText();
+      gShiftChanged = true;
+    } else {
+      gShiftCode = static_cast<qint16>(mLastActiveShiftCode);
+      gShiftName = lblLastActiveShift->text();
+      gShiftChanged = false;
+    }
+    accept();
+  } catch (const platform::RuntimeError& e) {
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
+  }
+}
+
+// The mark moves in one transaction: no moment, and no failure, leaves two shifts
+// marked or none.
+void frmShift::Save(qint32 selectedCode) {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  try {
+    gConnection->BeginTrans();
+    gConnection->Execute(QStringLiteral("UPDATE tblShift SET LastActiveShift = 0 WHERE Code = ?"), {mLastActiveShiftCode});
+    gConnection->Execute(QStringLiteral("UPDATE tblShift SET LastActiveShift = 1 WHERE Code = ?"), {selectedCode});
+    gConnection->CommitTrans();
+  } catch (const platform::RuntimeError& e) {
+    if (gConnection->InTransaction()) gConnection->RollbackTrans();
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Save"));
+  }
+}
+
+void frmShift::cmdCancel_Click() {
+  gShiftCode = static_cast<qint16>(mLastActiveShiftCode);
+  gShiftChanged = false;
+  gShiftName = lblLastActiveShift->text();
+  reject();
+}

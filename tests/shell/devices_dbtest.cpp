@@ -1,0 +1,342 @@
+// The main window's serial devices through real pseudo-terminals: the serial barcode
+// reader into the active window, the caller ID opening a sale window, the ports at
+// start-up and around the item-not-found notice, and the shift choice at start-up.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/MainModule.h"
+#include "core/SharedState.h"
+#include "core/WindowRegistry.h"
+#include "core/mduDate.h"
+#include "platform/SerialPort.h"
+#include "platform/Settings.h"
+#include "sale/RegisterWindows.h"
+#include "sale/frmSale.h"
+#include "shell/RegisterWindows.h"
+#include "shell/StartupJobs.h"
+#include "shell/frmMain.h"
+#include "support/PtyPair.h"
+#include "support/ShopState.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+using testsupport::PtyPair;
+
+namespace {
+
+const QByteArray kFarewell("\r\n\r\n\r\n");
+
+// A window of another subsystem as the reader sees it: its box and its handlers.
+class FakeReaderWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FakeReaderWindow(const QString& name, const QString& box) {
+    setObjectName(name);
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(box);
+  }
+  QStringList calls;
+  Q_INVOKABLE void txtBarcode_KeyPress(int key) { calls << Call("KeyPress", key); }
+  Q_INVOKABLE void txtBarcode_KeyDown(int key, int shift) { calls << Call("KeyDown", key) + "," + QString::number(shift); }
+  Q_INVOKABLE void txtBarcode_Validate(bool cancel) { calls << Call("Validate", cancel ? 1 : 0); }
+  Q_INVOKABLE int txtSearch_KeyPress(int key) {
+    calls << Call("SearchKeyPress", key);
+    return key;
+  }
+
+ private:
+  QString Call(const char* handler, int value) const {
+    const auto* box = findChild<QLineEdit*>();
+    return QString::fromLatin1(handler) + "(" + QString::number(value) + ")=" + box->text();
+  }
+};
+
+class DevicesTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
+    shell::RegisterWindows();
+    sale::RegisterWindows();
+    frmMain::SetProcessEnder([] {});
+    ASSERT_TRUE(OpenConnection());
+    gConnection->Execute(QStringLiteral(
+        "INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, ISActive, AQIS) VALUES "
+        "('0012345', 'Zeros', 1000, 900, 0, 1, 1, 0), ('ABC123', 'Letters', 500, 400, 0, 1, 1, 0), "
+        "('6037991234567890123', 'Card', 700, 600, 0, 1, 1, 0)"));
+    CloseConnection();
+  }
+
+  void TearDown() override {
+    gActiveForm = nullptr;
+    frmMain::DestroyShared();
+    frmMain::SetProcessEnder({});
+    StartupJobs::SetJobs({});
+    mduDate::SetClock({});
+    gIsActivePort = false;
+    DatabaseTest::TearDown();
+  }
+
+  static void Set(const QString& section, const QString& key, const QString& value) {
+    platform::SaveSetting(platform::kAppName, section, key, value);
+  }
+
+  // Serial devices on, the first port's reader on COM1 = the pair's device.
+  frmMain* MainWithReader(const PtyPair& reader) {
+    Set(QStringLiteral("IsActivePort"), QStringLiteral("Enable"), QStringLiteral("1"));
+    Set(QStringLiteral("BarcodeReader"), QStringLiteral("Model"), QStringLiteral("1"));
+    Set(QStringLiteral("PortNo"), QStringLiteral("No"), QStringLiteral("1"));
+    Set(QStringLiteral("SerialPorts"), QStringLiteral("COM1"), reader.DevicePath());
+    StartupJobs::SetJobs(StartupJobs::StandardJobs());
+    return frmMain::LoadShared();
+  }
+
+  // Drives the next modal window once it is shown.
+  static void WhenModal(std::function<void(QWidget*)> drive) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      drive(modal);
+    });
+    poll->start();
+  }
+
+  // Runs events until the condition holds (or 3 s passed).
+  static bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
+
+  static QStringList Barcodes(const frmSale* w) {
+    QStringList out;
+    for (int n = 1; n <= w->Lines().Count(); ++n) out << w->Lines().Line(n).barcode;
+    return out;
+  }
+};
+
+TEST_F(DevicesTest, TheReaderDeliversEachLineAsReceivedToTheActiveSaleWindow) {
+  PtyPair reader(folder->FilePath(QStringLiteral("ttyReader")));
+  ASSERT_TRUE(reader.IsOpen());
+  frmMain* mainWindow = MainWithReader(reader);
+  ASSERT_TRUE(mainWindow->MSComm1()->PortOpen());
+  auto* sale = new frmSale;
+  const QPointer<frmSale> guard(sale);
+  sale->show();
+  gActiveForm = sale;
+
+  ASSERT_TRUE(reader.Write("0012345\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return sale->Lines().Count() == 1; }));
+  EXPECT_EQ(Barcodes(sale), QStringList{QStringLiteral("0012345")}) << "leading zeros stay";
+
+  // Two codes in one read, and a long card number: each as received, in order.
+  ASSERT_TRUE(reader.Write("ABC123\r\n6037991234567890123\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return sale->Lines().Count() == 3; }));
+  EXPECT_EQ(Barcodes(sale), (QStringList{QStringLiteral("0012345"), QStringLiteral("ABC123"),
+                                         QStringLiteral("6037991234567890123")}));
+
+  // A line in two reads is joined.
+  ASSERT_TRUE(reader.Write("00123"));
+  QTest::qWait(50);
+  EXPECT_EQ(sale->Lines().Count(), 3);
+  ASSERT_TRUE(reader.Write("45\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return sale->Lines().Line(1).qty == 2; }));
+  EXPECT_EQ(sale->Lines().Count(), 3);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+  delete guard.data();
+}
+
+TEST_F(DevicesTest, EachWindowGetsTheCodeInItsBoxAndItsHandlers) {
+  struct Case {
+    const char* window;
+    const char* box;
+    QStringList calls;
+  };
+  const QList<Case> cases = {
+      {"frmGoodSearch", "txtSearch", {"SearchKeyPress(13)=007"}},
+      {"frmBuy", "txtBarcode", {"KeyPress(13)=007", "Validate(0)=007"}},
+      {"frmBuyInter", "txtBarcode", {"KeyPress(13)=007", "Validate(0)=007"}},
+      {"frmWarehousing", "txtBarcode", {"KeyPress(13)=007", "Validate(0)=007"}},
+      {"frmSaleInter", "txtBarcode", {"KeyPress(13)=007", "KeyDown(13)=007,0"}},
+      {"frmSale", "txtBarcode", {"KeyDown(13)=007,0"}},
+      {"frmGood", "txtBarcode", {"KeyPress(13)=007"}},
+  };
+  PtyPair reader;
+  frmMain* mainWindow = MainWithReader(reader);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    FakeReaderWindow window(QString::fromLatin1(c.window), QString::fromLatin1(c.box));
+    gActiveForm = &window;
+    ASSERT_TRUE(reader.Write("007\r\n"));
+    ASSERT_TRUE(WaitFor([&] { return window.calls.size() == c.calls.size(); }));
+    EXPECT_EQ(window.calls, c.calls);
+  }
+  // A window without a barcode box: the error is reported, nothing else happens, and
+  // the next scan goes on normally.
+  QWidget plain;
+  plain.setObjectName(QStringLiteral("frmUsers"));
+  gActiveForm = &plain;
+  ASSERT_TRUE(reader.Write("008\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return boxes->Count() == 1; }));
+  EXPECT_TRUE(boxes->Prompts().first().contains(QStringLiteral("txtBarcode")));
+  EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("RoutineName : MSComm1_OnComm")));
+  FakeReaderWindow good(QStringLiteral("frmGood"), QStringLiteral("txtBarcode"));
+  gActiveForm = &good;
+  ASSERT_TRUE(reader.Write("009\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return good.calls.size() == 1; }));
+  EXPECT_EQ(good.calls, QStringList{QStringLiteral("KeyPress(13)=009")});
+  (void)mainWindow;
+}
+
+TEST_F(DevicesTest, WithTheCallerIDOnBothPortsReceiveAndACallerOpensASaleWindow) {
+  PtyPair reader(folder->FilePath(QStringLiteral("ttyReader")));
+  PtyPair unit(folder->FilePath(QStringLiteral("ttyCaller")));
+  Set(QStringLiteral("IsActiveCallerID"), QStringLiteral("Enable"), QStringLiteral("1"));
+  Set(QStringLiteral("IsActiveCallerID"), QStringLiteral("Model"), QStringLiteral("TK102U"));
+  Set(QStringLiteral("PortNo"), QStringLiteral("No2"), QStringLiteral("4"));
+  Set(QStringLiteral("SerialPorts"), QStringLiteral("COM4"), unit.DevicePath());
+  frmMain* mainWindow = MainWithReader(reader);
+  ASSERT_TRUE(mainWindow->MSComm2()->PortOpen());
+  EXPECT_EQ(mainWindow->MSComm2()->Settings(), QStringLiteral("57600,n,8,1"));
+  EXPECT_TRUE(mainWindow->CallerIDTimer()->isActive());
+  EXPECT_EQ(mainWindow->CallerIDTimer()->interval(), 1500);
+  EXPECT_EQ(mainWindow->StatusPanel(9), QStringLiteral("شماره انداز  COM:4"));
+
+  FakeReaderWindow sale(QStringLiteral("frmSale"), QStringLiteral("txtBarcode"));
+  gActiveForm = &sale;
+  ASSERT_TRUE(reader.Write("0012345\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return sale.calls.size() == 1; })) << "the reader still receives";
+
+  auto subWindows = [&] { return mainWindow->MdiArea()->subWindowList().size(); };
+  const auto before = subWindows();
+  ASSERT_TRUE(unit.Write("Off-hook CallerID:09121234567\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() > 0; }));
+  mainWindow->tmCallerID_Timer();
+  EXPECT_EQ(subWindows(), before) << "a line-state text opens nothing";
+
+  ASSERT_TRUE(unit.Write("CallerID:+989121234567\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() > 0; }));
+  mainWindow->tmCallerID_Timer();
+  ASSERT_EQ(subWindows(), before + 1);
+  QWidget* opened = mainWindow->MdiArea()->subWindowList().last()->widget();
+  EXPECT_EQ(opened->objectName(), QStringLiteral("frmSale"));
+  EXPECT_NE(opened, WindowRegistry::Existing(QStringLiteral("frmSale"))) << "a further sale window";
+  EXPECT_EQ(opened->findChild<QLineEdit*>(QStringLiteral("txtAccountSearch"))->text(), QStringLiteral("09121234567"));
+
+  // The second caller gets one more window; the first stays.
+  ASSERT_TRUE(unit.Write("CallerID:02188776655\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() > 0; }));
+  mainWindow->tmCallerID_Timer();
+  ASSERT_EQ(subWindows(), before + 2);
+  EXPECT_EQ(mainWindow->MdiArea()->subWindowList().last()->widget()->findChild<QLineEdit*>(
+                QStringLiteral("txtAccountSearch"))->text(),
+            QStringLiteral("88776655"));
+
+  // Closed, the port is reported as not found in the status bar.
+  mainWindow->ClosePort();
+  EXPECT_EQ(unit.ReadAll(), kFarewell);
+  EXPECT_EQ(reader.ReadAll(), kFarewell);
+  mainWindow->tmCallerID_Timer();
+  EXPECT_EQ(mainWindow->StatusPanel(9), QStringLiteral("شماره انداز Not Found!"));
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(DevicesTest, StartUpOpensBothConfiguredPortsAndAsksTheShift) {
+  PtyPair first(folder->FilePath(QStringLiteral("ttyFirst")));
+  PtyPair second(folder->FilePath(QStringLiteral("ttySecond")));
+  Set(QStringLiteral("IsActivePort"), QStringLiteral("Enable"), QStringLiteral("1"));
+  Set(QStringLiteral("PortNo"), QStringLiteral("No"), QStringLiteral("3"));
+  Set(QStringLiteral("PortNo"), QStringLiteral("No2"), QStringLiteral("7"));
+  Set(QStringLiteral("SerialPorts"), QStringLiteral("COM3"), first.DevicePath());
+  Set(QStringLiteral("SerialPorts"), QStringLiteral("COM7"), second.DevicePath());
+  Set(QStringLiteral("IsActivePoolDisplay"), QStringLiteral("Line"), QStringLiteral("1"));
+  Set(QStringLiteral("IsActiveShift"), QStringLiteral("Enable"), QStringLiteral("1"));
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO tblShift (Code, Name, LastActiveShift) VALUES "
+                                      "(1, 'صبح', 1), (2, 'عصر', 0)"));
+  CloseConnection();
+
+  QString shownLast;
+  QString dialogName;
+  WhenModal([&](QWidget* dialog) {
+    dialogName = dialog->objectName();
+    shownLast = dialog->findChild<QLabel*>(QStringLiteral("lblLastActiveShift"))->text();
+    auto* list = dialog->findChild<QComboBox*>(QStringLiteral("cmbShift"));
+    list->setCurrentIndex(list->findText(QStringLiteral("عصر")));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+  });
+  StartupJobs::SetJobs(StartupJobs::StandardJobs());
+  frmMain* mainWindow = frmMain::LoadShared();
+  EXPECT_EQ(dialogName, QStringLiteral("frmShift"));
+  EXPECT_EQ(shownLast, QStringLiteral("صبح"));
+  EXPECT_TRUE(mainWindow->MSComm1()->PortOpen());
+  EXPECT_TRUE(mainWindow->MSComm2()->PortOpen());
+  EXPECT_EQ(mainWindow->MSComm1()->Settings(), QStringLiteral("2400,n,8,1")) << "the pole display's line";
+  EXPECT_EQ(mainWindow->MSComm1()->RThreshold(), 0);
+  EXPECT_EQ(mainWindow->StatusPanel(9), QStringLiteral("شماره انداز  COM:7"));
+  EXPECT_EQ(gShiftCode, 2);
+  EXPECT_EQ(gShiftName, QStringLiteral("عصر"));
+  EXPECT_TRUE(gShiftChanged);
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT Code FROM tblShift WHERE LastActiveShift = 1")).toInt(), 2);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblShift WHERE LastActiveShift = 1")).toInt(), 1);
+  CloseConnection();
+
+  // The item-not-found notice closes both ports while it is shown.
+  bool closedWhileShown = false;
+  WhenModal([&](QWidget* notice) {
+    closedWhileShown = !mainWindow->MSComm1()->PortOpen() && !mainWindow->MSComm2()->PortOpen();
+    QTest::keyClick(notice, Qt::Key_Escape);
+    QTest::keyClick(notice, Qt::Key_Return);
+    EXPECT_TRUE(notice->isVisible()) << "only the close box and Alt+F4 close it";
+    notice->close();
+  });
+  auto* notice = qobject_cast<QDialog*>(WindowRegistry::Instance(QStringLiteral("frmMsgModal")));
+  ASSERT_NE(notice, nullptr);
+  notice->exec();
+  EXPECT_TRUE(closedWhileShown);
+  EXPECT_EQ(first.ReadAll(), kFarewell);
+  EXPECT_EQ(second.ReadAll(), kFarewell);
+  EXPECT_TRUE(mainWindow->MSComm1()->PortOpen()) << "reopened when it closed";
+  EXPECT_TRUE(mainWindow->MSComm2()->PortOpen());
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(DevicesTest, PortsStayAloneWhenSerialDevicesAreOffOrAPortIsMissing) {
+  // Serial devices off: nothing is opened, the second port keeps its number 2.
+  StartupJobs::SetJobs(StartupJobs::StandardJobs());
+  Set(QStringLiteral("PortNo"), QStringLiteral("No"), QStringLiteral("1"));
+  frmMain* mainWindow = frmMain::LoadShared();
+  EXPECT_FALSE(mainWindow->MSComm1()->PortOpen());
+  EXPECT_EQ(mainWindow->StatusPanel(9), QStringLiteral("شماره انداز  COM:2"));
+  frmMain::DestroyShared();
+
+  // A first port whose device does not exist: reported under OpenPort, the second
+  // stays closed.
+  PtyPair second;
+  Set(QStringLiteral("IsActivePort"), QStringLiteral("Enable"), QStringLiteral("1"));
+  Set(QStringLiteral("SerialPorts"), QStringLiteral("COM1"), folder->FilePath(QStringLiteral("no-such-tty")));
+  Set(QStringLiteral("PortNo"), QStringLiteral("No2"), QStringLiteral("2"));
+  Set(QStringLiteral("SerialPorts"), QStringLiteral("COM2"), second.DevicePath());
+  mainWindow = frmMain::LoadShared();
+  EXPECT_FALSE(mainWindow->MSComm1()->PortOpen());
+  EXPECT_FALSE(mainWindow->MSComm2()->PortOpen());
+  ASSERT_EQ(boxes->Count(), 1);
+  EXPECT_TRUE(boxes->Prompts().first().contains(QStringLiteral("8002")));
+  EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("RoutineName : OpenPort")));
+}
+
+}  // namespace
+
+#include "devices_dbtest.moc"

@@ -1,0 +1,64 @@
+// What the serial devices' texts give: the reader's lines and the caller's number.
+
+#include <gtest/gtest.h>
+
+#include "shell/SerialDevices.h"
+#include "support/TestSupport.h"
+
+TEST(SerialText, TheReaderBufferGivesEachCompleteLineAsReceived) {
+  struct Case {
+    const char* what;
+    QByteArray received;
+    QStringList lines;
+    QByteArray left;  // kept for the next read
+  };
+  const QList<Case> cases = {
+      {"leading zeros stay", "0012345\r\n", {"0012345"}, ""},
+      {"letters stay", "ABC123\r\n", {"ABC123"}, ""},
+      {"a long card number is not a number", "6037991234567890123\r\n", {"6037991234567890123"}, ""},
+      {"two codes in one read, in order", "111\r\n222\r\n", {"111", "222"}, ""},
+      {"a lone CR or LF ends a line too", "111\r222\n333", {"111", "222"}, "333"},
+      {"no line end yet: kept", "00123", {}, "00123"},
+      {"blanks around a code and empty lines go", "  77 \r\n\r\n\r\n", {"77"}, ""},
+      {"a CR LF split across reads leaves nothing", "5\r", {"5"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray buffer = c.received;
+    QStringList lines;
+    while (std::optional<QString> line = shell::TakeSerialLine(buffer)) lines << *line;
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(buffer, c.left);
+  }
+  QByteArray rest("\n");
+  EXPECT_FALSE(shell::TakeSerialLine(rest).has_value());
+  EXPECT_TRUE(rest.isEmpty()) << "the LF of a split CR LF is dropped";
+}
+
+TEST(SerialText, CallerIDTextsGiveTheCallersNumber) {
+  struct Case {
+    const char* text;
+    bool caller;         // a text that names a caller at all
+    const char* number;  // what ParseCallerID makes of it
+  };
+  const QList<Case> cases = {
+      {"CallerID:+989121234567", true, "09121234567"},
+      {"CallerID:09121234567", true, "09121234567"},
+      {"CallerID:00989121234567", true, "0989121234567"},
+      {"CallerID:02188776655", true, "88776655"},
+      {"CallerID:03133445566", true, "3133445566"},
+      {"  CallerID:L09121234567@  more", true, "09121234567"},
+      {"callerid:09121234567CallerID:0555", true, "09121234567"},
+      {"CallerID:09121234567\r\n", true, "09121234567"},
+      {"RING\r\nCallerID:02188776655\r\n", true, "88776655"},
+      {"Line 1", true, ""},
+      {"CallerID:09121234567 On-hook", false, "09121234567"},
+      {"OFF-HOOK", false, ""},
+      {"12345", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(shell::IsCallerText(QString::fromLatin1(c.text)), c.caller);
+    EXPECT_EQ(shell::ParseCallerID(QString::fromLatin1(c.text)), QString::fromLatin1(c.number));
+  }
+}
