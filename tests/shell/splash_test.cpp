@@ -7,7 +7,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "database/Connection.h"
 #include "core/SharedState.h"
 #include "platform/Settings.h"
 #include "shell/frmLogo.h"
@@ -93,6 +95,13 @@ TEST_F(Splash, GoodProviderHandsOverOnceAfterTheTimerAndThePause) {
   testsupport::ProgramFolder folder;
   platform::SaveSetting(QString::fromLatin1(platform::kAppName), QStringLiteral("Year"), QStringLiteral("Year"),
                         QStringLiteral("Year1403"));
+  {
+    // The fiscal year's catalogue exists: the first open makes it.
+    db::Connection year;
+    year.Open(MainModule::BuildConnectionString(
+        MainModule::ReadProviderValues(MainModule::ProgramPath(QStringLiteral("Provider.txt")), 6), QStringLiteral("Year1403")));
+    year.Close();
+  }
   frmLogo splash;
   splash.pauseMs = 150;
   int finished = 0;
