@@ -25,6 +25,7 @@
 #include "core/WindowRegistry.h"
 #include "core/mduDate.h"
 #include "core/mduPublicMethod_lookups.h"
+#include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/WindowFit.h"
@@ -35,18 +36,9 @@ namespace {
 
 constexpr int kRowHeight = platform::TwipsToPixels(400);
 
-QLineEdit* NewBox(QWidget* parent, const char* name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
+using platform::NewBox;
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using platform::NewButton;
 
 void SetBack(QWidget* widget, const QColor& colour) {
   widget->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));

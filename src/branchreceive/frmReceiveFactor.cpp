@@ -15,6 +15,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/mduPublicMethod_settings.h"
+#include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
@@ -41,12 +42,7 @@ constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
 constexpr int kHColKey = 4;  // hidden: the centre's document key
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using platform::NewButton;
 
 QString Plain(double value) { return QString::number(value, 'g', 15); }
 

@@ -16,6 +16,7 @@
 #include "core/Numeric.h"
 #include "core/SettingsKeys.h"
 #include "core/mduPublicMethod_settings.h"
+#include "platform/Controls.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -34,12 +35,7 @@ static_assert(ShowPriceKey().shape == mduPublicMethod::SettingShape::Kept);
 void Save(const SettingKey& row, const QString& value) { platform::SaveSetting(row.app, row.section, row.key, value); }
 const QString kCodeOutOfRange = QStringLiteral("کد شعبه بايد عددي بين 1 تا 32767 باشد");
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using platform::NewButton;
 
 }  // namespace
 

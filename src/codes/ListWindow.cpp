@@ -15,20 +15,6 @@
 
 namespace codes {
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
-QLineEdit* NewBox(QWidget* parent, const char* name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
 ListControls BuildListWindow(QWidget* window, const QStringList& searchItems, int chosen, const ListHandlers& handlers) {
   ListControls c;
   c.cmbSearch = new QComboBox(window);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/MyClass.h"
+#include "platform/Controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -20,10 +21,8 @@ class Grid;
 
 namespace codes {
 
-// A push button that Enter in a box does not press.
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
-// A line edit of that name.
-QLineEdit* NewBox(QWidget* parent, const char* name);
+using platform::NewBox;
+using platform::NewButton;
 
 // The controls of a list window: a search line (the field combo and the text, its
 // keys as a Persian text box), the grid, and New, Edit, Delete and Exit below it.

@@ -31,6 +31,7 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
+#include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "platform/WindowFit.h"
 
@@ -51,10 +52,7 @@ QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0) {
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption = {}) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setAutoDefault(false);
-  return button;
+  return platform::NewButton(parent, name, caption);
 }
 
 QLabel* NewLabel(QWidget* parent, const QString& caption, const QString& name = {}) {

@@ -17,6 +17,7 @@
 #include "database/Procedure.h"
 #include "database/Schema.h"
 #include "management/NewYear.h"
+#include "platform/Controls.h"
 #include "platform/ErrObject.h"
 
 using namespace MainModule;
@@ -26,12 +27,7 @@ namespace {
 constexpr int kInfo = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 const QString kWarning = QStringLiteral("اخطار!");
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using platform::NewButton;
 
 void ShowError(const platform::RuntimeError& e) { MessageBox::MsgBox(e.Err().Description); }
 

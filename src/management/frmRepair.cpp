@@ -18,6 +18,7 @@
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "management/RepairTools.h"
+#include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/WindowFit.h"
 
@@ -36,12 +37,7 @@ QComboBox* NewList(QWidget* parent, const char* name, const QString& label) {
   return list;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using platform::NewButton;
 
 QGroupBox* NewFrame(QWidget* parent, const char* name, const QString& caption) {
   auto* frame = new QGroupBox(caption, parent);

@@ -22,6 +22,7 @@
 #include "core/Passwords.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/WindowFit.h"
@@ -88,19 +89,8 @@ const Permission kPermissions[] = {
 };
 // clang-format on
 
-QLineEdit* NewBox(QWidget* parent, const char* name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
+using platform::NewBox;
+using platform::NewButton;
 
 QVariant NullInt() { return QVariant(QMetaType::fromType<int>()); }
 

@@ -14,13 +14,6 @@
 
 namespace OrderWidgets {
 
-QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  if (maxLength > 0) box->setMaxLength(maxLength);
-  return box;
-}
-
 QPlainTextEdit* NewTextArea(QWidget* parent, const char* name, int maxLength) {
   auto* box = new QPlainTextEdit(parent);
   box->setObjectName(QString::fromLatin1(name));
@@ -33,15 +26,6 @@ QPlainTextEdit* NewTextArea(QWidget* parent, const char* name, int maxLength) {
     box->moveCursor(QTextCursor::End);
   });
   return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  if (!tip.isEmpty()) button->setToolTip(tip);
-  return button;
 }
 
 QLabel* NewPictureBox(QWidget* parent, const QString& tip, int side) {

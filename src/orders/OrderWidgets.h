@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include "platform/Controls.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,10 +19,10 @@ namespace OrderWidgets {
 inline const QColor kErrorColor(0xFF, 0xC0, 0x80);
 inline const QColor kNormalColor(0xD5, 0xE2, 0xFF);
 
-QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0);
+using platform::NewBox;
 // A box of several lines that keeps at most maxLength characters; Tab leaves it.
 QPlainTextEdit* NewTextArea(QWidget* parent, const char* name, int maxLength);
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& tip = {});
+using platform::NewButton;
 // The picture box of a window, framed, of the given size.
 QLabel* NewPictureBox(QWidget* parent, const QString& tip, int side);
 

@@ -7,19 +7,9 @@
 namespace parties::ui {
 
 QLineEdit* NewBox(QWidget* parent, const char* name, const QString& toolTip) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
+  QLineEdit* box = platform::NewBox(parent, name);
   if (!toolTip.isEmpty()) box->setToolTip(toolTip);
   return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  if (!toolTip.isEmpty()) button->setToolTip(toolTip);
-  return button;
 }
 
 QLabel* AddField(QGridLayout* grid, int row, int col, const QString& caption, QWidget* field, int span) {

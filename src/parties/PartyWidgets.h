@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "core/MessageBox.h"
+#include "platform/Controls.h"
 
 namespace platform {
 class Grid;
@@ -30,7 +31,7 @@ constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 constexpr int kInfo = MessageBox::vbInformation | kRtl;
 
 QLineEdit* NewBox(QWidget* parent, const char* name, const QString& toolTip = {});
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip = {});
+using platform::NewButton;
 // A label with its buddy at (row, col) and the field beside it, spanning span columns.
 QLabel* AddField(QGridLayout* grid, int row, int col, const QString& caption, QWidget* field, int span = 1);
 // A grid as the lists use it: whole-row selection, the user's sorting.
