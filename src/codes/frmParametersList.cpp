@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -81,8 +82,9 @@ frmParametersList::frmParametersList(QWidget* parent) : QDialog(parent) {
     if (cmdOk->isEnabled()) cmdOk_Click();
   });
   // The search box gives the English layout back when it loses the focus.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-    if (old == txtSearch) MainModule::SetKeyboardLanguage(QStringLiteral("2"));
+  // The box is compared, never reached through the window, which may be going away.
+  connect(qApp, &QApplication::focusChanged, this, [search = QPointer<QLineEdit>(txtSearch)](QWidget* old, QWidget*) {
+    if (old && old == search) MainModule::SetKeyboardLanguage(QStringLiteral("2"));
   });
   Form_Load();
 }

@@ -57,7 +57,7 @@ class ScreenFitter : public QObject {
 // Watches the area's viewport for new sub-windows and fits each one when it shows.
 class SubWindowFitter : public QObject {
  public:
-  explicit SubWindowFitter(QMdiArea* area) : QObject(area), area_(area) {
+  explicit SubWindowFitter(QMdiArea* area) : QObject(area), viewport_(area->viewport()) {
     setObjectName(QStringLiteral("subWindowFitter"));
     area->viewport()->installEventFilter(this);
     for (QMdiSubWindow* sub : area->subWindowList()) sub->installEventFilter(this);
@@ -65,14 +65,16 @@ class SubWindowFitter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!area_) return QObject::eventFilter(watched, event);
-    if (watched == area_->viewport()) {
+    // The viewport, not the area: while the area is being destroyed its viewport still
+    // sends events, and the area is no longer an area to ask.
+    if (!viewport_) return QObject::eventFilter(watched, event);
+    if (watched == viewport_) {
       if (event->type() == QEvent::ChildAdded) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
           sub->installEventFilter(this);
       }
     } else if (event->type() == QEvent::Show) {
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == area_->viewport())
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == viewport_)
         Fit(sub);
     }
     return QObject::eventFilter(watched, event);
@@ -81,13 +83,13 @@ class SubWindowFitter : public QObject {
  private:
   void Fit(QMdiSubWindow* sub) const {
     if (sub->isMaximized() || sub->isMinimized()) return;
-    const QRect bounds = area_->viewport()->rect();
+    const QRect bounds = viewport_->rect();
     if (bounds.isEmpty()) return;
     const QRect fitted = FittedInto(sub->geometry(), bounds);
     if (fitted != sub->geometry()) sub->setGeometry(fitted);
   }
 
-  QPointer<QMdiArea> area_;
+  QPointer<QWidget> viewport_;
 };
 
 }  // namespace
