@@ -1,6 +1,8 @@
 #include "platform/WindowFit.h"
 
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
@@ -27,6 +29,15 @@ class ContentScroller : public QScrollArea {
   }
 };
 
+// The screen a dialog centres itself on: its visible parent's, else the one under the
+// mouse pointer.
+const QScreen* DialogScreen(const QWidget* dialog) {
+  const QWidget* parent = dialog->parentWidget();
+  if (parent && parent->window()->isVisible()) return parent->window()->screen();
+  if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) return screen;
+  return dialog->screen();
+}
+
 // Keeps a top-level window inside its screen each time it is shown.
 class ScreenFitter : public QObject {
  public:
@@ -39,12 +50,14 @@ class ScreenFitter : public QObject {
     // A dialog places itself after this (centred on its parent, inside the screen)
     // unless it was moved: it is only shrunk here. Other windows are moved too.
     if (qobject_cast<QDialog*>(window)) {
-      // It is centred on its parent, so it opens on the parent's screen.
-      const QWidget* parent = window->parentWidget();
-      if (const QScreen* screen = parent ? parent->window()->screen() : window->screen()) {
+      if (const QScreen* screen = DialogScreen(window)) {
         const QSize frame = window->frameGeometry().size() - window->size();
         const QSize room = screen->availableGeometry().size() - frame;
-        if (window->width() > room.width() || window->height() > room.height())
+        // Unless the window was given a size, it opens as large as its content asks
+        // (Qt alone stops a new window at two thirds of the screen).
+        if (!window->testAttribute(Qt::WA_Resized))
+          window->resize(window->sizeHint().expandedTo(window->size()).boundedTo(room));
+        else if (window->width() > room.width() || window->height() > room.height())
           window->resize(window->size().boundedTo(room));
       }
     } else {

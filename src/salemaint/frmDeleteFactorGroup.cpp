@@ -14,12 +14,16 @@
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "platform/ErrObject.h"
+#include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "salemaint/InvoiceDeletion.h"
 
 using namespace MainModule;
 
 namespace {
+
+using platform::NewBox;
+using platform::NewButton;
 
 const QString kWarning = QStringLiteral("اخطار!");
 const QString kMarked = QStringLiteral("-1");
@@ -30,12 +34,6 @@ void Yield() { QCoreApplication::processEvents(); }
 void Inform(const QString& text) {
   MessageBox::MsgBox(text, MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
                      kWarning);
-}
-
-QPushButton* NewButton(QWidget* parent, const QString& text, const char* name) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QLatin1String(name));
-  return button;
 }
 
 const QStringList& Captions() {
@@ -69,10 +67,10 @@ frmDeleteFactorGroup::frmDeleteFactorGroup(QWidget* parent) : QWidget(parent) {
   prgLoad->setToolTip(QStringLiteral("فاکتور هاي حذف شده"));
   prgLoad->hide();
   layout->addWidget(prgLoad);
-  cmdDel = NewButton(this, QStringLiteral("حذف"), "cmdDel");
-  cmdSelectAll = NewButton(this, QStringLiteral("انتخاب همه"), "cmdSelectAll");
-  cmdDeSelect = NewButton(this, QStringLiteral("انتخاب مجدد"), "cmdDeSelect");
-  cmdExit = NewButton(this, QStringLiteral("خروج"), "cmdExit");
+  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
+  cmdSelectAll = NewButton(this, "cmdSelectAll", QStringLiteral("انتخاب همه"));
+  cmdDeSelect = NewButton(this, "cmdDeSelect", QStringLiteral("انتخاب مجدد"));
+  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {cmdDel, cmdSelectAll, cmdDeSelect, cmdExit}) buttons->addWidget(button);
   buttons->addStretch(1);

@@ -23,6 +23,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
+#include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "salemaint/frmSaleUpdate.h"
 
@@ -30,23 +31,14 @@ using namespace MainModule;
 
 namespace {
 
+using platform::NewBox;
+using platform::NewButton;
+
 const QString kEmptyDate = QStringLiteral("____/__/__");
 const QColor kActive(255, 192, 128);
 const QColor kInactive(239, 235, 222);
 
 void Yield() { QCoreApplication::processEvents(); }
-
-QPushButton* NewButton(QWidget* parent, const QString& text, const char* name) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QLatin1String(name));
-  return button;
-}
-
-QLineEdit* NewBox(QWidget* parent, const char* name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
 
 void Paint(QPushButton* button, const QColor& color) {
   QPalette palette = button->palette();
@@ -99,16 +91,16 @@ frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
   filters->addWidget(txtCustomerSearch, 1, 1);
   filters->addWidget(new QLabel(QStringLiteral("شماره فاکتور مبنا :"), this), 1, 2);
   filters->addWidget(txtBase, 1, 3);
-  cmdSearch = NewButton(this, QStringLiteral("تاييد"), "cmdSearch");
-  cmdCancelFilter = NewButton(this, QStringLiteral("برداشتن فيلتر"), "cmdCancelFilter");
+  cmdSearch = NewButton(this, "cmdSearch", QStringLiteral("تاييد"));
+  cmdCancelFilter = NewButton(this, "cmdCancelFilter", QStringLiteral("برداشتن فيلتر"));
   filters->addWidget(cmdSearch, 1, 4);
   filters->addWidget(cmdCancelFilter, 1, 5);
   filters->addWidget(new QLabel(QStringLiteral("در هر بخش براي نمايش تمامي موارد از  علامت * استفاده كنيد"), this), 2,
                      0, 1, 6);
   layout->addLayout(filters);
   auto* modes = new QHBoxLayout;
-  cmdMode1 = NewButton(this, QStringLiteral("ليست فاكتورها"), "cmdMode1");
-  cmdMode2 = NewButton(this, QStringLiteral("ليست مرجوعي ها"), "cmdMode2");
+  cmdMode1 = NewButton(this, "cmdMode1", QStringLiteral("ليست فاكتورها"));
+  cmdMode2 = NewButton(this, "cmdMode2", QStringLiteral("ليست مرجوعي ها"));
   lblCaption = new QLabel(QStringLiteral("ليست فاكتور ها"), this);
   lblCaption->setObjectName(QStringLiteral("lblCaption"));
   modes->addWidget(cmdMode1);
@@ -125,9 +117,9 @@ frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
   Grid1->installEventFilter(this);
   layout->addWidget(Grid1, 1);
   auto* buttons = new QHBoxLayout;
-  cmdOk = NewButton(this, QStringLiteral("تاييد"), "cmdOk");
-  cmdPrn = NewButton(this, QStringLiteral("چاپ"), "cmdPrn");
-  cmdExit = NewButton(this, QStringLiteral("خروج"), "cmdExit");
+  cmdOk = NewButton(this, "cmdOk", QStringLiteral("تاييد"));
+  cmdPrn = NewButton(this, "cmdPrn", QStringLiteral("چاپ"));
+  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
   for (QPushButton* button : {cmdOk, cmdPrn, cmdExit}) buttons->addWidget(button);
   buttons->addStretch(1);
   layout->addLayout(buttons);
@@ -222,9 +214,10 @@ void frmSaleList::Load(bool filtered) {
       sql += QStringLiteral(" AND COALESCE(H.DocNo, '') = ?");
       values << txtNo->text().trimmed();
     }
-    if (txtDate1->text().trimmed() != kEmptyDate) {
+    // The masked box's own text drops the blanks: what it shows tells an empty date.
+    if (txtDate1->displayText().trimmed() != kEmptyDate) {
       sql += QStringLiteral(" AND COALESCE(H.DocDate, '____/__/__') = ?");
-      values << txtDate1->text().trimmed();
+      values << txtDate1->displayText().trimmed();
     }
     if (Counts(txtCustomerSearch->text())) {
       sql += QStringLiteral(" AND ") + kParty + QStringLiteral(" LIKE ? ESCAPE '\\'");

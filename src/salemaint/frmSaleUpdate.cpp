@@ -20,6 +20,7 @@
 #include "core/TextRoutines.h"
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
+#include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "platform/WindowFit.h"
 
@@ -27,20 +28,10 @@ using namespace MainModule;
 
 namespace {
 
+using platform::NewBox;
+using platform::NewButton;
+
 const QString kEmptyDate = QStringLiteral("____/__/__");
-
-QPushButton* NewButton(QWidget* parent, const QString& text, const char* name, const QString& tip = {}) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QLatin1String(name));
-  if (!tip.isEmpty()) button->setToolTip(tip);
-  return button;
-}
-
-QLineEdit* NewBox(QWidget* parent, const char* name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
 
 QComboBox* NewCombo(QWidget* parent, const char* name) {
   auto* combo = new QComboBox(parent);
@@ -71,38 +62,41 @@ void frmSaleUpdate::BuildLayout() {
   txtDate1 = NewBox(this, "txtDate1");
   txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
   txtAccountSearch = NewBox(this, "txtAccountSearch");
-  cmdCustomerSearch = NewButton(this, QStringLiteral("..."), "cmdCustomerSearch", QStringLiteral("جستجوي مشتري"));
-  btnCustomerDetail = NewButton(this, QStringLiteral("+"), "btnCustomerDetail", QStringLiteral("مشخصات مشتري"));
+  cmdCustomerSearch = NewButton(this, "cmdCustomerSearch", QStringLiteral("..."), QStringLiteral("جستجوي مشتري"));
+  btnCustomerDetail = NewButton(this, "btnCustomerDetail", QStringLiteral("+"), QStringLiteral("مشخصات مشتري"));
   txtCustomerDetail = NewBox(this, "txtCustomerDetail");
   txtCustomerDetail->setReadOnly(true);
   txtCustomerDetail->setToolTip(QStringLiteral("مشخصات مشتري"));
   txtNote = NewBox(this, "txtNote");
+  // Number, date and note on one row, the customer on the next: the lines get the height.
   header->addWidget(new QLabel(QStringLiteral(": شماره فاكتور"), this), 0, 0);
   header->addWidget(txtNo, 0, 1);
   header->addWidget(new QLabel(QStringLiteral(": تاريخ"), this), 0, 2);
   header->addWidget(txtDate1, 0, 3);
+  header->addWidget(new QLabel(QStringLiteral(" :توضيحات"), this), 0, 4);
+  header->addWidget(txtNote, 0, 5, 1, 3);
   header->addWidget(new QLabel(QStringLiteral("مشتري :"), this), 1, 0);
   header->addWidget(txtAccountSearch, 1, 1, 1, 3);
   header->addWidget(cmdCustomerSearch, 1, 4);
   header->addWidget(btnCustomerDetail, 1, 5);
-  header->addWidget(txtCustomerDetail, 2, 1, 1, 5);
-  header->addWidget(new QLabel(QStringLiteral(" :توضيحات"), this), 3, 0);
-  header->addWidget(txtNote, 3, 1, 1, 5);
+  header->addWidget(txtCustomerDetail, 1, 6, 1, 2);
+  header->setColumnStretch(5, 0);
+  header->setColumnStretch(6, 1);
   layout->addLayout(header);
 
   auto* entry = new QGroupBox(this);
   entry->setObjectName(QStringLiteral("Frame1"));
   auto* entryLayout = new QGridLayout(entry);
   txtBarcode = NewBox(entry, "txtBarcode");
-  cmdGood = NewButton(entry, QStringLiteral("..."), "cmdGood", QStringLiteral("جستجوي کالا"));
+  cmdGood = NewButton(entry, "cmdGood", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
   txtName = NewBox(entry, "txtName");
   txtQTY = NewBox(entry, "txtQTY");
   txtFEE = NewBox(entry, "txtFEE");
   txtDiscountPercent = NewBox(entry, "txtDiscountPercent");
   txtPRICE = NewBox(entry, "txtPRICE");
   txtSTOCK = NewBox(entry, "txtSTOCK");
-  cmdOK = NewButton(entry, QStringLiteral("تاييد"), "cmdOK");
-  cmdNew = NewButton(entry, QStringLiteral("جديد"), "cmdNew");
+  cmdOK = NewButton(entry, "cmdOK", QStringLiteral("تاييد"));
+  cmdNew = NewButton(entry, "cmdNew", QStringLiteral("جديد"));
   const QList<QPair<QString, QWidget*>> fields = {
       {QStringLiteral(": كد كالا"), txtBarcode},           {QStringLiteral(": شرح"), txtName},
       {QStringLiteral(": تعداد/مقدار "), txtQTY},          {QStringLiteral(": قيمت واحد"), txtFEE},
@@ -115,21 +109,18 @@ void frmSaleUpdate::BuildLayout() {
   }
   entryLayout->addWidget(cmdGood, 1, 6);
   entryLayout->addWidget(cmdOK, 1, 7);
-  auto* entryButtons = new QHBoxLayout;
-  entryButtons->addWidget(cmdNew);
-  entryButtons->addStretch(1);
-  entryLayout->addLayout(entryButtons, 2, 0, 1, 8);
+  entryLayout->addWidget(cmdNew, 1, 8);
   layout->addWidget(entry);
 
   layout->addWidget(new QLabel(QStringLiteral("*براي تغيير دوبار كليك كنيد*"), this));
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->SetFixedCols(1);
-  Grid1->setMinimumHeight(120);
+  Grid1->setMinimumHeight(150);
   layout->addWidget(Grid1, 1);
 
   auto* totals = new QGridLayout;
-  cmdDel = NewButton(this, QStringLiteral("حذف"), "cmdDel");
+  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
   txtDiscount = NewBox(this, "txtDiscount");
   txtOther = NewBox(this, "txtOther");
   txtTaxValue = NewBox(this, "txtTaxValue");
@@ -165,17 +156,17 @@ void frmSaleUpdate::BuildLayout() {
   detail->addWidget(txtBase, 0, 1);
   detail->addWidget(new QLabel(QStringLiteral("انبار :"), frmDetail), 0, 2);
   detail->addWidget(cmbWarehouseSelector, 0, 3);
-  detail->addWidget(new QLabel(QStringLiteral("حساب بدهکار :"), frmDetail), 1, 0);
-  detail->addWidget(cmbAccountingGroupDebit, 1, 1);
-  detail->addWidget(new QLabel(QStringLiteral("حساب بستانکار :"), frmDetail), 1, 2);
-  detail->addWidget(cmbAccountingGroupCredit, 1, 3);
+  detail->addWidget(new QLabel(QStringLiteral("حساب بدهکار :"), frmDetail), 0, 4);
+  detail->addWidget(cmbAccountingGroupDebit, 0, 5);
+  detail->addWidget(new QLabel(QStringLiteral("حساب بستانکار :"), frmDetail), 0, 6);
+  detail->addWidget(cmbAccountingGroupCredit, 0, 7);
   frmCarSystem = new QGroupBox(frmDetail);
   frmCarSystem->setObjectName(QStringLiteral("frmCarSystem"));
   auto* car = new QGridLayout(frmCarSystem);
   txtChassisNo = NewBox(frmCarSystem, "txtChassisNo");
   txtKilometerEntry = NewBox(frmCarSystem, "txtKilometerEntry");
   txtTransporter = NewBox(frmCarSystem, "txtTransporter");
-  btnNewChassis = NewButton(frmCarSystem, QStringLiteral("تعريف شاسي جديد"), "btnNewChassis");
+  btnNewChassis = NewButton(frmCarSystem, "btnNewChassis", QStringLiteral("تعريف شاسي جديد"));
   car->addWidget(new QLabel(QStringLiteral("ش شاسي :"), frmCarSystem), 0, 0);
   car->addWidget(txtChassisNo, 0, 1);
   car->addWidget(new QLabel(QStringLiteral("کيلومتر ورودي :"), frmCarSystem), 0, 2);
@@ -183,15 +174,17 @@ void frmSaleUpdate::BuildLayout() {
   car->addWidget(new QLabel(QStringLiteral("آورنده :"), frmCarSystem), 0, 4);
   car->addWidget(txtTransporter, 0, 5);
   car->addWidget(btnNewChassis, 0, 6);
-  detail->addWidget(frmCarSystem, 2, 0, 1, 4);
+  detail->addWidget(frmCarSystem, 1, 0, 1, 8);
+  for (QComboBox* account : {cmbAccountingGroupDebit, cmbAccountingGroupCredit}) account->setMinimumWidth(180);
+  for (int col : {1, 5, 7}) detail->setColumnStretch(col, 1);
   layout->addWidget(frmDetail);
 
   auto* buttons = new QHBoxLayout;
-  btnDetail = NewButton(this, QStringLiteral("جزئيات"), "btnDetail", QStringLiteral("نمايش جزئيات فاکتور"));
-  btnCheque = NewButton(this, QStringLiteral("دريافت چک"), "btnCheque");
-  btnCash = NewButton(this, QStringLiteral("دريافت نقدي"), "btnCash");
-  cmdSave = NewButton(this, QStringLiteral("ثبت فاکتور"), "cmdSave");
-  cmdExit = NewButton(this, QStringLiteral("خروج"), "cmdExit");
+  btnDetail = NewButton(this, "btnDetail", QStringLiteral("جزئيات"), QStringLiteral("نمايش جزئيات فاکتور"));
+  btnCheque = NewButton(this, "btnCheque", QStringLiteral("دريافت چک"));
+  btnCash = NewButton(this, "btnCash", QStringLiteral("دريافت نقدي"));
+  cmdSave = NewButton(this, "cmdSave", QStringLiteral("ثبت فاکتور"));
+  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
   for (QPushButton* button : {btnDetail, btnCheque, btnCash, cmdSave, cmdExit}) buttons->addWidget(button);
   buttons->addStretch(1);
   layout->addLayout(buttons);

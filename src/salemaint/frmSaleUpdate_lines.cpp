@@ -118,7 +118,7 @@ void frmSaleUpdate::SetAccountInfo() {
   if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(
-        QStringLiteral("SELECT Counter, COALESCE(Code, 0) AS Code, COALESCE(Name, '') AS Name, "
+        QStringLiteral("SELECT Counter, COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, "
                        "COALESCE(Value1, '') AS Family, COALESCE(Value2, '') AS Tel, COALESCE(Value5, '') AS Mobile, "
                        "COALESCE(Value7, '') AS Address, COALESCE(Value9, '') AS Birthday FROM Types "
                        "WHERE COALESCE(Active, 0) = 1 AND TypeNo IN (10, 11) AND CAST(Code AS TEXT) = ? ORDER BY Counter"),
@@ -144,7 +144,7 @@ QString frmSaleUpdate::GetAccountCodeByCounter(int counter) {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return {};
   try {
-    auto rows = gConnection->Execute(QStringLiteral("SELECT COALESCE(Code, 0) AS Code FROM Types WHERE Counter = ?"), {counter});
+    auto rows = gConnection->Execute(QStringLiteral("SELECT COALESCE(Code, '0') AS Code FROM Types WHERE Counter = ?"), {counter});
     return rows->Eof() ? QStringLiteral("0") : rows->Text(QStringLiteral("Code"));
   } catch (const platform::RuntimeError& e) {
     connection.Close();

@@ -40,7 +40,8 @@ void frmSaleUpdate::cmdSave_Click() {
   const double received = Number(txtSumReceived);
   const double discount = Number(txtDiscount);
   const bool noCustomerText = txtAccountSearch->text().isEmpty();
-  if (txtDate1->text() == QStringLiteral("____/__/__")) {
+  // What the masked box shows: its text drops the blanks, so an empty date reads "//".
+  if (!IsValidDateText(txtDate1->displayText())) {
     Inform(QStringLiteral("تاريخ را وارد نمائيد!"));
     txtDate1->setFocus(Qt::OtherFocusReason);
     return;
@@ -96,7 +97,7 @@ void frmSaleUpdate::cmdSave_Click() {
   save.mode = static_cast<qint16>(mode);
   save.documentHID = DocumentHID;
   save.docNo = txtNo->text().trimmed();
-  save.docDate = txtDate1->text().trimmed();
+  save.docDate = txtDate1->displayText().trimmed();
   save.discount = discount;
   save.total = total;
   save.received = received;

@@ -185,4 +185,206 @@ TEST_F(SaleUpdate, LineChangesFollowStockAndTheSaveRewritesTheVoucher) {
   EXPECT_EQ(Query("SELECT DocSum, ReceivedPrice, CompanyID FROM Whs_QTYDocH WHERE Code = 101"), QStringLiteral("90 50 50"));
 }
 
+// The list's filters, its order, its two modes and its printing, on a few more invoices.
+TEST_F(SaleUpdate, TheListFiltersOrdersSwitchesToReturnsAndPrints) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum, Base, IsUpdatable) VALUES "
+       "(104, '9', 2, '1403/05/11', 10, 'A_1', 1), (105, '10', 2, '1403/05/12', 10, 'AX1', 1), "
+       "(106, '3', 3, '1403/05/12', 50, NULL, 1)");
+  Exec("UPDATE Whs_QTYDocH SET IsUpdatable = 1 WHERE Code = 100");
+  CloseConnection();
+
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  const auto numbers = [&] {
+    QStringList out;
+    for (int row = 1; row < list.Grid1->Rows(); ++row) out << list.Grid1->TextMatrix(row, frmSaleList::colDocNo);
+    return out.join(u' ');
+  };
+  EXPECT_EQ(numbers(), QStringLiteral("10 9 8 7"));
+
+  struct Case {
+    const char* number;
+    const char* date;
+    const char* party;
+    const char* base;
+    const char* shown;
+  };
+  // A box counts from two characters on; "*" shows all; the base's "_" is a character, not a wildcard.
+  const Case cases[] = {
+      {"10", "", "", "", "10"},        {"7", "", "", "", "10 9 8 7"},       {"*", "", "", "", "10 9 8 7"},
+      {"", "1403/05/11", "", "", "9"}, {"", "", "Reza", "", "7"},           {"", "", "arim", "", "7"},
+      {"", "", "", "A_", "9"},         {"", "", "", "_1", "9"},             {"", "1403/05/10", "Reza", "", "7"},
+      {"", "1403/05/12", "", "A_", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + "|" + c.date + "|" + c.party + "|" + c.base);
+    list.txtNo->setText(QString::fromUtf8(c.number));
+    list.txtDate1->setText(QString::fromUtf8(c.date));
+    list.txtCustomerSearch->setText(QString::fromUtf8(c.party));
+    list.txtBase->setText(QString::fromUtf8(c.base));
+    list.cmdSearch->click();
+    EXPECT_EQ(numbers(), QString::fromUtf8(c.shown));
+  }
+  list.cmdCancelFilter->click();
+  EXPECT_EQ(numbers(), QStringLiteral("10 9 8 7"));
+  list.cmbSelectType->setCurrentIndex(1);  // the first 500
+  list.cmdCancelFilter->click();
+  EXPECT_EQ(numbers(), QStringLiteral("7 8 9 10"));
+
+  // The sale printed with the customer's balance.
+  list.Grid1->SetRowCol(list.Grid1->FindRow(QStringLiteral("7"), frmSaleList::colDocNo), 1);
+  list.cmdPrn->click();
+  const QStringList printed = folder->WaitForLaunches(1);
+  ASSERT_EQ(printed.size(), 1);
+  EXPECT_TRUE(printed[0].contains(QStringLiteral("mnuRptSaleFactor,101,"))) << printed[0].toStdString();
+
+  list.cmdMode2->click();
+  EXPECT_EQ(list.TransType(), 3);
+  EXPECT_EQ(numbers(), QStringLiteral("3"));
+  list.cmdMode1->click();
+  EXPECT_EQ(list.TransType(), 2);
+
+  // Purchases: printed as a purchase; with no purchase edit window the user is told so.
+  frmSaleList purchases;
+  purchases.setProperty("TransType", 1);
+  purchases.show();
+  ASSERT_EQ(purchases.Grid1->Rows(), 2);
+  purchases.Grid1->SetRowCol(1, 1);
+  purchases.cmdPrn->click();
+  const QStringList both = folder->WaitForLaunches(2);
+  ASSERT_EQ(both.size(), 2);
+  EXPECT_TRUE(both.filter(QStringLiteral("mnuRptBuyFactor,100")).size() == 1) << both.join(u'|').toStdString();
+  if (!WindowRegistry::IsRegistered(QStringLiteral("frmBuyUpdate"))) {
+    purchases.cmdOk->click();
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("ويرايش فاکتور خريد در دسترس نيست")});
+  }
+}
+
+TEST_F(SaleUpdate, ADeletedLineGivesItsStockBackAndLowersTheTotal) {
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+    driven = true;
+    w.Grid1->SetRowCol(RowOf(w.Grid1, frmSaleUpdate::colBarcode, QStringLiteral("100")), 1);
+    boxes->Answer(MessageBox::vbCancel);
+    w.cmdDel->click();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = 101"), QStringLiteral("2"));
+    w.Grid1->SetRowCol(RowOf(w.Grid1, frmSaleUpdate::colBarcode, QStringLiteral("100")), 1);
+    boxes->Answer(MessageBox::vbOK);
+    w.cmdDel->click();
+    EXPECT_EQ(Query("SELECT Qty FROM Whs_QTYDocD WHERE Code = 101"), QStringLiteral("1"));
+    EXPECT_EQ(Query("SELECT Stock FROM Stock ORDER BY Barcode"), QStringLiteral("10,3"));
+    EXPECT_EQ(Query("SELECT DocSum FROM Whs_QTYDocH WHERE Code = 101"), QStringLiteral("30"));
+    EXPECT_EQ(w.Grid1->Rows(), 2);
+    EXPECT_EQ(w.txtSum->text(), QStringLiteral("30"));
+  });
+  EXPECT_TRUE(driven);
+}
+
+// A permanent voucher, a number another invoice of the day has and an unfinished date
+// are refused, with nothing written and the window kept.
+TEST_F(SaleUpdate, TheSaveRefusesAPermanentVoucherATakenNumberAndAnUnfinishedDate) {
+  struct Case {
+    const char* setUp;
+    const char* number;
+    const char* date;  // typed over the loaded one when given
+    QString message;
+  };
+  const Case cases[] = {
+      {"UPDATE tblDocumentH SET Permanent = 1 WHERE ID = 1", "7", "",
+       QStringLiteral("سند حسابداري اين فاکتور دائم شده است و قابل تغيير نمي باشد !")},
+      {"UPDATE tblDocumentH SET Permanent = 0 WHERE ID = 1", "8", "",
+       QStringLiteral("شماره فاکتور وارد شده تکراري مي باشد !")},
+      {"UPDATE tblDocumentH SET Permanent = 0 WHERE ID = 1", "7", "140305", QStringLiteral("تاريخ را وارد نمائيد!")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ASSERT_TRUE(OpenConnection());
+    Exec(c.setUp);
+    CloseConnection();
+    frmSaleList list;
+    list.setProperty("TransType", 2);
+    list.show();
+    bool driven = false;
+    OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+      driven = true;
+      Type(w.txtNo, QString::fromUtf8(c.number));
+      Type(w.txtNote, QStringLiteral("changed"));
+      if (*c.date) {
+        w.txtDate1->clear();
+        Type(w.txtDate1, QString::fromUtf8(c.date));
+      }
+      boxes->Clear();
+      w.cmdSave->click();
+      EXPECT_EQ(boxes->Prompts(), QStringList{c.message});
+      EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM tblDocumentD WHERE DocumentHID = 1"), QStringLiteral("2"));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = 101 AND DocNo = '7' AND Note IS NULL"),
+              QStringLiteral("1"));
+    WindowRegistry::DestroyAll();
+  }
+}
+
+// A sale return books the returns account on the debit side and the cash box on the credit side.
+TEST_F(SaleUpdate, AReturnsVoucherIsBookedTheOtherWayRound) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum, ReceivedPrice, Discount, Sarbar, DocumentHID, "
+       "WarehouseCode, IsUpdatable) VALUES (103, '3', 3, '1403/05/11', 50, 50, 0, 0, 3, 1, 1)");
+  Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, TaxValue, Price) VALUES (103, '100', 1, 50, 0, 50)");
+  Exec("INSERT INTO tblDocumentH (ID, Code, Date, UserID, Permanent) VALUES (3, 3, '1403/05/11', 1, 0)");
+  const int returns = gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Code = 62")).toInt();
+  CloseConnection();
+
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  list.cmdMode2->click();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("3"), [&](frmSaleUpdate& w) {
+    driven = true;
+    EXPECT_EQ(w.cmbAccountingGroupCredit->currentData().toInt(), cash);
+    EXPECT_EQ(w.cmbAccountingGroupDebit->currentData().toInt(), returns);
+    boxes->Clear();
+    w.cmdSave->click();
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_FALSE(w.isVisible());
+  });
+  ASSERT_TRUE(driven);
+  EXPECT_EQ(Query("SELECT AccountingGroupID, Debt, Credit FROM tblDocumentD WHERE DocumentHID = 3 ORDER BY Debt DESC"),
+            QStringLiteral("%1 50 0,%2 0 50").arg(returns).arg(cash));
+}
+
+// The chassis number finds the vehicle and its owner; an unknown one is said so.
+TEST_F(SaleUpdate, TheChassisNumberFindsTheVehicleAndItsOwner) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Car (ChassisNo, Counter) VALUES ('NAS100', 50)");
+  const int carId = gConnection->Scalar(QStringLiteral("SELECT Id FROM Car WHERE ChassisNo = 'NAS100'")).toInt();
+  CloseConnection();
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+    driven = true;
+    Type(w.txtChassisNo, QStringLiteral("NOPE"));
+    QTest::keyClick(w.txtChassisNo, Qt::Key_Return);
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("شماره شاسي مورد نظر يافت نشد")});
+    Type(w.txtChassisNo, QStringLiteral(" NAS100 "));
+    QTest::keyClick(w.txtChassisNo, Qt::Key_Return);
+    EXPECT_EQ(boxes->Count(), 1) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_TRUE(w.txtAccountSearch->text().startsWith(QStringLiteral("7 Reza Karimi"))) << w.txtAccountSearch->text().toStdString();
+    EXPECT_EQ(w.CompanyId, 50);
+    boxes->Clear();
+    w.cmdSave->click();
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(Query("SELECT CarId FROM Whs_QTYDocH WHERE Code = 101"), QString::number(carId));
+}
+
 }  // namespace
