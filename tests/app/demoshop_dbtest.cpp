@@ -29,28 +29,12 @@
 #include "sale/RegisterWindows.h"
 #include "sale/frmSale.h"
 #include "support/ShopState.h"
+#include "support/Modal.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
 
 namespace {
-
-// Acts in the dialog of the class once a window has opened it modally.
-class WhenShown {
- public:
-  WhenShown(const QString& className, std::function<void(QDialog*)> act) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, className, act] {
-      auto* dialog = qobject_cast<QDialog*>(WindowRegistry::Existing(className));
-      if (!dialog || !dialog->isVisible()) return;
-      timer_.stop();
-      act(dialog);
-    });
-    timer_.start(5);
-  }
-
- private:
-  QTimer timer_;
-};
 
 class DemoShop : public testsupport::DatabaseTest {
  protected:
@@ -203,14 +187,15 @@ TEST_F(DemoShop, ANewcomerSellsBuysFromTheSupplierAndSendsToTheBranch) {
   buy->setProperty("mode", 1);
   buy->show();
   QApplication::setActiveWindow(buy);
-  {
-    const WhenShown pick(QStringLiteral("frmCompanySearch"), [](QDialog* search) {
-      auto* grid = search->findChild<platform::Grid*>(QStringLiteral("Grid1"));
-      EXPECT_EQ(grid ? grid->Rows() : 0, 2) << "the search lists the one supplier";
-      QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    });
-    QTest::mouseClick(buy->btnSelectAccout, Qt::LeftButton);
-  }
+  EXPECT_TRUE(testsupport::WhenShown(
+                  QStringLiteral("frmCompanySearch"),
+                  [](QWidget* search) {
+                    auto* grid = search->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+                    EXPECT_EQ(grid ? grid->Rows() : 0, 2) << "the search lists the one supplier";
+                    QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+                  },
+                  [&] { QTest::mouseClick(buy->btnSelectAccout, Qt::LeftButton); })
+                  .closedByStep);
   EXPECT_EQ(QString::number(buy->CompanyId), Rows(QStringLiteral("SELECT Counter FROM Types WHERE TypeNo = 10")));
   Type(buy->txtBarcode, tea);
   Type(buy->txtQTY, QStringLiteral("6"));
@@ -229,15 +214,17 @@ TEST_F(DemoShop, ANewcomerSellsBuysFromTheSupplierAndSendsToTheBranch) {
   QTest::keyClicks(send->txtSearch, branch);
   emit send->txtSearch->editingFinished();
   EXPECT_EQ(send->txtCustomerName->text(), QStringLiteral("شعبه يک"));
-  {
-    const WhenShown ask(QStringLiteral("frmAskQty"), [](QDialog* prompt) {
-      auto* qty = prompt->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
-      ASSERT_NE(qty, nullptr);
-      Type(qty, QStringLiteral("3"), Qt::Key_Return);
-      if (prompt->isVisible()) QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    });
-    Type(send->txtBarcode, tea, Qt::Key_Return);
-  }
+  EXPECT_TRUE(testsupport::WhenShown(
+                  QStringLiteral("frmAskQty"),
+                  [](QWidget* prompt) {
+                    auto* qty = prompt->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
+                    ASSERT_NE(qty, nullptr);
+                    Type(qty, QStringLiteral("3"), Qt::Key_Return);
+                    if (prompt->isVisible())
+                      QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+                  },
+                  [&] { Type(send->txtBarcode, tea, Qt::Key_Return); })
+                  .closedByStep);
   send->txtBarcode->setFocus();
   QTest::keyClick(send->txtBarcode, Qt::Key_F10);
   EXPECT_EQ(boxes->Prompts(), QStringList()) << "the send is saved";

@@ -24,6 +24,7 @@
 #include "shell/MainCommands.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMain.h"
+#include "support/Modal.h"
 #include "support/TestSupport.h"
 
 namespace codestest {
@@ -120,22 +121,7 @@ class CodesTest : public testsupport::DatabaseTest {
   // False when it never showed.
   static bool WhenShown(const QString& className, const std::function<void(QWidget*)>& step,
                         const std::function<void()>& trigger) {
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* window = WindowRegistry::Existing(className);
-      if (!window || !window->isVisible() || QApplication::activeModalWidget() != window) return;
-      poll.stop();
-      ran = true;
-      step(window);
-      if (window->isVisible())
-        if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
-    });
-    poll.start();
-    trigger();
-    poll.stop();
-    return ran;
+    return testsupport::WhenShown(className, step, trigger).shown;
   }
 
   // The codes the picker lists (column 2), in order; a blank row gives "".

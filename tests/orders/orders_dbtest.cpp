@@ -27,6 +27,7 @@
 #include "orders/frmOrders.h"
 #include "parties/RegisterWindows.h"
 #include "platform/Grid.h"
+#include "support/Modal.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -102,27 +103,10 @@ class OrdersTest : public testsupport::DatabaseTest {
   }
 
   // Runs the script once the modal dialog of that class is up; false when the script left it open.
-  bool WhileModal(const QString& className, const std::function<void()>& open, const std::function<void(QDialog*)>& script) {
-    bool ended = true;
-    QTimer act;
-    QObject::connect(&act, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QDialog*>(WindowRegistry::Existing(className));
-      if (!dialog || !dialog->isVisible()) return;
-      act.stop();
-      dialog->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-      script(dialog);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      ended = false;
-      if (auto* dialog = qobject_cast<QDialog*>(WindowRegistry::Existing(className))) dialog->reject();
-    });
-    act.start(5);
-    guard.start(20000);
-    open();
-    return ended;
+  static bool WhileModal(const QString& className, const std::function<void()>& open,
+                         const std::function<void(QDialog*)>& script) {
+    return testsupport::WhenShown(className, [&](QWidget* window) { script(static_cast<QDialog*>(window)); }, open)
+        .closedByStep;
   }
 
   // Types into the box as a keyboard would and leaves it with Tab.

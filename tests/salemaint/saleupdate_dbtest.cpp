@@ -19,6 +19,7 @@
 #include "salemaint/RegisterWindows.h"
 #include "salemaint/frmSaleList.h"
 #include "salemaint/frmSaleUpdate.h"
+#include "support/Modal.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -102,21 +103,9 @@ class SaleUpdate : public testsupport::DatabaseTest {
     const int row = RowOf(list.Grid1, frmSaleList::colDocNo, docNo);
     ASSERT_GT(row, 0);
     list.Grid1->SetRowCol(row, 1);
-    // Waits for the modal edit window (the list's click returns once it is closed).
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* edit = qobject_cast<frmSaleUpdate*>(WindowRegistry::Existing(QStringLiteral("frmSaleUpdate")));
-      if (!edit || !edit->isVisible()) return;
-      poll.stop();
-      drive(*edit);
-      if (edit->isVisible()) edit->reject();
-    });
-    poll.start();
-    QTimer::singleShot(0, [&] { list.cmdOk->click(); });
-    QTest::qWait(50);
-    for (int i = 0; i < 100 && poll.isActive(); ++i) QTest::qWait(10);
-    poll.stop();
+    testsupport::WhenShown(
+        QStringLiteral("frmSaleUpdate"), [&](QWidget* edit) { drive(*static_cast<frmSaleUpdate*>(edit)); },
+        [&] { list.cmdOk->click(); });
   }
 
   int cash = 0;
