@@ -91,8 +91,11 @@ void frmBuyInterUpdate::BuildWindow() {
 
   txtBarcode = NewBox(this, "txtBarcode");
   cmdGood = NewButton(this, "cmdGood", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
+  cmdGood->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  txtBarcode->setMinimumWidth(120);
   txtName = NewBox(this, "txtName");
   txtName->setReadOnly(true);
+  txtName->setMinimumWidth(180);
   txtQTY = NewBox(this, "txtQTY");
   txtFEE = NewBox(this, "txtFEE");
   txtDiscountPercent = NewBox(this, "txtDiscountPercent");
@@ -214,6 +217,7 @@ void frmBuyInterUpdate::Form_Load() {
   Barcode.clear();
   lineId_ = 0;
   centreId_ = 0;
+  txtDiscountPercent->setText(QStringLiteral("0"));
   Grid1->BindRows(LineCaptions(), {});
   Grid1->SetColHidden(colID, true);
   Grid1->SetRowHeight(0, qRound(Grid1->RowHeight(0) * 1.5));

@@ -58,10 +58,10 @@ frmTransfer::frmTransfer(QWidget* parent) : QDialog(parent) {
   cmdPath = NewButton(this, "cmdPath", QStringLiteral("..."), QStringLiteral("انتخاب فايل انتقال"));
   cmdSend = NewButton(this, "cmdSend", QStringLiteral("ارسال"));
   cmdReceive = NewButton(this, "cmdReceive", QStringLiteral("دريافت"));
-  lblTotal = new QLabel(this);
+  lblTotal = new QLabel(QStringLiteral("0"), this);
   lblTotal->setObjectName(QStringLiteral("lblTotal"));
   lblTotal->setToolTip(QStringLiteral("تعداد کل"));
-  lblRecordNo = new QLabel(this);
+  lblRecordNo = new QLabel(QStringLiteral("0"), this);
   lblRecordNo->setObjectName(QStringLiteral("lblRecordNo"));
   lblRecordNo->setToolTip(QStringLiteral("تعداد انجام شده"));
   prgLoad = new QProgressBar(this);
