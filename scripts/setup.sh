@@ -12,6 +12,7 @@ packages=(
   postgresql
   fonts-noto-core
   socat xvfb
+  mdbtools
 )
 
 missing=()

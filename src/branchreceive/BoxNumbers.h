@@ -12,5 +12,7 @@ namespace branchreceive {
 double BoxNumber(const QLineEdit* box);
 // A number as plain text, no separators.
 QString PlainNumber(double value);
+// A document total in its box, with thousands separators (up to three decimals).
+void ShowSum(QLineEdit* box, double total);
 
 }  // namespace branchreceive

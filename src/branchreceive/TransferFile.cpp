@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "core/InternalDocuments.h"
 #include "core/Numeric.h"
+#include "core/mduDate.h"
 #include "database/Procedure.h"
 
 namespace branchreceive {
@@ -17,11 +18,60 @@ namespace {
 constexpr int kNumberFields[] = {field::kUserID,       field::kDocSum,        field::kDiscount, field::kStationID,
                                  field::kSalesType,    field::kSarbar,        field::kReceivedPrice, field::kQty,
                                  field::kQtyR,         field::kFee,           field::kPrice};
+// Fields that hold amounts and quantities.
+constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarbar, field::kReceivedPrice,
+                                 field::kQty,    field::kQtyR,     field::kFee,    field::kPrice};
+
+// Amounts and quantities fit the money columns (19 digits, 4 of them decimals).
+constexpr double kLargestAmount = 1e15;
 
 bool IsWhole(const QString& text) {
   if (!Numeric::IsStrictNumber(text)) return false;
   const double value = Numeric::StrictNumber(text);
   return std::floor(value) == value && std::fabs(value) < 1e15;
+}
+
+// Empty, or a finite number from 0 up to what the columns hold.
+bool IsAmount(const QString& text) {
+  if (text.trimmed().isEmpty()) return true;
+  if (!Numeric::IsStrictNumber(text)) return false;
+  const double value = Numeric::StrictNumber(text);
+  return std::isfinite(value) && value >= 0 && value < kLargestAmount;
+}
+
+// "HH:MM" or "HH:MM:SS" of a day.
+bool IsTimeOfDay(const QString& text) {
+  const QStringList parts = text.trimmed().split(u':');
+  if (parts.size() < 2 || parts.size() > 3) return false;
+  const int limits[] = {23, 59, 59};
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QString& part = parts.at(i);
+    if (part.isEmpty() || part.size() > 2) return false;
+    for (const QChar c : part)
+      if (c < u'0' || c > u'9') return false;
+    if (part.toInt() > limits[i]) return false;
+  }
+  return true;
+}
+
+// "YYYY/MM/DD" of the Solar Hijri calendar, every part in digits.
+bool IsDocumentDate(const QString& text) {
+  const QStringList parts = text.trimmed().split(u'/');
+  if (parts.size() != 3 || parts.at(0).size() != 4) return false;
+  for (const QString& part : parts) {
+    if (part.isEmpty() || part.size() > 4) return false;
+    for (const QChar c : part)
+      if (c < u'0' || c > u'9') return false;
+  }
+  return mduDate::IsValidPersianDateString(text);
+}
+
+// A character no field may hold: the control characters (the line ends are taken
+// off before), which a database may refuse midway or store as damage.
+bool HasControlCharacter(const QString& line) {
+  for (const QChar c : line)
+    if (c.category() == QChar::Other_Control) return true;
+  return false;
 }
 
 bool IsWellFormed(const QStringList& fields) {
@@ -34,7 +84,11 @@ bool IsWellFormed(const QStringList& fields) {
     const QString& text = fields.at(index);
     if (!text.trimmed().isEmpty() && !Numeric::IsStrictNumber(text)) return false;
   }
-  return true;
+  for (int index : kAmountFields)
+    if (!IsAmount(fields.at(index))) return false;
+  if (!IsDocumentDate(fields.at(field::kDocDate))) return false;
+  const QString time = fields.at(field::kDocTime);
+  return time.trimmed().isEmpty() || IsTimeOfDay(time);
 }
 
 }  // namespace
@@ -73,11 +127,14 @@ ReadResult TransferFileReader::Parse(const QString& text, TransferFile& file) {
   TransferFile parsed;
   QSet<qint64> seen;
   const QStringList lines = text.split(u'\n');
+  int lastLineNo = 0;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QString line = lines.at(i);
     if (line.endsWith(u'\r')) line.chop(1);
-    if (line.trimmed().isEmpty()) continue;
     const int lineNo = static_cast<int>(i + 1);
+    if (HasControlCharacter(line)) return {ReadResult::Malformed, lineNo};
+    if (line.trimmed().isEmpty()) continue;
+    lastLineNo = lineNo;
     TransferLine entry{lineNo, line.split(u',')};
     if (!IsWellFormed(entry.fields)) return {ReadResult::Malformed, lineNo};
     const auto key = static_cast<qint64>(Numeric::StrictNumber(entry.Field(field::kCode)));
@@ -89,6 +146,9 @@ ReadResult TransferFileReader::Parse(const QString& text, TransferFile& file) {
     }
     parsed.invoices.last().lines.append(entry);
   }
+  // The centre ends every line with CR LF: a file that does not end so was cut short.
+  if (!text.trimmed().isEmpty() && !text.endsWith(QStringLiteral("\r\n")))
+    return {ReadResult::CutShort, lastLineNo};
   file = parsed;
   return {};
 }
@@ -178,6 +238,31 @@ ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice&
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
     connection.CommitTrans();
     return receipt;
+  } catch (...) {
+    if (connection.InTransaction()) connection.RollbackTrans();
+    throw;
+  }
+}
+
+void ImportFile(db::Connection& connection, const TransferFile& file, const QList<InvoiceChoice>& choices,
+                const ImportContext& context, const std::function<void(int lines)>& progress, int& failedInvoice) {
+  failedInvoice = -1;
+  connection.BeginTrans();
+  try {
+    InternalDocuments::Lock(connection);
+    for (qsizetype i = 0; i < file.invoices.size(); ++i) {
+      const TransferInvoice& invoice = file.invoices.at(i);
+      const InvoiceChoice choice = choices.value(i, InvoiceChoice::Import);
+      if (choice == InvoiceChoice::Skip) {
+        if (progress) progress(1);
+        continue;
+      }
+      failedInvoice = static_cast<int>(i);
+      ImportInvoice(connection, invoice, context, choice == InvoiceChoice::Replace);
+      failedInvoice = -1;
+      if (progress) progress(static_cast<int>(invoice.lines.size()));
+    }
+    connection.CommitTrans();
   } catch (...) {
     if (connection.InTransaction()) connection.RollbackTrans();
     throw;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "database/Connection.h"
 
@@ -61,9 +62,9 @@ struct TransferFile {
 };
 
 struct ReadResult {
-  enum Problem { None, CannotOpen, BadText, Malformed };
+  enum Problem { None, CannotOpen, BadText, Malformed, CutShort };
   Problem problem = None;
-  int lineNo = 0;  // Malformed: the first bad line
+  int lineNo = 0;  // Malformed: the first bad line; CutShort: the last line
   bool Ok() const { return problem == None; }
 };
 
@@ -81,7 +82,10 @@ class TransferFileReader {
   static ReadResult Read(const QString& path, const QString& codePage, TransferFile& file);
   // Parses the text: blank lines are passed over; a line of the wrong field count,
   // a document key that is no whole number, a branch or amount that is no number,
-  // an empty barcode, or a document whose lines do not stand together is malformed.
+  // an amount or quantity that is negative, not finite or beyond the money columns,
+  // a date that is no Solar Hijri date, a time that is no time of day, a control
+  // character, an empty barcode, or a document whose lines do not stand together is
+  // malformed. A text that does not end with CR LF was cut short.
   static ReadResult Parse(const QString& text, TransferFile& file);
 };
 
@@ -110,11 +114,21 @@ struct ImportContext {
   qint64 stationId = 0;  // the importing station
 };
 
-// Writes the invoice as one receipt in its own transaction, sp_StockRepair once at
-// its end: with replace, an earlier import of the same document is deleted and its
+// Writes the invoice as one receipt in its own transaction (a savepoint inside the
+// caller's), sp_StockRepair once at its end: with replace, an earlier import of the same document is deleted and its
 // Code and DocNo kept; otherwise a new Code and DocNo are taken under the numbering
 // lock. Raises (nothing kept) on any failure. Returns the receipt written.
 ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice& invoice, const ImportContext& context,
                               bool replace);
+
+// What becomes of each invoice of a file, in file order.
+enum class InvoiceChoice { Import, Replace, Skip };
+
+// Imports the file's invoices as the choices say, all in one transaction: a failure
+// rolls back the whole file, sets failedInvoice (its index) and raises. progress is
+// told how many lines each step handled: an invoice's lines when it is written, one
+// line when it is skipped.
+void ImportFile(db::Connection& connection, const TransferFile& file, const QList<InvoiceChoice>& choices,
+                const ImportContext& context, const std::function<void(int lines)>& progress, int& failedInvoice);
 
 }  // namespace branchreceive

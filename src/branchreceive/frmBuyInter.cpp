@@ -224,13 +224,7 @@ void frmBuyInter::BuildWindow() {
     connect(box, &QLineEdit::editingFinished, this, &frmBuyInter::PreviewPrice);
   for (QLineEdit* box : {txtDiscount, txtOther})
     connect(box, &QLineEdit::editingFinished, this, &frmBuyInter::CalculateSum);
-  // Copying lines from another document: the copy dialog writes SelectedType and
-  // SelectedCode, a cancel leaves them 0; the lines are not copied yet.
-  connect(btnImportData, &QPushButton::clicked, this, [this] {
-    SelectedCode = 0;
-    SelectedType = 0;
-    Openers::ShowModal(QStringLiteral("frmDocumetType"), this);
-  });
+  connect(btnImportData, &QPushButton::clicked, this, &frmBuyInter::btnImportData_Click);
   connect(btnTemporarySave, &QPushButton::clicked, this, &frmBuyInter::btnTemporarySave_Click);
   connect(btnFinalSave, &QPushButton::clicked, this, &frmBuyInter::btnFinalSave_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmBuyInter::cmdExit_Click);

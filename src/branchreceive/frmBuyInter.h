@@ -61,6 +61,11 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   void CalculateSum();
   void PreviewPrice();
 
+  // The copy button: the dialog's choice, then FillFactor when both are not 0.
+  void btnImportData_Click();
+  // Appends the lines of the document of the kind and number to the grid.
+  void FillFactor(double number, double kind);
+
   void btnTemporarySave_Click();
   void btnFinalSave_Click();
   void cmdExit_Click();

@@ -5,8 +5,10 @@
 #include <QMetaObject>
 
 #include "branchreceive/BoxNumbers.h"
+#include "branchreceive/InternalEdit.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentKinds.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -112,21 +114,15 @@ void frmBuyInter::AfterGoodSelect() {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
   try {
-    gSQL = QStringLiteral(
-        "SELECT COALESCE(g.Name, '') AS Name, COALESCE(s.Stock, 0) AS Stock, COALESCE(t.Name, '') AS UnitName, "
-        "COALESCE((SELECT d.MFee FROM Whs_QTYDocDInternal d INNER JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
-        "WHERE d.EAN_Code = g.EAN_Code AND h.TransType = 1 ORDER BY d.ID DESC LIMIT 1), 0) AS LastFee "
-        "FROM Goods g LEFT JOIN Types t ON g.Unit = t.Counter LEFT JOIN Stock s ON g.EAN_Code = s.Barcode "
-        "WHERE g.EAN_Code = ?");
-    const db::RecordsetPtr rs = gConnection->Execute(gSQL, {Barcode});
-    if (rs->Eof()) {
+    const branchreceive::LineGood good = branchreceive::ReadLineGood(*gConnection, Barcode);
+    if (!good.found) {
       Barcode.clear();
       txtName->clear();
     } else {
-      txtName->setText(rs->Text(QStringLiteral("Name")).trimmed());
-      txtSTOCK->setText(PlainNumber(rs->Double(QStringLiteral("Stock"))));
-      txtFEE->setText(PlainNumber(rs->Double(QStringLiteral("LastFee"))));
-      txtUnit->setText(rs->Text(QStringLiteral("UnitName")).trimmed());
+      txtName->setText(good.name);
+      txtSTOCK->setText(PlainNumber(good.stock));
+      txtFEE->setText(PlainNumber(good.lastFee));
+      txtUnit->setText(good.unitName);
     }
   } catch (const platform::RuntimeError& e) {
     connection.Close();
@@ -245,9 +241,62 @@ double frmBuyInter::LineTotalOfGrid() const {
 }
 
 void frmBuyInter::CalculateSum() {
-  const double total = LineTotalOfGrid() - BoxNumber(txtDiscount) + BoxNumber(txtOther);
-  txtSum->setText(PlainNumber(total));
-  FormatNumberBox(txtSum);
-  if (txtSum->text().contains(u'.'))
-    txtSum->setText(platform::Grid::FormatText(RemoveCommas(txtSum->text()), QStringLiteral("##,###.###")));
+  branchreceive::ShowSum(txtSum, LineTotalOfGrid() - BoxNumber(txtDiscount) + BoxNumber(txtOther));
+}
+
+// The copy dialog writes SelectedType and SelectedCode only when the user confirms: both
+// are reset before each showing, so a dialog closed without a choice copies nothing.
+void frmBuyInter::btnImportData_Click() {
+  SelectedCode = 0;
+  SelectedType = 0;
+  Openers::ShowModal(QStringLiteral("frmDocumetType"), this);
+  if (SelectedCode != 0 && SelectedType != 0) FillFactor(SelectedCode, SelectedType);
+}
+
+void frmBuyInter::FillFactor(double number, double kind) {
+  const int type = static_cast<int>(kind);
+  if (type < DocumentKinds::Receipt || type > DocumentKinds::PreInvoice) {
+    // The sends, their returns and the warehouse requests are not copied here.
+    MessageBox::ReportFormError(platform::RuntimeError(platform::errnum::kInvalidArgument,
+                                                       QStringLiteral("Documents of kind %1 are not copied into a receipt.")
+                                                           .arg(type),
+                                                       QStringLiteral("FillFactor"))
+                                    .Err(),
+                                this, QStringLiteral("FillFactor"));
+    return;
+  }
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        const db::RecordsetPtr rs = DocumentKinds::ReadDocumentLines(*gConnection, type, number);
+        filling_ = true;
+        for (; !rs->Eof(); rs->MoveNext()) {
+          const int row = Grid1->Rows() - 1;
+          const double qty = rs->Double(QStringLiteral("Qty"));
+          const double fee = rs->Double(QStringLiteral("Fee"));
+          Grid1->SetTextMatrix(row, 1, QString::number(row));
+          Grid1->SetTextMatrix(row, 2, rs->Text(QStringLiteral("EAN_Code")).trimmed());
+          Grid1->SetTextMatrix(row, 3, rs->Text(QStringLiteral("Name")));
+          Grid1->SetTextMatrix(row, 4, PlainNumber(qty));
+          Grid1->SetTextMatrix(row, 5, PlainNumber(fee));
+          Grid1->SetTextMatrix(row, 6, QStringLiteral("0"));
+          Grid1->SetTextMatrix(row, 7, PlainNumber(qty * fee));
+          txtDiscount->setText(PlainNumber(rs->Double(QStringLiteral("Discount"))));
+          txtSum->setText(PlainNumber(rs->Double(QStringLiteral("DocSum"))));
+          txtNote->setText(rs->Text(QStringLiteral("Note")));
+          Grid1->SetRows(Grid1->Rows() + 1);
+          Grid1->SetRowHeight(Grid1->Rows() - 1, kRowHeight);
+        }
+        filling_ = false;
+      } catch (const platform::RuntimeError& e) {
+        filling_ = false;
+        connection.Close();
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillFactor"));
+        return;
+      }
+    }
+  }
+  CalculateSum();
+  txtBarcode->setFocus(Qt::OtherFocusReason);
 }

@@ -35,8 +35,10 @@ const QString kForeignBranch = QStringLiteral("فايل ورودي متعلق ب
 const QString kDone = QStringLiteral("عمليات با موفقيت انجام شد");
 // Messages of this window for a file that cannot be used.
 const QString kMalformedLine = QStringLiteral("سطر %1 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!");
+const QString kCutShort = QStringLiteral("فايل ورودي پس از سطر %1 ناقص مي باشد ، فايل ورودي را بررسي نمائيد!");
 const QString kCannotRead = QStringLiteral("فايل ورودي قابل خواندن نمي باشد ، فايل ورودي را بررسي نمائيد!");
-const QString kImportFailed = QStringLiteral("دريافت فاکتور شماره %1 انجام نشد ، فاکتورهاي بعدي دريافت نشدند!");
+const QString kImportFailed =
+    QStringLiteral("دريافت فاکتور شماره %1 انجام نشد ، هيچ فاکتوري از اين فايل دريافت نشد!");
 
 constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
@@ -155,6 +157,7 @@ bool frmReceiveFactor::CheckFile(const QString& path, TransferFile& file) {
   if (!TransferFileReader::IsValidFileName(path)) return refuse(kBadFileName);
   const ReadResult read = TransferFileReader::Read(path, platform::TransferCodePage(), file);
   if (read.problem == ReadResult::Malformed) return refuse(kMalformedLine.arg(read.lineNo));
+  if (read.problem == ReadResult::CutShort) return refuse(kCutShort.arg(read.lineNo));
   if (!read.Ok()) return refuse(kCannotRead);
 
   ConnectionScope connection;
@@ -245,49 +248,55 @@ void frmReceiveFactor::cmdSave_Click() {
   if (!CheckFile(path_, file)) return;
   if (file.invoices.isEmpty()) return;
 
-  ProgressBar1->setValue(0);
-  ProgressBar1->setMaximum(std::max(1, file.LineCount()));
   ImportContext context;
   context.withPrices = WithPrices();
   context.userId = gUserID;
   context.stationId = gStationID;
-
-  for (const TransferInvoice& invoice : file.invoices) {
+  // Which invoices were imported before: asked about all of them first, so that the
+  // file is then written in one transaction.
+  QList<bool> importedBefore;
+  {
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) return;
-    bool replace = false;
     try {
       context.centreId = CentreId(*gConnection);
-      replace = FindImportedReceipt(*gConnection, invoice.sourceKey).code != 0;
+      for (const TransferInvoice& invoice : file.invoices)
+        importedBefore.append(FindImportedReceipt(*gConnection, invoice.sourceKey).code != 0);
     } catch (const platform::RuntimeError& e) {
       connection.Close();
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FindImportedInvoice"));
       return;
     }
-    connection.Close();
-    if (replace) {
-      const int answer =
-          MessageBox::MsgBox(QStringLiteral("فاکتور شماره ") + invoice.DocNo() +
-                                 QStringLiteral("قبلا ثبت شده است,آيا دوباره Overwrite شود؟"),
-                             MessageBox::vbCritical | MessageBox::vbYesNo | kRtl, kAttention);
-      if (answer != MessageBox::vbYes) {
-        ProgressBar1->setValue(ProgressBar1->value() + static_cast<int>(invoice.lines.size()));
-        continue;
-      }
-    }
-    ConnectionScope saving;
-    if (!saving.OpenOrShowError()) return;
-    try {
-      ImportInvoice(*gConnection, invoice, context, replace);
-    } catch (const platform::RuntimeError& e) {
-      saving.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ImportInvoices"));
-      MessageBox::MsgBox(kImportFailed.arg(invoice.DocNo()), MessageBox::vbCritical | kRtl, kWarning);
-      return;
-    }
-    saving.Close();
-    ProgressBar1->setValue(ProgressBar1->value() + static_cast<int>(invoice.lines.size()));
   }
+  QList<InvoiceChoice> choices;
+  for (qsizetype i = 0; i < file.invoices.size(); ++i) {
+    if (!importedBefore.at(i)) {
+      choices.append(InvoiceChoice::Import);
+      continue;
+    }
+    const int answer = MessageBox::MsgBox(QStringLiteral("فاکتور شماره ") + file.invoices.at(i).DocNo() +
+                                              QStringLiteral("قبلا ثبت شده است,آيا دوباره Overwrite شود؟"),
+                                          MessageBox::vbCritical | MessageBox::vbYesNo | kRtl, kAttention);
+    choices.append(answer == MessageBox::vbYes ? InvoiceChoice::Replace : InvoiceChoice::Skip);
+  }
+
+  ProgressBar1->setValue(0);
+  ProgressBar1->setMaximum(std::max(1, file.LineCount()));
+  ConnectionScope saving;
+  if (!saving.OpenOrShowError()) return;
+  int failed = -1;
+  try {
+    ImportFile(*gConnection, file, choices, context,
+               [this](int lines) { ProgressBar1->setValue(ProgressBar1->value() + lines); }, failed);
+  } catch (const platform::RuntimeError& e) {
+    saving.Close();
+    ProgressBar1->setValue(0);
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ImportInvoices"));
+    if (failed >= 0)
+      MessageBox::MsgBox(kImportFailed.arg(file.invoices.at(failed).DocNo()), MessageBox::vbCritical | kRtl, kWarning);
+    return;
+  }
+  saving.Close();
   MessageBox::MsgBox(kDone, MessageBox::vbInformation | kRtl, kWarning);
 }
 

@@ -60,6 +60,26 @@ bool DocNoTaken(db::Connection& connection, qint16 kind, const QString& docNo) {
              .toLongLong() > 0;
 }
 
+bool DocNoTakenByAnother(db::Connection& connection, qint16 kind, const QString& docNo, qint64 exceptCode) {
+  if (connection.InTransaction()) Lock(connection);
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = ? AND TRIM(DocNo) = ? "
+                                    "AND Code <> ?"),
+                     {kind, docNo.trimmed(), exceptCode})
+             .toLongLong() > 0;
+}
+
+bool IsUpdatable(db::Connection& connection, qint64 code, qint16 kind) {
+  QString sql = QStringLiteral("SELECT COALESCE(IsUpdatable, 0) FROM Whs_QTYDocHInternal WHERE Code = ?");
+  QVariantList params{code};
+  if (kind != 0) {
+    sql += QStringLiteral(" AND TransType = ?");
+    params << kind;
+  }
+  const QVariant value = connection.Scalar(sql, params);
+  return value.isValid() && value.toDouble() != 0;
+}
+
 void DeleteDocument(db::Connection& connection, qint64 code) {
   Lock(connection);
   connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});

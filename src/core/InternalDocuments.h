@@ -43,6 +43,14 @@ qint64 ProposedDocNo(db::Connection& connection, const Series& series);
 // a transaction it takes the lock first, so the answer holds until the commit.
 bool DocNoTaken(db::Connection& connection, qint16 kind, const QString& docNo);
 
+// The same, leaving out the document exceptCode itself (a document keeps its own number).
+bool DocNoTakenByAnother(db::Connection& connection, qint16 kind, const QString& docNo, qint64 exceptCode);
+
+// The document may still be changed: its IsUpdatable is 1 (NULL, as an imported
+// receipt leaves it, reads as 0). False when there is no such document. With kind
+// not 0 it must also be a document of that kind.
+bool IsUpdatable(db::Connection& connection, qint64 code, qint16 kind = 0);
+
 // Deletes the lines and then the header of one document, under the lock.
 void DeleteDocument(db::Connection& connection, qint64 code);
 

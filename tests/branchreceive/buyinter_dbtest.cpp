@@ -57,6 +57,18 @@ class PickingSearch : public QDialog, public Openers::Dialog {
   int exec() override { return QDialog::Rejected; }
 };
 
+// Stands in for the copy dialog: hands its choice (when it has one) and closes.
+class ChoosingDialog : public QDialog, public Openers::Dialog {
+ public:
+  static inline double kind = 0;
+  static inline double number = 0;
+  void SetOpener(QWidget* opener, const QVariantMap&) override {
+    if (auto* choices = dynamic_cast<Openers::DocumentChoiceOpener*>(opener); choices && kind != 0)
+      choices->SetDocumentChoice(kind, number, QString());
+  }
+  int exec() override { return QDialog::Accepted; }
+};
+
 class BuyInterTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
@@ -69,12 +81,14 @@ class BuyInterTest : public testsupport::DatabaseTest {
     Exec(QStringLiteral("INSERT INTO tblCenterBranches (Name, TypeNo) VALUES ('مرکز تهران', 1)"));
     Exec(QStringLiteral("INSERT INTO tblCenterBranches (Name, TypeNo) VALUES ('مرکز شيراز', 1)"));
     WindowRegistry::Register(QStringLiteral("frmGoodSearch"), [] { return new PickingSearch; });
+    WindowRegistry::Register(QStringLiteral("frmDocumetType"), [] { return new ChoosingDialog; });
     Open();
   }
 
   void TearDown() override {
     window.reset();
     delete WindowRegistry::Existing(QStringLiteral("frmGoodSearch"));
+    delete WindowRegistry::Existing(QStringLiteral("frmDocumetType"));
     db::RegisterProcedure(QStringLiteral("sp_StockRepair"), db::procedures::sp_StockRepair);
     DatabaseTest::TearDown();
   }
@@ -449,6 +463,74 @@ TEST_F(BuyInterTest, ANumberTakenAtAnotherStationMeanwhileIsNeverSavedTwice) {
   EXPECT_EQ(Scalar(QStringLiteral("SELECT DocNo FROM Whs_QTYDocHInternal WHERE Atf = 'C-1'")).toString(),
             QStringLiteral("3"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal WHERE Atf = 'C-1'")).toInt(), 3);
+}
+
+// The copy button: the lines of the chosen document are appended to the grid and
+// saved as ordinary lines; a dialog closed without a choice copies nothing, however
+// often a document was copied before.
+TEST_F(BuyInterTest, LinesOfAnotherDocumentAreCopiedIntoTheReceipt) {
+  // Two purchases share number 31 (the series restarts); a sale carries it too.
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocSum, Discount, Note) VALUES (1, '31', 1, 240, 10, 'اول')"));
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocSum, Discount, Note) VALUES (2, '31', 1, 75, 5, 'دوم')"));
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocSum) VALUES (3, '31', 2, 1)"));
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Discount) VALUES (1, '111', 2, 100, 5)"));
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee) VALUES (2, '222', 1.5, 50)"));
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee) VALUES (1, '999', 1, 1)"));  // not a good here
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee) VALUES (3, '222', 9, 9)"));
+  Exec(QStringLiteral("INSERT INTO tblPreFactorH (Code, DocSum, Discount, Note) VALUES (12, 30, 0, 'پيش')"));
+  const QVariant preId = Scalar(QStringLiteral("SELECT ID FROM tblPreFactorH WHERE Code = 12"));
+  Exec(QStringLiteral("INSERT INTO tblPreFactorD (PreFactorHID, EAN_Code, Qty, Price) VALUES (?, '111', 3, 10)"), {preId});
+
+  ChoosingDialog::kind = 7;
+  ChoosingDialog::number = 31;
+  Click(window->btnImportData);
+  platform::Grid* grid = window->Grid1;
+  ASSERT_EQ(grid->Rows(), 4) << "both purchases, the empty entry row last";
+  EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("1"));
+  EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("111"));
+  EXPECT_EQ(grid->TextMatrix(1, 3), QStringLiteral("چاي"));
+  EXPECT_EQ(grid->TextMatrix(1, 5), QStringLiteral("100"));
+  EXPECT_EQ(grid->TextMatrix(1, 6), QStringLiteral("0")) << "no line discount";
+  EXPECT_EQ(grid->TextMatrix(1, 7), QStringLiteral("200"));
+  EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("222"));
+  EXPECT_EQ(grid->TextMatrix(2, 7), QStringLiteral("75"));
+  EXPECT_TRUE(grid->TextMatrix(3, 2).isEmpty());
+  EXPECT_EQ(window->txtNote->text(), QStringLiteral("دوم")) << "the last header's values remain";
+  EXPECT_EQ(window->txtDiscount->text(), QStringLiteral("5"));
+  EXPECT_EQ(window->txtSum->text(), QStringLiteral("270")) << "recomputed from the lines";
+
+  // Closed without a choice: nothing more, although a document was copied before.
+  ChoosingDialog::kind = 0;
+  Click(window->btnImportData);
+  EXPECT_EQ(grid->Rows(), 4);
+  EXPECT_EQ(window->SelectedType, 0);
+  // A pre-invoice by its Code, appended after the lines there are.
+  ChoosingDialog::kind = 9;
+  ChoosingDialog::number = 12;
+  Click(window->btnImportData);
+  ASSERT_EQ(grid->Rows(), 5);
+  EXPECT_EQ(grid->TextMatrix(3, 7), QStringLiteral("30"));
+  // Kinds this window does not read are reported and copy nothing.
+  ChoosingDialog::kind = 10;
+  Click(window->btnImportData);
+  EXPECT_EQ(grid->Rows(), 5);
+  ASSERT_EQ(boxes->Count(), 1);
+  EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("FillFactor")));
+  boxes->Clear();
+
+  // Saved without editing: the unit price in MFee and Fee, discount 0, Price = Qty x Fee.
+  Type(window->txtBase, QStringLiteral("C-9"));
+  Click(window->btnTemporarySave);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kDone});
+  ASSERT_TRUE(OpenConnection());
+  const db::RecordsetPtr rs = gConnection->Execute(
+      QStringLiteral("SELECT EAN_Code, Qty, MFee, Discount, Fee, Price FROM Whs_QTYDocDInternal ORDER BY ID"));
+  ASSERT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->Double(QStringLiteral("MFee")), 100);
+  EXPECT_EQ(rs->Double(QStringLiteral("Fee")), 100);
+  EXPECT_EQ(rs->Double(QStringLiteral("Discount")), 0);
+  EXPECT_EQ(rs->Double(QStringLiteral("Price")), 200);
+  CloseConnection();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Line {
 // The 21 fields in the centre's order.
 QString Fields(const Line& l) {
   const QString n = [](double v) { return QString::number(v, 'g', 15); }(l.qty);
-  return QStringList{QString::number(l.key), l.docNo, "2", QString::number(l.branch), "1403/02/0" + QString::number(l.key % 9),
+  return QStringList{QString::number(l.key), l.docNo, "2", QString::number(l.branch), "1403/02/0" + QString::number(1 + (l.key - 1) % 9),
                      "55", "", l.note, "9000", "40", "09:30:00", "66", "2", "15", "8000", l.barcode, n, "0.5",
                      QString::number(l.fee), QString::number(l.fee * l.qty), "123"}
       .join(u',');
@@ -339,7 +339,7 @@ TEST_F(ReceiveFactorTest, AFailingInvoiceStopsTheImportAndKeepsWhatWasWrittenWho
   ASSERT_EQ(prompts.size(), 3) << prompts.join(u'|').toStdString();
   EXPECT_EQ(prompts[0], Overwrite("A"));
   EXPECT_TRUE(prompts[1].contains(QStringLiteral("deadlock"))) << "the error report";
-  EXPECT_EQ(prompts[2], QStringLiteral("دريافت فاکتور شماره A انجام نشد ، فاکتورهاي بعدي دريافت نشدند!"));
+  EXPECT_EQ(prompts[2], QStringLiteral("دريافت فاکتور شماره A انجام نشد ، هيچ فاکتوري از اين فايل دريافت نشد!"));
   EXPECT_FALSE(prompts.contains(kDone));
   // The earlier import of A is whole, nothing of B or C was written.
   EXPECT_EQ(Receipts(), 1);
@@ -349,10 +349,74 @@ TEST_F(ReceiveFactorTest, AFailingInvoiceStopsTheImportAndKeepsWhatWasWrittenWho
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("deadlock")));
 }
 
+TEST_F(ReceiveFactorTest, OneFileIsImportedInOneTransaction) {
+  WriteFile({{1, "A", "111", 2}, {2, "B", "222", 3}, {2, "B", "111", 1}, {3, "C", "333"}});
+  Check(path);
+  CountStockRepairs(2);  // the second invoice fails after the first was written
+  Import();
+  const QStringList prompts = boxes->Prompts();
+  ASSERT_EQ(prompts.size(), 2) << prompts.join(u'|').toStdString();
+  EXPECT_EQ(prompts[1], QStringLiteral("دريافت فاکتور شماره B انجام نشد ، هيچ فاکتوري از اين فايل دريافت نشد!"));
+  EXPECT_EQ(Receipts(), 0) << "the first invoice went back with the rest";
+  EXPECT_EQ(Lines(), 0);
+  EXPECT_EQ(Stock(QStringLiteral("111")), 0);
+  EXPECT_EQ(window->ProgressBar1->value(), 0);
+  EXPECT_FALSE(gConnection && gConnection->InTransaction());
+}
+
+TEST_F(ReceiveFactorTest, ADeclinedInvoiceMovesTheProgressByItsFirstLineOnly) {
+  WriteFile({{1, "A", "111"}});
+  Check(path);
+  Import();
+  WriteFile({{1, "A", "111", 5}, {1, "A", "222", 5}, {1, "A", "333", 5}, {2, "B", "222", 2}, {2, "B", "333", 2}});
+  Check(path);
+  boxes->Clear();
+  boxes->Answer(MessageBox::vbNo);
+  Import();
+  EXPECT_EQ(boxes->Prompts(), (QStringList{Overwrite("A"), kDone}));
+  EXPECT_EQ(window->ProgressBar1->maximum(), 5);
+  EXPECT_EQ(window->ProgressBar1->value(), 3) << "one for the declined invoice, two for the imported one";
+  EXPECT_EQ(Receipts(), 2);
+  EXPECT_EQ(Stock(QStringLiteral("111")), 1);
+}
+
+TEST_F(ReceiveFactorTest, ADamagedFileIsRefusedWithItsLineBeforeAnythingIsWritten) {
+  const QString good = Fields({1, "A", "111"}) + QStringLiteral("\r\n") + Fields({2, "B", "222"}) + QStringLiteral("\r\n");
+  struct Case {
+    const char* what;
+    QString text;
+    QString message;
+  };
+  const QString line3 = QStringLiteral("سطر 3 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!");
+  const QList<Case> cases = {
+      {"NUL in a note", good + Fields({3, "C", "333", 1, 100, 7, QStringLiteral("a") + QChar(0) + "b"}) + "\r\n", line3},
+      {"negative quantity", good + Fields({3, "C", "333", -5}) + "\r\n", line3},
+      {"price beyond the column", good + Fields({3, "C", "333", 1, 1e300}) + "\r\n", line3},
+      {"no date", good + Fields({3, "C", "333"}).replace(QStringLiteral("1403/02/03"), QStringLiteral("1403/02/40")) + "\r\n",
+       line3},
+      {"cut short", good + Fields({3, "C", "333"}),
+       QStringLiteral("فايل ورودي پس از سطر 3 ناقص مي باشد ، فايل ورودي را بررسي نمائيد!")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes->Clear();
+    {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(platform::ToCodePage(c.text, QStringLiteral("CP1256")));
+    }
+    Check(path);
+    EXPECT_EQ(boxes->Prompts(), QStringList{c.message});
+    Import();
+    EXPECT_EQ(boxes->Count(), 1);
+    EXPECT_EQ(Receipts(), 0);
+  }
+}
+
 TEST_F(ReceiveFactorTest, TwoStationsImportingTheSameDocumentWriteItOnce) {
   // Both stations found no earlier import before either wrote: the second write is refused whole.
   branchreceive::TransferFile file;
-  ASSERT_TRUE(branchreceive::TransferFileReader::Parse(Fields({6, "F", "111", 2}), file).Ok());
+  ASSERT_TRUE(branchreceive::TransferFileReader::Parse(Fields({6, "F", "111", 2}) + QStringLiteral("\r\n"), file).Ok());
   branchreceive::ImportContext context;
   ASSERT_TRUE(OpenConnection());
   branchreceive::ImportInvoice(*gConnection, file.invoices.first(), context, false);

@@ -52,7 +52,7 @@ TEST(TransferFileReader, LinesOfOneDocumentMakeOneInvoice) {
   // Twenty fields (the centre's line key missing) are enough; an empty file holds nothing.
   QStringList twenty = Line("5", "B", "111").split(u',');
   twenty.removeLast();
-  ASSERT_TRUE(TransferFileReader::Parse(twenty.join(u','), file).Ok());
+  ASSERT_TRUE(TransferFileReader::Parse(twenty.join(u',') + "\r\n", file).Ok());
   EXPECT_EQ(file.invoices.size(), 1);
   ASSERT_TRUE(TransferFileReader::Parse(QString(), file).Ok());
   EXPECT_TRUE(file.invoices.isEmpty());
@@ -86,6 +86,86 @@ TEST(TransferFileReader, AMalformedLineIsRefusedWithItsNumber) {
     EXPECT_EQ(result.problem, ReadResult::Malformed);
     EXPECT_EQ(result.lineNo, 3);
     EXPECT_TRUE(file.invoices.isEmpty());
+  }
+}
+
+// Values no database column should take, and characters no field may hold, are
+// refused with the line number before anything is written.
+TEST(TransferFileReader, DamagedValuesAreRefusedWithTheirLineNumber) {
+  const QString good = Line("1", "A", "111");
+  const auto with = [&](int index, const QString& value) {
+    QStringList fields = Line("2", "B", "111").split(u',');
+    fields[index] = value;
+    return fields.join(u',');
+  };
+  struct Case {
+    const char* what;
+    QString bad;
+  };
+  const Case cases[] = {
+      {"negative quantity", with(field::kQty, "-5")},
+      {"negative price", with(field::kPrice, "-0.5")},
+      {"negative side costs", with(field::kSarbar, "-1")},
+      {"fee beyond the column", with(field::kFee, "1e308")},
+      {"sum beyond the column", with(field::kDocSum, "1000000000000000")},
+      {"quantity not finite", with(field::kQty, "1e999")},
+      {"second quantity no number", with(field::kQtyR, "nan")},
+      {"month 13", with(field::kDocDate, "1403/13/01")},
+      {"day 32", with(field::kDocDate, "1403/01/32")},
+      {"date with dashes", with(field::kDocDate, "1403-01-05")},
+      {"no date", with(field::kDocDate, "")},
+      {"date with letters", with(field::kDocDate, "14o3/01/05")},
+      {"hour 25", with(field::kDocTime, "25:00:00")},
+      {"minute 61", with(field::kDocTime, "10:61")},
+      {"time no time", with(field::kDocTime, "ten")},
+      {"NUL in the note", with(field::kNote, QStringLiteral("ab") + QChar(0) + QStringLiteral("c"))},
+      {"tab in the number", with(field::kDocNo, "B\t1")},
+      {"escape in the barcode", with(field::kEanCode, QStringLiteral("11") + QChar(0x1b))},
+      {"delete in the note", with(field::kNote, QStringLiteral("x") + QChar(0x7f))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferFile file;
+    const QString text = good + "\r\n" + good + "\r\n" + c.bad + "\r\n";
+    const ReadResult result = TransferFileReader::Parse(text, file);
+    EXPECT_EQ(result.problem, ReadResult::Malformed);
+    EXPECT_EQ(result.lineNo, 3);
+    EXPECT_TRUE(file.invoices.isEmpty());
+  }
+  // Limits that hold: zero, empty amounts, a leap day, a time without seconds.
+  TransferFile file;
+  const QString fine = with(field::kQty, "0") + "\r\n" + with(field::kQtyR, "") + "\r\n" +
+                       with(field::kDocDate, "1403/12/30") + "\r\n" + with(field::kDocTime, "23:59") + "\r\n" +
+                       with(field::kFee, "999999999999999") + "\r\n";
+  const ReadResult result = TransferFileReader::Parse(fine, file);
+  EXPECT_TRUE(result.Ok()) << result.lineNo;
+}
+
+TEST(TransferFileReader, AFileNotEndingWithALineEndWasCutShort) {
+  const QString line = Line("1", "A", "111");
+  struct Case {
+    const char* what;
+    QString text;
+    ReadResult::Problem problem;
+    int lineNo;
+  };
+  const Case cases[] = {
+      {"last line cut inside its fields", line + "\r\n" + line.left(30), ReadResult::Malformed, 2},
+      {"last line whole but without its end", line + "\r\n" + line, ReadResult::CutShort, 2},
+      {"last line ends in LF alone", line + "\r\n" + line + "\n", ReadResult::CutShort, 2},
+      {"every line ended", line + "\r\n" + line + "\r\n", ReadResult::None, 0},
+      {"blank lines after the last", line + "\r\n\r\n\r\n", ReadResult::None, 0},
+      {"empty file", QString(), ReadResult::None, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferFile file;
+    const ReadResult result = TransferFileReader::Parse(c.text, file);
+    EXPECT_EQ(result.problem, c.problem);
+    if (c.problem != ReadResult::None) {
+      EXPECT_EQ(result.lineNo, c.lineNo);
+      EXPECT_TRUE(file.invoices.isEmpty());
+    }
   }
 }
 

@@ -1,0 +1,627 @@
+#include "branchreceive/frmBuyInterUpdate.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "branchreceive/BoxNumbers.h"
+#include "branchreceive/InternalEdit.h"
+#include "core/ConnectionScope.h"
+#include "core/InternalDocuments.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduShellCommand.h"
+#include "platform/Controls.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+#include "platform/WindowFit.h"
+
+using namespace MainModule;
+using branchreceive::BoxNumber;
+using branchreceive::EditResult;
+using branchreceive::PlainNumber;
+using platform::NewBox;
+using platform::NewButton;
+
+namespace {
+
+const QString kWarning = QStringLiteral("اخطار!");
+const QString kAttention = QStringLiteral("توجه!");
+const QString kNotFound = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
+const QString kNumberUsed = QStringLiteral(" !شماره فاكتور تكراري است");
+// A line chosen in the grid that another station deleted or changed meanwhile.
+const QString kLineGone = QStringLiteral("رديف انتخاب شده در فاکتور موجود نيست ، فاکتور دوباره خوانده شد.");
+const QString kEmptyDate = QStringLiteral("____/__/__");
+constexpr int kInfo = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
+
+const QStringList& LineCaptions() {
+  static const QStringList captions = {QStringLiteral("کد کالا"),     QStringLiteral("شرح کالا"),
+                                       QStringLiteral("تعداد"),       QStringLiteral("قيمت واحد"),
+                                       QStringLiteral("درصد تخفيف"), QStringLiteral("قيمت کل"), QStringLiteral("ID")};
+  return captions;
+}
+
+double CellNumber(const platform::Grid* grid, int row, int col) {
+  return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)));
+}
+
+}  // namespace
+
+frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmBuyInterUpdate"));
+  setWindowTitle(QStringLiteral("فرم دريافت از مرکز"));
+  setLayoutDirection(Qt::RightToLeft);
+  setModal(true);
+  BuildWindow();
+  Form_Load();
+}
+
+void frmBuyInterUpdate::BuildWindow() {
+  txtNo = NewBox(this, "txtNo");
+  txtDate1 = NewBox(this, "txtDate1");
+  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1->setLayoutDirection(Qt::LeftToRight);
+  cmbSupplier = new QComboBox(this);
+  cmbSupplier->setObjectName(QStringLiteral("cmbSupplier"));
+  cmbSupplier->setMinimumContentsLength(16);
+  txtBase = NewBox(this, "txtBase");
+  payGroup_ = new QButtonGroup(this);
+  const char* payCaptions[] = {"نقدي", "مبادله", "چک", "اماني"};
+  for (int i = 0; i < 4; ++i) {
+    rdoType[i] = new QRadioButton(QString::fromUtf8(payCaptions[i]), this);
+    rdoType[i]->setObjectName(QStringLiteral("rdoType(%1)").arg(i));
+    payGroup_->addButton(rdoType[i], i);
+  }
+  txtNote = NewBox(this, "txtNote");
+
+  txtBarcode = NewBox(this, "txtBarcode");
+  cmdGood = NewButton(this, "cmdGood", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
+  cmdGood->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  txtBarcode->setMinimumWidth(120);
+  txtName = NewBox(this, "txtName");
+  txtName->setReadOnly(true);
+  txtName->setMinimumWidth(180);
+  txtQTY = NewBox(this, "txtQTY");
+  txtFEE = NewBox(this, "txtFEE");
+  txtDiscountPercent = NewBox(this, "txtDiscountPercent");
+  txtPRICE = NewBox(this, "txtPRICE");
+  txtPRICE->setReadOnly(true);  // always quantity x net unit price
+  txtSTOCK = NewBox(this, "txtSTOCK");
+  txtSTOCK->setReadOnly(true);
+  cmdOK = NewButton(this, "cmdOK", QStringLiteral("تاييد"));
+  cmdNew = NewButton(this, "cmdNew", QStringLiteral("جديد"));
+  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
+  Grid1 = new platform::Grid(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetFixedCols(1);
+  Grid1->setMinimumHeight(120);
+  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+  txtDiscount = NewBox(this, "txtDiscount");
+  txtOther = NewBox(this, "txtOther");
+  txtSum = NewBox(this, "txtSum");
+  txtSum->setReadOnly(true);  // the lines total less the discount plus the side costs
+  cmdSave = NewButton(this, "cmdSave", QStringLiteral("ثبت فاکتور"));
+  cmdPrint = NewButton(this, "cmdPrint", QStringLiteral("چاپ"));
+  btnPrintBarcode = NewButton(this, "btnPrintBarcode", QStringLiteral("چاپ بارکد"));
+  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
+
+  auto* header = new QGridLayout;
+  const auto add = [&](int row, int col, const QString& caption, QWidget* field, int span = 1) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    header->addWidget(label, row, col);
+    header->addWidget(field, row, col + 1, 1, span);
+  };
+  add(0, 0, QStringLiteral("شماره فاکتور :"), txtNo);
+  add(0, 2, QStringLiteral("تاريخ :"), txtDate1);
+  add(0, 4, QStringLiteral("مرکز :"), cmbSupplier);
+  add(1, 0, QStringLiteral("شماره فاکتور فروش :"), txtBase);
+  auto* payBox = new QHBoxLayout;
+  for (QRadioButton* button : rdoType) payBox->addWidget(button);
+  payBox->addStretch(1);
+  header->addWidget(new QLabel(QStringLiteral("نحوه تسويه :"), this), 1, 2);
+  header->addLayout(payBox, 1, 3, 1, 3);
+  add(2, 0, QStringLiteral("توضيحات :"), txtNote, 5);
+
+  auto* entry = new QGridLayout;
+  const auto addEntry = [&](int col, const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    entry->addWidget(label, 0, col);
+    entry->addWidget(field, 1, col);
+  };
+  addEntry(0, QStringLiteral("کد کالا :"), txtBarcode);
+  entry->addWidget(cmdGood, 1, 1);
+  addEntry(2, QStringLiteral("شرح :"), txtName);
+  addEntry(3, QStringLiteral("تعداد|مقدار :"), txtQTY);
+  addEntry(4, QStringLiteral("قيمت واحد :"), txtFEE);
+  addEntry(5, QStringLiteral("درصد تخفيف :"), txtDiscountPercent);
+  addEntry(6, QStringLiteral("مبلغ کل :"), txtPRICE);
+  addEntry(7, QStringLiteral("موجودي انبار :"), txtSTOCK);
+  entry->addWidget(cmdOK, 1, 8);
+  entry->addWidget(cmdNew, 1, 9);
+  entry->addWidget(cmdDel, 1, 10);
+  entry->setColumnStretch(2, 2);
+
+  auto* totals = new QHBoxLayout;
+  const auto addTotal = [&](const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    totals->addWidget(label);
+    totals->addWidget(field);
+  };
+  addTotal(QStringLiteral("تخفيف :"), txtDiscount);
+  addTotal(QStringLiteral("هزينههاي جانبي :"), txtOther);
+  addTotal(QStringLiteral("قيمت کل :"), txtSum);
+  totals->addStretch(1);
+  for (QPushButton* button : {cmdSave, cmdPrint, btnPrintBarcode, cmdExit}) totals->addWidget(button);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(header);
+  layout->addLayout(entry);
+  auto* hint = new QLabel(QStringLiteral("*براي تغيير دوبار كليك كنيد*"), this);
+  hint->setObjectName(QStringLiteral("lblHint"));
+  layout->addWidget(hint);
+  layout->addWidget(Grid1, 1);
+  layout->addLayout(totals);
+  resize(960, 560);
+  platform::ScrollContent(this);
+
+  const FieldOptions select = FieldOption::SelectAllOnFocus;
+  KeyFilter::Attach(txtBarcode, FieldKind::Text, select | FieldOption::EnglishKeyboard);
+  KeyFilter::Attach(txtName, FieldKind::Text, select);
+  for (QLineEdit* box : {txtQTY, txtFEE, txtPRICE, txtSTOCK, txtDiscountPercent, txtNo, txtDate1, txtDiscount, txtSum})
+    KeyFilter::Attach(box, FieldKind::Numeric, select);
+  KeyFilter::Attach(txtOther, FieldKind::Numeric);
+  KeyFilter::Of(txtBarcode)->SetEnterHandler([this] {
+    txtBarcode_Validate(false);
+    txtQTY->setFocus(Qt::TabFocusReason);
+    return true;
+  });
+  txtBarcode->installEventFilter(this);
+  for (QLineEdit* box : {txtQTY, txtFEE, txtDiscountPercent})
+    connect(box, &QLineEdit::editingFinished, this, &frmBuyInterUpdate::LinePrice);
+  for (QLineEdit* box : {txtDiscount, txtOther})
+    connect(box, &QLineEdit::editingFinished, this, &frmBuyInterUpdate::CalculateSum);
+
+  connect(cmdGood, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdGood_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdOK_Click);
+  connect(cmdNew, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdNew_Click);
+  connect(cmdDel, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdDel_Click);
+  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { EditRowRoutine(); });
+  connect(cmdSave, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdSave_Click);
+  connect(cmdPrint, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdPrint_Click);
+  connect(btnPrintBarcode, &QPushButton::clicked, this, &frmBuyInterUpdate::btnPrintBarcode_Click);
+  connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frmBuyInterUpdate::Form_Load() {
+  Code = 0;
+  mode = 0;
+  Barcode.clear();
+  lineId_ = 0;
+  centreId_ = 0;
+  txtDiscountPercent->setText(QStringLiteral("0"));
+  Grid1->BindRows(LineCaptions(), {});
+  Grid1->SetColHidden(colID, true);
+  Grid1->SetRowHeight(0, qRound(Grid1->RowHeight(0) * 1.5));
+}
+
+void frmBuyInterUpdate::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  gActiveForm = this;
+}
+
+void frmBuyInterUpdate::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) gActiveForm = this;
+}
+
+bool frmBuyInterUpdate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtBarcode && event->type() == QEvent::FocusOut) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) txtBarcode_Validate(false);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool frmBuyInterUpdate::OpenDocument(double code, int kind) {
+  mode = kind;
+  Code = code;
+  bool editable = false;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return false;
+    try {
+      editable = InternalDocuments::IsUpdatable(*gConnection, static_cast<qint64>(code), static_cast<qint16>(kind));
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetIsUpdatableFactor"));
+      return false;
+    }
+  }
+  if (!editable) {
+    MessageBox::MsgBox(branchreceive::NotEditableMessage(), kInfo, kAttention);
+    return false;
+  }
+  lineId_ = 0;
+  Barcode.clear();
+  cmdNew_Click();
+  frmBuyInterUdateSetup();
+  return true;
+}
+
+void frmBuyInterUpdate::FillComboCenter(double centreId) {
+  if (centreId == 0) {
+    cmbSupplier->clear();
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
+    try {
+      const db::RecordsetPtr rs = gConnection->Execute(
+          QStringLiteral("SELECT ID, COALESCE(Name, '') AS Name FROM tblCenterBranches WHERE TypeNo = 1 "
+                         "ORDER BY COALESCE(Name, '')"));
+      for (; !rs->Eof(); rs->MoveNext())
+        cmbSupplier->addItem(rs->Text(QStringLiteral("Name")), static_cast<qlonglong>(rs->Long(QStringLiteral("ID"))));
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboCenter"));
+    }
+    cmbSupplier->setCurrentIndex(-1);
+    return;
+  }
+  if (centreId < 0) {
+    cmbSupplier->setCurrentIndex(-1);
+    return;
+  }
+  const int index = cmbSupplier->findData(static_cast<qlonglong>(centreId));
+  if (index >= 0) cmbSupplier->setCurrentIndex(index);
+}
+
+void frmBuyInterUpdate::frmBuyInterUdateSetup() {
+  if (mode == 1)
+    setWindowTitle(QStringLiteral("خريد"));
+  else if (mode == 4)
+    setWindowTitle(QStringLiteral("مرجوعي خريد"));
+  bool found = false;
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        const db::RecordsetPtr rs = gConnection->Execute(
+            QStringLiteral(
+                "SELECT COALESCE(h.DocNo, '') AS DocNo, COALESCE(h.DocDate, '____/__/__') AS DocDate, "
+                "COALESCE(h.Discount, 0) AS Discount, COALESCE(h.DocSum, 0) AS DocSum, COALESCE(c.ID, 0) AS CentreID, "
+                "COALESCE(h.Atf, '') AS Atf, COALESCE(h.Sarbar, 0) AS Sarbar, COALESCE(h.Note, '') AS Note, "
+                "COALESCE(h.PayType, 0) AS PayType "
+                "FROM Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID WHERE h.Code = ?"),
+            {static_cast<qint64>(Code)});
+        if (!rs->Eof()) {
+          found = true;
+          txtNo->setText(rs->Text(QStringLiteral("DocNo")).trimmed());
+          txtDate1->setText(rs->Text(QStringLiteral("DocDate")).trimmed());
+          txtDiscount->setText(PlainNumber(rs->Double(QStringLiteral("Discount"))));
+          txtSum->setText(PlainNumber(rs->Double(QStringLiteral("DocSum"))));
+          centreId_ = rs->Double(QStringLiteral("CentreID"));
+          txtBase->setText(rs->Text(QStringLiteral("Atf")).trimmed());
+          txtOther->setText(PlainNumber(rs->Double(QStringLiteral("Sarbar"))));
+          txtNote->setText(rs->Text(QStringLiteral("Note")).trimmed());
+          const int payType = static_cast<int>(rs->Double(QStringLiteral("PayType")));
+          // No option selected when the saved value is none of them.
+          payGroup_->setExclusive(false);
+          for (int i = 0; i < 4; ++i) rdoType[i]->setChecked(payType == i + 1);
+          payGroup_->setExclusive(true);
+        }
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyInterUdateSetup"));
+      }
+    }
+  }
+  if (!found) {
+    for (QLineEdit* box : {txtNo, txtBase, txtNote}) box->clear();
+    txtDate1->setText(kEmptyDate);
+    for (QLineEdit* box : {txtDiscount, txtSum, txtOther}) box->setText(QStringLiteral("0"));
+    centreId_ = 0;
+    rdoType[0]->setChecked(true);
+  }
+  FillComboCenter(0);
+  FillComboCenter(centreId_ > 0 ? centreId_ : -1);
+  LoadLines();
+  branchreceive::ShowSum(txtSum, BoxNumber(txtSum));
+}
+
+void frmBuyInterUpdate::LoadLines() {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  QVector<QVector<QVariant>> rows;
+  try {
+    const db::RecordsetPtr rs = gConnection->Execute(
+        QStringLiteral("SELECT d.EAN_Code, COALESCE(g.Name, '') AS Name, d.Qty, d.MFee, d.Discount, d.Price, d.ID "
+                       "FROM Whs_QTYDocDInternal d LEFT JOIN Goods g ON d.EAN_Code = g.EAN_Code WHERE d.Code = ? "
+                       "ORDER BY d.ID"),
+        {static_cast<qint64>(Code)});
+    for (; !rs->Eof(); rs->MoveNext()) {
+      QVector<QVariant> row;
+      for (int field = 0; field < 7; ++field) row.append(rs->Fields(field).Value());
+      rows.append(row);
+    }
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyInterUdateSetup"));
+    return;
+  }
+  connection.Close();
+  const int headerHeight = Grid1->RowHeight(0);
+  Grid1->BindRows(LineCaptions(), rows);
+  Grid1->SetColHidden(colID, true);
+  Grid1->SetRowHeight(0, headerHeight);
+  for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));
+}
+
+int frmBuyInterUpdate::PayType() const {
+  for (int i = 0; i < 4; ++i)
+    if (rdoType[i]->isChecked()) return i + 1;
+  return 0;
+}
+
+bool frmBuyInterUpdate::Accepted(EditResult result) {
+  switch (result) {
+    case EditResult::Done: return true;
+    case EditResult::NotUpdatable: MessageBox::MsgBox(branchreceive::NotEditableMessage(), kInfo, kAttention); break;
+    case EditResult::NumberTaken:
+      MessageBox::MsgBox(kNumberUsed, kInfo, kWarning);
+      txtNo->setFocus(Qt::OtherFocusReason);
+      break;
+    case EditResult::LineGone:
+      MessageBox::MsgBox(kLineGone, kInfo, kWarning);
+      lineId_ = 0;
+      LoadLines();
+      CalculateSum();
+      break;
+  }
+  return false;
+}
+
+void frmBuyInterUpdate::cmdSave_Click() {
+  branchreceive::InternalHeader header;
+  header.code = static_cast<qint64>(Code);
+  header.kind = static_cast<qint16>(mode == 4 ? 4 : 1);
+  header.docNo = txtNo->text().trimmed();
+  header.docDate = txtDate1->displayText().trimmed();  // "____/__/__" when empty
+  header.discount = BoxNumber(txtDiscount);
+  header.sarbar = BoxNumber(txtOther);
+  header.companyId = cmbSupplier->currentIndex() >= 0 && !cmbSupplier->currentText().trimmed().isEmpty()
+                         ? cmbSupplier->currentData().toLongLong()
+                         : 0;
+  header.atf = txtBase->text().trimmed();
+  header.note = txtNote->text().trimmed();
+  header.payType = PayType();
+  EditResult result = EditResult::Done;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;  // nothing written; the edits stay
+    try {
+      double total = 0;
+      result = branchreceive::SaveHeader(*gConnection, header, &total);
+      if (result == EditResult::Done) centreId_ = static_cast<double>(header.companyId);
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
+      return;
+    }
+  }
+  if (Accepted(result)) accept();
+}
+
+void frmBuyInterUpdate::cmdPrint_Click() {
+  mduShellCommand::SendCommand(QStringLiteral("mnuRptBuyInterFactor"), {mduShellCommand::Number(Code)});
+}
+
+void frmBuyInterUpdate::btnPrintBarcode_Click() {
+  try {
+    for (int row = 1; row < Grid1->Rows(); ++row) {
+      const QString barcode = Grid1->TextMatrix(row, colBarcode).trimmed();
+      if (barcode.isEmpty()) continue;
+      mduPublicMethod::GetName(barcode);
+      const QStringList fields{gCompanyName,
+                               barcode,
+                               Grid1->TextMatrix(row, colName).trimmed(),
+                               mduShellCommand::Number(gCost),
+                               Grid1->TextMatrix(row, colQty).trimmed(),
+                               gLevel1Name.trimmed(),
+                               gLevel2Name.trimmed(),
+                               gLevel3Name.trimmed(),
+                               gLevel4Name.trimmed(),
+                               gLevel5Name.trimmed(),
+                               mduShellCommand::Number(gArticlePrice)};
+      mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
+      for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    }
+  } catch (const platform::RuntimeError& e) {
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnPrintBarcode_Click"));
+  }
+}
+
+// ---- lines ----
+
+void frmBuyInterUpdate::txtBarcode_KeyPress(int keyAscii) {
+  if (keyAscii == 13) txtQTY->setFocus(Qt::TabFocusReason);
+}
+
+void frmBuyInterUpdate::txtBarcode_Validate(bool) {
+  const QString text = txtBarcode->text().trimmed();
+  if (text.isEmpty() || validating_) return;
+  validating_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{validating_};
+  qint64 count = 0;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
+    try {
+      count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtBarcode_Validate"));
+      return;
+    }
+  }
+  if (count == 0) {
+    MessageBox::MsgBox(kNotFound, kInfo, kWarning);
+    return;
+  }
+  Barcode = text;
+  AfterGoodSelect();
+}
+
+void frmBuyInterUpdate::cmdGood_Click() {
+  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
+  txtBarcode->setText(Barcode);
+  if (!Barcode.isEmpty()) AfterGoodSelect();
+}
+
+void frmBuyInterUpdate::AfterGoodSelect() {
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        const branchreceive::LineGood good = branchreceive::ReadLineGood(*gConnection, Barcode);
+        if (good.found) {
+          txtName->setText(good.name);
+          txtSTOCK->setText(PlainNumber(good.stock));
+          txtFEE->setText(PlainNumber(good.lastFee));
+        } else {
+          Barcode.clear();
+          for (QLineEdit* box : {txtName, txtSTOCK, txtFEE}) box->clear();
+        }
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
+      }
+    }
+  }
+  LinePrice();
+  txtQTY->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmBuyInterUpdate::BarcodeExists() {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
+  try {
+    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {txtBarcode->text().trimmed()})
+               .toLongLong() > 0;
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("BarcodeExists"));
+    return false;
+  }
+}
+
+void frmBuyInterUpdate::LinePrice() {
+  branchreceive::InternalLine line;
+  line.qty = BoxNumber(txtQTY);
+  line.fee = BoxNumber(txtFEE);
+  line.discount = BoxNumber(txtDiscountPercent);
+  txtPRICE->setText(PlainNumber(line.Price()));
+}
+
+void frmBuyInterUpdate::cmdOK_Click() {
+  if (!BarcodeExists()) {
+    MessageBox::MsgBox(kNotFound, kInfo, kWarning);
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (mode != 1 && mode != 4) return;
+  branchreceive::InternalLine line;
+  line.barcode = txtBarcode->text().trimmed();
+  line.qty = BoxNumber(txtQTY);
+  line.fee = BoxNumber(txtFEE);
+  line.discount = BoxNumber(txtDiscountPercent);
+  EditResult result = EditResult::Done;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;  // the entry boxes keep the line
+    try {
+      result = branchreceive::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode),
+                                         static_cast<qint64>(lineId_), line);
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
+      return;
+    }
+  }
+  if (!Accepted(result)) return;
+  LoadLines();
+  cmdNew_Click();
+  CalculateSum();
+  if (Grid1->Rows() > 1) Grid1->ShowCell(Grid1->Rows() - 1, colBarcode);
+  txtBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void frmBuyInterUpdate::EditRowRoutine() {
+  const int row = Grid1->Row();
+  if (row < 1 || row >= Grid1->Rows()) return;
+  lineId_ = CellNumber(Grid1, row, colID);
+  const QString barcode = Grid1->TextMatrix(row, colBarcode);
+  txtBarcode->setText(barcode);
+  txtName->setText(Grid1->TextMatrix(row, colName));
+  txtQTY->setText(Grid1->TextMatrix(row, colQty));
+  txtFEE->setText(Grid1->TextMatrix(row, colFee));
+  txtDiscountPercent->setText(Grid1->TextMatrix(row, colDiscount));
+  LinePrice();
+  txtSTOCK->setText(PlainNumber(mduPublicMethod::GetStock(barcode)));
+}
+
+void frmBuyInterUpdate::cmdNew_Click() {
+  lineId_ = 0;
+  txtBarcode->clear();
+  txtName->clear();
+  for (QLineEdit* box : {txtQTY, txtFEE, txtPRICE, txtSTOCK}) box->setText(QStringLiteral("0"));
+}
+
+void frmBuyInterUpdate::cmdDel_Click() {
+  gMsgResult = MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"), MessageBox::vbOKCancel | kInfo);
+  if (gMsgResult != MessageBox::vbOK) return;
+  const int row = Grid1->Row();
+  const qint64 lineId = row >= 1 && row < Grid1->Rows() ? static_cast<qint64>(CellNumber(Grid1, row, colID)) : 0;
+  EditResult result = EditResult::Done;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
+    try {
+      result = branchreceive::DeleteLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), lineId);
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdDel_Click"));
+      return;
+    }
+  }
+  if (!Accepted(result)) return;
+  LoadLines();
+  CalculateSum();
+  cmdNew_Click();
+}
+
+void frmBuyInterUpdate::CalculateSum() {
+  double lines = 0;
+  for (int row = 1; row < Grid1->Rows(); ++row) lines += CellNumber(Grid1, row, colPrice);
+  branchreceive::ShowSum(txtSum, lines - BoxNumber(txtDiscount) + BoxNumber(txtOther));
+}

@@ -1,0 +1,291 @@
+// The goods exchange window driven as a user would: the centre sends its catalogue
+// into the exchange file, a branch receives it (new goods with a zero stock row and
+// a price history entry, existing goods changed after one question), the legacy
+// Access file is read through mdb-export, and failures leave file and catalogue as
+// they were.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "branchreceive/ExchangeFile.h"
+#include "branchreceive/frmTransfer.h"
+#include "core/MainModule.h"
+#include "core/SharedState.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+using branchreceive::ExchangeRow;
+
+namespace {
+
+const QString kNoPath = QStringLiteral("لطفا مسير را وارد نماييد");
+const QString kWrongPath = QStringLiteral("مسير صحيح انتخاب نشده است");
+const QString kSent = QStringLiteral("عمليات با موفقيت انجام شد");
+const QString kReceived = QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد.");
+const QString kCannotRead = QStringLiteral("فايل انتقال قابل خواندن نمي باشد ، فايل را بررسي نمائيد!");
+QString Overwrite(int count) {
+  return QStringLiteral("نام و قيمت %1 کالاي موجود با اطلاعات فايل جايگزين مي شود ، آيا ادامه مي دهيد ؟").arg(count);
+}
+
+class TransferTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    gUserID = 21;
+    path = folder->FilePath(QStringLiteral("dbTransfer.db"));
+    window = std::make_unique<frmTransfer>();
+    window->show();
+  }
+  void TearDown() override {
+    window.reset();
+    if (!oldPath.isNull()) qputenv("PATH", oldPath);
+    DatabaseTest::TearDown();
+  }
+
+  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
+    EXPECT_TRUE(OpenConnection());
+    const QVariant value = gConnection->Scalar(sql, params);
+    CloseConnection();
+    return value;
+  }
+  void Exec(const QString& sql, const QVariantList& params = {}) {
+    EXPECT_TRUE(OpenConnection());
+    gConnection->Execute(sql, params);
+    CloseConnection();
+  }
+  void Good(const QString& ean, const QString& name, double cost, double cost2 = 0, const QString& spec = {}) {
+    Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, Spec_Code, Unit) VALUES (?, ?, ?, ?, ?, 500)"),
+         {ean, name, cost, cost2, spec});
+  }
+  void Run(QPushButton* button, const QString& target) {
+    window->txtPath->setText(target);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  // The rows of an exchange file of ours, as stored.
+  QStringList FileRows(const QString& file) {
+    QStringList rows;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+      db.setDatabaseName(file);
+      EXPECT_TRUE(db.open());
+      QSqlQuery query(db);
+      EXPECT_TRUE(query.exec(QStringLiteral("SELECT Ean_Code, Name, cost, Spec_Code, Cost2 FROM TransferTemp ORDER BY rowid")));
+      while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < 5; ++i) fields << query.value(i).toString();
+        rows << fields.join(u'|');
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return rows;
+  }
+  int Count(const char* table) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(); }
+  // A stand-in for mdbtools' mdb-export that prints csv (or fails with the text).
+  void FakeExporter(const QByteArray& csv, bool fails = false) {
+    ASSERT_TRUE(bin.isValid());
+    const QString data = bin.filePath(QStringLiteral("table.csv"));
+    QFile out(data);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(csv);
+    out.close();
+    QFile script(bin.filePath(QStringLiteral("mdb-export")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(fails ? QByteArray("#!/bin/sh\necho 'File not in mdb format' >&2\nexit 1\n")
+                       : "#!/bin/sh\n[ \"$2\" = TransferTemp ] || exit 3\ncat '" + QFile::encodeName(data) + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (oldPath.isNull()) oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+  }
+
+  QString path;
+  QByteArray oldPath;
+  QTemporaryDir bin;
+  std::unique_ptr<frmTransfer> window;
+};
+
+TEST_F(TransferTest, TheCentresCatalogueReachesAFreshBranchCatalogue) {
+  Good(QStringLiteral("111"), QStringLiteral("چاي"), 1500, 1400, QStringLiteral("S1"));
+  Good(QStringLiteral("222"), QStringLiteral("قند"), 900);
+  Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name) VALUES ('333', NULL)"));
+  Run(window->cmdSend, path);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kSent});
+  EXPECT_EQ(FileRows(path), (QStringList{"111|چاي|1500|S1|1400", "222|قند|900||0", "333||0||0"}));
+  EXPECT_EQ(window->lblTotal->text(), QStringLiteral("3"));
+  EXPECT_EQ(window->prgLoad->value(), 3);
+
+  // The branch: a catalogue without these goods.
+  for (const char* table : {"Goods", "Stock", "Price_History"}) Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+  boxes->Clear();
+  Run(window->cmdReceive, path);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kReceived}) << "new goods only: no question";
+  EXPECT_EQ(boxes->Titles(), QStringList{QStringLiteral("توجه!")});
+  EXPECT_EQ(Count("Goods"), 3);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name || '|' || Spec_Code FROM Goods WHERE EAN_Code = '111'")).toString(),
+            QStringLiteral("چاي|S1"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Cost2 FROM Goods WHERE EAN_Code = '111'")).toDouble(), 1400);
+  EXPECT_EQ(Count("Stock"), 3);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT SUM(Import) + SUM(Export) + SUM(Stock) FROM Stock")).toDouble(), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Price FROM Price_History WHERE EAN_CODE = '222'")).toDouble(), 900);
+  EXPECT_EQ(Count("Price_History"), 2) << "no entry for a price of 0";
+  EXPECT_EQ(window->lblRecordNo->text(), QStringLiteral("3"));
+  EXPECT_FALSE(window->Running());
+}
+
+TEST_F(TransferTest, ExistingGoodsAreChangedOnlyAfterOneQuestion) {
+  Good(QStringLiteral("111"), QStringLiteral("old"), 100, 90, QStringLiteral("S"));
+  Exec(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES ('111', 5, 1, 4)"));
+  Exec(QStringLiteral("INSERT INTO Price_History (EAN_CODE, Price) VALUES ('111', 100)"));
+  Good(QStringLiteral("444"), QStringLiteral("same"), 7);
+  QList<ExchangeRow> rows = {{QStringLiteral(" 111 "), QStringLiteral("new"), 100, QStringLiteral("T"), 95},
+                             {QStringLiteral("555"), QStringLiteral("تازه's"), 20, {}, 0},
+                             {QStringLiteral("555"), QStringLiteral("again"), 30, {}, 0},
+                             {QStringLiteral("444"), QStringLiteral("same"), 7, {}, 0}};
+  QString error;
+  ASSERT_TRUE(branchreceive::WriteExchangeFile(path, rows, {}, error)) << error.toStdString();
+
+  // No: nothing changes.
+  boxes->Answer(MessageBox::vbNo);
+  Run(window->cmdReceive, path);
+  EXPECT_EQ(boxes->Prompts(), QStringList{Overwrite(1)});
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
+  EXPECT_EQ(Count("Goods"), 2);
+
+  boxes->Clear();
+  boxes->Answer(MessageBox::vbYes);
+  Run(window->cmdReceive, path);
+  EXPECT_EQ(boxes->Prompts(), (QStringList{Overwrite(1), kReceived}));
+  ASSERT_TRUE(OpenConnection());
+  const db::RecordsetPtr rs = gConnection->Execute(
+      QStringLiteral("SELECT Name, Cost, Cost2, Spec_Code, Unit FROM Goods WHERE EAN_Code = '111'"));
+  EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("new"));
+  EXPECT_EQ(rs->Double(QStringLiteral("Cost2")), 95);
+  EXPECT_EQ(rs->Text(QStringLiteral("Spec_Code")), QStringLiteral("T"));
+  EXPECT_EQ(rs->Long(QStringLiteral("Unit")), 500) << "its other columns stay";
+  CloseConnection();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE Barcode = '111'")).toInt(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = '111'")).toDouble(), 4);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Price_History WHERE EAN_CODE = '111'")).toInt(), 1)
+      << "the same price adds no entry";
+  // A barcode twice in the file: added by the first row, changed by the second; quotes go.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = '555'")).toInt(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '555'")).toString(), QStringLiteral("again"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE Barcode = '555'")).toInt(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Price_History WHERE EAN_CODE = '555'")).toInt(), 2);
+
+  // Received again: only 555 differs from a row of the file (its first one).
+  boxes->Clear();
+  boxes->Answer(MessageBox::vbNo);
+  Run(window->cmdReceive, path);
+  EXPECT_EQ(boxes->Prompts(), QStringList{Overwrite(1)});
+}
+
+TEST_F(TransferTest, ThePathIsCheckedFirst) {
+  const QString folderPath = folder->Path();
+  struct Case {
+    const char* what;
+    QString path;
+    bool sending;
+    QString message;
+  };
+  const QList<Case> cases = {
+      {"empty", QString(), true, kNoPath},
+      {"blanks", QStringLiteral("   "), false, kWrongPath},
+      {"another name", folderPath + QStringLiteral("/dbTransfer2.db"), true, kWrongPath},
+      {"the legacy file is never written", folderPath + QStringLiteral("/dbTransfer.mdb"), true, kWrongPath},
+      {"any letter case, blanks after", folderPath + QStringLiteral("/DBTRANSFER.DB  "), true, kSent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes->Clear();
+    Run(c.sending ? window->cmdSend : window->cmdReceive, c.path);
+    EXPECT_EQ(boxes->Prompts(), QStringList{c.message});
+  }
+}
+
+TEST_F(TransferTest, AFailedSendLeavesTheEarlierFileAndAFailedReadChangesNothing) {
+  Good(QStringLiteral("111"), QStringLiteral("چاي"), 10);
+  Run(window->cmdSend, path);
+  const QStringList before = FileRows(path);
+  ASSERT_EQ(before.size(), 1);
+  Good(QStringLiteral("222"), QStringLiteral("قند"), 20);
+  boxes->Clear();
+  const QString good = gConnectionString;
+  gConnectionString = QStringLiteral("Provider=QPSQL;Data Source=127.0.0.1:1/none;Initial Catalog=x;User ID=x;Password=x;");
+  Run(window->cmdSend, path);
+  gConnectionString = good;
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي")});
+  EXPECT_EQ(FileRows(path), before) << "the file is not emptied before the catalogue is read";
+  EXPECT_TRUE(window->cmdSend->isEnabled());
+
+  // A file that is not ours, or missing: refused, nothing changed.
+  boxes->Clear();
+  QFile junk(folder->FilePath(QStringLiteral("x/dbTransfer.db")));
+  ASSERT_TRUE(QDir().mkpath(folder->FilePath(QStringLiteral("x"))));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a database at all, not at all, not at all");
+  junk.close();
+  for (const QString& target : {junk.fileName(), folder->FilePath(QStringLiteral("none/dbTransfer.db"))}) {
+    boxes->Clear();
+    Run(window->cmdReceive, target);
+    ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
+  }
+  EXPECT_EQ(Count("Goods"), 2);
+}
+
+TEST_F(TransferTest, TheActionsAreDisabledWhileOneRuns) {
+  for (int i = 0; i < 5; ++i) Good(QString::number(100 + i), QStringLiteral("کالا"), 10 + i);
+  bool sendEnabled = true, closed = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    sendEnabled = window->cmdSend->isEnabled() || window->cmdReceive->isEnabled() || window->cmdPath->isEnabled();
+    window->reject();
+    closed = !window->isVisible();
+  });
+  Run(window->cmdSend, path);
+  EXPECT_FALSE(sendEnabled);
+  EXPECT_FALSE(closed) << "the window stays while it runs";
+  EXPECT_TRUE(window->cmdSend->isEnabled());
+  EXPECT_EQ(boxes->Prompts(), QStringList{kSent});
+}
+
+TEST_F(TransferTest, TheLegacyAccessFileIsReadThroughMdbExport) {
+  // mdb-export writes a header line, quotes text and doubles quotes inside it.
+  FakeExporter(
+      "Ean_Code,Name,cost,Spec_Code,Cost2\n"
+      "\"111\",\"Tea, \"\"green\"\"\",1500.0000,\"S1\",1400.0000\n"
+      "\"222\",\"O'Neil\",900.0000,,0.0000\n"
+      "\n");
+  const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
+  QFile placeholder(legacy);
+  ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+  placeholder.close();
+  Run(window->cmdReceive, legacy);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kReceived});
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(),
+            QStringLiteral("Tea, \"green\""));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Cost FROM Goods WHERE EAN_Code = '111'")).toDouble(), 1500);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '222'")).toString(), QStringLiteral("ONeil"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Spec_Code FROM Goods WHERE EAN_Code = '222'")).toString(), QString());
+  EXPECT_EQ(Count("Stock"), 2);
+
+  // A file mdb-export cannot read, or a table without the columns, changes nothing.
+  for (const auto& [csv, fails] : {std::pair<QByteArray, bool>{"", true}, {"Barcode,Title\n\"9\",\"x\"\n", false}}) {
+    boxes->Clear();
+    FakeExporter(csv, fails);
+    Run(window->cmdReceive, legacy);
+    EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
+    EXPECT_EQ(Count("Goods"), 2);
+  }
+}
+
+}  // namespace
