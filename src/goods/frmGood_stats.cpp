@@ -85,7 +85,7 @@ void frmGood::BuildStatisticsPage() {
   for (int c = 1; c <= 6; ++c) {
     Grid1->SetTextMatrix(0, c, QString::fromUtf8(kColumns[c - 1].caption));
     Grid1->SetColWidth(c, platform::TwipsToPixels(kColumns[c - 1].width));
-    Grid1->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    Grid1->SetColAlignment(c, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   }
   for (int r = 1; r <= 12; ++r) Grid1->SetTextMatrix(r, 0, QString::fromUtf8(kMonths[r - 1]));
   Grid1->SetTextMatrix(kTotalRow, 0, QStringLiteral("جمع"));

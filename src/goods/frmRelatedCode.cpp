@@ -32,6 +32,7 @@ frmRelatedCode::frmRelatedCode(QWidget* parent) : QDialog(parent) {
   lblCode->setObjectName(QStringLiteral("lblCode"));
   lblName = new QLabel(this);
   lblName->setObjectName(QStringLiteral("lblName"));
+  for (QLabel* label : {lblCode, lblName}) label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   txtPRICE = platform::NewBox(this, "txtPRICE");
   txtPRICE->setToolTip(QStringLiteral("قيمت"));
   btnOK = platform::NewButton(this, "btnOK", QString(), QStringLiteral("افزودن قيمت به ليست"));
