@@ -156,19 +156,35 @@ QVariant GoodListModel::headerData(int section, Qt::Orientation orientation, int
 
 void GoodListModel::sort(int column, Qt::SortOrder order) {
   if (column <= kListNumber || column >= kListColumns) return;
-  emit layoutAboutToBeChanged();
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const bool numeric = IsNumberColumn(column);
-  auto less = [&](const Row& a, const Row& b) {
-    const QVariant& x = a.fields[column - 1];
-    const QVariant& y = b.fields[column - 1];
+  auto less = [&](int a, int b) {
+    const QVariant& x = rows_[a].fields[column - 1];
+    const QVariant& y = rows_[b].fields[column - 1];
     if (numeric) return Number(x) < Number(y);
     return x.toString().compare(y.toString()) < 0;
   };
+  QVector<int> permutation(rows_.size());
+  for (int i = 0; i < permutation.size(); ++i) permutation[i] = i;
   if (order == Qt::AscendingOrder)
-    std::stable_sort(rows_.begin(), rows_.end(), less);
+    std::stable_sort(permutation.begin(), permutation.end(), less);
   else
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) { return less(b, a); });
-  emit layoutChanged();
+    std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) { return less(b, a); });
+  QVector<Row> sorted;
+  sorted.reserve(rows_.size());
+  QVector<int> newRowOf(rows_.size());
+  for (int i = 0; i < permutation.size(); ++i) {
+    sorted.append(std::move(rows_[permutation[i]]));
+    newRowOf[permutation[i]] = i;
+  }
+  rows_ = std::move(sorted);
+  // The current row and the selection stay on their goods.
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before) after.append(this->index(newRowOf[index.row()], index.column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace goods

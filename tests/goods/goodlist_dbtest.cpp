@@ -150,6 +150,19 @@ TEST_F(GoodListTest, RowsTakeTheColourOfTheirStockAgainstTheMinimum) {
   EXPECT_EQ(m->Text(0, 0), QStringLiteral("1"));
 }
 
+TEST_F(GoodListTest, SortingByAHeaderKeepsTheCurrentRowOnItsGood) {
+  Good(QStringLiteral("A"), QStringLiteral("b"), 30);
+  Good(QStringLiteral("B"), QStringLiteral("a"), 10);
+  Good(QStringLiteral("C"), QStringLiteral("c"), 20);
+  frmGoodList* list = Open();
+  auto* view = Child<QTableView>(list, "Grid1");
+  view->setCurrentIndex(list->Model()->index(RowOf(list, QStringLiteral("C")), goods::kListName));
+  view->sortByColumn(goods::kListStock, Qt::AscendingOrder);  // as a click on the header sorts
+  EXPECT_EQ(Barcodes(list), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+  EXPECT_EQ(list->Model()->Text(view->currentIndex().row(), goods::kListBarcode), QStringLiteral("C"));
+  EXPECT_EQ(list->Model()->Text(0, 0), QStringLiteral("1"));
+}
+
 TEST_F(GoodListTest, FiltersByNameWordsBarcodeBeginningAndMinimum) {
   // Yeh and kaf written in their Arabic and Persian forms.
   Good(QStringLiteral("6261"), QStringLiteral("برنج سفيد كيسه"), 20, 5);  // Arabic yeh, Arabic kaf
