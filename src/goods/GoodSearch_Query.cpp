@@ -20,7 +20,8 @@ QString FromWhere(bool byStock) {
 // The barcode breaks ties, so equal names list the same way on every backend.
 const QString kByName = QStringLiteral(" ORDER BY COALESCE(Goods.Name, ''), Goods.EAN_Code");
 
-// The typed text is matched as typed: "%" and "_" are not wildcards.
+}  // namespace
+
 QString EscapeLike(const QString& text) {
   QString out;
   out.reserve(text.size());
@@ -31,6 +32,8 @@ QString EscapeLike(const QString& text) {
   return out;
 }
 
+namespace {
+
 // Shop data and keyboards write yeh as U+064A, U+06CC or U+0649 and kaf as U+0643 or
 // U+06A9: both sides are folded to U+06CC and U+06A9 before they are compared.
 QString FoldLetters(const QString& expression) {
@@ -38,13 +41,12 @@ QString FoldLetters(const QString& expression) {
       .arg(expression);
 }
 
-// Letter case and the letter forms above are ignored alike on both backends.
+}  // namespace
+
 QString Like(const QString& column) {
   return FoldLetters(QStringLiteral("lower(COALESCE(%1, ''))").arg(column)) + QStringLiteral(" LIKE ") +
          FoldLetters(QStringLiteral("lower(CAST(? AS VARCHAR))")) + QStringLiteral(" ESCAPE '!'");
 }
-
-}  // namespace
 
 GoodSearchKind SearchKindOf(const QString& entryText) {
   if (entryText.compare(QStringLiteral("بارکد"), Qt::CaseInsensitive) == 0) return GoodSearchKind::Barcode;

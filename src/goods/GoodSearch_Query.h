@@ -17,6 +17,13 @@ struct GoodSearchQuery {
   QVariantList params;
 };
 
+// The text as a LIKE pattern matches it literally: "%", "_" and "!" are escaped with "!".
+QString EscapeLike(const QString& text);
+
+// "column LIKE ?" ignoring letter case and the Persian and Arabic forms of yeh and kaf
+// on both backends; the parameter is a pattern escaped with EscapeLike.
+QString Like(const QString& column);
+
 // The kind of a kind-list entry: "بارکد", "كد معادل" or "نام", letter case ignored.
 GoodSearchKind SearchKindOf(const QString& entryText);
 

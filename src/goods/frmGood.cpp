@@ -294,18 +294,7 @@ void frmGood::BuildLayout() {
 
   // The statistics page.
   fraTab1 = NewFrame(this, "fraTab1");
-  auto* stats = new QGridLayout(fraTab1);
-  txtBarcode2 = NewBox(fraTab1, "txtBarcode2");
-  txtBarcode2->setReadOnly(true);
-  txtName2 = NewBox(fraTab1, "txtName2");
-  txtName2->setReadOnly(true);
-  txtYear = NewBox(fraTab1, "txtYear", 4);
-  Grid1 = new platform::Grid(fraTab1);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  stats->addWidget(txtBarcode2, 0, 0);
-  stats->addWidget(txtName2, 0, 1);
-  stats->addWidget(txtYear, 0, 2);
-  stats->addWidget(Grid1, 1, 0, 1, 3);
+  BuildStatisticsPage();
   root->addWidget(fraTab1, 1);
 
   // Commands.
@@ -347,6 +336,9 @@ void frmGood::BuildLayout() {
   connect(cmdExit, &QPushButton::clicked, this, &frmGood::cmdExit_Click);
   connect(cmdSearch, &QPushButton::clicked, this, &frmGood::cmdSearch_Click);
   connect(btnGoodList, &QPushButton::clicked, this, &frmGood::btnGoodList_Click);
+  connect(cmdPriceOk, &QPushButton::clicked, this, &frmGood::cmdPriceOk_Click);
+  connect(btnPrintBarcode, &QPushButton::clicked, this, &frmGood::btnPrintBarcode_Click);
+  connect(btnRelatedCode, &QPushButton::clicked, this, &frmGood::btnRelatedCode_Click);
   connect(btnNewBarcode, &QPushButton::clicked, this, &frmGood::btnNewBarcode_Click);
   connect(cmdRelatedPara, &QPushButton::clicked, this, &frmGood::cmdRelatedPara_Click);
   connect(btnMoveData, &QPushButton::clicked, this, &frmGood::btnMoveData_Click);
@@ -598,8 +590,6 @@ void frmGood::ShowPage(bool goods) {
 
 void frmGood::cmdMode1_Click() { ShowPage(true); }
 
-// The statistics page; its monthly figures are filled by its own routines.
-void frmGood::cmdMode2_Click() { ShowPage(false); }
 
 void frmGood::HideSubFrames() {
   for (QFrame* frame : {frmNote, frmMore, frmPrice, frmMaxStock}) frame->setVisible(false);

@@ -103,9 +103,19 @@ class frmGood : public QWidget,
   void btnGoodList_Click();
   void cmdMode1_Click();
   void cmdMode2_Click();
+  void cmdYearNext_Click();
+  void cmdYearPrev_Click();
+  void cmdRep_Click();
   void TabStrip_Click(int index);
   void FillGoodDataGrid();
   void SetRelatedCodePicture();
+
+  // Pricing and labels.
+  void cmdPriceOk_Click();
+  void btnPrintBarcode_Click();
+  void btnRelatedCode_Click();
+  // The label command of the good as the window shows it, for Qty labels.
+  QString LabelCommandLine() const;
   void ClearListChoice();
 
   // Grouping.
@@ -240,10 +250,15 @@ class frmGood : public QWidget,
   QPushButton* cmdLast = nullptr;
 
   // Statistics page.
+  void BuildStatisticsPage();
+  void StepYear(int step, const QString& routine);
   platform::Grid* Grid1 = nullptr;
   QLineEdit* txtYear = nullptr;
   QLineEdit* txtBarcode2 = nullptr;
   QLineEdit* txtName2 = nullptr;
+  QPushButton* cmdYearPrev = nullptr;
+  QPushButton* cmdYearNext = nullptr;
+  QPushButton* cmdRep = nullptr;
 
   MyClass recentGoods_;
   QPointer<QWidget> lookUpCaller_;

@@ -147,11 +147,6 @@ void frmGood::AfterMove(const db::Recordset& rs) {
   }
 }
 
-// The monthly statistics of the statistics page; filled by that page's own routines.
-void frmGood::FillGrid(const QString& barcode, int year) {
-  (void)barcode;
-  (void)year;
-}
 
 void frmGood::AfterBrowse() {
   FillCmbPic();

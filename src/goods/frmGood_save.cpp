@@ -12,6 +12,7 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
+#include "goods/ScaleExports.h"
 #include "goods/frmGood.h"
 #include "platform/Grid.h"
 
@@ -55,11 +56,46 @@ QString FirstFreeBarcode(double number) {
 
 }  // namespace
 
-// The checks of the equivalent codes by the scale systems that the save asks before it writes; none yet.
-bool frmGood::CheckScaleSpecCodes() { return true; }
+// The spec code is the scales' item number: Takin and Sadr need one they can take.
+bool frmGood::CheckScaleSpecCodes() {
+  const goods::ScaleSystems systems = goods::ScaleSystems::Enabled();
+  const QString code = txtSpecCode->text().trimmed();
+  const double number = Numeric::NumericPrefix(code);
+  const auto refuse = [this](const QString& first, const QString& second) {
+    MsgBox(first + QLatin1Char('\n') + second, MessageBox::vbInformation, QStringLiteral("اخطار!"));
+    QPalette palette = txtSpecCode->palette();
+    palette.setColor(QPalette::Base, QColor(255, 192, 128));
+    txtSpecCode->setPalette(palette);
+    txtSpecCode->setFocus(Qt::OtherFocusReason);
+    return false;
+  };
+  const QString empty = QStringLiteral("مقدار اين فيلد نمي تواند خالي باشد");
+  const QString emptyHint = QStringLiteral("لطفآ مقدار را مشخص نمائيد");
+  const QString wrong = QStringLiteral("مقدار اين فيلد به درستي وارد نشده است");
+  const QString wrongHint = QStringLiteral("مقدار را مجددا وارد نمائيد");
+  if (systems.takin && number == 0) return refuse(empty, emptyHint);
+  if (systems.sadr) {
+    if (number == 0) return refuse(empty, emptyHint);
+    if (code.size() > 10 || number >= 2147483646.0) return refuse(wrong, wrongHint);
+  }
+  return true;
+}
 
-// The good's row in the item tables of the enabled scale systems; none yet.
-void frmGood::ExportToScales(const QString& barcode) { (void)barcode; }
+// Inside the save's transaction, before the good's row is written: the good's item in
+// every enabled scale system, the item under its previous spec code removed.
+void frmGood::ExportToScales(const QString& barcode) {
+  const goods::ScaleSystems systems = goods::ScaleSystems::Enabled();
+  if (!systems.Any()) return;
+  const QVariant previous =
+      gConnection->Scalar(QStringLiteral("SELECT Spec_Code FROM Goods WHERE trim(EAN_Code) = ?"), {barcode});
+  goods::ScaleItem item;
+  item.specCode = txtSpecCode->text().trimmed();
+  item.barcode = barcode;
+  item.name = txtName->text().trimmed();
+  item.price = NumberOf(txtCost);
+  item.counted = rdoType0->isChecked();
+  goods::ExportScaleItem(*gConnection, systems, item, previous.toString().trimmed());
+}
 
 void frmGood::cmdSave_Click() {
   try {
@@ -78,7 +114,6 @@ void frmGood::cmdSave_Click() {
     GetLevelID();
     QString saved;
     if (!WriteGood(saved)) return;
-    ExportToScales(saved);
 
     gCost = NumberOf(txtCost);
     const QString complex = txtComplexeCode->text();
@@ -90,14 +125,7 @@ void frmGood::cmdSave_Click() {
       cmdExit_Click();
     }
   } catch (const platform::RuntimeError& e) {
-    const QString description = e.Err().Description;
-    if (description.compare(QLatin1String("Invalid object name 'OnlineSales.dbo.Items'."), Qt::CaseInsensitive) == 0 ||
-        description.compare(QLatin1String("Invalid object name 'MizanNet.dbo.MizanNetItem'."), Qt::CaseInsensitive) == 0)
-      MsgBox(QStringLiteral("بانک اطلاعاتي مربوط به ترازو ديجيتال يافت نشد") + QLatin1Char('\n') +
-                 QStringLiteral("تنظيمات ترازو با بررسي فرمائيد"),
-             MessageBox::vbInformation | kRightToLeft, QStringLiteral("توجه!"));
-    else
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
   }
 }
 
@@ -162,6 +190,14 @@ bool frmGood::WriteGood(QString& saved) {
   for (;;) {
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) return false;
+    // A scale system's catalogue that the server does not have: nothing is written.
+    if (!goods::AttachScaleCatalogues(*gConnection, goods::ScaleSystems::Enabled()).isEmpty()) {
+      connection.Close();
+      MsgBox(QStringLiteral("بانک اطلاعاتي مربوط به ترازو ديجيتال يافت نشد") + QLatin1Char('\n') +
+                 QStringLiteral("تنظيمات ترازو با بررسي فرمائيد"),
+             MessageBox::vbInformation | kRightToLeft, QStringLiteral("توجه!"));
+      return false;
+    }
     gConnection->BeginTrans();
     gConnection->LockTable(QStringLiteral("Goods"));
     if (!update && GoodExists(barcode)) {
@@ -178,6 +214,7 @@ bool frmGood::WriteGood(QString& saved) {
         continue;
       }
     }
+    ExportToScales(barcode);
     if (update) {
       QStringList assignments;
       for (const QString& column : columns) assignments << column + QStringLiteral(" = ?");

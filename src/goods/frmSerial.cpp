@@ -16,6 +16,8 @@
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/PendingSerials.h"
+#include "database/Dialect.h"
+#include "database/Numbering.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -168,6 +170,7 @@ void frmSerial::NumberRows() {
 void frmSerial::FillGrid(const QString& barcode) {
   NormalPointer pointer;
   foreignPending_.clear();
+  automatic_.clear();
   Grid1->SetRows(1);
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) {
@@ -282,6 +285,7 @@ void frmSerial::btnOK_Click() {
     }
     const QString number = txtSerial->text().trimmed();
     txtSerial->setText(number);
+    automatic_.remove(number);  // typed: kept as typed
     if (!UpdateExistingRow(number)) {
       if (QuantityReached()) {
         RefuseOverQuantity();
@@ -302,7 +306,10 @@ void frmSerial::btnAutoSerial_Click() {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
   try {
-    next = gConnection->Scalar(QStringLiteral("SELECT COALESCE(MAX(CAST(SerialNo AS BIGINT)), 0) + 1 FROM Serial"))
+    // A proposal only: the save takes the numbers again under the numbering lock.
+    next = gConnection
+               ->Scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM Serial")
+                            .arg(db::Dialect::DigitsAsNumber(gConnection->GetBackend(), QStringLiteral("SerialNo"))))
                .toLongLong();
   } catch (const platform::RuntimeError& e) {
     connection.Close();
@@ -319,6 +326,7 @@ void frmSerial::btnAutoSerial_Click() {
       return;
     }
     AddSerialRow(number);
+    automatic_.insert(number);
     number = QString::number(number.toLongLong() + 1);
   }
 }
@@ -361,14 +369,16 @@ bool frmSerial::DoSave() {
   const QVariant owner = Code == PendingSerials::kPlaceholderCode ? QVariant(PendingOwner) : QVariant();
   int duplicateRow = 0;
   QString duplicate;
+  QHash<int, QString> renumbered;
   try {
     gConnection->BeginTrans();
+    renumbered = TakeAutomaticNumbers();
     QSet<QString> savedNow;
     for (int r = 1; r < Grid1->Rows(); ++r) {
       if (Numeric::NumericPrefix(Grid1->TextMatrix(r, 4)) != 1) continue;  // rows of saved invoices stay as they are
       const QString id = Grid1->TextMatrix(r, 1).trimmed();
       if (!id.isEmpty() && foreignPending_.contains(id)) continue;  // another window's pending row
-      const QString number = NormalisedNumber(Grid1->TextMatrix(r, 2));
+      const QString number = renumbered.value(r, NormalisedNumber(Grid1->TextMatrix(r, 2)));
       if (!IsSerialExist(number)) {
         db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_Insert"),
                           {{"@SerialNo", number},
@@ -411,6 +421,10 @@ bool frmSerial::DoSave() {
     return false;
   }
   connection.Close();
+  if (duplicateRow == 0) {
+    for (auto it = renumbered.cbegin(); it != renumbered.cend(); ++it) Grid1->SetTextMatrix(it.key(), 2, it.value());
+    automatic_.clear();
+  }
   if (duplicateRow > 0) {
     Grid1->SetRowCol(duplicateRow, 2);
     MessageBox::MsgBox(QStringLiteral("کد وارده تکراري مي باشد!") + QStringLiteral("\r\n") + duplicate,
@@ -418,6 +432,28 @@ bool frmSerial::DoSave() {
     return false;
   }
   return true;
+}
+
+QHash<int, QString> frmSerial::TakeAutomaticNumbers() {
+  QList<int> rows;
+  QSet<QString> typed;
+  for (int r = 1; r < Grid1->Rows(); ++r) {
+    const QString number = NormalisedNumber(Grid1->TextMatrix(r, 2));
+    if (Grid1->TextMatrix(r, 1).trimmed().isEmpty() && automatic_.contains(Grid1->TextMatrix(r, 2)))
+      rows << r;
+    else
+      typed.insert(number);
+  }
+  QHash<int, QString> numbers;
+  if (rows.isEmpty()) return numbers;
+  // Under the lock no other station takes a number until this save ends.
+  qint64 next = db::TakeNextNumber(*gConnection, QStringLiteral("Serial"),
+                                   db::Dialect::DigitsAsNumber(gConnection->GetBackend(), QStringLiteral("SerialNo")));
+  for (const int r : rows) {
+    while (typed.contains(QString::number(next))) ++next;
+    numbers.insert(r, QString::number(next++));
+  }
+  return numbers;
 }
 
 void frmSerial::btnSave_Click() {

@@ -8,6 +8,7 @@
 // window's save takes them over.
 
 #include <QDialog>
+#include <QHash>
 #include <QSet>
 
 #include "core/Openers.h"
@@ -89,4 +90,9 @@ class frmSerial : public QDialog, public Openers::Dialog {
   // Ids of listed rows pending for another window: saving leaves them alone unless
   // the user refreshed them here.
   QSet<QString> foreignPending_;
+  // Numbers proposed by the automatic button and not saved yet: the save numbers
+  // these rows afresh under the numbering lock.
+  QSet<QString> automatic_;
+  // The numbers the save gives the automatic rows (by row), taken inside its transaction.
+  QHash<int, QString> TakeAutomaticNumbers();
 };

@@ -232,6 +232,29 @@ TEST_F(SerialTest, AutomaticNumbersContinueAfterTheLargestSavedNumber) {
   }
 }
 
+// Two stations generate numbers at once: the other station's save lands while this
+// window still shows its proposals. Both saves keep every row; no number is taken twice.
+TEST_F(SerialTest, AutomaticNumbersOfTwoStationsAtOnceAreBothSavedNoneTwice) {
+  Insert(QStringLiteral("40"), QStringLiteral("999"), 40);
+  Insert(QStringLiteral("AB-77"), QStringLiteral("999"), 40);  // not a number: never counted
+  Open(buy, Options(QStringLiteral("111"), 4), [&](frmSerial& w) {
+    Click(w.btnAutoSerial);
+    ASSERT_EQ(Column(w, 2), (QStringList{"41", "42", "43", "44"}));
+    Add(w, QStringLiteral("44"));  // typed over a proposal: kept as typed
+    // The other station saved its generated numbers meanwhile.
+    Insert(QStringLiteral("41"), QStringLiteral("222"), 1, QStringLiteral("other station"));
+    Insert(QStringLiteral("42"), QStringLiteral("222"), 1, QStringLiteral("other station"));
+    Click(w.btnSave);
+  });
+  EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+  QStringList mine;
+  for (const Row& r : Rows())
+    if (r.barcode == QStringLiteral("111")) mine << r.serialNo;
+  mine.sort();
+  EXPECT_EQ(mine, (QStringList{"43", "44", "45", "46"}));
+  EXPECT_EQ(Rows().size(), 8);
+}
+
 TEST_F(SerialTest, DeletingASavedRowReachesTheTableAtOnceAnUnsavedOneOnlyLeavesTheList) {
   Insert(QStringLiteral("300"), QStringLiteral("111"), 40);
   Insert(QStringLiteral("301"), QStringLiteral("111"), 40);

@@ -1,0 +1,130 @@
+#include "goods/GoodList_Data.h"
+
+#include "database/Connection.h"
+#include "goods/GoodSearch_Query.h"
+#include "goods/ScaleExports.h"
+
+namespace goods {
+
+namespace {
+
+QString BaseQuery() {
+  QString sql = QStringLiteral(
+      "SELECT '' AS Tick, COALESCE(Goods.EAN_Code, '') AS EAN_Code, COALESCE(Goods.Spec_Code, '') AS Spec_Code,"
+      " COALESCE(Goods.Name, '') AS Name, COALESCE(Goods.Cost, 0) AS Cost,"
+      " COALESCE(Goods.ArticlePrice, 0) AS ArticlePrice, COALESCE(Goods.TaxValue, 0) AS TaxValue,"
+      " COALESCE(Goods.G_Min, 0) AS G_Min, COALESCE(Stock.Stock, 0) AS Stock");
+  for (int level = 1; level <= 5; ++level)
+    sql += QStringLiteral(", COALESCE(L%1.Name, '') AS Level%1").arg(level);
+  sql += QStringLiteral(" FROM Goods INNER JOIN Stock ON Goods.EAN_Code = Stock.Barcode");
+  for (int level = 1; level <= 5; ++level)
+    sql += QStringLiteral(" LEFT OUTER JOIN Types L%1 ON L%1.Counter = Goods.LevelID%1").arg(level);
+  sql += QStringLiteral(" WHERE Goods.ISActive = 1");
+  return sql;
+}
+
+// The barcode breaks ties, so equal names list the same way on every backend.
+const QString kByName = QStringLiteral(" ORDER BY COALESCE(Goods.Name, ''), Goods.EAN_Code");
+
+QString Trimmed(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.mid(begin, end - begin);
+}
+
+// Holds a transaction level of the connection: rolled back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(db::Connection& connection) : connection_(connection) { connection_.BeginTrans(); }
+  ~Transaction() {
+    if (open_) connection_.RollbackTrans();
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit() {
+    connection_.CommitTrans();
+    open_ = false;
+  }
+
+ private:
+  db::Connection& connection_;
+  bool open_ = true;
+};
+
+}  // namespace
+
+GoodListQuery GoodListAll(const QString& limitClause) { return {BaseQuery() + limitClause, {}}; }
+
+GoodListQuery GoodListFiltered(GoodListTab tab, const QString& name, const QString& barcode,
+                               const QString& limitClause) {
+  GoodListQuery query{BaseQuery(), {}};
+  if (tab == GoodListTab::BelowMinimum) {
+    query.sql += QStringLiteral(" AND COALESCE(Stock.Stock, 0) < COALESCE(Goods.G_Min, 0)") + kByName;
+  } else if (const QString code = Trimmed(barcode); !code.isEmpty()) {
+    query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.EAN_Code")) +
+                 QStringLiteral(" ORDER BY Goods.EAN_Code");
+    query.params << EscapeLike(code) + QStringLiteral("%");
+  } else {
+    const QString words = Trimmed(name);
+    if (!words.isEmpty()) {
+      for (const QString& word : words.split(u' ')) {
+        query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.Name"));
+        query.params << QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%");
+      }
+    }
+    query.sql += kByName;
+  }
+  query.sql += limitClause;
+  return query;
+}
+
+QColor StockColour(double stock, double minimum) {
+  if (stock < minimum) return QColor(255, 0, 0);
+  if (stock - minimum < 10.0) return QColor(255, 128, 0);
+  return QColor(0, 128, 0);
+}
+
+int DeactivateGoods(db::Connection& connection, const QStringList& barcodes, const ScaleSystems& scales) {
+  Transaction transaction(connection);
+  int changed = 0;
+  for (const QString& barcode : barcodes) {
+    RemoveScaleItems(connection, scales, barcode);
+    long affected = 0;
+    connection.Execute(QStringLiteral("UPDATE Goods SET ISActive = 0 WHERE EAN_Code = ?"), {barcode}, &affected);
+    changed += static_cast<int>(affected);
+  }
+  transaction.Commit();
+  return changed;
+}
+
+bool YouCanDelete(db::Connection& connection, const QString& barcode) {
+  const QVariant lines = connection.Scalar(
+      QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocD WHERE EAN_Code = ?)"
+                     " + (SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE EAN_Code = ?)"),
+      {barcode, barcode});
+  return lines.toLongLong() == 0;
+}
+
+void DeleteGood(db::Connection& connection, const QString& barcode, const ScaleSystems& scales) {
+  static const char* const kStatements[] = {
+      "DELETE FROM BarcodeWarehouse WHERE EanCode = ?",
+      "DELETE FROM DiscountD WHERE Ean_Code = ?",
+      "DELETE FROM ItemLock WHERE Ean_Code = ?",
+      "DELETE FROM SetItem WHERE SetId IN (SELECT Id FROM \"set\" WHERE Ean_Code = ?)",
+      "DELETE FROM \"set\" WHERE Ean_Code = ?",
+      "DELETE FROM SetItem WHERE Ean_Code = ?",
+      "DELETE FROM Stock WHERE Barcode = ?",
+      "DELETE FROM tblRelatedCode WHERE Ean_Code = ?",
+      "DELETE FROM Serial WHERE Ean_Code = ?",
+      "DELETE FROM Whs_Warehousing WHERE Barcode = ?",
+      "DELETE FROM Goods WHERE EAN_Code = ?",
+  };
+  Transaction transaction(connection);
+  RemoveScaleItems(connection, scales, barcode);
+  for (const char* statement : kStatements) connection.Execute(QString::fromLatin1(statement), {barcode});
+  transaction.Commit();
+}
+
+}  // namespace goods

@@ -1,0 +1,55 @@
+#pragma once
+
+// The item tables of the networked scale systems, each in a catalogue of its own on the
+// same server: Takin (OnlineSales.Items), Mizan (MizanNet.MizanNetItem) and Sadr
+// (Sadr.SADR_Item, Sadr.SADR_KeyAssignment). A good's item follows every save,
+// deletion and deactivation of the good in every enabled system, inside the caller's
+// transaction. A good's item number is its spec code.
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace goods {
+
+struct ScaleSystems {
+  bool takin = false;
+  bool mizan = false;
+  bool sadr = false;
+  // As the settings say now.
+  static ScaleSystems Enabled();
+  bool Any() const { return takin || mizan || sadr; }
+  // The catalogue names of the enabled systems.
+  QStringList Catalogues() const;
+};
+
+// A good as the scales keep it.
+struct ScaleItem {
+  QString specCode;  // trimmed
+  QString barcode;   // trimmed
+  QString name;
+  double price = 0;
+  bool counted = false;  // counted, not weighed
+};
+
+// The item number of a spec code: its numeric prefix, 0 when none.
+qint64 ScaleNumber(const QString& code);
+
+// Makes the enabled systems' tables reachable as Catalogue.Table; must run outside a
+// transaction. Returns the catalogues the server does not have (empty: all there).
+QStringList AttachScaleCatalogues(db::Connection& connection, const ScaleSystems& systems);
+
+// Writes the good's item into every enabled system, first removing the item kept under
+// the good's previous spec code when that changed (so no system keeps the old item or
+// price).
+void ExportScaleItem(db::Connection& connection, const ScaleSystems& systems, const ScaleItem& item,
+                     const QString& previousSpecCode);
+
+// Removes the items of the good of the barcode (by its spec code, and in Sadr also by
+// its barcode) from every enabled system.
+void RemoveScaleItems(db::Connection& connection, const ScaleSystems& systems, const QString& barcode);
+
+}  // namespace goods

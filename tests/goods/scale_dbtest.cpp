@@ -1,0 +1,250 @@
+// The scale systems' item tables following the goods window's saves and the goods
+// list's deletions and deactivations, on three scale catalogues made by the test.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/MainModule.h"
+#include "core/SharedState.h"
+#include "core/WindowRegistry.h"
+#include "goods/RegisterWindows.h"
+#include "goods/frmGood.h"
+#include "goods/frmGoodList.h"
+#include "goods/GoodListModel.h"
+#include "goods/GoodList_Data.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+
+namespace {
+
+const QString kMissing = QStringLiteral("بانک اطلاعاتي مربوط به ترازو ديجيتال يافت نشد") + u'\n' +
+                         QStringLiteral("تنظيمات ترازو با بررسي فرمائيد");
+
+struct Catalogue {
+  const char* name;
+  const char* tables[2];
+};
+const Catalogue kCatalogues[] = {
+    {"OnlineSales",
+     {"CREATE TABLE OnlineSales.Items (ID INTEGER, Code INTEGER, Name1 VARCHAR(100), Name2 VARCHAR(100), "
+      "BarCode VARCHAR(50), IranCode VARCHAR(50), Type INTEGER, Price NUMERIC(19,4), ItemCode INTEGER, "
+      "AlterPrice INTEGER, Sect INTEGER, Grp INTEGER, Vat INTEGER, Logo INTEGER)",
+      nullptr}},
+    {"MizanNet",
+     {"CREATE TABLE MizanNet.MizanNetItem (PluNo INTEGER, WeightUnit INTEGER, UPrice NUMERIC(19,4), "
+      "ItemCode VARCHAR(50), CommodityName VARCHAR(100))",
+      nullptr}},
+    {"Sadr",
+     {"CREATE TABLE Sadr.SADR_Item (PluNo INTEGER, UnitPrice NUMERIC(19,4), ItemCode BIGINT, PluName VARCHAR(100), "
+      "PluUnit INTEGER)",
+      "CREATE TABLE Sadr.SADR_KeyAssignment (ItemClassCode INTEGER, PageNo INTEGER, KeyNo INTEGER, PluNo INTEGER)"}},
+};
+
+class ScaleTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    goods::RegisterWindows();
+    gToday = QStringLiteral("1403/05/01");
+    gUserID = 3;
+  }
+  void TearDown() override {
+    good.reset();
+    delete WindowRegistry::Existing(QStringLiteral("frmGoodList"));
+    if (testsupport::UsePostgres()) {
+      for (const Catalogue& c : kCatalogues) Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(QLatin1String(c.name)));
+    }
+    DatabaseTest::TearDown();
+  }
+
+  static void Exec(const QString& sql, const QVariantList& params = {}) {
+    ASSERT_TRUE(OpenConnection());
+    gConnection->Execute(sql, params);
+    CloseConnection();
+  }
+  static QStringList Rows(const QString& sql) {
+    QStringList out;
+    EXPECT_TRUE(OpenConnection());
+    for (db::RecordsetPtr rs = gConnection->Execute(sql); !rs->Eof(); rs->MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Fields(i).Text();
+      out << fields.join(u'|');
+    }
+    CloseConnection();
+    return out;
+  }
+  // The scale catalogues of the names given, with their item tables.
+  void MakeCatalogues(const QStringList& names) {
+    ASSERT_TRUE(OpenConnection());
+    for (const Catalogue& c : kCatalogues) {
+      const QString name = QLatin1String(c.name);
+      if (!names.contains(name)) continue;
+      if (testsupport::UsePostgres()) {
+        gConnection->Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(name));
+        gConnection->Execute(QStringLiteral("CREATE SCHEMA %1").arg(name));
+      } else {
+        gConnection->Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name),
+                             {folder->DataFolder() + u'/' + name + QStringLiteral(".db")});
+      }
+      for (const char* table : c.tables)
+        if (table) gConnection->Execute(QString::fromLatin1(table));
+      if (!testsupport::UsePostgres()) gConnection->Execute(QStringLiteral("DETACH DATABASE %1").arg(name));
+    }
+    CloseConnection();
+  }
+  static void Enable(const char* key, bool on) {
+    platform::SaveSetting(platform::kAppName, QStringLiteral("Scale"), QLatin1String(key),
+                          on ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+  void EnableAll() {
+    for (const char* key : {"IsActiveTakin", "IsActiveMizan", "IsActiveSadr"}) Enable(key, true);
+  }
+
+  frmGood* Window() {
+    if (!good) {
+      good = std::make_unique<frmGood>();
+      good->show();
+      QApplication::setActiveWindow(good.get());
+      EXPECT_TRUE(QTest::qWaitForWindowActive(good.get()));
+    }
+    return good.get();
+  }
+  QLineEdit* Box(const char* name) { return Window()->findChild<QLineEdit*>(QLatin1String(name)); }
+  void Type(const char* box, const QString& text) {
+    QLineEdit* field = Box(box);
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+  }
+  // Reads or starts the good, types its spec code, name and price, and saves it.
+  void Save(const QString& barcode, const QString& spec, const QString& name, const QString& cost, bool counted = true) {
+    Type("txtBarcode", barcode);
+    QTest::keyClick(Box("txtBarcode"), Qt::Key_Return);
+    Type("txtSpecCode", spec);
+    Type("txtName", name);
+    Type("txtCost", cost);
+    Window()->findChild<QRadioButton*>(counted ? QStringLiteral("rdoType0") : QStringLiteral("rdoType1"))->setChecked(true);
+    QTest::mouseClick(Window()->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+  }
+  static QStringList Items() {
+    return Rows(QStringLiteral("SELECT ID, Code, Name1, BarCode, Type, CAST(Price AS INTEGER), ItemCode, AlterPrice "
+                               "FROM OnlineSales.Items ORDER BY Code"));
+  }
+  static QStringList MizanItems() {
+    return Rows(QStringLiteral("SELECT PluNo, WeightUnit, CAST(UPrice AS INTEGER), ItemCode, CommodityName "
+                               "FROM MizanNet.MizanNetItem ORDER BY PluNo"));
+  }
+  static QStringList SadrItems() {
+    return Rows(QStringLiteral("SELECT i.PluNo, CAST(i.UnitPrice AS INTEGER), i.ItemCode, i.PluName, i.PluUnit, k.KeyNo "
+                               "FROM Sadr.SADR_Item i LEFT OUTER JOIN Sadr.SADR_KeyAssignment k ON k.PluNo = i.PluNo "
+                               "ORDER BY i.PluNo"));
+  }
+  static bool Attach() {
+    EXPECT_TRUE(OpenConnection());
+    bool ok = true;
+    for (const Catalogue& c : kCatalogues) ok = gConnection->AttachCatalogue(QLatin1String(c.name)) && ok;
+    CloseConnection();
+    return ok;
+  }
+
+  std::unique_ptr<frmGood> good;
+};
+
+TEST_F(ScaleTest, ItemsFollowTheSavesOfAGoodInEveryEnabledSystem) {
+  MakeCatalogues({QStringLiteral("OnlineSales"), QStringLiteral("MizanNet"), QStringLiteral("Sadr")});
+  EnableAll();
+  Save(QStringLiteral("6260001"), QStringLiteral("12"), QStringLiteral("Cheese"), QStringLiteral("50000"));
+  ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  ASSERT_TRUE(Attach());
+  EXPECT_EQ(Items(), QStringList{QStringLiteral("175|12|Cheese|6260001|2|50000|2|1")});
+  EXPECT_EQ(MizanItems(), QStringList{QStringLiteral("12|1|50000|6260001|Cheese")});
+  EXPECT_EQ(SadrItems(), QStringList{QStringLiteral("12|50000|6260001|Cheese|1|12")});
+
+  // A new price and a new spec code: every system holds the one item, under the new
+  // number, at the new price; saving again writes no second row.
+  for (int i = 0; i < 2; ++i) {
+    Save(QStringLiteral("6260001"), QStringLiteral("13"), QStringLiteral("Cheese"), QStringLiteral("55000"), false);
+    ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  }
+  EXPECT_EQ(Items(), QStringList{QStringLiteral("175|13|Cheese|6260001|1|55000|1|1")});
+  EXPECT_EQ(MizanItems(), QStringList{QStringLiteral("13|0|55000|6260001|Cheese")});
+  EXPECT_EQ(SadrItems(), QStringList{QStringLiteral("13|55000|6260001|Cheese|0|13")});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Sadr.SADR_KeyAssignment")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(ScaleTest, DeletedAndDeactivatedGoodsLeaveEverySystem) {
+  MakeCatalogues({QStringLiteral("OnlineSales"), QStringLiteral("MizanNet"), QStringLiteral("Sadr")});
+  EnableAll();
+  Save(QStringLiteral("6260001"), QStringLiteral("12"), QStringLiteral("Cheese"), QStringLiteral("50000"));
+  Save(QStringLiteral("6260002"), QStringLiteral("14"), QStringLiteral("Butter"), QStringLiteral("40000"));
+  Save(QStringLiteral("6260003"), QStringLiteral("15"), QStringLiteral("Milk"), QStringLiteral("30000"));
+  ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  good.reset();
+
+  auto* list = qobject_cast<frmGoodList*>(WindowRegistry::Instance(QStringLiteral("frmGoodList")));
+  list->show();
+  goods::GoodListModel* m = list->Model();
+  ASSERT_EQ(m->rowCount(), 3);
+  for (int r = 0; r < m->rowCount(); ++r) {
+    if (m->Text(r, goods::kListBarcode) == QStringLiteral("6260001")) m->SetTick(r, true);
+  }
+  boxes->Answer(MessageBox::vbOK);
+  QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("cmdDel")), Qt::LeftButton);
+  for (int r = 0; r < m->rowCount(); ++r) m->SetTick(r, m->Text(r, goods::kListBarcode) == QStringLiteral("6260002"));
+  boxes->Answer(MessageBox::vbYes);
+  QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("btnISActive")), Qt::LeftButton);
+
+  ASSERT_TRUE(Attach());
+  EXPECT_EQ(Items(), QStringList{QStringLiteral("175|15|Milk|6260003|2|30000|2|1")});
+  EXPECT_EQ(MizanItems(), QStringList{QStringLiteral("15|1|30000|6260003|Milk")});
+  EXPECT_EQ(SadrItems(), QStringList{QStringLiteral("15|30000|6260003|Milk|1|15")});
+}
+
+TEST_F(ScaleTest, AMissingScaleCatalogueSavesNothing) {
+  MakeCatalogues({QStringLiteral("OnlineSales")});
+  Enable("IsActiveTakin", true);
+  Enable("IsActiveMizan", true);
+  Save(QStringLiteral("6260001"), QStringLiteral("12"), QStringLiteral("Cheese"), QStringLiteral("50000"));
+  EXPECT_EQ(boxes->Prompts(), QStringList{kMissing});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Goods")), QStringList{QStringLiteral("0")});
+  EXPECT_EQ(Box("txtName")->text(), QStringLiteral("Cheese")) << "the window keeps what was typed";
+}
+
+TEST_F(ScaleTest, SpecCodesTheScalesCannotTakeAreRefused) {
+  MakeCatalogues({QStringLiteral("OnlineSales"), QStringLiteral("Sadr")});
+  Enable("IsActiveTakin", true);
+  Enable("IsActiveSadr", true);
+  const QString empty = QStringLiteral("مقدار اين فيلد نمي تواند خالي باشد") + u'\n' +
+                        QStringLiteral("لطفآ مقدار را مشخص نمائيد");
+  const QString wrong = QStringLiteral("مقدار اين فيلد به درستي وارد نشده است") + u'\n' +
+                        QStringLiteral("مقدار را مجددا وارد نمائيد");
+  struct Case {
+    QString spec;
+    QStringList prompts;
+  };
+  const Case cases[] = {
+      {QString(), {empty}},
+      {QStringLiteral("00000000012"), {wrong}},
+      {QStringLiteral("2147483646"), {wrong}},
+      {QStringLiteral("2147483645"), {}},
+  };
+  for (const Case& c : cases) {
+    boxes->Clear();
+    Save(QStringLiteral("6260001"), c.spec, QStringLiteral("Cheese"), QStringLiteral("50000"));
+    EXPECT_EQ(boxes->Prompts(), c.prompts) << c.spec.toStdString();
+    if (!c.prompts.isEmpty()) {
+      EXPECT_EQ(QApplication::focusWidget(), Box("txtSpecCode"));
+    }
+  }
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Spec_Code FROM Goods")), QStringList{QStringLiteral("2147483645")});
+}
+
+}  // namespace
