@@ -43,6 +43,14 @@ qint64 ProposedDocNo(db::Connection& connection, const Series& series);
 // a transaction it takes the lock first, so the answer holds until the commit.
 bool DocNoTaken(db::Connection& connection, qint16 kind, const QString& docNo);
 
+// Another document of the kind (its Code not code) already carries the number, both
+// compared trimmed. Inside a transaction it takes the lock first, as DocNoTaken.
+bool DocNoTakenByAnother(db::Connection& connection, qint16 kind, const QString& docNo, qint64 code);
+
+// Code of the first document of the kinds (lowest Code) whose trimmed DocNo is the
+// trimmed number; 0 when none.
+qint64 FindByDocNo(db::Connection& connection, const Series& kinds, const QString& docNo);
+
 // Deletes the lines and then the header of one document, under the lock.
 void DeleteDocument(db::Connection& connection, qint64 code);
 
