@@ -1,15 +1,23 @@
 #include "branchsend/InterRoutines.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
 #include <cmath>
 
+#include "core/ConnectionScope.h"
+#include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/Openers.h"
 #include "core/TextRoutines.h"
+#include "core/SharedState.h"
 #include "core/WindowRegistry.h"
+#include "core/mduConvert.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduShellCommand.h"
+#include "platform/Grid.h"
 
 namespace branchsend {
 
@@ -74,6 +82,64 @@ void ShowWindowModal(const QString& className, QWidget* opener) {
   QEventLoop loop;
   while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   if (guard) guard->setWindowModality(Qt::NonModal);
+}
+
+namespace {
+
+double DocSumOf(double code, QWidget* reporter) {
+  MainModule::ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return 0;
+  try {
+    const QVariant value = MainModule::gConnection->Scalar(
+        QStringLiteral("SELECT DocSum FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
+    return value.isValid() && !value.isNull() ? value.toDouble() : 0;
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), reporter, QStringLiteral("GetDocSum"));
+    return 0;
+  }
+}
+
+}  // namespace
+
+void PrintDocument(double code, QWidget* reporter) {
+  using namespace MainModule;
+  const QStringList fields{mduShellCommand::Number(code), gCompanyName,
+                           mduConvert::NumberToWords(DocSumOf(code, reporter)), gFishNote, gCompanyAddress,
+                           gCompanyTel};
+  mduShellCommand::SendCommand(QStringLiteral("mnuRptPrintSaleInter"), fields);
+}
+
+void PrintBarcodeLabels(const platform::Grid* grid, int barcodeCol, int nameCol, int qtyCol) {
+  using namespace MainModule;
+  for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+    const QString barcode = grid->TextMatrix(row, barcodeCol).trimmed();
+    if (barcode.isEmpty()) continue;
+    mduPublicMethod::GetName(barcode);
+    const QStringList fields{gCompanyName,
+                             barcode,
+                             grid->TextMatrix(row, nameCol).trimmed(),
+                             mduShellCommand::Number(gCost),
+                             grid->TextMatrix(row, qtyCol).trimmed(),
+                             gLevel1Name.trimmed(),
+                             gLevel2Name.trimmed(),
+                             gLevel3Name.trimmed(),
+                             gLevel4Name.trimmed(),
+                             gLevel5Name.trimmed(),
+                             mduShellCommand::Number(gArticlePrice)};
+    mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+  }
+}
+
+QWidget* MainWindow(const QWidget* from) {
+  if (from) {
+    QWidget* own = from->window();
+    if (own && own->objectName() == QLatin1String("frmMain")) return own;
+  }
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QLatin1String("frmMain")) return top;
+  return nullptr;
 }
 
 }  // namespace branchsend

@@ -1,12 +1,15 @@
 #pragma once
 
-// Number and label routines of the internal send window that need neither a window
-// nor the database.
+// Number and label routines of the internal document windows.
 
 #include <QString>
 
 class QLineEdit;
 class QWidget;
+
+namespace platform {
+class Grid;
+}
 
 namespace branchsend {
 
@@ -40,5 +43,19 @@ InterLabel ParseLabel(const QString& text, const QString& weightCode);
 // Openers::ShowModal, any other window until it hides. Nothing when the class is
 // not registered.
 void ShowWindowModal(const QString& className, QWidget* opener);
+
+// The print command of one saved internal document (its Code) through DovrinAcc:
+// the number, the shop, the document total in words, the receipt note, the address
+// and the phone. A failing read of the total is reported for reporter ("GetDocSum").
+void PrintDocument(double code, QWidget* reporter);
+
+// One barcode label command per line of the grid with a barcode (columns of the
+// barcode, the name and the quantity), the good's price and levels looked up.
+// Raises platform::RuntimeError when a look-up fails; the lines before it are sent.
+void PrintBarcodeLabels(const platform::Grid* grid, int barcodeCol, int nameCol, int qtyCol);
+
+// The program's main window (the window this one lives in or a top-level window
+// named frmMain); nullptr when there is none.
+QWidget* MainWindow(const QWidget* from);
 
 }  // namespace branchsend

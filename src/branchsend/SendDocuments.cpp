@@ -79,4 +79,14 @@ SaveResult SaveDocument(db::Connection& connection, const InternalDocument& docu
   return result;
 }
 
+db::RecordsetPtr GoodAtInternalPrice(db::Connection& connection, const QString& barcode, const QString& date) {
+  return connection.Execute(
+      QStringLiteral(
+          "SELECT COALESCE(g.Name, '') AS Name, COALESCE(s.Stock, 0) AS Stock, "
+          "COALESCE(NULLIF(COALESCE((SELECT d.Fee FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
+          "WHERE d.EAN_Code = g.EAN_Code AND h.DocDate <= ? ORDER BY d.ID DESC LIMIT 1), 0), 0), g.Cost) AS Fee, "
+          "g.TaxValue AS Tax FROM Goods g LEFT JOIN Stock s ON g.EAN_Code = s.Barcode WHERE COALESCE(g.EAN_Code, '') = ?"),
+      {date, barcode});
+}
+
 }  // namespace branchsend

@@ -10,6 +10,7 @@
 
 #include "core/InternalDocuments.h"
 #include "database/Connection.h"
+#include "database/Recordset.h"
 
 namespace branchsend {
 
@@ -66,5 +67,12 @@ qint64 ExistingReturnCode(db::Connection& connection, const QString& returnNo);
 // the lines with a barcode, and recomputes the stock. A refused number or an error
 // rolls everything back (the error is raised again).
 SaveResult SaveDocument(db::Connection& connection, const InternalDocument& document);
+
+// The good of the barcode with the price an internal document proposes for it: Name
+// (NULL as empty), Stock (NULL as 0), Fee and Tax (the good's TaxValue). Fee is the
+// unit price of the newest internal line of the good (any kind) whose document is
+// dated up to date (texts compared), or the good's Cost when there is none or it is
+// 0. No row when no good has the barcode.
+db::RecordsetPtr GoodAtInternalPrice(db::Connection& connection, const QString& barcode, const QString& date);
 
 }  // namespace branchsend

@@ -217,6 +217,7 @@ void frmSaleInter::BuildLayout() {
   btnRePrint = NewButton(this, QStringLiteral("چاپ مجدد"), "btnRePrint");
   btnPrintBarcode = NewButton(this, QStringLiteral("چاپ بارکد"), "btnPrintBarcode");
   btnImportData = NewButton(this, QStringLiteral("..."), "btnImportData");
+  btnImportData->setToolTip(QStringLiteral("کپي اقلام از سند ديگر"));
   auto* buttons = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(lblWait), static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(btnRePrint),
                      static_cast<QWidget*>(btnPrintBarcode), static_cast<QWidget*>(btnImportData),
@@ -301,6 +302,7 @@ void frmSaleInter::BuildLayout() {
   connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
   connect(btnRePrint, &QPushButton::clicked, this, [this] { btnRePrint_Click(); });
   connect(btnPrintBarcode, &QPushButton::clicked, this, [this] { btnPrintBarcode_Click(); });
+  connect(btnImportData, &QPushButton::clicked, this, [this] { btnImportData_Click(); });
 }
 
 void frmSaleInter::Form_Load() {

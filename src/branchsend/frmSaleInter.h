@@ -32,6 +32,7 @@ class frmSaleInter : public QWidget,
                      public Openers::BarcodeOpener,
                      public Openers::QuantityOpener,
                      public Openers::LineQuantityOpener,
+                     public Openers::DocumentChoiceOpener,
                      public WindowKeys::OwnKeys {
   Q_OBJECT
   Q_PROPERTY(QString DBName READ DBName WRITE SetDBName)
@@ -68,6 +69,7 @@ class frmSaleInter : public QWidget,
   void SetChangedRow(int rowNo, double quantity) override;
   double Qty() const { return qty_; }
   void SetQty(double quantity) override { qty_ = quantity; }
+  void SetDocumentChoice(double selectedType, double selectedCode, const QString& dbName) override;
 
   Q_INVOKABLE void PrintRoutine(double code);
   Q_INVOKABLE void txtBarcode_KeyDown(int keyCode, int shift);
@@ -102,6 +104,10 @@ class frmSaleInter : public QWidget,
   void cmdDel_Click();
   QString GetSumQty();
   bool ChecKStock();
+
+  // Copying the lines of another document.
+  void btnImportData_Click();
+  void FillFactor(double number, double kind, const QString& date);
 
   // Totals.
   void CalculateSum();

@@ -153,8 +153,8 @@ void frmSaleInter::Form_KeyDown(int keyCode, int shift) {
     if (barcode_.isEmpty()) txtBarcode->setFocus(Qt::OtherFocusReason);
   } else if ((ctrl && keyCode == 'K') || (alone && keyCode == kF12)) {
     // The cash drawer belongs to the main window.
-    if (QWidget* main = WindowRegistry::Existing(QStringLiteral("frmMain")))
-      QMetaObject::invokeMethod(main, "mnuOpenCash_Click");
+    if (QWidget* main = branchsend::MainWindow(this))
+      QMetaObject::invokeMethod(main, "mnuOpenCash_Click", Qt::DirectConnection);
   } else if (alone && keyCode == kEscape) {
     if (searchCancel_) searchCancel_ = false;
     else NewFactor();
@@ -210,15 +210,7 @@ QString frmSaleInter::GetDocSum(double code) {
   return sum;
 }
 
-void frmSaleInter::PrintRoutine(double code) {
-  const QStringList fields{mduShellCommand::Number(code),
-                           gCompanyName,
-                           mduConvert::NumberToWords(Value(GetDocSum(code))),
-                           gFishNote,
-                           gCompanyAddress,
-                           gCompanyTel};
-  mduShellCommand::SendCommand(QStringLiteral("mnuRptPrintSaleInter"), fields);
-}
+void frmSaleInter::PrintRoutine(double code) { branchsend::PrintDocument(code, this); }
 
 double frmSaleInter::GetCodeByDocNo(qint64 docNo) {
   ConnectionScope connection;
@@ -248,24 +240,7 @@ void frmSaleInter::btnRePrint_Click() {
 
 void frmSaleInter::btnPrintBarcode_Click() {
   try {
-    for (int row = 1; row < Grid1->Rows(); ++row) {
-      const QString barcode = Grid1->TextMatrix(row, 2).trimmed();
-      if (barcode.isEmpty()) continue;
-      mduPublicMethod::GetName(barcode);
-      const QStringList fields{gCompanyName,
-                               barcode,
-                               Grid1->TextMatrix(row, 3).trimmed(),
-                               mduShellCommand::Number(gCost),
-                               Grid1->TextMatrix(row, 4).trimmed(),
-                               gLevel1Name.trimmed(),
-                               gLevel2Name.trimmed(),
-                               gLevel3Name.trimmed(),
-                               gLevel4Name.trimmed(),
-                               gLevel5Name.trimmed(),
-                               mduShellCommand::Number(gArticlePrice)};
-      mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
-      Yield(6);
-    }
+    branchsend::PrintBarcodeLabels(Grid1, 2, 3, 4);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("btnPrintBarcode_Click"));
   }

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "branchsend/InterRoutines.h"
+#include "branchsend/SendDocuments.h"
 #include "branchsend/frmSaleInter.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
@@ -110,12 +111,7 @@ void frmSaleInter::AfterGoodSelect() {
         "FROM Goods g LEFT JOIN Stock s ON g.EAN_Code = s.Barcode WHERE COALESCE(g.EAN_Code, '') = ?");
     params = {barcode_};
   } else if (rdoFee[2]->isChecked()) {
-    sql = QStringLiteral(
-        "SELECT COALESCE(g.Name, '') AS Name, COALESCE(s.Stock, 0) AS Stock, "
-        "COALESCE(NULLIF(COALESCE((SELECT d.Fee FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
-        "WHERE d.EAN_Code = g.EAN_Code AND h.DocDate <= ? ORDER BY d.ID DESC LIMIT 1), 0), 0), g.Cost) AS Fee, "
-        "g.TaxValue AS Tax FROM Goods g LEFT JOIN Stock s ON g.EAN_Code = s.Barcode WHERE COALESCE(g.EAN_Code, '') = ?");
-    params = {txtDate1->text(), barcode_};
+    // The price of the newest internal line up to the document's date.
   } else {
     sql = QStringLiteral(
         "SELECT g.Name AS Name, COALESCE(s.Stock, 0) AS Stock, "
@@ -127,7 +123,8 @@ void frmSaleInter::AfterGoodSelect() {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
   try {
-    auto rows = gConnection->Execute(sql, params);
+    auto rows = rdoFee[2]->isChecked() ? branchsend::GoodAtInternalPrice(*gConnection, barcode_, txtDate1->text())
+                                       : gConnection->Execute(sql, params);
     if (rows->Eof()) {
       barcode_.clear();
       txtName->clear();

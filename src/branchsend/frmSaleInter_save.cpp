@@ -34,7 +34,8 @@ void Warn(const QString& text) {
 }  // namespace
 
 void frmSaleInter::cmdSave_Click() {
-  if (txtSearch->text().trimmed().isEmpty()) {
+  // A typed branch that matched no branch leaves no branch chosen.
+  if (txtSearch->text().trimmed().isEmpty() || branchId_ == 0) {
     Warn(QStringLiteral("!شعبه انتخاب نشده است"));
     txtSearch->setFocus(Qt::OtherFocusReason);
     return;

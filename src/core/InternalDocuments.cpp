@@ -80,6 +80,15 @@ bool IsUpdatable(db::Connection& connection, qint64 code, qint16 kind) {
   return value.isValid() && value.toDouble() != 0;
 }
 
+qint64 FindByDocNo(db::Connection& connection, const Series& kinds, const QString& docNo) {
+  QVariantList params{docNo.trimmed()};
+  const QString where = SeriesFilter(kinds, params);
+  const QVariant code = connection.Scalar(
+      QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal WHERE TRIM(DocNo) = ? AND %1 ORDER BY Code LIMIT 1").arg(where),
+      params);
+  return code.isValid() && !code.isNull() ? code.toLongLong() : 0;
+}
+
 void DeleteDocument(db::Connection& connection, qint64 code) {
   Lock(connection);
   connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});

@@ -51,6 +51,10 @@ bool DocNoTakenByAnother(db::Connection& connection, qint16 kind, const QString&
 // not 0 it must also be a document of that kind.
 bool IsUpdatable(db::Connection& connection, qint64 code, qint16 kind = 0);
 
+// Code of the first document of the kinds (lowest Code) whose trimmed DocNo is the
+// trimmed number; 0 when none.
+qint64 FindByDocNo(db::Connection& connection, const Series& kinds, const QString& docNo);
+
 // Deletes the lines and then the header of one document, under the lock.
 void DeleteDocument(db::Connection& connection, qint64 code);
 

@@ -5,11 +5,11 @@
 // and DelRoutine touch no control, so other windows call them by name without
 // showing this one.
 
-#include "salemaint/InvoiceNumberDialog.h"
+#include "core/InvoiceNumberDialog.h"
 
 class QLabel;
 
-class frmDeleteFactor : public salemaint::InvoiceNumberDialog {
+class frmDeleteFactor : public InvoiceNumberDialog {
   Q_OBJECT
 
  public:

@@ -3,12 +3,12 @@
 // Prints the customer receipt of a saved sale or sale-return invoice again, chosen by
 // its number (and its date when the number repeats in the kind).
 
-#include "salemaint/InvoiceNumberDialog.h"
+#include "core/InvoiceNumberDialog.h"
 
 class QCheckBox;
 class QLabel;
 
-class frmRePrint : public salemaint::InvoiceNumberDialog {
+class frmRePrint : public InvoiceNumberDialog {
   Q_OBJECT
 
  public:

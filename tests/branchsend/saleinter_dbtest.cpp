@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
+#include "salemaint/frmDocumetType.h"
+#include "shell/MainCommands.h"
 #include "shell/frmMain.h"
 #include "support/ShopState.h"
 #include "support/TestSupport.h"
@@ -317,6 +320,12 @@ TEST_F(SaleInter, ChecksStopTheSaveAndWriteNothing) {
   const QList<Case> cases = {
       {"no branch", [] {}, QStringLiteral("!شعبه انتخاب نشده است")},
       {"no line", [&] { ChooseBranch(w, QStringLiteral("2")); }, QStringLiteral("!كالايي انتخاب نشده است")},
+      {"a typed branch that is no branch",
+       [&] {
+         ChooseBranch(w, QStringLiteral("9"));
+         Scan(w, QStringLiteral("100"), 1);
+       },
+       QStringLiteral("!شعبه انتخاب نشده است")},
       {"no number",
        [&] {
          ChooseBranch(w, QStringLiteral("2"));
@@ -557,6 +566,79 @@ TEST_F(SaleInter, TwoStationsSavingAtOnceNeverShareANumber) {
                                   "WHERE d.EAN_Code LIKE 'S' || CAST(h.StationID - 1 AS TEXT) || '-%'"))
                 .toInt(),
             total);
+}
+
+TEST_F(SaleInter, CtrlKAndF12OpenTheMainWindowsCashDrawer) {
+  int opened = 0;
+  MainCommands::Hooks hooks;
+  hooks.openCashDrawer = [&opened] { ++opened; };
+  MainCommands::SetHooks(hooks);
+  auto main = std::make_unique<frmMain>();
+  main->show();
+  auto* w = new frmSaleInter;
+  windows.append(w);
+  main->MdiArea()->addSubWindow(w);
+  w->show();
+  w->txtBarcode->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(opened, 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+  EXPECT_EQ(opened, 2);
+  // A window on its own finds the program's main window all the same.
+  frmSaleInter* alone = Open();
+  Key(alone, Qt::Key_F12);
+  EXPECT_EQ(opened, 3);
+  MainCommands::SetHooks({});
+}
+
+TEST_F(SaleInter, LinesCopiedFromASaleInvoiceJoinTheSend) {
+  WindowRegistry::Register(QStringLiteral("frmDocumetType"), [] { return new frmDocumetType; });
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum, Discount, Note) VALUES "
+       "(950, '15', 2, '1403/05/09', 3700, 100, 'from sale')");
+  Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price) VALUES (950, '100', 2, 1500, 9999), "
+       "(950, '300', 1, 0, 0)");
+  RepairAll();
+  const QString catalogue = gConnection->Catalogue();
+  CloseConnection();
+  frmSaleInter* w = Open();
+  ChooseBranch(w, QStringLiteral("2"));
+  Scan(w, QStringLiteral("200"), 1);
+  const auto copy = [&](int kind, const QString& number) {
+    QTimer::singleShot(0, [&, kind, number] {
+      auto* dialog = qobject_cast<frmDocumetType*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->cmbDocumentType->setCurrentIndex(dialog->cmbDocumentType->findData(kind));
+      dialog->cmbDBbName->setCurrentIndex(dialog->cmbDBbName->findText(catalogue, Qt::MatchFixedString));
+      QTest::keyClicks(dialog->txtDocumetNo, number);
+      QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->btnImportData, Qt::LeftButton);
+  };
+  copy(5, QStringLiteral("15"));
+  platform::Grid* grid = w->Grid1;
+  ASSERT_EQ(grid->Rows(), 5);
+  const QStringList expected[] = {{"1", "200", "برنج", "1", "2000", "2000"},
+                                  {"2", "100", "چاي", "2", "1500", "3000"},
+                                  {"3", "300", "روغن", "1", "0", "0"}};
+  for (int row = 1; row <= 3; ++row)
+    for (int col = 1; col <= 6; ++col)
+      EXPECT_EQ(grid->TextMatrix(row, col), expected[row - 1][col - 1]) << row << "," << col;
+  EXPECT_EQ(w->txtDiscount->text(), QStringLiteral("100"));
+  EXPECT_EQ(w->txtNote->toPlainText(), QStringLiteral("from sale"));
+  EXPECT_EQ(w->txtSum->text(), QStringLiteral("4,900")) << "recomputed from the lines";
+
+  // The same document again doubles its lines; a number no sale has copies nothing.
+  copy(5, QStringLiteral("15"));
+  EXPECT_EQ(grid->Rows(), 7);
+  copy(5, QStringLiteral("16"));
+  EXPECT_EQ(grid->Rows(), 7);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+
+  Key(w, Qt::Key_F10);
+  const qint64 code = Scalar(QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal WHERE TransType = 2")).toLongLong();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = ?"), {code}).toInt(), 5);
+  EXPECT_EQ(Stock("100"), 10 - 2 - 4);
 }
 
 }  // namespace

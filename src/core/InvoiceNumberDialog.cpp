@@ -1,4 +1,4 @@
-#include "salemaint/InvoiceNumberDialog.h"
+#include "core/InvoiceNumberDialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -15,9 +15,7 @@
 
 using namespace MainModule;
 
-namespace salemaint {
-
-InvoiceNumberDialog::InvoiceNumberDialog(const QString& className, const QString& caption, QWidget* parent)
+InvoiceNumberDialog::InvoiceNumberDialog(const QString& className, const QString& caption, QWidget* parent, int rows)
     : QDialog(parent) {
   setObjectName(className);
   setWindowTitle(caption);
@@ -33,15 +31,22 @@ InvoiceNumberDialog::InvoiceNumberDialog(const QString& className, const QString
     connect(rdoType[i], &QRadioButton::clicked, this, [this, i] { rdoType_Click(i); });
   }
   layout_->addWidget(Frame1, 0, 0, 1, 2);
+  if (!(rows & KindRow)) Frame1->hide();
   txtDocNo = new QLineEdit(this);
   txtDocNo->setObjectName(QStringLiteral("txtDocNo"));
   txtDate = new QLineEdit(this);
   txtDate->setObjectName(QStringLiteral("txtDate"));
   txtDate->setInputMask(QStringLiteral("9999/99/99;_"));
-  layout_->addWidget(new QLabel(QStringLiteral("شماره فاکتور :"), this), 1, 0);
+  lblDocNo = new QLabel(QStringLiteral("شماره فاکتور :"), this);
+  lblDocNo->setObjectName(QStringLiteral("lblDocNo"));
+  layout_->addWidget(lblDocNo, 1, 0);
   layout_->addWidget(txtDocNo, 1, 1);
-  layout_->addWidget(new QLabel(QStringLiteral("تاريخ :"), this), 2, 0);
-  layout_->addWidget(txtDate, 2, 1);
+  if (rows & DateRow) {
+    layout_->addWidget(new QLabel(QStringLiteral("تاريخ :"), this), 2, 0);
+    layout_->addWidget(txtDate, 2, 1);
+  } else {
+    txtDate->hide();
+  }
   cmdOk = new QPushButton(QStringLiteral("تاييد"), this);
   cmdOk->setObjectName(QStringLiteral("cmdOk"));
   cmdOk->setAutoDefault(false);
@@ -93,5 +98,3 @@ void InvoiceNumberDialog::closeEvent(QCloseEvent* event) {
   if (gActiveForm == this) gActiveForm = nullptr;
   QDialog::closeEvent(event);
 }
-
-}  // namespace salemaint

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the windows acting on one saved sale invoice share: the kind (sale or sale
-// return, Ctrl+M switches), the number box and the date box, and a fresh start each
-// time the window is loaded again after closing.
+// What the windows acting on one saved document chosen by its number share: the kind
+// (sale or sale return, Ctrl+M switches), the number box and the date box (each row
+// left out where a window has no use for it), and a fresh start each time the window
+// is loaded again after closing.
 
 #include <QDialog>
 
@@ -14,8 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-
-namespace salemaint {
 
 class InvoiceNumberDialog : public QDialog, public Openers::Dialog {
   Q_OBJECT
@@ -31,15 +30,21 @@ class InvoiceNumberDialog : public QDialog, public Openers::Dialog {
   virtual void cmdOk_Click() = 0;
 
   QGroupBox* Frame1 = nullptr;
+  QLabel* lblDocNo = nullptr;
   QRadioButton* rdoType[2] = {};
   QLineEdit* txtDocNo = nullptr;
   QLineEdit* txtDate = nullptr;
   QPushButton* cmdOk = nullptr;
 
  protected:
+  // Which rows a window has besides the number.
+  enum Row { KindRow = 1, DateRow = 2 };
   // The window's object name and caption; the kind frame, the number and the date
-  // take rows 0 to 2 of Layout(), the window adds its rows below.
-  InvoiceNumberDialog(const QString& className, const QString& caption, QWidget* parent);
+  // take rows 0 to 2 of Layout() (a row left out stays empty), the window adds its
+  // rows below. A window without the kind row works on kind 2; without the date row
+  // txtDate is hidden.
+  InvoiceNumberDialog(const QString& className, const QString& caption, QWidget* parent,
+                      int rows = KindRow | DateRow);
 
   QGridLayout* Layout() const { return layout_; }
   // The last row: a hidden wait label and cmdOk.
@@ -58,4 +63,3 @@ class InvoiceNumberDialog : public QDialog, public Openers::Dialog {
   QGridLayout* layout_ = nullptr;
 };
 
-}  // namespace salemaint

@@ -1,0 +1,130 @@
+#include "branchsend/InternalEdit.h"
+
+#include <functional>
+
+#include "core/InternalDocuments.h"
+#include "database/Procedure.h"
+
+namespace branchsend {
+
+namespace {
+
+// Runs body in a transaction of its own; rolls back and raises again on an error.
+template <typename Body>
+auto InTransaction(db::Connection& connection, Body body) {
+  const int outerLevel = connection.TransactionLevel();
+  connection.BeginTrans();
+  try {
+    InternalDocuments::Lock(connection);
+    auto result = body();
+    connection.CommitTrans();
+    return result;
+  } catch (...) {
+    if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
+    throw;
+  }
+}
+
+// Stock, then the header's total from its lines and its own discount and side costs.
+void AfterLineChange(db::Connection& connection, qint64 code) {
+  db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+  connection.Execute(
+      QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocSum = "
+                     "COALESCE((SELECT SUM(COALESCE(Price, 0)) FROM Whs_QTYDocDInternal WHERE Code = ?), 0) "
+                     "- COALESCE(Discount, 0) + COALESCE(Sarbar, 0) WHERE Code = ?"),
+      {code, code});
+}
+
+}  // namespace
+
+qint64 LineOfBarcode(db::Connection& connection, qint64 code, const QString& barcode) {
+  const QVariant id = connection.Scalar(
+      QStringLiteral("SELECT ID FROM Whs_QTYDocDInternal WHERE Code = ? AND lower(TRIM(EAN_Code)) = lower(?) "
+                     "ORDER BY ID LIMIT 1"),
+      {code, barcode.trimmed()});
+  return id.isValid() && !id.isNull() ? id.toLongLong() : 0;
+}
+
+qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const EditLine& line) {
+  return InTransaction(connection, [&]() -> qint64 {
+    qint64 id = rowId;
+    double qty = line.qty;
+    if (id != 0) {
+      // Only a line of this document is changed.
+      const QVariant owner =
+          connection.Scalar(QStringLiteral("SELECT Code FROM Whs_QTYDocDInternal WHERE ID = ?"), {id});
+      if (!owner.isValid() || owner.toLongLong() != code) id = 0;
+    }
+    if (id == 0) {
+      id = LineOfBarcode(connection, code, line.barcode);
+      if (id != 0)
+        qty += connection.Scalar(QStringLiteral("SELECT COALESCE(Qty, 0) FROM Whs_QTYDocDInternal WHERE ID = ?"), {id})
+                   .toDouble();
+    }
+    const QVariantList values{line.barcode.trimmed(), qty, line.fee, line.discount, line.fee, qty * line.fee};
+    if (id != 0) {
+      connection.Execute(QStringLiteral("UPDATE Whs_QTYDocDInternal SET EAN_Code = ?, Qty = ?, MFee = ?, Discount = ?, "
+                                        "Fee = ?, Price = ? WHERE ID = ?"),
+                         QVariantList(values) << id);
+    } else {
+      connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocDInternal (EAN_Code, Qty, MFee, Discount, Fee, Price, Code) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         QVariantList(values) << code);
+      id = connection.Scalar(QStringLiteral("SELECT MAX(ID) FROM Whs_QTYDocDInternal WHERE Code = ?"), {code})
+               .toLongLong();
+    }
+    AfterLineChange(connection, code);
+    return id;
+  });
+}
+
+void DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
+  InTransaction(connection, [&] {
+    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code});
+    AfterLineChange(connection, code);
+    return true;
+  });
+}
+
+bool IsBranch(db::Connection& connection, qint32 id) {
+  return id != 0 &&
+         connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCenterBranches WHERE ID = ? AND TypeNo = 2"), {id})
+                 .toLongLong() > 0;
+}
+
+HeaderOutcome SaveHeader(db::Connection& connection, const HeaderSave& save) {
+  return InTransaction(connection, [&] {
+    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ?"), {save.code})
+            .toLongLong() == 0)
+      return HeaderOutcome::NoDocument;
+    if (InternalDocuments::DocNoTakenByAnother(connection, save.kind, save.docNo, save.code))
+      return HeaderOutcome::NumberTaken;
+    if (!IsBranch(connection, save.companyId)) return HeaderOutcome::NoBranch;
+    connection.Execute(QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, "
+                                      "ReceivedPrice = ?, CompanyID = ?, Note = ?, Sarbar = ? WHERE Code = ?"),
+                       {save.docNo.trimmed(), save.docDate.trimmed(), save.discount, save.docSum, save.receivedPrice,
+                        save.companyId, save.note.trimmed(), save.sarbar, save.code});
+    return HeaderOutcome::Saved;
+  });
+}
+
+bool IsSent(db::Connection& connection, qint64 code) {
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ? AND TransType = ? "
+                                    "AND TRIM(COALESCE(Atf, '')) = '1'"),
+                     {code, InternalDocuments::kSendToBranch})
+             .toLongLong() > 0;
+}
+
+bool DeleteDocument(db::Connection& connection, qint64 code) {
+  return InTransaction(connection, [&] {
+    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ?"), {code})
+            .toLongLong() == 0)
+      return false;
+    InternalDocuments::DeleteDocument(connection, code);
+    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+    return true;
+  });
+}
+
+}  // namespace branchsend

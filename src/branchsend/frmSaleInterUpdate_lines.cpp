@@ -1,0 +1,205 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "branchsend/InterRoutines.h"
+#include "branchsend/InternalEdit.h"
+#include "branchsend/SendDocuments.h"
+#include "branchsend/frmSaleInterUpdate.h"
+#include "core/ConnectionScope.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/SharedState.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduPublicMethod_settings.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+
+using namespace MainModule;
+using branchsend::FormatAmountBox;
+using branchsend::Plain;
+using branchsend::Value;
+
+namespace {
+
+const QString kWarning = QStringLiteral("اخطار!");
+const QString kNotFound = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
+
+void NotFound() { MessageBox::MsgBox(kNotFound, MessageBox::vbInformation, kWarning); }
+
+}  // namespace
+
+void frmSaleInterUpdate::txtBarcode_Validate() {
+  const QString typed = txtBarcode->text().trimmed();
+  if (typed.isEmpty()) return;
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      qint64 count = 0;
+      try {
+        count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {typed})
+                    .toLongLong();
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        ReportError(e, QStringLiteral("txtBarcode_Validate"));
+        return;
+      }
+      connection.Close();
+      if (count == 0) {
+        NotFound();
+        return;
+      }
+      Barcode = typed;
+    }
+  }
+  if (!Barcode.isEmpty()) AfterGoodSelect();
+}
+
+void frmSaleInterUpdate::AfterGoodSelect() {
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        auto rows = branchsend::GoodAtInternalPrice(*gConnection, Barcode, txtDate1->displayText());
+        if (rows->Eof()) {
+          Barcode.clear();
+          txtName->clear();
+          txtSTOCK->clear();
+          txtFEE->setText(QStringLiteral("0"));
+        } else {
+          txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
+          txtSTOCK->setText(Plain(rows->Double(QStringLiteral("Stock"))));
+          txtFEE->setText(Plain(rows->Double(QStringLiteral("Fee"))));
+        }
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        ReportError(e, QStringLiteral("AfterGoodSelect"));
+      }
+    }
+  }
+  txtQTY->setFocus(Qt::OtherFocusReason);
+  txtQTY->selectAll();
+}
+
+void frmSaleInterUpdate::RecomputeLinePrice() {
+  // Internal lines carry no tax: the line total is quantity x unit price.
+  txtPRICE->setText(Plain(Value(txtQTY->text()) * Value(txtFEE->text())));
+}
+
+void frmSaleInterUpdate::EditRowRoutine() {
+  const int row = Grid1->Row();
+  if (row < 1 || row >= Grid1->Rows()) return;
+  try {
+    rowId_ = Value(Grid1->TextMatrix(row, colID));
+    oldBarcode_ = Grid1->TextMatrix(row, colBarcode).trimmed();
+    txtBarcode->setText(Grid1->TextMatrix(row, colBarcode));
+    txtName->setText(Grid1->TextMatrix(row, colName));
+    txtQTY->setText(Grid1->TextMatrix(row, colQty));
+    oldQty_ = Value(txtQTY->text());
+    txtFEE->setText(Grid1->TextMatrix(row, colFee));
+    txtDiscountPercent->setText(QStringLiteral("0"));
+    txtPRICE->setText(Plain(Value(Grid1->TextMatrix(row, colPrice))));
+    txtSTOCK->setText(Plain(mduPublicMethod::GetStock(Grid1->TextMatrix(row, colBarcode))));
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("EditRowRoutine"));
+  }
+}
+
+bool frmSaleInterUpdate::BarcodeExists() {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
+  try {
+    return gConnection
+               ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {txtBarcode->text().trimmed()})
+               .toLongLong() != 0;
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    ReportError(e, QStringLiteral("BarcodeExists"));
+    return false;
+  }
+}
+
+bool frmSaleInterUpdate::ChecKStock() {
+  const QString barcode = txtBarcode->text().trimmed();
+  const double stock = mduPublicMethod::GetStock(barcode);
+  const double quantity = Value(txtQTY->text());
+  // The stock already holds the edited line's own quantity of that good.
+  const bool sameLine = rowId_ != 0 && oldQty_ > 0 && barcode.compare(oldBarcode_, Qt::CaseInsensitive) == 0;
+  if (stock >= (sameLine ? quantity - oldQty_ : quantity)) return true;
+  MessageBox::MsgBox(QStringLiteral("تعداد وارده غير مجاز مي باشد"), MessageBox::vbInformation);
+  txtQTY->setFocus(Qt::OtherFocusReason);
+  txtQTY->selectAll();
+  return false;
+}
+
+void frmSaleInterUpdate::cmdOk_Click() {
+  if (!BarcodeExists()) {
+    NotFound();
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (mode == 2 && mduPublicMethod::IsExistQty() && !ChecKStock()) return;
+  if (!SaveRoutine()) return;
+  CalculateSum();
+  SetTextFormatting();
+  if (Grid1->Rows() > 1) Grid1->ShowCell(Grid1->Rows() - 1, colBarcode);
+  txtBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmSaleInterUpdate::SaveRoutine() {
+  if (mode == 2 || mode == 3) {
+    branchsend::EditLine line;
+    line.barcode = txtBarcode->text().trimmed();
+    line.qty = Value(txtQTY->text());
+    line.fee = Value(txtFEE->text());
+    line.discount = Value(txtDiscountPercent->text());
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        branchsend::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint64>(rowId_), line);
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        ReportError(e, QStringLiteral("SaveRoutine"));
+        return false;
+      }
+    }
+  }
+  SaleInterUdateSetup();
+  cmdNew_Click();
+  return true;
+}
+
+void frmSaleInterUpdate::cmdDel_Click() {
+  const int row = Grid1->Row();
+  if (row < 1 || row >= Grid1->Rows()) return;
+  if (MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"),
+                         MessageBox::vbOKCancel | MessageBox::vbInformation) != MessageBox::vbOK)
+    return;
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        branchsend::DeleteLine(*gConnection, static_cast<qint64>(Code),
+                               static_cast<qint64>(Value(Grid1->TextMatrix(row, colID))));
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        ReportError(e, QStringLiteral("cmdDel_Click"));
+        return;
+      }
+    }
+  }
+  SaleInterUdateSetup();
+  CalculateSum();
+  SetTextFormatting();
+  cmdNew_Click();
+}
+
+void frmSaleInterUpdate::CalculateSum() {
+  double lines = 0;
+  for (int row = 1; row < Grid1->Rows(); ++row) lines += Value(Grid1->TextMatrix(row, colPrice));
+  const double total = lines - Value(txtDiscount->text()) + Value(txtOther->text());
+  txtSum->setText(Plain(total));
+  txtReceivedPrice->setText(Plain(total));
+  txtTaxValue->setText(QStringLiteral("0"));
+  for (QLineEdit* box : {txtSum, txtReceivedPrice, txtTaxValue}) FormatAmountBox(box);
+}

@@ -1,0 +1,111 @@
+#include <QLineEdit>
+
+#include "branchsend/InterRoutines.h"
+#include "branchsend/InternalEdit.h"
+#include "branchsend/frmSaleInterUpdate.h"
+#include "core/ConnectionScope.h"
+#include "core/InternalDocuments.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/SharedState.h"
+#include "platform/ErrObject.h"
+
+using namespace MainModule;
+using branchsend::Value;
+
+namespace {
+
+const QString kWarning = QStringLiteral("اخطار!");
+
+void Warn(const QString& text) { MessageBox::MsgBox(text, MessageBox::vbInformation, kWarning); }
+
+}  // namespace
+
+bool frmSaleInterUpdate::DocNORepeated(bool& failed) {
+  failed = false;
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) {
+    failed = true;
+    return false;
+  }
+  try {
+    return InternalDocuments::DocNoTakenByAnother(*gConnection, static_cast<qint16>(mode), txtNo->text(),
+                                                  static_cast<qint64>(Code));
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    ReportError(e, QStringLiteral("DocNORepeated"));
+    failed = true;
+    return false;
+  }
+}
+
+void frmSaleInterUpdate::cmdSave_Click() {
+  const QString repeated = QStringLiteral(" !شماره فاكتور تكراري است");
+  // A check that could not be made stops the save: the number is not known to be free.
+  bool failed = false;
+  if (DocNORepeated(failed) || failed) {
+    if (!failed) Warn(repeated);
+    txtNo->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (txtNo->text().trimmed().isEmpty()) {
+    Warn(QStringLiteral(" !شماره فاكتور وارد نشده است"));
+    txtNo->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (txtDate1->displayText() == QLatin1String("____/__/__")) {
+    Warn(QStringLiteral("تاريخ را وارد نمائيد!"));
+    txtDate1->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const QString noBranch = QStringLiteral("!شعبه انتخاب نشده است");
+  if (CompanyId == 0) {
+    Warn(noBranch);
+    txtCompany->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (Value(txtSum->text()) > Value(txtReceivedPrice->text()) &&
+      MessageBox::MsgBox(QStringLiteral("مبلغ دريافت شده کمتر از قيمت کل بوده و فاکتور جاري بدهکار خواهد شد , آيا "
+                                        "ادامه مي دهيد ؟"),
+                         MessageBox::vbYesNo | MessageBox::vbInformation, CompanyName) == MessageBox::vbNo)
+    return;
+
+  branchsend::HeaderSave save;
+  save.code = static_cast<qint64>(Code);
+  save.kind = static_cast<qint16>(mode);
+  save.docNo = txtNo->text();
+  save.docDate = txtDate1->displayText();
+  save.discount = Value(txtDiscount->text());
+  save.docSum = Value(txtSum->text());
+  save.receivedPrice = Value(txtReceivedPrice->text());
+  save.companyId = static_cast<qint32>(CompanyId);
+  save.note = txtNote->text();
+  save.sarbar = Value(txtOther->text());
+  branchsend::HeaderOutcome outcome = branchsend::HeaderOutcome::Saved;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
+    try {
+      outcome = branchsend::SaveHeader(*gConnection, save);
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      ReportError(e, QStringLiteral("cmdSave_Click"));
+      return;
+    }
+  }
+  switch (outcome) {
+    case branchsend::HeaderOutcome::NumberTaken:
+      Warn(repeated);
+      txtNo->setFocus(Qt::OtherFocusReason);
+      return;
+    case branchsend::HeaderOutcome::NoBranch:
+      Warn(noBranch);
+      txtCompany->setFocus(Qt::OtherFocusReason);
+      return;
+    case branchsend::HeaderOutcome::NoDocument:
+      Warn(QStringLiteral("فاكتور مورد نظر يافت نشد."));
+      return;
+    case branchsend::HeaderOutcome::Saved: break;
+  }
+  close();
+}
