@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <cmath>
 
@@ -167,6 +168,24 @@ void PrintBarcodes(const platform::Grid* grid, int barcodeCol, int nameCol, int 
     mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
     for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
   }
+}
+
+bool HandleWindowKey(QObject* watched, QEvent* event, const QObject* barcodeBox, const QObject* okButton,
+                     const WindowKeys& keys) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  const std::function<void()>* command = nullptr;
+  if (watched == barcodeBox && (key->modifiers() & Qt::ControlModifier)) {
+    if (key->key() == Qt::Key_L) command = &keys.goodList;
+    else if (key->key() == Qt::Key_S) command = &keys.supplier;
+    else if (enter) command = &keys.save;
+  } else if (watched == okButton && enter) {
+    command = &keys.ok;
+  }
+  if (!command) return false;
+  (*command)();
+  return true;
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include "purchase/PurchaseData.h"
 
 class QComboBox;
+class QEvent;
+class QObject;
 class QLineEdit;
 class QWidget;
 
@@ -54,6 +56,15 @@ QString SumQty(const platform::Grid* grid, int qtyCol);
 
 // One label command to DovrinAcc per grid line with a barcode.
 void PrintBarcodes(const platform::Grid* grid, int barcodeCol, int nameCol, int qtyCol);
+
+// The keys of a purchase window: Ctrl+L, Ctrl+S and Ctrl+Enter in the barcode box run
+// the goods search, the supplier search and the save; Enter on the OK button confirms
+// the line. True when the event was such a key and ran its command.
+struct WindowKeys {
+  std::function<void()> goodList, supplier, save, ok;
+};
+bool HandleWindowKey(QObject* watched, QEvent* event, const QObject* barcodeBox, const QObject* okButton,
+                     const WindowKeys& keys);
 
 // A number cell keeps its value unrounded beside the text shown; CellValue reads it
 // back while the cell still shows that text, else the number the text holds.

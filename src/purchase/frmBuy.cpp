@@ -384,28 +384,13 @@ void frmBuy::closeEvent(QCloseEvent* e) {
 }
 
 bool frmBuy::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(e);
-    if (watched == txtBarcode && (key->modifiers() & Qt::ControlModifier)) {
-      if (key->key() == Qt::Key_L) {
-        btnGoodList_Click();
-        return true;
-      }
-      if (key->key() == Qt::Key_S) {
-        btnSelectAccout_Click();
-        return true;
-      }
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        mTemporarySave = true;
-        btnTemporarySave_Click();
-        return true;
-      }
-    }
-    if (watched == cmdOk && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-      cmdOk_Click();
-      return true;
-    }
-  }
+  const purchase::WindowKeys keys{[this] { btnGoodList_Click(); }, [this] { btnSelectAccout_Click(); },
+                                  [this] {
+                                    mTemporarySave = true;
+                                    btnTemporarySave_Click();
+                                  },
+                                  [this] { cmdOk_Click(); }};
+  if (purchase::HandleWindowKey(watched, e, txtBarcode, cmdOk, keys)) return true;
   return QWidget::eventFilter(watched, e);
 }
 

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 
 #include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
@@ -100,6 +99,7 @@ void frmBuyUpdate::BuildUi() {
   txtUnit = box("txtUnit");
   txtSellPrice = box("txtSellPrice");
   btnGoodList = button("btnGoodList", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
+  for (QPushButton* picture : {btnSelectAccout, btnSearchAccount, btnGoodList}) picture->setMaximumWidth(40);
   labelled(QStringLiteral("کد کالا :"), txtBarcode, 0);
   layout->addWidget(btnGoodList, row, 2);
   labelled(QStringLiteral("شرح :"), txtName, 3, 2);
@@ -311,28 +311,9 @@ void frmBuyUpdate::closeEvent(QCloseEvent* event) {
 }
 
 bool frmBuyUpdate::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == txtBarcode && (key->modifiers() & Qt::ControlModifier)) {
-      if (key->key() == Qt::Key_L) {
-        btnGoodList_Click();
-        return true;
-      }
-      if (key->key() == Qt::Key_S) {
-        btnSelectAccout_Click();
-        return true;
-      }
-      if (enter) {
-        btnTemporarySave_Click();
-        return true;
-      }
-    }
-    if (watched == cmdOk && enter) {
-      cmdOk_Click();
-      return true;
-    }
-  }
+  const purchase::WindowKeys keys{[this] { btnGoodList_Click(); }, [this] { btnSelectAccout_Click(); },
+                                  [this] { btnTemporarySave_Click(); }, [this] { cmdOk_Click(); }};
+  if (purchase::HandleWindowKey(watched, event, txtBarcode, cmdOk, keys)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

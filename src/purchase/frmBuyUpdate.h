@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <functional>
 
 #include "core/Openers.h"
 #include "platform/Grid.h"
+#include "purchase/PurchaseEdit.h"
 #include "purchase/PurchaseWindows.h"
 
 class frmBuyUpdate : public QWidget,
@@ -138,6 +140,9 @@ class frmBuyUpdate : public QWidget,
   double CellValue(int row, int col) const;
   static void ShowTotal(QLineEdit* box, double value);
   void RefuseFinal();
+  // Runs one line change on the shared connection; when it was written the invoice is
+  // reloaded and the entry boxes cleared (true).
+  bool RunLineChange(const QString& routine, const std::function<purchase::EditResult(db::Connection&)>& change);
 
   double EditLineID = 0;
   double OldSupplierId = 0;

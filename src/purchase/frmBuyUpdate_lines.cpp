@@ -183,26 +183,33 @@ void frmBuyUpdate::SaveRoutine() {
   line.discountPercent = purchase::BoxValue(txtDiscountPercent);
   line.taxPercent = purchase::BoxValue(txtTaxPercent);
   const DocumentEdit::HeaderTotals totals{purchase::BoxValue(txtDiscount), purchase::BoxValue(txtOther), {}};
+  RunLineChange(QStringLiteral("SaveRoutine"), [&](db::Connection& connection) {
+    return purchase::CommitLine(connection, static_cast<qint64>(Code), mode, static_cast<qint64>(EditLineID), line, totals);
+  });
+}
+
+bool frmBuyUpdate::RunLineChange(const QString& routine,
+                                 const std::function<purchase::EditResult(db::Connection&)>& change) {
   purchase::EditResult result = purchase::EditResult::Done;
   {
     ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
+    if (!connection.OpenOrShowError()) return false;
     try {
-      result = purchase::CommitLine(*gConnection, static_cast<qint64>(Code), mode, static_cast<qint64>(EditLineID),
-                                    line, totals);
+      result = change(*gConnection);
     } catch (const platform::RuntimeError& e) {
       connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
-      return;
+      MessageBox::ReportFormError(e.Err(), this, routine);
+      return false;
     }
   }
   if (result == purchase::EditResult::Final) {
     RefuseFinal();
-    return;
+    return false;
   }
   linesChanged_ = true;
   frmBuyUdateSetup();
   ClearRowFields();
+  return true;
 }
 
 void frmBuyUpdate::cmdDel_Click() {
@@ -214,27 +221,12 @@ void frmBuyUpdate::cmdDel_Click() {
   if (gMsgResult != MessageBox::vbOK) return;
   const qint64 lineId = static_cast<qint64>(CellValue(r, colID));
   const DocumentEdit::HeaderTotals totals{purchase::BoxValue(txtDiscount), purchase::BoxValue(txtOther), {}};
-  purchase::EditResult result = purchase::EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      result = purchase::DeleteLine(*gConnection, static_cast<qint64>(Code), lineId, totals);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdDel_Click"));
-      return;
-    }
-  }
-  if (result == purchase::EditResult::Final) {
-    RefuseFinal();
+  if (!RunLineChange(QStringLiteral("cmdDel_Click"), [&](db::Connection& connection) {
+        return purchase::DeleteLine(connection, static_cast<qint64>(Code), lineId, totals);
+      }))
     return;
-  }
-  linesChanged_ = true;
-  frmBuyUdateSetup();
   CalculateSum();
   lblQty->setText(GetSumQty());
-  ClearRowFields();
 }
 
 void frmBuyUpdate::btnPrintBarcode_Click() { purchase::PrintBarcodes(Grid1, colBarcode, colName, colQty); }

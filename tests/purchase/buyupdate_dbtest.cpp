@@ -15,6 +15,7 @@
 #include "core/MainModule.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
+#include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "purchase/PurchaseData.h"
@@ -458,6 +459,51 @@ TEST_F(BuyUpdate, ANewPurchaseCopiesTheLinesOfAnotherDocument) {
   EXPECT_EQ(w->Grid1->Rows(), 5);
   boxes->Answer(MessageBox::vbOK);
   w->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuyUpdate, APurchaseLineChangesInPlaceAReturnLineMovesLastAndAVanishedLineIsRefused) {
+  const qint64 ret = Save(4, QStringLiteral("3"), 30, {{QStringLiteral("A"), 1, 100, 0, 0, 0}, {QStringLiteral("B"), 1, 50, 0, 0, 0}});
+  struct Case {
+    const char* name;
+    qint64 code;
+    int mode;
+    const char* expected;  // barcodes and quantities by line ID after changing the first line to C x 2
+  };
+  const Case cases[] = {{"purchase", first, 1, "C 2,B 3"}, {"return", ret, 4, "B 1,C 2"}};
+  for (const Case& c : cases) {
+    const qint64 lineId =
+        Query(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {c.code}).toLongLong();
+    ASSERT_TRUE(OpenConnection());
+    EXPECT_EQ(purchase::CommitLine(*gConnection, c.code, c.mode, lineId, {QStringLiteral("C"), 2, 20, 0, 0}, {10, 5, {}}),
+              purchase::EditResult::Done);
+    CloseConnection();
+    EXPECT_EQ(Query(QStringLiteral("SELECT EAN_Code, Qty FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"), {c.code}),
+              QString::fromLatin1(c.expected))
+        << c.name;
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD WHERE ID = ?"), {lineId}),
+              QLatin1String(c.mode == 1 ? "1" : "0"))
+        << c.name;
+    // The same line again, now gone for a return: refused, nothing written.
+    const QString before = Query(QStringLiteral("SELECT * FROM Whs_QTYDocD ORDER BY ID"));
+    ASSERT_TRUE(OpenConnection());
+    if (c.mode == 4) {
+      EXPECT_THROW(purchase::CommitLine(*gConnection, c.code, c.mode, lineId, {QStringLiteral("A"), 9, 1, 0, 0}, {}),
+                   platform::RuntimeError);
+    }
+    // A line of another invoice is not one of this invoice's.
+    const qint64 foreign = Query(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {second}).toLongLong();
+    EXPECT_THROW(purchase::CommitLine(*gConnection, c.code, c.mode, foreign, {QStringLiteral("A"), 9, 1, 0, 0}, {}),
+                 platform::RuntimeError);
+    EXPECT_FALSE(gConnection->InTransaction());
+    CloseConnection();
+    EXPECT_EQ(Query(QStringLiteral("SELECT * FROM Whs_QTYDocD ORDER BY ID")), before) << c.name;
+  }
+  EXPECT_EQ(Query(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = 'C'")), QStringLiteral("3"))
+      << "bought 1 + 2 + 2, returned 2";
 }
 
 }  // namespace
