@@ -81,11 +81,11 @@ QString GetNewDocNo(int mode) {
   return QString::number(v.toLongLong() + 1);
 }
 
-bool DocNoTaken(db::Connection& connection, int mode, const QString& docNo) {
+bool DocNoTaken(db::Connection& connection, int mode, const QString& docNo, qint64 exceptCode) {
   return connection
              .Scalar(QStringLiteral("SELECT COUNT(Code) FROM Whs_QTYDocH WHERE DocType IS NULL AND TransType = ? "
-                                    "AND TRIM(DocNo) = ?"),
-                     {mode, docNo.trimmed()})
+                                    "AND TRIM(DocNo) = ? AND Code <> ?"),
+                     {mode, docNo.trimmed(), exceptCode})
              .toLongLong() > 0;
 }
 

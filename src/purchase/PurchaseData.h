@@ -42,8 +42,8 @@ LineAmounts ComputeLine(double price, double discount, Typed discountSide, doubl
 // The next invoice number of a kind (1 purchase, 4 return), a proposal read without a
 // lock; the save takes the number for good under the lock.
 QString GetNewDocNo(int mode);
-// True when an invoice (DocType NULL) of the kind carries the number.
-bool DocNoTaken(db::Connection& connection, int mode, const QString& docNo);
+// True when an invoice (DocType NULL) of the kind other than exceptCode carries the number.
+bool DocNoTaken(db::Connection& connection, int mode, const QString& docNo, qint64 exceptCode = 0);
 
 // The voucher comment of both lines.
 QString VoucherComment(int mode, const QString& docNoText, const QString& dateText);

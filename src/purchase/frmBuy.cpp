@@ -20,6 +20,7 @@
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
 #include "platform/WindowFit.h"
+#include "purchase/PurchaseWindows.h"
 
 using namespace MainModule;
 
@@ -31,7 +32,6 @@ QString Plain(double value) { return platform::Grid::ValueText(QVariant(value));
 void Yield(int times) {
   for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
 }
-double Number(const QString& text) { return Numeric::NumericPrefix(RemoveCommas(text).trimmed()); }
 
 }  // namespace
 
@@ -199,8 +199,10 @@ void frmBuy::BuildUi() {
   btnCheque = button("btnCheque", QStringLiteral("پرداخت چک"));
   btnCash = button("btnCash", QStringLiteral("پرداخت نقدي"));
   btnSerial = button("btnSerial", QStringLiteral("سريال"));
+  btnImportData = button("btnImportData", QStringLiteral("ورود اطلاعات"));
   int col = 0;
-  for (QPushButton* b : {btnTemporarySave, btnFinalSave, btnPrintBarcode, btnCheque, btnCash, btnSerial, cmdExit})
+  for (QPushButton* b :
+       {btnTemporarySave, btnFinalSave, btnImportData, btnPrintBarcode, btnCheque, btnCash, btnSerial, cmdExit})
     layout->addWidget(b, row, col++);
 
   // Keys and focus.
@@ -243,10 +245,9 @@ void frmBuy::BuildUi() {
     SetBox(txtFEE, BoxValue(txtFEE));
     RecomputeLine();
   });
-  connect(txtDiscountPercent, &QLineEdit::textEdited, this, [this] { mDiscountSide = purchase::Typed::Percent; });
-  connect(txtDiscountFee, &QLineEdit::textEdited, this, [this] { mDiscountSide = purchase::Typed::Amount; });
-  connect(txtTaxPercent, &QLineEdit::textEdited, this, [this] { mTaxSide = purchase::Typed::Percent; });
-  connect(txtTaxFee, &QLineEdit::textEdited, this, [this] { mTaxSide = purchase::Typed::Amount; });
+  mLine = {txtQTY, txtFEE, txtPRICE, txtDiscountPercent, txtDiscountFee, txtTotalAfterDiscount,
+           txtTaxPercent, txtTaxFee, txtTotalwithTax};
+  mLine.TrackTypedSides(this);
   for (QLineEdit* b : {txtDiscountPercent, txtDiscountFee}) connect(b, &QLineEdit::editingFinished, this, &frmBuy::CalculateDiscount);
   for (QLineEdit* b : {txtTaxPercent, txtTaxFee}) connect(b, &QLineEdit::editingFinished, this, &frmBuy::CalculateTax);
   for (QLineEdit* b : {txtDiscount, txtOther}) connect(b, &QLineEdit::editingFinished, this, &frmBuy::CalculateSum);
@@ -266,60 +267,24 @@ void frmBuy::BuildUi() {
   connect(btnCheque, &QPushButton::clicked, this, &frmBuy::btnCheque_Click);
   connect(btnCash, &QPushButton::clicked, this, &frmBuy::btnCash_Click);
   connect(btnSerial, &QPushButton::clicked, this, &frmBuy::btnSerial_Click);
+  connect(btnImportData, &QPushButton::clicked, this, &frmBuy::btnImportData_Click);
 }
 
 // ---- boxes ----
 
-void frmBuy::SetBox(QLineEdit* box, double value) {
-  const int decimals = value == std::floor(value) ? 0 : mduPublicMethod::GetQtyDecimals();
-  const QString shown = value == 0 ? QStringLiteral("0") : GroupThousands(value, decimals);
-  box->setText(shown);
-  box->setProperty("plainValue", value);
-  box->setProperty("shownText", shown);
-}
+void frmBuy::SetBox(QLineEdit* box, double value) { purchase::SetBox(box, value); }
 
-void frmBuy::SetPercentBox(QLineEdit* box, double value) {
-  // Shown to the decimals setting; the line keeps the exact percent.
-  const QString shown = Plain(purchase::RoundEven(value, mduPublicMethod::GetQtyDecimals()));
-  box->setText(shown);
-  box->setProperty("plainValue", value);
-  box->setProperty("shownText", shown);
-}
+void frmBuy::SetPercentBox(QLineEdit* box, double value) { purchase::SetBox(box, value); }
 
-double frmBuy::BoxValue(const QLineEdit* box) const {
-  // A box the window formatted keeps its unrounded value until the user changes it.
-  if (box->property("shownText").toString() == box->text() && box->property("plainValue").isValid())
-    return box->property("plainValue").toDouble();
-  return Number(box->text());
-}
+double frmBuy::BoxValue(const QLineEdit* box) const { return purchase::BoxValue(box); }
 
-void frmBuy::RecomputeLine() {
-  SetBox(txtPRICE, BoxValue(txtQTY) * BoxValue(txtFEE));
-  CalculateDiscount();
-}
+void frmBuy::RecomputeLine() { mLine.Recompute(); }
 
-void frmBuy::CalculateDiscount() {
-  const double p = BoxValue(txtPRICE);
-  if (p == 0) return;
-  const bool percent = mDiscountSide == purchase::Typed::Percent;
-  const bool taxPercent = mTaxSide == purchase::Typed::Percent;
-  const purchase::LineAmounts a = purchase::ComputeLine(
-      p, percent ? BoxValue(txtDiscountPercent) : BoxValue(txtDiscountFee), mDiscountSide,
-      taxPercent ? BoxValue(txtTaxPercent) : BoxValue(txtTaxFee), mTaxSide);
-  if (percent) SetBox(txtDiscountFee, a.discountFee);
-  else SetPercentBox(txtDiscountPercent, a.discountPercent);
-  SetBox(txtTotalAfterDiscount, a.afterDiscount);
-  if (taxPercent) SetBox(txtTaxFee, a.taxFee);
-  else SetPercentBox(txtTaxPercent, a.taxPercent);
-  SetBox(txtTotalwithTax, a.withTax);
-}
+void frmBuy::CalculateDiscount() { mLine.Calculate(); }
 
-void frmBuy::CalculateTax() { CalculateDiscount(); }
+void frmBuy::CalculateTax() { mLine.Calculate(); }
 
-double frmBuy::CalculateRowPrice() const {
-  return purchase::CalculateRowPrice(BoxValue(txtFEE), BoxValue(txtQTY), BoxValue(txtDiscountPercent),
-                                     BoxValue(txtTaxPercent));
-}
+double frmBuy::CalculateRowPrice() const { return mLine.RowPrice(); }
 
 // ---- header ----
 
@@ -333,39 +298,9 @@ void frmBuy::FillAccountingGroup(int kind) {
   }
 }
 
-void frmBuy::FillComboWarehouseSelector() {
-  cmbWarehouseSelector->clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    db::RecordsetPtr rows = gConnection->Execute(
-        QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1"));
-    for (; !rows->Eof(); rows->MoveNext()) cmbWarehouseSelector->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboWarehouseSelector"));
-    return;
-  }
-  connection.Close();
-  if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
-}
+void frmBuy::FillComboWarehouseSelector() { purchase::FillComboWarehouseSelector(cmbWarehouseSelector, this); }
 
-void frmBuy::FillComboPayType() {
-  ConnectionScope connection;
-  if (connection.OpenOrShowError()) {
-    try {
-      db::RecordsetPtr rows =
-          gConnection->Execute(QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblPaymentType ORDER BY Code"));
-      for (; !rows->Eof(); rows->MoveNext()) cmbPayType->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboPayType"));
-      return;
-    }
-    connection.Close();
-  }
-  if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
-}
+void frmBuy::FillComboPayType() { purchase::FillComboPayType(cmbPayType, this); }
 
 void frmBuy::NewFactor() {
   mEditRow = 0;
@@ -449,28 +384,13 @@ void frmBuy::closeEvent(QCloseEvent* e) {
 }
 
 bool frmBuy::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(e);
-    if (watched == txtBarcode && (key->modifiers() & Qt::ControlModifier)) {
-      if (key->key() == Qt::Key_L) {
-        btnGoodList_Click();
-        return true;
-      }
-      if (key->key() == Qt::Key_S) {
-        btnSelectAccout_Click();
-        return true;
-      }
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        mTemporarySave = true;
-        btnTemporarySave_Click();
-        return true;
-      }
-    }
-    if (watched == cmdOk && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-      cmdOk_Click();
-      return true;
-    }
-  }
+  const purchase::WindowKeys keys{[this] { btnGoodList_Click(); }, [this] { btnSelectAccout_Click(); },
+                                  [this] {
+                                    mTemporarySave = true;
+                                    btnTemporarySave_Click();
+                                  },
+                                  [this] { cmdOk_Click(); }};
+  if (purchase::HandleWindowKey(watched, e, txtBarcode, cmdOk, keys)) return true;
   return QWidget::eventFilter(watched, e);
 }
 

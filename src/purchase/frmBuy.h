@@ -13,12 +13,14 @@
 #include "core/Openers.h"
 #include "platform/Grid.h"
 #include "purchase/PurchaseData.h"
+#include "purchase/PurchaseWindows.h"
 
 class frmBuy : public QWidget,
                public Openers::PartyOpener,
                public Openers::AccountOpener,
                public Openers::BarcodeOpener,
-               public Openers::LookUpCaller {
+               public Openers::LookUpCaller,
+               public Openers::DocumentChoiceOpener {
   Q_OBJECT
   Q_PROPERTY(int mode READ Mode WRITE SetMode)
   Q_PROPERTY(QString Barcode MEMBER Barcode)
@@ -27,6 +29,8 @@ class frmBuy : public QWidget,
   Q_PROPERTY(double CompanyNo MEMBER CompanyNo)
   Q_PROPERTY(int AccountingGroupID MEMBER AccountingGroupID)
   Q_PROPERTY(QString AccountingGroupName MEMBER AccountingGroupName)
+  Q_PROPERTY(double SelectedCode MEMBER SelectedCode)
+  Q_PROPERTY(double SelectedType MEMBER SelectedType)
 
  public:
   explicit frmBuy(QWidget* parent = nullptr);
@@ -41,11 +45,19 @@ class frmBuy : public QWidget,
   double CompanyNo = 0;
   int AccountingGroupID = 0;
   QString AccountingGroupName;
+  // The document whose lines are copied in, as the copy dialog chose it (0: none).
+  double SelectedCode = 0;
+  double SelectedType = 0;
 
   void SetParty(int id, const QString& name, const QString& code) override;
   void SetAccount(int id, const QString& name) override;
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
   void LookUpResult(QString& value) override;
+  // The copy dialog's choice; this window gets no catalogue.
+  void SetDocumentChoice(double selectedType, double selectedCode, const QString&) override {
+    SelectedType = selectedType;
+    SelectedCode = selectedCode;
+  }
 
   Q_INVOKABLE bool DocNORepeated();
   // The serial barcode reader's delivery: the barcode box holds the code.
@@ -81,6 +93,8 @@ class frmBuy : public QWidget,
   void btnCheque_Click();
   void btnCash_Click();
   void btnSerial_Click();
+  void btnImportData_Click();
+  void FillFactor(double number, double kind);
 
   // Controls.
   QLineEdit* txtNo = nullptr;
@@ -124,6 +138,7 @@ class frmBuy : public QWidget,
   QPushButton* btnCheque = nullptr;
   QPushButton* btnCash = nullptr;
   QPushButton* btnSerial = nullptr;
+  QPushButton* btnImportData = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -139,7 +154,9 @@ class frmBuy : public QWidget,
   double BoxValue(const QLineEdit* box) const;
   void RecomputeLine();
   void SetNumberBox(const QString& number);
-  bool DateAccepted();
+  // A number cell of the grid: shown as the settings give, read back unrounded.
+  void SetCell(int row, int col, double value);
+  double CellValue(int row, int col) const;
 
   int mode_ = 1;
   int mEditRow = 0;
@@ -152,6 +169,5 @@ class frmBuy : public QWidget,
   bool mLoaded = false;
   bool mActivating = false;
   QString mLookUpTag;
-  purchase::Typed mDiscountSide = purchase::Typed::Percent;
-  purchase::Typed mTaxSide = purchase::Typed::Percent;
+  purchase::LineBoxes mLine;
 };

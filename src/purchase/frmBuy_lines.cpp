@@ -10,6 +10,8 @@
 #include "core/WindowRegistry.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "platform/ErrObject.h"
+#include "purchase/PurchaseImport.h"
+#include "purchase/PurchaseWindows.h"
 #include "purchase/frmBuy.h"
 
 using namespace MainModule;
@@ -30,45 +32,15 @@ void frmBuy::txtBarcode_KeyPress(int keyAscii) {
 }
 
 void frmBuy::txtBarcode_Validate() {
-  const QString text = txtBarcode->text().trimmed();
-  txtBarcode->setText(text);
-  if (text.isEmpty() || text.contains(QLatin1Char('\''))) return;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  qint64 count = 0;
-  try {
-    count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtBarcode_Validate"));
-    return;
+  switch (purchase::LookUpBarcode(this, txtBarcode, [this] { mLookUpTag = QStringLiteral("frmBuy result"); })) {
+    case purchase::BarcodeLookUp::Found:
+      Barcode = txtBarcode->text();
+      AfterGoodSelect();
+      return;
+    case purchase::BarcodeLookUp::GoodsWindowOpened: Barcode = txtBarcode->text(); return;
+    case purchase::BarcodeLookUp::Ignored:
+    case purchase::BarcodeLookUp::NotFound: return;
   }
-  connection.Close();
-  if (count > 0) {
-    Barcode = text;
-    AfterGoodSelect();
-    return;
-  }
-  const int answer = MessageBox::MsgBox(
-      QStringLiteral(" !كالاي مورد نظر يافت نشد ") + QStringLiteral("\n") + QStringLiteral("آيا ميخواهيد به ليست كالاها اضافه كنيد؟"),
-      MessageBox::vbYesNo | MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
-  if (answer != MessageBox::vbYes) {
-    txtBarcode->setFocus();
-    return;
-  }
-  if (!mduPublicMethod::UserPermisionCheck()) {
-    MessageBox::MsgBox(QStringLiteral("دسترسي شما به اين بخش محدود شده است!"), MessageBox::vbInformation | kRight,
-                       QStringLiteral("اخطار!"));
-    return;
-  }
-  mLookUpTag = QStringLiteral("frmBuy result");
-  QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"));
-  if (!goods) return;
-  QMetaObject::invokeMethod(goods, "LookUp", Qt::DirectConnection, Q_ARG(QWidget*, this));
-  QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
-  if (auto* complex = goods->findChild<QLineEdit*>(QStringLiteral("txtComplexeCode"))) complex->setText(gLastComplexeCode);
-  if (auto* name = goods->findChild<QLineEdit*>(QStringLiteral("txtName"))) name->setFocus();
-  Barcode = text;
 }
 
 void frmBuy::LookUpResult(QString& value) {
@@ -91,35 +63,24 @@ void frmBuy::AfterGoodSelect() {
     return;
   }
   try {
-    // The last purchase line of the barcode, whatever the header's DocType; returns never.
-    const QString last = QStringLiteral(
-        "(SELECT %1 FROM Whs_QTYDocD d INNER JOIN Whs_QTYDocH h ON h.Code = d.Code "
-        "WHERE d.EAN_Code = ? AND h.TransType = 1 ORDER BY d.ID DESC LIMIT 1)");
-    db::RecordsetPtr rows = gConnection->Execute(
-        QStringLiteral("SELECT COALESCE(g.Name, '') AS Name, COALESCE(s.Stock, 0) AS Stock, COALESCE(%1, 0) AS MFee, "
-                       "COALESCE(t.Name, '') AS Unit, COALESCE(g.Cost, 0) AS Cost, COALESCE(%2, 0) AS Discount, "
-                       "COALESCE(%3, 0) AS TaxValue FROM Goods g LEFT JOIN Types t ON g.Unit = t.Counter "
-                       "LEFT JOIN Stock s ON g.EAN_Code = s.Barcode WHERE COALESCE(g.EAN_Code, '') = ? LIMIT 1")
-            .arg(last.arg(QStringLiteral("d.MFee")), last.arg(QStringLiteral("d.Discount")),
-                 last.arg(QStringLiteral("d.TaxValue"))),
-        {Barcode, Barcode, Barcode, Barcode});
-    if (rows->Eof()) {
+    const purchase::GoodDefaults good = purchase::ReadGoodDefaults(*gConnection, Barcode);
+    if (!good.found) {
       Barcode.clear();
       for (QLineEdit* b : {txtName, txtSTOCK, txtFEE, txtUnit, txtSellPrice, txtDiscountPercent, txtDiscountFee,
                            txtTaxPercent, txtTaxFee})
         b->clear();
     } else {
-      txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
-      SetBox(txtSTOCK, rows->Double(QStringLiteral("Stock")));
-      txtFEE->setText(Plain(rows->Double(QStringLiteral("MFee"))));
-      txtUnit->setText(rows->Text(QStringLiteral("Unit")).trimmed());
-      SetBox(txtSellPrice, rows->Double(QStringLiteral("Cost")));
-      txtDiscountPercent->setText(Plain(rows->Double(QStringLiteral("Discount"))));
+      txtName->setText(good.name);
+      SetBox(txtSTOCK, good.stock);
+      txtFEE->setText(Plain(good.mfee));
+      txtUnit->setText(good.unit);
+      SetBox(txtSellPrice, good.cost);
+      txtDiscountPercent->setText(Plain(good.discount));
       txtDiscountFee->clear();
-      txtTaxPercent->setText(Plain(rows->Double(QStringLiteral("TaxValue"))));
+      txtTaxPercent->setText(Plain(good.tax));
       txtTaxFee->clear();
-      mDiscountSide = purchase::Typed::Percent;
-      mTaxSide = purchase::Typed::Percent;
+      mLine.discountSide = purchase::Typed::Percent;
+      mLine.taxSide = purchase::Typed::Percent;
       if (!txtQTY->text().isEmpty()) RecomputeLine();
     }
   } catch (const platform::RuntimeError& e) {
@@ -162,11 +123,11 @@ void frmBuy::AddToList() {
   Grid1->SetTextMatrix(row, 1, QString::number(row));
   Grid1->SetTextMatrix(row, 2, Barcode);
   Grid1->SetTextMatrix(row, 3, txtName->text().trimmed());
-  Grid1->SetTextMatrix(row, 4, Plain(BoxValue(txtQTY)));
-  Grid1->SetTextMatrix(row, 5, Plain(BoxValue(txtFEE)));
-  Grid1->SetTextMatrix(row, 6, Plain(BoxValue(txtDiscountPercent)));
-  Grid1->SetTextMatrix(row, 7, Plain(BoxValue(txtTaxPercent)));
-  Grid1->SetTextMatrix(row, 8, Plain(CalculateRowPrice()));
+  SetCell(row, 4, BoxValue(txtQTY));
+  SetCell(row, 5, BoxValue(txtFEE));
+  SetCell(row, 6, BoxValue(txtDiscountPercent));
+  SetCell(row, 7, BoxValue(txtTaxPercent));
+  SetCell(row, 8, CalculateRowPrice());
   Grid1->SetTextMatrix(row, 9, txtUnit->text().trimmed());
   if (mEditRow == 0) {
     Grid1->SetRows(Grid1->Rows() + 1);
@@ -177,8 +138,8 @@ void frmBuy::AddToList() {
     b->clear();
     b->setProperty("plainValue", QVariant());
   }
-  mDiscountSide = purchase::Typed::Percent;
-  mTaxSide = purchase::Typed::Percent;
+  mLine.discountSide = purchase::Typed::Percent;
+  mLine.taxSide = purchase::Typed::Percent;
   Barcode.clear();
   mEditRow = 0;
   mNewRow = 0;
@@ -192,14 +153,12 @@ void frmBuy::EditRowRoutine() {
   Barcode = Grid1->TextMatrix(r, 2);
   txtBarcode->setText(Barcode);
   txtName->setText(Grid1->TextMatrix(r, 3));
-  SetBox(txtQTY, Cell(Grid1, r, 4));
-  SetBox(txtFEE, Cell(Grid1, r, 5));
-  txtDiscountPercent->setText(Grid1->TextMatrix(r, 6));
-  txtTaxPercent->setText(Grid1->TextMatrix(r, 7));
-  txtDiscountPercent->setProperty("plainValue", QVariant());
-  txtTaxPercent->setProperty("plainValue", QVariant());
-  mDiscountSide = purchase::Typed::Percent;
-  mTaxSide = purchase::Typed::Percent;
+  SetBox(txtQTY, CellValue(r, 4));
+  SetBox(txtFEE, CellValue(r, 5));
+  SetBox(txtDiscountPercent, CellValue(r, 6));
+  SetBox(txtTaxPercent, CellValue(r, 7));
+  mLine.discountSide = purchase::Typed::Percent;
+  mLine.taxSide = purchase::Typed::Percent;
   SetBox(txtPRICE, BoxValue(txtQTY) * BoxValue(txtFEE));
   if (BoxValue(txtDiscountPercent) > 0 && BoxValue(txtPRICE) > 0) CalculateDiscount();
   else {
@@ -241,8 +200,8 @@ void frmBuy::CalculateSum() {
   double total = 0, tax = 0;
   if (Grid1->Rows() >= 2) {
     for (int r = 1; r < Grid1->Rows(); ++r) {
-      total += Cell(Grid1, r, 8);
-      tax += purchase::LineTax(Cell(Grid1, r, 5), Cell(Grid1, r, 4), Cell(Grid1, r, 6), Cell(Grid1, r, 7));
+      total += CellValue(r, 8);
+      tax += purchase::LineTax(CellValue(r, 5), CellValue(r, 4), CellValue(r, 6), CellValue(r, 7));
     }
   }
   const double sum = total - BoxValue(txtDiscount) + BoxValue(txtOther);
@@ -263,8 +222,66 @@ void frmBuy::CalculateSum() {
   show(txtSumTaxValue, tax);
 }
 
-QString frmBuy::GetSumQty() const {
-  double s = 0;
-  for (int r = 1; r < Grid1->Rows(); ++r) s += Cell(Grid1, r, 4);
-  return Plain(s).contains(QLatin1Char('.')) ? GroupThousands(s, 2) : GroupThousands(s, 0);
+QString frmBuy::GetSumQty() const { return purchase::SumQty(Grid1, 4); }
+
+void frmBuy::SetCell(int row, int col, double value) {
+  const QString shown = purchase::Shown(value);
+  Grid1->SetTextMatrix(row, col, shown);
+  purchase::KeepCellValue(Grid1, row, col, value);
+}
+
+double frmBuy::CellValue(int row, int col) const { return purchase::CellValue(Grid1, row, col); }
+
+void frmBuy::btnImportData_Click() {
+  SelectedCode = 0;
+  SelectedType = 0;
+  Openers::ShowModal(QStringLiteral("frmDocumetType"), this);
+  if (SelectedCode != 0 && SelectedType != 0) FillFactor(SelectedCode, SelectedType);
+  SelectedCode = 0;
+  SelectedType = 0;
+}
+
+void frmBuy::FillFactor(double number, double kind) {
+  const int k = static_cast<int>(kind);
+  // Kinds without a purchase source are refused before anything is reset.
+  if (!purchase::CanImportKind(k)) {
+    MessageBox::MsgBox(QStringLiteral("از اين نوع سند نمي توان در فاکتور خريد استفاده کرد"),
+                       MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
+    return;
+  }
+  NewFactor();
+  QVector<purchase::ImportLine> lines;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) {
+      CalculateSum();
+      return;
+    }
+    try {
+      lines = purchase::ReadImportLines(*gConnection, k, number);
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillFactor"));
+      return;
+    }
+  }
+  for (const purchase::ImportLine& l : lines) {
+    const int row = Grid1->Rows() - 1;
+    Grid1->SetTextMatrix(row, 1, QString::number(row));
+    Grid1->SetTextMatrix(row, 2, l.barcode);
+    Grid1->SetTextMatrix(row, 3, l.name);
+    SetCell(row, 4, l.qty);
+    SetCell(row, 5, l.fee);
+    SetCell(row, 6, l.discountPercent);
+    SetCell(row, 7, l.taxPercent);
+    SetCell(row, 8, l.qty * l.fee);
+    Grid1->SetTextMatrix(row, 9, QString());
+    SetBox(txtDiscount, l.discount);
+    SetBox(txtSum, l.docSum);
+    txtBase->setText(l.base);
+    txtNote->setPlainText(l.note);
+    Grid1->SetRows(Grid1->Rows() + 1);
+    Grid1->SetRowHeight(Grid1->Rows() - 1, platform::TwipsToPixels(400));
+  }
+  CalculateSum();
 }

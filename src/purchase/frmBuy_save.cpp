@@ -11,6 +11,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
+#include "purchase/PurchaseWindows.h"
 #include "purchase/frmBuy.h"
 
 using namespace MainModule;
@@ -25,10 +26,6 @@ void Warn(const QString& text) {
 
 QString Plain(double value) { return platform::Grid::ValueText(QVariant(value)); }
 
-double Cell(const platform::Grid* grid, int row, int col) {
-  return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)).trimmed());
-}
-
 }  // namespace
 
 void frmBuy::btnFinalSave_Click() {
@@ -39,24 +36,6 @@ void frmBuy::btnFinalSave_Click() {
   if (answer != MessageBox::vbYes) return;
   mTemporarySave = false;
   btnTemporarySave_Click();
-}
-
-bool frmBuy::DateAccepted() {
-  const QString text = txtDate1->displayText();
-  if (text == QStringLiteral("____/__/__")) {
-    Warn(QStringLiteral("تاريخ را وارد نمائيد!"));
-    txtDate1->setFocus();
-    return false;
-  }
-  if (!IsValidDateText(text) || !mduDate::IsValidPersianDateString(text)) {
-    MessageBox::MsgBox(QStringLiteral("تاريخ وارده را تصحيح نمائيد.") + QStringLiteral("\r\n") +
-                           QStringLiteral("تاريخ را با فرمت زير وارد کنيد ") + QStringLiteral("\r\n") +
-                           QStringLiteral(" '1390/01/08' يعني 8 فروردين "),
-                       MessageBox::vbCritical | kRight, QStringLiteral("اخطار!"));
-    txtDate1->setFocus();
-    return false;
-  }
-  return true;
 }
 
 void frmBuy::btnTemporarySave_Click() {
@@ -78,7 +57,7 @@ void frmBuy::btnTemporarySave_Click() {
     btnSearchAccount->setFocus();
     return;
   }
-  if (!DateAccepted()) return;
+  if (!purchase::DateAccepted(txtDate1)) return;
   lblWait->show();
   QCoreApplication::processEvents();
   if (SaveRoutine()) {
@@ -111,8 +90,8 @@ bool frmBuy::SaveRoutine() {
   if (mSerials) doc.serialOwner = PendingSerials::OwnerKey(this);
   for (int r = 1; r < Grid1->Rows(); ++r) {
     if (Grid1->TextMatrix(r, 2).trimmed().isEmpty()) continue;
-    doc.lines.append({Grid1->TextMatrix(r, 2).trimmed(), Cell(Grid1, r, 4), Cell(Grid1, r, 5), Cell(Grid1, r, 6),
-                      Cell(Grid1, r, 7), Cell(Grid1, r, 8)});
+    doc.lines.append({Grid1->TextMatrix(r, 2).trimmed(), CellValue(r, 4), CellValue(r, 5), CellValue(r, 6),
+                      CellValue(r, 7), CellValue(r, 8)});
   }
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return false;
@@ -133,28 +112,7 @@ bool frmBuy::SaveRoutine() {
 
 // ---- side commands ----
 
-void frmBuy::btnPrintBarcode_Click() {
-  if (Grid1->Rows() < 2) return;
-  for (int r = 1; r < Grid1->Rows(); ++r) {
-    const QString barcode = Grid1->TextMatrix(r, 2);
-    if (barcode.trimmed().isEmpty()) continue;
-    mduPublicMethod::GetName(barcode);
-    const QStringList fields = {gCompanyName,
-                                barcode.trimmed(),
-                                Grid1->TextMatrix(r, 3).trimmed(),
-                                mduShellCommand::Number(gCost),
-                                Grid1->TextMatrix(r, 4).trimmed(),
-                                gLevel1Name.trimmed(),
-                                gLevel2Name.trimmed(),
-                                gLevel3Name.trimmed(),
-                                gLevel4Name.trimmed(),
-                                gLevel5Name.trimmed(),
-                                mduShellCommand::Number(gArticlePrice)};
-    // Commands follow each other; no DovrinAcc process is ended here.
-    mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-  }
-}
+void frmBuy::btnPrintBarcode_Click() { purchase::PrintBarcodes(Grid1, 2, 3, 4); }
 
 void frmBuy::btnCheque_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravel")); }
 

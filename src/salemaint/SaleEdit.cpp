@@ -1,9 +1,12 @@
 #include "salemaint/SaleEdit.h"
 
+#include "core/DocumentEdit.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
 
 namespace salemaint {
+
+using DocumentEdit::InTransaction;
 
 namespace {
 
@@ -15,30 +18,6 @@ QVariant NullIfZero(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<q
 
 [[noreturn]] void Fail(const QString& description, const QString& source) {
   throw platform::RuntimeError(platform::errnum::kIllegalOperation, description, source);
-}
-
-// Runs body in a transaction of its own; any failure rolls it back and is raised again.
-template <typename Body>
-auto InTransaction(db::Connection& connection, Body body) {
-  const int outer = connection.TransactionLevel();
-  connection.BeginTrans();
-  try {
-    auto result = body();
-    connection.CommitTrans();
-    return result;
-  } catch (...) {
-    if (connection.TransactionLevel() > outer) connection.RollbackTrans();
-    throw;
-  }
-}
-
-void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals) {
-  const double lines =
-      connection.Scalar(QStringLiteral("SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD WHERE Code = ?"), {code})
-          .toDouble();
-  connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET Discount = ?, Sarbar = ?, DocSum = ?, Base = ? WHERE Code = ?"),
-                     {totals.discount, totals.sarbar, lines - totals.discount + totals.sarbar, totals.base.trimmed(),
-                      code});
 }
 
 }  // namespace
@@ -58,16 +37,14 @@ void CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 row
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                        {code, line.barcode, line.qty, line.fee, line.discount, line.fee, line.price, tax});
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    WriteTotals(connection, code, totals);
+    DocumentEdit::WriteTotals(connection, code, totals);
     return true;
   });
 }
 
 void DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals) {
   InTransaction(connection, [&] {
-    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"), {lineId, code});
-    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    WriteTotals(connection, code, totals);
+    DocumentEdit::DeleteLineRows(connection, code, lineId, totals);
     return true;
   });
 }
@@ -98,11 +75,10 @@ SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
             .toLongLong();
     if (taken > 0) return SaveResult::NumberTaken;
 
-    auto voucher = db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_SelectRow"), {{"@ID", s.documentHID}});
-    if (!voucher || voucher->Eof())
+    const DocumentEdit::VoucherHeader voucher = DocumentEdit::ReadVoucherHeader(connection, s.documentHID);
+    if (!voucher.found)
       Fail(QStringLiteral("The invoice's voucher header is missing."), QStringLiteral("sp_tblDocumentH_SelectRow"));
-    if (voucher->Long(QStringLiteral("Permanent")) != 0) return SaveResult::VoucherPermanent;
-    const qint64 voucherCode = voucher->Long(QStringLiteral("Code"));
+    if (voucher.permanent) return SaveResult::VoucherPermanent;
     if (s.receivedAccount == 0 || s.otherAccount == 0)
       Fail(QStringLiteral("No account is selected."), QStringLiteral("cmdSave_Click"));
     if (s.warehouseCode < 0) Fail(QStringLiteral("No warehouse is selected."), QStringLiteral("cmdSave_Click"));
@@ -114,11 +90,7 @@ SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
         Fail(QStringLiteral("The customer has no account for the amount owed."), QStringLiteral("cmdSave_Click"));
     }
 
-    const QVariant none(QMetaType::fromType<QString>());
-    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Update"),
-                      {{"@ID", s.documentHID}, {"@Code", voucherCode}, {"@Date", s.docDate}, {"@Time", s.voucherTime},
-                       {"@UserID", s.userId}, {"@Transfer", false}, {"@Permanent", false}, {"@Serial", none},
-                       {"@Note", none}});
+    DocumentEdit::RewriteVoucherHeader(connection, s.documentHID, voucher.code, s.docDate, s.voucherTime, s.userId);
     db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", s.documentHID}});
     const bool sale = s.mode != 3;
     const auto book = [&](qint32 account, double amount, bool debit) {

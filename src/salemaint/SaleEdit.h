@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/DocumentEdit.h"
 #include "database/Connection.h"
 
 namespace salemaint {
@@ -21,12 +22,9 @@ struct EditLine {
   qint16 tax = 0;       // tax percent of the good taken into the entry row
 };
 
-// The header values a line change writes with the new lines total.
-struct HeaderTotals {
-  double discount = 0;
-  double sarbar = 0;
-  QString base;
-};
+// The header values a line change writes with the new lines total (the sale window
+// always writes its Base too).
+using HeaderTotals = DocumentEdit::HeaderTotals;
 
 // Adds the line (rowId 0) or replaces the line rowId with it; a replaced sale line keeps
 // the tax percent it was saved with. Then stock is recomputed and the header's

@@ -1,0 +1,58 @@
+#pragma once
+
+// Writes shared by the edit windows of saved invoices (Whs_QTYDocH/D and their
+// vouchers), on an open connection. Each change runs in one transaction: a failure
+// raises platform::RuntimeError after the whole change was rolled back.
+
+#include <QString>
+#include <optional>
+
+#include "database/Connection.h"
+
+namespace DocumentEdit {
+
+// Runs body in a transaction of its own (a savepoint inside the caller's); any failure
+// rolls it back and is raised again.
+template <typename Body>
+auto InTransaction(db::Connection& connection, Body body) {
+  const int outer = connection.TransactionLevel();
+  connection.BeginTrans();
+  try {
+    auto result = body();
+    connection.CommitTrans();
+    return result;
+  } catch (...) {
+    if (connection.TransactionLevel() > outer) connection.RollbackTrans();
+    throw;
+  }
+}
+
+// The header values a line change writes with the new lines total.
+struct HeaderTotals {
+  double discount = 0;
+  double sarbar = 0;
+  std::optional<QString> base;  // not written when empty
+};
+
+// Writes the header's Discount, Sarbar (and Base) and DocSum = lines total - discount
+// + side costs, inside the caller's transaction.
+void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals);
+
+// Deletes the line lineId of the invoice, recomputes stock and writes the header totals,
+// inside the caller's transaction.
+void DeleteLineRows(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals);
+
+// The voucher header of an invoice as sp_tblDocumentH_SelectRow returns it.
+struct VoucherHeader {
+  bool found = false;
+  qint64 code = 0;
+  bool permanent = false;
+};
+VoucherHeader ReadVoucherHeader(db::Connection& connection, qint64 voucherId);
+
+// Rewrites the voucher header's date, time and user (sp_tblDocumentH_Update), keeping
+// it neither transferred nor permanent. The caller refuses a permanent voucher first.
+void RewriteVoucherHeader(db::Connection& connection, qint64 voucherId, qint64 voucherCode, const QString& date,
+                          const QString& time, qint32 userId);
+
+}  // namespace DocumentEdit

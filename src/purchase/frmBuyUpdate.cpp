@@ -1,0 +1,512 @@
+#include "purchase/frmBuyUpdate.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+
+#include "core/ConnectionScope.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "platform/ErrObject.h"
+#include "platform/WindowFit.h"
+#include "purchase/PurchaseData.h"
+#include "purchase/PurchaseEdit.h"
+
+using namespace MainModule;
+
+namespace {
+
+const QString kEmptyDate = QStringLiteral("____/__/__");
+
+}  // namespace
+
+frmBuyUpdate::frmBuyUpdate(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmBuyUpdate"));
+  BuildUi();
+  platform::ScrollContent(this);
+  Form_Load();
+}
+
+void frmBuyUpdate::BuildUi() {
+  auto* layout = new QGridLayout(this);
+  int row = 0;
+  auto box = [this](const char* name) {
+    auto* b = new QLineEdit(this);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+  };
+  auto button = [this](const char* name, const QString& caption, const QString& tip = {}) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    return b;
+  };
+  auto labelled = [&](const QString& caption, QWidget* w, int col, int span = 1) {
+    layout->addWidget(new QLabel(caption, this), row, col);
+    layout->addWidget(w, row, col + 1, 1, span);
+  };
+
+  txtNo = box("txtNo");
+  txtDate1 = box("txtDate1");
+  txtDate1->setInputMask(QStringLiteral("0000/00/00;_"));
+  txtSearch = box("txtSearch");
+  txtSearch->setReadOnly(true);
+  txtAccountingGroupName = box("txtAccountingGroupName");
+  txtAccountingGroupName->setReadOnly(true);
+  cmbWarehouseSelector = new QComboBox(this);
+  cmbWarehouseSelector->setObjectName(QStringLiteral("cmbWarehouseSelector"));
+  cmbPayType = new QComboBox(this);
+  cmbPayType->setObjectName(QStringLiteral("cmbPayType"));
+  txtBase = box("txtBase");
+  txtBase->setMaxLength(15);
+  txtNote = box("txtNote");
+  btnSelectAccout = button("btnSelectAccout", QStringLiteral("..."), QStringLiteral("انتخاب طرف حساب"));
+  btnSearchAccount = button("btnSearchAccount", QStringLiteral("..."), QStringLiteral("انتخاب کد حسابداري"));
+  labelled(QStringLiteral("شماره فاکتور :"), txtNo, 0);
+  labelled(QStringLiteral("تاريخ :"), txtDate1, 2);
+  labelled(QStringLiteral("انبار :"), cmbWarehouseSelector, 4);
+  labelled(QStringLiteral("نحوه پرداخت :"), cmbPayType, 6);
+  ++row;
+  labelled(QStringLiteral("طرف حساب : بستانکار"), txtSearch, 0, 2);
+  layout->addWidget(btnSelectAccout, row, 3);
+  labelled(QStringLiteral("کد حسابداري : بدهکار"), txtAccountingGroupName, 4, 2);
+  layout->addWidget(btnSearchAccount, row, 7);
+  ++row;
+  labelled(QStringLiteral("مبنا :"), txtBase, 0);
+  labelled(QStringLiteral("توضيحات :"), txtNote, 2, 5);
+  ++row;
+
+  txtBarcode = box("txtBarcode");
+  txtName = box("txtName");
+  txtQTY = box("txtQTY");
+  txtQTY->setMaxLength(9);
+  txtFEE = box("txtFEE");
+  txtDiscountPercent = box("txtDiscountPercent");
+  txtDiscountFee = box("txtDiscountFee");
+  txtTaxPercent = box("txtTaxPercent");
+  txtTaxFee = box("txtTaxFee");
+  txtPRICE = box("txtPRICE");
+  txtTotalAfterDiscount = box("txtTotalAfterDiscount");
+  txtTotalwithTax = box("txtTotalwithTax");
+  txtSTOCK = box("txtSTOCK");
+  txtUnit = box("txtUnit");
+  txtSellPrice = box("txtSellPrice");
+  btnGoodList = button("btnGoodList", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
+  for (QPushButton* picture : {btnSelectAccout, btnSearchAccount, btnGoodList}) picture->setMaximumWidth(40);
+  labelled(QStringLiteral("کد کالا :"), txtBarcode, 0);
+  layout->addWidget(btnGoodList, row, 2);
+  labelled(QStringLiteral("شرح :"), txtName, 3, 2);
+  labelled(QStringLiteral("موجودي انبار :"), txtSTOCK, 6);
+  ++row;
+  labelled(QStringLiteral("تعداد|مقدار :"), txtQTY, 0);
+  labelled(QStringLiteral("قيمت واحد :"), txtFEE, 2);
+  labelled(QStringLiteral("مبلغ کل :"), txtPRICE, 4);
+  labelled(QStringLiteral("واحد کالا :"), txtUnit, 6);
+  ++row;
+  labelled(QStringLiteral("درصد تخفيف :"), txtDiscountPercent, 0);
+  labelled(QStringLiteral("مبلغ تخفيف :"), txtDiscountFee, 2);
+  labelled(QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount, 4);
+  labelled(QStringLiteral("قيمت فروش :"), txtSellPrice, 6);
+  ++row;
+  labelled(QStringLiteral("درصد ماليات :"), txtTaxPercent, 0);
+  labelled(QStringLiteral("مبلغ ماليات :"), txtTaxFee, 2);
+  labelled(QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax, 4);
+  cmdOk = button("cmdOk", QStringLiteral("تاييد"));
+  cmdDel = button("cmdDel", QStringLiteral("حذف"));
+  layout->addWidget(cmdOk, row, 6);
+  layout->addWidget(cmdDel, row, 7);
+  ++row;
+
+  Grid1 = new platform::Grid(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->setToolTip(QStringLiteral("براي تغيير دوبار كليك كنيد"));
+  Grid1->SetCols(10);
+  Grid1->SetRows(2);
+  Grid1->SetFixedRows(1);
+  Grid1->SetFixedCols(1);
+  Grid1->setMinimumHeight(120);
+  const QStringList headings = {QString(),          QStringLiteral("كد كالا"),  QStringLiteral("نام"),
+                                QStringLiteral("تعداد/مقدار"), QStringLiteral("قيمت واحد"), QStringLiteral(" % تخفيف"),
+                                QStringLiteral("% ماليات"),  QStringLiteral("مبلغ كل"),   QStringLiteral("واحد کالا"),
+                                QStringLiteral("ID")};
+  const int widths[] = {345, 1305, 2505, 915, 1290, 960, 960, 1410, 960, 1425};
+  for (int c = 0; c < 10; ++c) {
+    Grid1->SetTextMatrix(0, c, headings[c]);
+    Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
+  }
+  Grid1->SetColHidden(colID, true);
+  Grid1->SetUserSort(true);
+  layout->addWidget(Grid1, row, 0, 1, 8);
+  layout->setRowStretch(row, 1);
+  ++row;
+
+  txtDiscount = box("txtDiscount");
+  txtOther = box("txtOther");
+  txtSum = box("txtSum");
+  txtSumTaxValue = box("txtSumTaxValue");
+  txtSumTaxValue->setReadOnly(true);
+  lblQty = new QLabel(this);
+  lblQty->setObjectName(QStringLiteral("lblQty"));
+  lblQty->setToolTip(QStringLiteral("جمع تعداد"));
+  layout->addWidget(new QLabel(QStringLiteral("جمع تعداد"), this), row, 0);
+  layout->addWidget(lblQty, row, 1);
+  labelled(QStringLiteral("تخفيف :"), txtDiscount, 2);
+  labelled(QStringLiteral("هزينههاي جانبي :"), txtOther, 4);
+  ++row;
+  labelled(QStringLiteral("مبلغ کل :"), txtSum, 0);
+  labelled(QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue, 2);
+  ++row;
+
+  auto* printFrame = new QGroupBox(QStringLiteral("چاپ گزارش با"), this);
+  printFrame->setObjectName(QStringLiteral("fraPrint"));
+  auto* printLayout = new QHBoxLayout(printFrame);
+  optTypeRepot1 = new QRadioButton(QStringLiteral("قيمت خريد"), printFrame);
+  optTypeRepot1->setObjectName(QStringLiteral("optTypeRepot1"));
+  optTypeRepot1->setChecked(true);
+  optTypeRepot2 = new QRadioButton(QStringLiteral("قيمت فروش"), printFrame);
+  optTypeRepot2->setObjectName(QStringLiteral("optTypeRepot2"));
+  cmdPrint = new QPushButton(QStringLiteral("چاپ"), printFrame);
+  cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+  printLayout->addWidget(optTypeRepot1);
+  printLayout->addWidget(optTypeRepot2);
+  printLayout->addWidget(cmdPrint);
+  btnTemporarySave = button("btnTemporarySave", QStringLiteral("ثبت موقت"));
+  btnFinalSave = button("btnFinalSave", QStringLiteral("ثبت نهايي"));
+  btnPrintBarcode = button("btnPrintBarcode", QStringLiteral("چاپ بارکد"));
+  btnPayment = button("btnPayment", QStringLiteral("پرداخت چک"));
+  cmdExit = button("cmdExit", QStringLiteral("خروج"));
+  auto* commands = new QHBoxLayout;
+  for (QPushButton* b : {btnTemporarySave, btnFinalSave, btnPrintBarcode, btnPayment, cmdExit}) commands->addWidget(b);
+  commands->addWidget(printFrame);
+  commands->addStretch(1);
+  layout->addLayout(commands, row, 0, 1, 8);
+
+  // Keys and focus.
+  const FieldOptions select = FieldOption::SelectAllOnFocus;
+  KeyFilter::Attach(txtBarcode, FieldKind::Text, select | FieldOption::EnglishKeyboard);
+  KeyFilter::Attach(txtName, FieldKind::Text, select);
+  KeyFilter::Attach(txtSearch, FieldKind::ReadOnly, select);
+  for (QLineEdit* b : {txtQTY, txtFEE, txtPRICE, txtDiscountPercent, txtDiscountFee, txtTaxPercent, txtTaxFee, txtSTOCK,
+                       txtNo, txtDate1, txtSum, txtDiscount})
+    KeyFilter::Attach(b, FieldKind::Numeric, select);
+  KeyFilter::Attach(txtOther, FieldKind::Numeric);
+  KeyFilter::Attach(txtBase, FieldKind::Text);
+  KeyFilter::Attach(txtNote, FieldKind::Text);
+  KeyFilter::Attach(txtSellPrice, FieldKind::Text, FieldOption::ThousandsWhileTyping);
+  KeyFilter::Of(txtSellPrice)->SetEnterHandler([this] {
+    cmdOk_Click();
+    return true;
+  });
+  for (QLineEdit* b : {txtName, txtSTOCK, txtUnit, txtPRICE, txtTotalAfterDiscount, txtTotalwithTax}) {
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  setTabOrder(txtBarcode, txtQTY);
+  setTabOrder(txtQTY, txtFEE);
+  setTabOrder(txtFEE, txtDiscountPercent);
+  setTabOrder(txtDiscountPercent, txtDiscountFee);
+  setTabOrder(txtDiscountFee, txtTaxPercent);
+  setTabOrder(txtTaxPercent, txtTaxFee);
+  setTabOrder(txtTaxFee, cmdOk);
+  txtBarcode->installEventFilter(this);
+  cmdOk->installEventFilter(this);
+
+  line_ = {txtQTY, txtFEE, txtPRICE, txtDiscountPercent, txtDiscountFee, txtTotalAfterDiscount,
+           txtTaxPercent, txtTaxFee, txtTotalwithTax};
+  line_.TrackTypedSides(this);
+  connect(txtBarcode, &QLineEdit::editingFinished, this, &frmBuyUpdate::txtBarcode_Validate);
+  for (QLineEdit* b : {txtQTY, txtFEE})
+    connect(b, &QLineEdit::editingFinished, this, [this, b] {
+      purchase::SetBox(b, purchase::BoxValue(b));
+      line_.Recompute();
+    });
+  for (QLineEdit* b : {txtDiscountPercent, txtDiscountFee, txtTaxPercent, txtTaxFee})
+    connect(b, &QLineEdit::editingFinished, this, [this] { line_.Calculate(); });
+  for (QLineEdit* b : {txtDiscount, txtOther}) connect(b, &QLineEdit::editingFinished, this, &frmBuyUpdate::CalculateSum);
+  // Header edits wait for the header save.
+  for (QLineEdit* b : {txtNo, txtDate1, txtDiscount, txtOther, txtBase, txtNote})
+    connect(b, &QLineEdit::textEdited, this, [this] { headerEdited_ = true; });
+  for (QComboBox* c : {cmbWarehouseSelector, cmbPayType})
+    connect(c, &QComboBox::activated, this, [this] { headerEdited_ = true; });
+  connect(Grid1, &platform::Grid::Click, this, &frmBuyUpdate::EditRowRoutine);
+  connect(Grid1, &platform::Grid::AfterSort, this, [this] {
+    for (int r = 1; r < Grid1->Rows(); ++r)
+      Grid1->SetTextMatrix(r, colNo, Grid1->TextMatrix(r, colBarcode).isEmpty() ? QString() : QString::number(r));
+  });
+  connect(btnSelectAccout, &QPushButton::clicked, this, &frmBuyUpdate::btnSelectAccout_Click);
+  connect(btnSearchAccount, &QPushButton::clicked, this, &frmBuyUpdate::btnSearchAccount_Click);
+  connect(btnGoodList, &QPushButton::clicked, this, &frmBuyUpdate::btnGoodList_Click);
+  connect(cmdOk, &QPushButton::clicked, this, &frmBuyUpdate::cmdOk_Click);
+  connect(cmdDel, &QPushButton::clicked, this, &frmBuyUpdate::cmdDel_Click);
+  connect(btnTemporarySave, &QPushButton::clicked, this, [this] { btnTemporarySave_Click(); });
+  connect(btnFinalSave, &QPushButton::clicked, this, &frmBuyUpdate::btnFinalSave_Click);
+  connect(btnPrintBarcode, &QPushButton::clicked, this, &frmBuyUpdate::btnPrintBarcode_Click);
+  connect(btnPayment, &QPushButton::clicked, this, &frmBuyUpdate::btnPayment_Click);
+  connect(cmdPrint, &QPushButton::clicked, this, &frmBuyUpdate::cmdPrint_Click);
+  connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmBuyUpdate::Form_Load() {
+  Code = 0;
+  mode = 0;
+  EditLineID = 0;
+  Barcode.clear();
+  MessageBox::FormInit(this);
+  purchase::FillComboPayType(cmbPayType, this);
+  FillSearch();
+  purchase::FillComboWarehouseSelector(cmbWarehouseSelector, this);
+}
+
+void frmBuyUpdate::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  gActiveForm = this;
+  txtName->setText(Barcode.isEmpty() ? QString() : mduPublicMethod::GetName(Barcode));
+}
+
+void frmBuyUpdate::closeEvent(QCloseEvent* event) {
+  if (!closingSaved_ && HeaderUnsaved()) {
+    // The voucher still holds the amounts of the last header save.
+    const int answer = MessageBox::MsgBox(
+        QStringLiteral("تغييرات اين فاکتور هنوز ثبت نشده است") + QStringLiteral("\r\n") +
+            QStringLiteral("آيا فاکتور ثبت شود ؟"),
+        MessageBox::vbYesNoCancel | MessageBox::vbInformation | MessageBox::vbMsgBoxRight |
+            MessageBox::vbMsgBoxRtlReading,
+        QStringLiteral("اخطار!"));
+    if (answer == MessageBox::vbCancel) {
+      event->ignore();
+      return;
+    }
+    if (answer == MessageBox::vbYes) {
+      closingSaved_ = true;  // the save's own question to leave is not asked again
+      const bool saved = btnTemporarySave_Click();
+      closingSaved_ = false;
+      if (!saved) {
+        event->ignore();
+        return;
+      }
+    }
+  }
+  if (gActiveForm == this) gActiveForm = nullptr;
+  event->accept();
+  // Closed as unloaded: the next opening starts from a fresh load.
+  ClearRowFields();
+  Grid1->SetRows(1);
+  Grid1->SetRows(2);
+  for (QComboBox* c : {cmbPayType, cmbWarehouseSelector}) c->clear();
+  SupplierId = 0;
+  AccountingGroupID = 0;
+  loadedCode_ = -1;
+  linesChanged_ = headerEdited_ = false;
+  for (QLineEdit* b : {txtNo, txtSearch, txtAccountingGroupName, txtDiscount, txtOther, txtSum, txtSumTaxValue, txtBase,
+                       txtNote})
+    b->clear();
+  Form_Load();
+}
+
+bool frmBuyUpdate::eventFilter(QObject* watched, QEvent* event) {
+  const purchase::WindowKeys keys{[this] { btnGoodList_Click(); }, [this] { btnSelectAccout_Click(); },
+                                  [this] { btnTemporarySave_Click(); }, [this] { cmdOk_Click(); }};
+  if (purchase::HandleWindowKey(watched, event, txtBarcode, cmdOk, keys)) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmBuyUpdate::SetParty(int id, const QString& name, const QString& code) {
+  SupplierId = id;
+  CompanyName = name;
+  CompanyNo = Numeric::NumericPrefix(code);
+}
+
+void frmBuyUpdate::SetAccount(int id, const QString& name) {
+  AccountingGroupID = id;
+  AccountingGroupName = name;
+}
+
+void frmBuyUpdate::SetCell(int row, int col, double value) {
+  Grid1->SetTextMatrix(row, col, purchase::Shown(value));
+  purchase::KeepCellValue(Grid1, row, col, value);
+}
+
+double frmBuyUpdate::CellValue(int row, int col) const { return purchase::CellValue(Grid1, row, col); }
+
+void frmBuyUpdate::FillAccountingGroup() {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  try {
+    const qint32 account = purchase::VoucherAccount(*gConnection, static_cast<qint64>(Code));
+    if (account != 0) AccountingGroupID = account;
+    OldAccountingGroupID = AccountingGroupID;
+    const QVariant name =
+        gConnection->Scalar(QStringLiteral("SELECT Name FROM tblAccountingGroup WHERE ID = ?"), {AccountingGroupID});
+    if (name.isValid()) txtAccountingGroupName->setText(name.toString());
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboAccountingGroup"));
+  }
+}
+
+void frmBuyUpdate::frmBuyUdateSetup() {
+  if (mode == 1) setWindowTitle(QStringLiteral("خريد"));
+  else if (mode == 4) setWindowTitle(QStringLiteral("مرجوعي خريد"));
+  if (static_cast<qint64>(Code) != loadedCode_) {
+    loadedCode_ = static_cast<qint64>(Code);
+    linesChanged_ = false;
+  }
+  FillAccountingGroup();
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        auto h = gConnection->Execute(
+            QStringLiteral("SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, "
+                           "COALESCE(H.Discount, 0) AS Discount, COALESCE(H.DocSum, 0) AS DocSum, "
+                           "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Base, '') AS Base, "
+                           "COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
+                           "COALESCE(H.PayType, 0) AS PayType, H.WarehouseCode AS WarehouseCode "
+                           "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
+            {static_cast<qint64>(Code)});
+        if (h->Eof()) {
+          for (QLineEdit* b : {txtNo, txtDiscount, txtSum, txtBase, txtOther, txtNote, txtTaxPercent}) b->clear();
+          txtDate1->setText(kEmptyDate);
+          SupplierId = 0;
+          if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+          if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
+        } else {
+          txtNo->setText(h->Text(QStringLiteral("DocNo")).trimmed());
+          txtDate1->setText(h->Text(QStringLiteral("DocDate")).trimmed());
+          purchase::SetBox(txtDiscount, h->Double(QStringLiteral("Discount")));
+          purchase::SetBox(txtSum, h->Double(QStringLiteral("DocSum")));
+          SupplierId = h->Double(QStringLiteral("Counter"));
+          txtBase->setText(h->Text(QStringLiteral("Base")).trimmed());
+          purchase::SetBox(txtOther, h->Double(QStringLiteral("Sarbar")));
+          txtNote->setText(h->Text(QStringLiteral("Note")).trimmed());
+          const QVariant warehouse = h->Fields(QStringLiteral("WarehouseCode")).Value();
+          if (!warehouse.isNull()) {
+            const int index = cmbWarehouseSelector->findData(warehouse.toInt());
+            if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
+          }
+          const int payType = cmbPayType->findData(h->Int(QStringLiteral("PayType")));
+          if (payType >= 0) cmbPayType->setCurrentIndex(payType);
+        }
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyUdateSetup"));
+      }
+    }
+  }
+  FillSearch();
+  {
+    ConnectionScope connection;
+    if (connection.OpenOrShowError()) {
+      try {
+        auto rows = gConnection->Execute(
+            QStringLiteral("SELECT D.EAN_Code AS EAN_Code, COALESCE(G.Name, '') AS Name, COALESCE(D.Qty, 0) AS Qty, "
+                           "COALESCE(D.MFee, 0) AS MFee, COALESCE(D.Discount, 0) AS Discount, "
+                           "COALESCE(D.TaxValue, 0) AS TaxValue, COALESCE(D.Price, 0) AS Price, "
+                           "COALESCE(T.Name, '') AS Unit, D.ID AS ID FROM Whs_QTYDocD D "
+                           "LEFT JOIN Goods G ON D.EAN_Code = G.EAN_Code LEFT JOIN Types T ON G.Unit = T.Counter "
+                           "WHERE D.Code = ? ORDER BY D.ID"),
+            {static_cast<qint64>(Code)});
+        QVector<QVector<QVariant>> lines;
+        for (; !rows->Eof(); rows->MoveNext()) {
+          QVector<QVariant> line;
+          for (int f = 0; f < 9; ++f) line.append(rows->Fields(f).Value());
+          lines.append(line);
+        }
+        connection.Close();
+        Grid1->SetRows(1);
+        Grid1->SetRows(static_cast<int>(lines.size()) + 2);
+        for (int r = 1; r < Grid1->Rows(); ++r)
+          for (int c = 0; c < Grid1->Cols(); ++c) Grid1->SetTextMatrix(r, c, QString());
+        for (int i = 0; i < lines.size(); ++i) {
+          const int r = i + 1;
+          const QVector<QVariant>& l = lines[i];
+          Grid1->SetTextMatrix(r, colNo, QString::number(r));
+          Grid1->SetTextMatrix(r, colBarcode, l[0].toString());
+          Grid1->SetTextMatrix(r, colName, l[1].toString());
+          SetCell(r, colQty, l[2].toDouble());
+          SetCell(r, colFee, l[3].toDouble());
+          SetCell(r, colDiscount, l[4].toDouble());
+          SetCell(r, colTax, l[5].toDouble());
+          SetCell(r, colPrice, l[6].toDouble());
+          Grid1->SetTextMatrix(r, colUnit, l[7].toString());
+          Grid1->SetTextMatrix(r, colID, QString::number(l[8].toLongLong()));
+        }
+        QCoreApplication::processEvents();
+      } catch (const platform::RuntimeError& e) {
+        connection.Close();
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyUdateSetup"));
+      }
+    }
+  }
+  OldSupplierId = SupplierId;
+  IsUpdatableFlag = true;
+  EditLineID = 0;
+  headerEdited_ = false;
+  lblQty->setText(GetSumQty());
+}
+
+void frmBuyUpdate::FillSearch() {
+  if (SupplierId == 0) return;
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
+  try {
+    auto row = gConnection->Execute(
+        QStringLiteral("SELECT Counter, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1 FROM Types "
+                       "WHERE TypeNo IN (10, 11) AND Counter = ?"),
+        {static_cast<qint64>(SupplierId)});
+    if (row->Eof()) {
+      txtSearch->clear();
+      SupplierId = 0;
+    } else {
+      txtSearch->setText((row->Text(QStringLiteral("Name")) + QStringLiteral(" ") + row->Text(QStringLiteral("Value1"))).trimmed());
+      SupplierId = row->Double(QStringLiteral("Counter"));
+    }
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillSearch"));
+  }
+}
+
+void frmBuyUpdate::ShowTotal(QLineEdit* box, double value) { purchase::SetBox(box, value); }
+
+void frmBuyUpdate::CalculateSum() {
+  double total = 0, tax = 0;
+  if (Grid1->Rows() >= 2) {
+    for (int r = 1; r < Grid1->Rows(); ++r) {
+      total += CellValue(r, colPrice);
+      tax += purchase::LineTax(CellValue(r, colFee), CellValue(r, colQty), CellValue(r, colDiscount), CellValue(r, colTax));
+    }
+  }
+  ShowTotal(txtSum, total - purchase::BoxValue(txtDiscount) + purchase::BoxValue(txtOther));
+  ShowTotal(txtSumTaxValue, tax);
+}
+
+void frmBuyUpdate::FindBarcode(const QString& barcode) {
+  int found = -1;
+  for (int r = 1; r < Grid1->Rows(); ++r)
+    if (Grid1->TextMatrix(r, colBarcode).compare(barcode, Qt::CaseInsensitive) == 0) found = r;
+  if (found < 0) return;
+  Grid1->SetRowCol(found, colBarcode);
+  Grid1->selectRow(found);
+}
+
+QString frmBuyUpdate::GetSumQty() const { return purchase::SumQty(Grid1, colQty); }
+
+bool frmBuyUpdate::DocNORepeated() {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
+  try {
+    return purchase::DocNoTaken(*gConnection, mode, txtNo->text(), static_cast<qint64>(Code));
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DocNORepeated"));
+    return false;
+  }
+}

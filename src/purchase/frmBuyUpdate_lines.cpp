@@ -1,0 +1,242 @@
+// The entry row, the look-ups and the line changes of the purchase edit window.
+
+#include <QCoreApplication>
+
+#include "core/ConnectionScope.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/TextRoutines.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduShellCommand.h"
+#include "platform/ErrObject.h"
+#include "purchase/PurchaseEdit.h"
+#include "purchase/frmBuyUpdate.h"
+
+using namespace MainModule;
+
+namespace {
+
+constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
+
+void Yield(int times) {
+  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void frmBuyUpdate::RefuseFinal() {
+  MessageBox::MsgBox(QStringLiteral("شما مجاز به ويرايش فاکتور مورد نظر نيستيد"), MessageBox::vbInformation | kRight,
+                     QStringLiteral("توجه!"));
+}
+
+void frmBuyUpdate::txtBarcode_KeyPress(int keyAscii) {
+  if (keyAscii == 13) txtQTY->setFocus();
+}
+
+void frmBuyUpdate::txtBarcode_Validate() {
+  switch (purchase::LookUpBarcode(this, txtBarcode, [this] { LookUpTag = QStringLiteral("frmBuyUpdate result"); })) {
+    case purchase::BarcodeLookUp::Found:
+      Barcode = txtBarcode->text();
+      AfterGoodSelect();
+      return;
+    case purchase::BarcodeLookUp::GoodsWindowOpened: Barcode = txtBarcode->text(); return;
+    case purchase::BarcodeLookUp::Ignored:
+    case purchase::BarcodeLookUp::NotFound: return;
+  }
+}
+
+void frmBuyUpdate::LookUpResult(QString& value) {
+  if (LookUpTag.compare(QStringLiteral("frmBuyUpdate result"), Qt::CaseInsensitive) != 0) return;
+  txtSellPrice->setText(value);
+  AfterGoodSelect();
+}
+
+void frmBuyUpdate::btnGoodList_Click() {
+  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
+  txtBarcode->setText(Barcode);
+  if (!Barcode.isEmpty()) AfterGoodSelect();
+}
+
+void frmBuyUpdate::btnSelectAccout_Click() {
+  Openers::ShowModal(QStringLiteral("frmCompanySearch"), this);
+  if (SupplierId != 0) {
+    txtSearch->setText(QStringLiteral(" ") + mduShellCommand::Number(CompanyNo) + QStringLiteral(" ") + CompanyName);
+    headerEdited_ = true;
+  }
+  txtBarcode->setFocus();
+}
+
+void frmBuyUpdate::btnSearchAccount_Click() {
+  Openers::ShowModal(QStringLiteral("frmSearchAccount"), this);
+  if (AccountingGroupID != 0 && !AccountingGroupName.trimmed().isEmpty()) {
+    txtAccountingGroupName->setText(AccountingGroupName);
+    headerEdited_ = true;
+  }
+}
+
+void frmBuyUpdate::AfterGoodSelect() {
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return;
+    try {
+      const purchase::GoodDefaults good = purchase::ReadGoodDefaults(*gConnection, Barcode);
+      if (!good.found) {
+        Barcode.clear();
+        for (QLineEdit* b : {txtName, txtSTOCK, txtFEE, txtUnit, txtSellPrice, txtDiscountPercent, txtDiscountFee,
+                             txtTaxPercent, txtTaxFee})
+          b->clear();
+      } else {
+        txtName->setText(good.name);
+        purchase::SetBox(txtSTOCK, good.stock);
+        purchase::SetBox(txtFEE, good.mfee);
+        txtUnit->setText(good.unit);
+        purchase::SetBox(txtSellPrice, good.cost);
+        purchase::SetBox(txtDiscountPercent, good.discount);
+        purchase::SetBox(txtTaxPercent, good.tax);
+        txtDiscountFee->clear();
+        txtTaxFee->clear();
+        line_.discountSide = purchase::Typed::Percent;
+        line_.taxSide = purchase::Typed::Percent;
+      }
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
+      return;
+    }
+  }
+  txtQTY->setFocus();
+  Yield(3);
+}
+
+void frmBuyUpdate::EditRowRoutine() {
+  const int r = Grid1->Row();
+  if (r < 1 || r >= Grid1->Rows()) return;
+  EditLineID = CellValue(r, colID);
+  const QString barcode = Grid1->TextMatrix(r, colBarcode);
+  txtBarcode->setText(barcode);
+  txtName->setText(Grid1->TextMatrix(r, colName));
+  purchase::SetBox(txtQTY, CellValue(r, colQty));
+  purchase::SetBox(txtFEE, CellValue(r, colFee));
+  purchase::SetBox(txtDiscountPercent, CellValue(r, colDiscount));
+  purchase::SetBox(txtTaxPercent, CellValue(r, colTax));
+  line_.discountSide = purchase::Typed::Percent;
+  line_.taxSide = purchase::Typed::Percent;
+  const double price = purchase::BoxValue(txtQTY) * purchase::BoxValue(txtFEE);
+  purchase::SetBox(txtPRICE, price);
+  const double discount = purchase::BoxValue(txtDiscountPercent);
+  const double discountFee = discount > 0 && price > 0 ? discount * price / 100 : 0;
+  if (discountFee != 0) purchase::SetBox(txtDiscountFee, discountFee);
+  else txtDiscountFee->clear();
+  purchase::SetBox(txtTotalAfterDiscount, price - discountFee);
+  const double tax = purchase::BoxValue(txtTaxPercent);
+  const double taxFee = tax > 0 && price > 0 ? tax * (price - discountFee) / 100 : 0;
+  if (taxFee != 0) purchase::SetBox(txtTaxFee, taxFee);
+  else txtTaxFee->clear();
+  purchase::SetBox(txtTotalwithTax, price - discountFee + taxFee);
+  if (barcode.trimmed().isEmpty()) {
+    txtSTOCK->clear();
+    txtSellPrice->clear();
+  } else {
+    purchase::SetBox(txtSTOCK, mduPublicMethod::GetStock(barcode));
+    purchase::SetBox(txtSellPrice, mduPublicMethod::GetSellPrice(barcode));
+  }
+  txtUnit->setText(Grid1->TextMatrix(r, colUnit));
+  Barcode = barcode.trimmed();
+}
+
+void frmBuyUpdate::ClearRowFields() {
+  EditLineID = 0;
+  for (QLineEdit* b : {txtBarcode, txtName, txtQTY, txtFEE, txtPRICE, txtSTOCK, txtSellPrice, txtTaxPercent, txtTaxFee,
+                       txtDiscountPercent, txtDiscountFee, txtUnit, txtTotalAfterDiscount, txtTotalwithTax}) {
+    b->clear();
+    b->setProperty("plainValue", QVariant());
+  }
+  line_.discountSide = purchase::Typed::Percent;
+  line_.taxSide = purchase::Typed::Percent;
+}
+
+void frmBuyUpdate::cmdOk_Click() {
+  const QString text = txtBarcode->text();
+  if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\'')) || !mduPublicMethod::BarcodeExists(text.trimmed())) {
+    txtBarcode->setFocus();
+    return;
+  }
+  cmdOk->setEnabled(false);
+  Yield(3);
+  SaveRoutine();
+  CalculateSum();
+  lblQty->setText(GetSumQty());
+  Grid1->SetRowCol(Grid1->Rows() - 1, colName);
+  Grid1->ShowCell(Grid1->Rows() - 1, colName);
+  cmdOk->setEnabled(true);
+  txtBarcode->setFocus();
+}
+
+void frmBuyUpdate::SaveRoutine() {
+  if (mode != 1 && mode != 4) return;
+  line_.Recompute();
+  purchase::EditLine line;
+  line.barcode = txtBarcode->text().trimmed();
+  line.qty = purchase::BoxValue(txtQTY);
+  line.fee = purchase::BoxValue(txtFEE);
+  line.discountPercent = purchase::BoxValue(txtDiscountPercent);
+  line.taxPercent = purchase::BoxValue(txtTaxPercent);
+  const DocumentEdit::HeaderTotals totals{purchase::BoxValue(txtDiscount), purchase::BoxValue(txtOther), {}};
+  RunLineChange(QStringLiteral("SaveRoutine"), [&](db::Connection& connection) {
+    return purchase::CommitLine(connection, static_cast<qint64>(Code), mode, static_cast<qint64>(EditLineID), line, totals);
+  });
+}
+
+bool frmBuyUpdate::RunLineChange(const QString& routine,
+                                 const std::function<purchase::EditResult(db::Connection&)>& change) {
+  purchase::EditResult result = purchase::EditResult::Done;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return false;
+    try {
+      result = change(*gConnection);
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), this, routine);
+      return false;
+    }
+  }
+  if (result == purchase::EditResult::Final) {
+    RefuseFinal();
+    return false;
+  }
+  linesChanged_ = true;
+  frmBuyUdateSetup();
+  ClearRowFields();
+  return true;
+}
+
+void frmBuyUpdate::cmdDel_Click() {
+  const int r = Grid1->Row();
+  if (r < 1 || r >= Grid1->Rows() || Grid1->TextMatrix(r, colBarcode).isEmpty()) return;
+  gMsgResult = MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"),
+                                  MessageBox::vbOKCancel | MessageBox::vbDefaultButton2 | MessageBox::vbInformation | kRight,
+                                  CompanyName);
+  if (gMsgResult != MessageBox::vbOK) return;
+  const qint64 lineId = static_cast<qint64>(CellValue(r, colID));
+  const DocumentEdit::HeaderTotals totals{purchase::BoxValue(txtDiscount), purchase::BoxValue(txtOther), {}};
+  if (!RunLineChange(QStringLiteral("cmdDel_Click"), [&](db::Connection& connection) {
+        return purchase::DeleteLine(connection, static_cast<qint64>(Code), lineId, totals);
+      }))
+    return;
+  CalculateSum();
+  lblQty->setText(GetSumQty());
+}
+
+void frmBuyUpdate::btnPrintBarcode_Click() { purchase::PrintBarcodes(Grid1, colBarcode, colName, colQty); }
+
+void frmBuyUpdate::btnPayment_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSourcePayment1")); }
+
+void frmBuyUpdate::cmdPrint_Click() { PrintFactor(optTypeRepot1->isChecked() ? 1 : 2); }
+
+void frmBuyUpdate::PrintFactor(int kind) {
+  const QString code = mduShellCommand::Number(Code);
+  mduShellCommand::StartDovrinAcc((kind == 1 ? QStringLiteral("mnuRptBuyFactor,") : QStringLiteral("mnuRptBuyFactorSalePrice,")) +
+                                  code);
+}
