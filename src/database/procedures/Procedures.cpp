@@ -6,6 +6,7 @@
 #include "database/procedures/CalculatePrice.h"
 #include "database/procedures/ComputeWarehouseQty.h"
 #include "database/procedures/LastBuyPrice.h"
+#include "database/procedures/PosPayments.h"
 #include "database/procedures/AccountingGroupInsert.h"
 #include "database/procedures/GetNewAccountingCode.h"
 #include "database/procedures/RemainAccount.h"
@@ -46,6 +47,7 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_serial_insert"), procedures::sp_Serial_Insert);
     procedures.insert(QStringLiteral("sp_serial_update"), procedures::sp_Serial_Update);
     procedures.insert(QStringLiteral("sp_serial_deleterow"), procedures::sp_Serial_DeleteRow);
+    procedures.insert(QStringLiteral("sp_pos_insert"), procedures::sp_POS_Insert);
   }
 };
 
