@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ErrorReport.h"
 #include "core/SharedState.h"
@@ -84,7 +85,9 @@ frmSaleMonitor::frmSaleMonitor(QWidget* parent) : QWidget(parent) {
   for (int c = 0; c < kCols; ++c) {
     const Column& column = kColumns[c];
     headers << QString::fromUtf8(column.header);
-    Grid1->SetColWidth(c, platform::TwipsToPixels(column.width));
+    // At least as wide as the header.
+    const int header = *column.header ? Grid1->fontMetrics().horizontalAdvance(headers.last()) + 16 : 0;
+    Grid1->SetColWidth(c, std::max(platform::TwipsToPixels(column.width), header));
     Grid1->SetColAlignment(c, column.alignment);
     if (*column.format) Grid1->SetColFormat(c, QString::fromLatin1(column.format));
     Grid1->SetColHidden(c, column.hidden);

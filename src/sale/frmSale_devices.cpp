@@ -145,10 +145,9 @@ void frmSale::ShowSaleMonitor() {
     throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"), QStringLiteral("clsMonitors"));
   auto* monitor = qobject_cast<frmSaleMonitor*>(WindowRegistry::Instance(kMonitorClass));
   if (!monitor) return;
-  // The sale window's size, centred on the customer's screen.
-  const QSize size(std::min(width(), screen->Width), std::min(height(), screen->Height));
-  monitor->setGeometry(screen->Left + (screen->Width - size.width()) / 2, screen->Top + (screen->Height - size.height()) / 2,
-                       size.width(), size.height());
+  // The customer's screen, all of its work area.
+  monitor->setGeometry(screen->WorkLeft, screen->WorkTop, screen->WorkRight - screen->WorkLeft,
+                       screen->WorkBottom - screen->WorkTop);
   monitor->show();
   RefreshSaleMonitor();
 }
