@@ -162,6 +162,7 @@ inline constexpr std::array kSettingKeys{
     detail::Shown(detail::Row("QtySetting", "Decimal", detail::S::TrimmedNumber, "0", "GetQtyDecimals"), "txtDecimalPlaceInProgram", detail::F::Number),
     detail::Shown(detail::Row("QtySetting", "RoundNumberInProgram", detail::S::TrimmedNumber, "0", "GetRoundNumber"), "txtRoundNumberInProgram", detail::F::Number),
     detail::Shown(detail::Row("PortNo", "Pec", detail::S::TrimmedNumber, "0", "GetPecPort"), "cmbPecPos", detail::F::Port),
+    detail::Row("PortNo", "PecTimeout", detail::S::TrimmedNumber, "60", "GetPecTimeout"),
     detail::Shown(detail::Row("PortNo", "Saman", detail::S::TrimmedNumber, "0", "GetSamanPort"), "cmbSamanPos", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "Pasargad", detail::S::TrimmedNumber, "0", "GetPasargadPort"), "cmbPasargadPos", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "RFIDCard", detail::S::TrimmedNumber, "0", "GetRFIDCardPort"), "cmbRFIDCard", detail::F::Port),

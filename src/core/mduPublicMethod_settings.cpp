@@ -248,6 +248,7 @@ qint16 GetBranchCode() { return Whole<SettingIndex("GetBranchCode")>(); }
 qint16 GetQtyDecimals() { return Whole<SettingIndex("GetQtyDecimals")>(); }
 qint16 GetRoundNumber() { return Whole<SettingIndex("GetRoundNumber")>(); }
 qint16 GetPecPort() { return Whole<SettingIndex("GetPecPort")>(); }
+qint16 GetPecTimeout() { return Whole<SettingIndex("GetPecTimeout")>(); }
 qint16 GetSamanPort() { return Whole<SettingIndex("GetSamanPort")>(); }
 qint16 GetPasargadPort() { return Whole<SettingIndex("GetPasargadPort")>(); }
 qint16 GetRFIDCardPort() { return Whole<SettingIndex("GetRFIDCardPort")>(); }

@@ -85,6 +85,8 @@ qint16 GetBranchCode();
 qint16 GetQtyDecimals();
 qint16 GetRoundNumber();
 qint16 GetPecPort();
+// Seconds the Parsian terminal is given to answer a request.
+qint16 GetPecTimeout();
 qint16 GetSamanPort();
 qint16 GetPasargadPort();
 qint16 GetRFIDCardPort();

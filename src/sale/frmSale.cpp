@@ -35,6 +35,8 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
+#include "platform/SerialPort.h"
+#include "sale/PoleDisplay.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
 #include "sale/SaleState.h"
@@ -83,18 +85,6 @@ QWidget* Captioned(const QString& caption, QWidget* control, QLabel** label = nu
   layout->addWidget(control, 1);
   if (label) *label = text;
   return row;
-}
-
-// A menu item of the main window (the window this one lives in, or the program's
-// main window); nullptr when there is none.
-QObject* MainMenuItem(const QWidget* from, const QString& name) {
-  const QWidget* mainWindow = from->window();
-  if (mainWindow->objectName() != QLatin1String("frmMain")) {
-    mainWindow = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->objectName() == QLatin1String("frmMain")) mainWindow = top;
-  }
-  return mainWindow ? mainWindow->findChild<QObject*>(name) : nullptr;
 }
 
 // Scrolls the area as little as needed to show the control that took the focus, by Tab,
@@ -525,6 +515,7 @@ void frmSale::BuildLayout() {
   TimerMessage->setObjectName(QStringLiteral("TimerMessage"));
   TimerMessage->setInterval(6000);
   connect(TimerMessage, &QTimer::timeout, this, &frmSale::TimerMessage_Timer);
+  BuildDevices();
   connect(btnBarcodeSearch, &QPushButton::clicked, this, &frmSale::btnBarcodeSearch_Click);
   connect(btnSerial, &QPushButton::clicked, this, &frmSale::btnSerial_Click);
   connect(cmdCustomerSearch, &QPushButton::clicked, this, &frmSale::cmdCustomerSearch_Click);
@@ -676,7 +667,7 @@ void frmSale::Form_Load() {
     txtDiscountPercent->setEnabled(discount);
 
     // The customer buttons follow the main window's customer-list command.
-    const QObject* customerList = MainMenuItem(this, QStringLiteral("mnuCustomerList"));
+    const QObject* customerList = MainWindowChild(this, QStringLiteral("mnuCustomerList"));
     const bool customers = customerList ? customerList->property("enabled").toBool() : true;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor})
       w->setVisible(customers);
@@ -690,7 +681,7 @@ void frmSale::Form_Load() {
     FillComboOverheadType();
     FillComboWarehouseSelector();
     if (IsActivePoolDisplay() && GetPoolDisplayLine() == 3) SetMSCommCustomerDisplay();
-    // Customer monitor on the second screen: later work.
+    ShowSaleMonitor();
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_Load"));
   }
@@ -703,7 +694,7 @@ void frmSale::changeEvent(QEvent* event) {
 
 void frmSale::Form_Activate() {
   gActiveForm = this;
-  // The customer monitor's copy of the lines: later work.
+  RefreshSaleMonitor();
 }
 
 void frmSale::SetGridHeader() {
@@ -802,7 +793,7 @@ void frmSale::NewFactor() {
     ShowPreviousInvoice();
     txtSumReceived->setReadOnly(mduPublicMethod::IsFreezCash());
     mduPublicMethod::SetBuyFactor();
-    // The customer monitor's grid: later work.
+    RefreshSaleMonitor();
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("NewFactor"));
   }
@@ -834,7 +825,10 @@ bool frmSale::ExitCheck() {
       return false;
     }
   }
-  // The window's own pole-display port is closed here: later work (SetMSCommCustomerDisplay).
+  if (MSCommCustomerDisplay->PortOpen()) {
+    MSCommCustomerDisplay->Output(ZqDisplayClosing());
+    MSCommCustomerDisplay->SetPortOpen(false);
+  }
   if (!mduPublicMethod::IsFreezCash()) {
     gRePassOK = true;
     return true;
@@ -868,7 +862,8 @@ void frmSale::closeEvent(QCloseEvent* event) {
     }
   }
   exitPassed_ = false;
-  // The customer monitor and the card reader are closed here: later work.
+  CloseDevices();
+  // The card reader is closed here: later work.
   if (gActiveForm == this) gActiveForm = nullptr;
   event->accept();
 }
@@ -917,14 +912,6 @@ void frmSale::txtAccountSearch_KeyDown(int, int) {
 
 void frmSale::CalculateHesab() {
   // The customer's account and loyalty gift: later work.
-}
-
-void frmSale::SetMSCommCustomerDisplay() {
-  // The window's own one-line pole display: later work.
-}
-
-void frmSale::SendToDisPlay(const QString&) {
-  // The pole display and the customer monitor: later work.
 }
 
 void frmSale::cmdCustomerSearch_Click() {

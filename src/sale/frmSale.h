@@ -31,10 +31,13 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 
+class frmSaleMonitor;
 namespace platform {
 class Grid;
+class SerialPort;
 }
 namespace sale {
+class PecTerminal;
 struct VoucherLine;
 }
 
@@ -201,6 +204,15 @@ class frmSale : public QWidget,
   void SendFactorSMS();
   void btnCashByStation_Click();
 
+  // Pole display, customer monitor, cash drawer and the Parsian terminal
+  // (frmSale_devices.cpp); SetMSCommCustomerDisplay and SendToDisPlay above.
+  void btnOpenCash_Click();
+  Q_INVOKABLE void btnParsianPos_Click();
+  // A complete reply of the terminal, or what came before the line fell quiet.
+  void MSCommPec_OnComm(const QByteArray& reply);
+  // The customer monitor while it is shown, else nullptr.
+  static frmSaleMonitor* SaleMonitor();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -253,6 +265,15 @@ class frmSale : public QWidget,
   void txtSum_Change();
   void SumLines(double& linesTotal, double& taxTotal) const;
   void WriteTotals(double linesTotal, double taxTotal);
+
+  // frmSale_devices.cpp
+  void BuildDevices();
+  void ShowSaleMonitor();
+  void RefreshSaleMonitor();
+  void CloseDevices();
+  void MSCommPec_TimedOut();
+  // A child of the main window this one lives in (or of the program's main window).
+  static QObject* MainWindowChild(const QWidget* from, const QString& name);
 
  public:
   // Controls (objectName = member name).
@@ -407,4 +428,10 @@ class frmSale : public QWidget,
 
  public:
   QTimer* TimerMessage = nullptr;
+  platform::SerialPort* MSCommCustomerDisplay = nullptr;  // model 3 of the pole display
+  sale::PecTerminal* MSCommPec = nullptr;
+
+ private:
+  double pecAmount_ = 0;  // the request waiting for the terminal's reply
+  QString pecDocNo_;
 };

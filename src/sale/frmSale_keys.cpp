@@ -145,9 +145,11 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
       cmdCustomerSearch_Click();
     } else if (shift == 0 && keyCode == F(3)) {
       if (!cmdNewSaleForm->isHidden()) cmdNewSaleForm_Click();
+    } else if (shift == 0 && keyCode == F(5)) {
+      if (mduPublicMethod::GetPecPort() > 0) btnParsianPos_Click();
     }
     // Ctrl+T (day's takings), F2 (good
-    // definition), F5 and F7 to F12 (card terminals): later work.
+    // definition) and F7 to F12 (card terminals): later work.
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_KeyDown"));
   }

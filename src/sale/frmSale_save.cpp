@@ -26,6 +26,7 @@
 #include "sale/SaleSave.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "sale/frmSaleMonitor.h"
 
 using namespace MainModule;
 using namespace sale;
@@ -482,12 +483,19 @@ void frmSale::AfterSave() {
   NewFactor();
   Yield();
   txtBarcode->setFocus(Qt::OtherFocusReason);
-  ClearSaleMonitor(false);
+  if (SaleMonitor()) {
+    ClearSaleMonitor(false);
+    TimerMessage->start();
+  }
 }
 
-void frmSale::ClearSaleMonitor(bool) {
-  // The customer monitor's thank-you view comes with the monitor window; the timer is
-  // started only when that window is shown.
+void frmSale::ClearSaleMonitor(bool showInvoice) {
+  try {
+    if (frmSaleMonitor* monitor = SaleMonitor()) monitor->ShowInvoiceView(showInvoice);
+    for (int i = 0; i < 9; ++i) QCoreApplication::processEvents();
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("cmdSave_Click"));
+  }
 }
 
 void frmSale::TimerMessage_Timer() {

@@ -67,7 +67,7 @@ void frmSale::WriteTotals(double linesTotal, double taxTotal) {
   Reformat(txtSumReceived);
   txtTaxValue->setText(PlainNumber(taxTotal));
   Reformat(txtTaxValue);
-  // The customer monitor's amount received: later work.
+  RefreshSaleMonitor();
 }
 
 void frmSale::CalculateSum() {

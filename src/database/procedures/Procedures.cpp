@@ -7,6 +7,7 @@
 #include "database/procedures/ComputeWarehouseQty.h"
 #include "database/procedures/LastBuyPrice.h"
 #include "database/procedures/Months.h"
+#include "database/procedures/PosPayments.h"
 #include "database/procedures/AccountingGroupInsert.h"
 #include "database/procedures/GetNewAccountingCode.h"
 #include "database/procedures/RemainAccount.h"
@@ -48,6 +49,7 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_serial_update"), procedures::sp_Serial_Update);
     procedures.insert(QStringLiteral("sp_serial_deleterow"), procedures::sp_Serial_DeleteRow);
     procedures.insert(QStringLiteral("sp_months"), procedures::SP_Months);
+    procedures.insert(QStringLiteral("sp_pos_insert"), procedures::sp_POS_Insert);
   }
 };
 
