@@ -5,6 +5,7 @@
 #include "sale/frmAskQty.h"
 #include "sale/frmChangeQty.h"
 #include "sale/frmSale.h"
+#include "sale/frmSalePayment.h"
 #include "sale/frmSelectPrice.h"
 #include "sale/SaleReceipts.h"
 #include "sale/frmUserSelect.h"
@@ -19,6 +20,7 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmChangeQty"), [] { return new frmChangeQty; });
   WindowRegistry::Register(QStringLiteral("frmSelectPrice"), [] { return new frmSelectPrice; });
   WindowRegistry::Register(QStringLiteral("frmUserSelect"), [] { return new frmUserSelect; });
+  WindowRegistry::Register(QStringLiteral("frmSalePayment"), [] { return new frmSalePayment; });
   // Other windows (the reprint) print a sale's receipt through the shared hook.
   mduPublicMethod::SetReceiptPrinter([](const mduPublicMethod::ReceiptRequest& r) {
     PrintReceipt(r.code, r.copies, r.customerCode, r.customerName, r.customerTel, r.customerMobile,

@@ -1,4 +1,5 @@
 #include "sale/frmSale.h"
+#include "sale/MifareReader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -366,9 +367,25 @@ void frmSale::BuildLayout() {
   btnMelatPos->setToolTip(QStringLiteral("F7"));
   btnSamanPos = NewButton(QStringLiteral("btnSamanPos"), QStringLiteral("پوز سامان"));
   btnSamanPos->setToolTip(QStringLiteral("F8"));
-  auto* terminals = new QHBoxLayout;
+  btnPasargadPos = NewButton(QStringLiteral("btnPasargadPos"), QStringLiteral("پوز پاسارگاد"));
+  btnPasargadPos->setToolTip(QStringLiteral("F9"));
+  btnIranKishPos = NewButton(QStringLiteral("btnIranKishPos"), QStringLiteral("ايران کيش"));
+  btnIranKishPos->setToolTip(QStringLiteral("F10"));
+  btnAsanPardakht = NewButton(QStringLiteral("btnAsanPardakht"), QStringLiteral("پوز آپ"));
+  btnAsanPardakht->setToolTip(QStringLiteral("F11"));
+  btnSorvik = NewButton(QStringLiteral("btnSorvik"), QStringLiteral("پوز Sorvik"));
+  btnSorvik->setToolTip(QStringLiteral("F12"));
+  btnPaymentType = NewButton(QStringLiteral("btnPaymentType"), QStringLiteral("تسويه"));
+  auto* terminals = new QGridLayout;
   terminals->setSpacing(2);
-  for (QWidget* w : std::initializer_list<QWidget*>{btnParsianPos, btnMelatPos, btnSamanPos}) terminals->addWidget(w);
+  {
+    int at = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{btnParsianPos, btnMelatPos, btnSamanPos, btnPasargadPos,
+                                                      btnIranKishPos, btnAsanPardakht, btnSorvik, btnPaymentType}) {
+      terminals->addWidget(w, at / 4, at % 4);
+      ++at;
+    }
+  }
   totals->addLayout(terminals, row++, 0, 1, 3);
   totals->setRowStretch(row, 1);
   totals->setColumnStretch(1, 1);
@@ -413,9 +430,11 @@ void frmSale::BuildLayout() {
   btnCalculateHesab = NewButton(QStringLiteral("btnCalculateHesab"), QStringLiteral("نمايش حساب مشتري"));
   btnGiftCardCashier = NewButton(QStringLiteral("btnGiftCardCashier"), QStringLiteral("واگذاري کارت به مشتري"));
   btnBuyFactor = NewButton(QStringLiteral("btnBuyFactor"), QStringLiteral("محاسبه تخفيف"));
+  btnGiftCard = NewButton(QStringLiteral("btnGiftCard"), QStringLiteral("استفاده از کارت تخفيف ، کارت نقدي"));
   lblProfit = NewLabel(QStringLiteral("lblProfit"), QStringLiteral("Profit"));
   btnProfit = NewButton(QStringLiteral("btnProfit"), QStringLiteral("محاسبه سود"));
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor})
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor,
+                                                    btnGiftCard})
     customerButtons->addWidget(w);
   lblQtyCaption = NewLabel(QStringLiteral("lblQtyCaption"), QStringLiteral("تعداد کل اقلام"));
   lblQty = NewLabel(QStringLiteral("lblQty"));
@@ -529,6 +548,18 @@ void frmSale::BuildLayout() {
   connect(btnSerial, &QPushButton::clicked, this, &frmSale::btnSerial_Click);
   connect(cmdCustomerSearch, &QPushButton::clicked, this, &frmSale::cmdCustomerSearch_Click);
   connect(btnCustomerDetail, &QPushButton::clicked, this, [this] { frmDetail->setVisible(frmDetail->isHidden()); });
+  connect(cmdNewCustomer, &QPushButton::clicked, this, &frmSale::cmdNewCustomer_Click);
+  connect(btnCalculateHesab, &QPushButton::clicked, this, &frmSale::btnCalculateHesab_Click);
+  connect(btnBuyFactor, &QPushButton::clicked, this, &frmSale::btnBuyFactor_Click);
+  connect(btnGiftCard, &QPushButton::clicked, this, &frmSale::btnGiftCard_Click);
+  connect(btnGiftCardCashier, &QPushButton::clicked, this, &frmSale::btnGiftCardCashier_Click);
+  connect(btnPaymentType, &QPushButton::clicked, this, &frmSale::btnPaymentType_Click);
+  connect(btnMelatPos, &QPushButton::clicked, this, &frmSale::btnMelatPos_Click);
+  connect(btnSamanPos, &QPushButton::clicked, this, &frmSale::btnSamanPos_Click);
+  connect(btnPasargadPos, &QPushButton::clicked, this, &frmSale::btnPasargadPos_Click);
+  connect(btnIranKishPos, &QPushButton::clicked, this, &frmSale::btnIranKishPos_Click);
+  connect(btnAsanPardakht, &QPushButton::clicked, this, &frmSale::btnAsanPardakht_Click);
+  connect(btnSorvik, &QPushButton::clicked, this, &frmSale::btnSorvik_Click);
   connect(DiscountButton, &QPushButton::clicked, this, &frmSale::DiscountButton_Click);
   connect(btnProfit, &QPushButton::clicked, this, &frmSale::btnProfit_Click);
   for (int i = 0; i < 2; ++i) {
@@ -584,6 +615,7 @@ void frmSale::AttachFields() {
   });
   KeyFilter::Attach(txtReturn, FieldKind::Numeric);
   KeyFilter::Attach(txtAccount, FieldKind::Numeric, select);
+  KeyFilter::Attach(txtAccountSearch, FieldKind::Text, select);
   connect(txtQTY, &QLineEdit::editingFinished, this, &frmSale::txtQTY_Validate);
   connect(txtFEE, &QLineEdit::editingFinished, this, &frmSale::txtQTY_Validate);
   connect(txtNote, &QLineEdit::editingFinished, this, [] { SetKeyboardLanguage(QStringLiteral("2")); });
@@ -596,6 +628,9 @@ void frmSale::AttachFields() {
                                                     txtReceivedPrice, txtReturn, txtNo, txtNote, cmbUser, rdoType[0],
                                                     rdoType[1], Grid1})
     w->setProperty("dovrinFormKeys", true), w->installEventFilter(this);
+  // The search box's own keys (installed after the key filter, so it sees them first).
+  txtAccountSearch->setProperty("dovrinFormKeys", true);
+  txtAccountSearch->installEventFilter(this);
 }
 
 // ---- shared members
@@ -626,6 +661,7 @@ void frmSale::SetChangedRow(int rowNo, double quantity) {
 void frmSale::SetCompanyId(double id) { companyId_ = static_cast<qint32>(std::nearbyint(id)); }
 
 void frmSale::SetParty(int id, const QString&, const QString&) {
+  // The party search and the new-customer form hand their choice to this window only.
   gSelectedCounter = id;
   SetCompanyId(id);
 }
@@ -750,6 +786,9 @@ void frmSale::NewFactor() {
     selectedCode_ = 0;
     selectedType_ = 0;
     giftCardNo_ = 0;
+    giftCardPercent_ = false;
+    customerNetSales_ = 0;
+    payments_.reset();
     loyaltyPurchaseTotal_ = 0;
     voucherAmount_ = 0;
     giftCardCredit_ = 0;
@@ -802,6 +841,10 @@ void frmSale::NewFactor() {
     ShowPreviousInvoice();
     txtSumReceived->setReadOnly(mduPublicMethod::IsFreezCash());
     mduPublicMethod::SetBuyFactor();
+    buyFactor_ = gBuyFactor;
+    amountRebate_ = gAmountRebate;
+    btnGiftCard->setEnabled(true);
+    btnGiftCard->setText(QStringLiteral("استفاده از کارت تخفيف ، کارت نقدي"));
     // The customer monitor's grid: later work.
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("NewFactor"));
@@ -868,7 +911,8 @@ void frmSale::closeEvent(QCloseEvent* event) {
     }
   }
   exitPassed_ = false;
-  // The customer monitor and the card reader are closed here: later work.
+  MifareReader::Shared().Close();
+  // The customer monitor is closed here: later work.
   if (gActiveForm == this) gActiveForm = nullptr;
   event->accept();
 }
@@ -911,24 +955,10 @@ void frmSale::ShowItemNotFound() {
 
 // ---- hooks of later work
 
-void frmSale::txtAccountSearch_KeyDown(int, int) {
-  // The customer look-up by the search text: later work.
-}
-
-void frmSale::CalculateHesab() {
-  // The customer's account and loyalty gift: later work.
-}
-
 void frmSale::SetMSCommCustomerDisplay() {
   // The window's own one-line pole display: later work.
 }
 
 void frmSale::SendToDisPlay(const QString&) {
   // The pole display and the customer monitor: later work.
-}
-
-void frmSale::cmdCustomerSearch_Click() {
-  // The party search hands the chosen customer back through SetParty; the customer's
-  // details, account and loyalty gift that follow are later work.
-  Openers::ShowModal(QStringLiteral("frmCompanySearch"), this);
 }
