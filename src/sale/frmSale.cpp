@@ -276,6 +276,10 @@ void frmSale::BuildLayout() {
   detail->addWidget(txtNote, 0, 2);
   detail->addWidget(Captioned(QStringLiteral("حساب بدهکار :"), cmbAccountingGroupDebit), 1, 0);
   detail->addWidget(Captioned(QStringLiteral("حساب بستانکار :"), cmbAccountingGroupCredit), 1, 1);
+  // The terminals used less often (their keys F9 to F12 work without the panel).
+  auto* moreTerminals = new QHBoxLayout;
+  moreTerminals->setSpacing(2);
+  detail->addLayout(moreTerminals, 1, 2);
   detail->setColumnStretch(2, 1);
   frmDetail->hide();
   middle->addWidget(frmDetail, 0, 0);
@@ -376,16 +380,13 @@ void frmSale::BuildLayout() {
   btnSorvik = NewButton(QStringLiteral("btnSorvik"), QStringLiteral("پوز Sorvik"));
   btnSorvik->setToolTip(QStringLiteral("F12"));
   btnPaymentType = NewButton(QStringLiteral("btnPaymentType"), QStringLiteral("تسويه"));
-  auto* terminals = new QGridLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{btnPasargadPos, btnIranKishPos, btnAsanPardakht, btnSorvik})
+    moreTerminals->addWidget(w);
+  moreTerminals->addStretch(1);
+  auto* terminals = new QHBoxLayout;
   terminals->setSpacing(2);
-  {
-    int at = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{btnParsianPos, btnMelatPos, btnSamanPos, btnPasargadPos,
-                                                      btnIranKishPos, btnAsanPardakht, btnSorvik, btnPaymentType}) {
-      terminals->addWidget(w, at / 4, at % 4);
-      ++at;
-    }
-  }
+  for (QWidget* w : std::initializer_list<QWidget*>{btnPaymentType, btnParsianPos, btnMelatPos, btnSamanPos})
+    terminals->addWidget(w);
   totals->addLayout(terminals, row++, 0, 1, 3);
   totals->setRowStretch(row, 1);
   totals->setColumnStretch(1, 1);
@@ -411,6 +412,8 @@ void frmSale::BuildLayout() {
   btnCustomerDetail = NewButton(QStringLiteral("btnCustomerDetail"), QStringLiteral("تنظيمات بيشتر"));
   lblCustomerGroup = NewLabel(QStringLiteral("lblCustomerGroup"), QStringLiteral("گروه مشتري"));
   lblCredit = NewLabel(QStringLiteral("lblCredit"), QStringLiteral("خريد با كارت صورت خواهد گرفت"));
+  btnGiftCard = NewButton(QStringLiteral("btnGiftCard"), QStringLiteral("RFID کارت"));
+  btnGiftCard->setToolTip(QStringLiteral("استفاده از کارت تخفيف ، کارت نقدي"));
   QLabel* caption = nullptr;
   customer->addWidget(Captioned(QStringLiteral("طرف حساب :"), txtAccountSearch, &caption), 2);
   caption->setObjectName(QStringLiteral("lblAccountSearch"));
@@ -421,6 +424,7 @@ void frmSale::BuildLayout() {
   customer->addWidget(lblCredit);
   customer->addWidget(Captioned(QStringLiteral(":  مانده اعتبار"), txtAccount, &caption), 2);
   caption->setObjectName(QStringLiteral("lblAccount"));
+  customer->addWidget(btnGiftCard);
   customer->addWidget(btnCustomerDetail);
   root->addLayout(customer);
 
@@ -430,11 +434,9 @@ void frmSale::BuildLayout() {
   btnCalculateHesab = NewButton(QStringLiteral("btnCalculateHesab"), QStringLiteral("نمايش حساب مشتري"));
   btnGiftCardCashier = NewButton(QStringLiteral("btnGiftCardCashier"), QStringLiteral("واگذاري کارت به مشتري"));
   btnBuyFactor = NewButton(QStringLiteral("btnBuyFactor"), QStringLiteral("محاسبه تخفيف"));
-  btnGiftCard = NewButton(QStringLiteral("btnGiftCard"), QStringLiteral("استفاده از کارت تخفيف ، کارت نقدي"));
   lblProfit = NewLabel(QStringLiteral("lblProfit"), QStringLiteral("Profit"));
   btnProfit = NewButton(QStringLiteral("btnProfit"), QStringLiteral("محاسبه سود"));
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor,
-                                                    btnGiftCard})
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor})
     customerButtons->addWidget(w);
   lblQtyCaption = NewLabel(QStringLiteral("lblQtyCaption"), QStringLiteral("تعداد کل اقلام"));
   lblQty = NewLabel(QStringLiteral("lblQty"));
@@ -628,8 +630,8 @@ void frmSale::AttachFields() {
                                                     txtReceivedPrice, txtReturn, txtNo, txtNote, cmbUser, rdoType[0],
                                                     rdoType[1], Grid1})
     w->setProperty("dovrinFormKeys", true), w->installEventFilter(this);
-  // The search box's own keys (installed after the key filter, so it sees them first).
-  txtAccountSearch->setProperty("dovrinFormKeys", true);
+  // The search box's own keys (installed after the key filter, so it sees them first);
+  // the window's shortcut keys are not run from it.
   txtAccountSearch->installEventFilter(this);
 }
 
@@ -844,7 +846,7 @@ void frmSale::NewFactor() {
     buyFactor_ = gBuyFactor;
     amountRebate_ = gAmountRebate;
     btnGiftCard->setEnabled(true);
-    btnGiftCard->setText(QStringLiteral("استفاده از کارت تخفيف ، کارت نقدي"));
+    btnGiftCard->setText(QStringLiteral("RFID کارت"));
     // The customer monitor's grid: later work.
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("NewFactor"));
