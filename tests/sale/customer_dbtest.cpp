@@ -102,11 +102,18 @@ TEST_F(CustomerTest, ACustomerFoundByMobileFillsTheInvoiceWithGroupDiscountAndBa
   EXPECT_TRUE(box.contains(QStringLiteral("تعداد دفعات خريد : 0"))) << box.toStdString();
   EXPECT_EQ(gRemainAccount, 7000);
 
-  // The invoice is saved with the customer.
+  // The invoice is saved with the customer; the receipt gets the balance read again.
   w->cmbDiscountType->setCurrentIndex(1);
+  gRemainAccount = 0;
   boxes->Clear();
   Save(w);
   ASSERT_TRUE(w->Lines().IsEmpty()) << boxes->Prompts().join(u'|').toStdString();
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  const QStringList launches = folder->WaitForLaunches(1);
+  ASSERT_EQ(launches.size(), 1);
+  EXPECT_TRUE(launches[0].contains(QStringLiteral(",1001,Reza Karimi,22334455,09121234567,Tehran,")))
+      << launches[0].toStdString();
+  EXPECT_TRUE(launches[0].contains(QStringLiteral(",7000,"))) << launches[0].toStdString();
   EXPECT_EQ(Rows(QStringLiteral("SELECT CompanyID, CAST(DocSum AS INTEGER), CAST(Discount AS INTEGER) FROM Whs_QTYDocH "
                                 "WHERE Code = (SELECT MAX(Code) FROM Whs_QTYDocH)")),
             QStringLiteral("50|2250|250"));
