@@ -202,6 +202,9 @@ inline constexpr std::array kSettingKeys{
     detail::Shown(detail::Row("LinkedServer", "ServerName", detail::S::TrimmedText, "", "GetLinkedServerName"), "txtLinkedServerName", detail::F::Text),
     detail::Shown(detail::Row("LinkedServer", "Database", detail::S::TrimmedText, "", "GetLinkedServerDatabase"), "txtLinkedDatabaseName", detail::F::Text),
     detail::Shown(detail::Row("CustomerSetting", "CodePattern", detail::S::TrimmedText, "", "GetCustomerCodePattern"), "txtCustomerCodePattern", detail::F::Text),
+    // The shop's card system, the same as on the card-coding side; never shown.
+    detail::Row("Mifare", "SectorKey", detail::S::TrimmedText, "FFFFFFFFFFFF", "GetMifareSectorKey"),
+    detail::Row("Mifare", "CardMarker", detail::S::TrimmedText, "7310", "GetMifareCardMarker"),
     detail::Shown(detail::Row("PortNo", "No", detail::S::TrimmedText, "0", "GetPortNo"), "cmbPoleDisplay", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "No2", detail::S::TrimmedText, "0", "GetPortNo2"), "cmbCallerID", detail::F::Port),
     detail::Shown(detail::Row("IsActivePoolDisplay", "Port", detail::S::TrimmedText, "1", "GetPoolDisplayPort"), "cmbCustomerDisplayPort", detail::F::PortOrEmpty),

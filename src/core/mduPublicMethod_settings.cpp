@@ -283,6 +283,8 @@ QString GetSMSBirthdayDayAfter() { return Text<SettingIndex("GetSMSBirthdayDayAf
 QString GetLinkedServerName() { return Text<SettingIndex("GetLinkedServerName")>(); }
 QString GetLinkedServerDatabase() { return Text<SettingIndex("GetLinkedServerDatabase")>(); }
 QString GetCustomerCodePattern() { return Text<SettingIndex("GetCustomerCodePattern")>(); }
+QString GetMifareSectorKey() { return Text<SettingIndex("GetMifareSectorKey")>(); }
+QString GetMifareCardMarker() { return Text<SettingIndex("GetMifareCardMarker")>(); }
 QString GetPortNo() { return Text<SettingIndex("GetPortNo")>(); }
 QString GetPortNo2() { return Text<SettingIndex("GetPortNo2")>(); }
 QString GetPoolDisplayPort() { return Text<SettingIndex("GetPoolDisplayPort")>(); }

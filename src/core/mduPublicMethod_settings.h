@@ -130,6 +130,10 @@ QString GetSMSBirthdayDayAfter();
 // Trimmed texts.
 QString GetLinkedServerName();
 QString GetLinkedServerDatabase();
+// The Mifare card system: the sector key as 12 hexadecimal digits, and the four-digit
+// marker that block 1 of every coded card begins with.
+QString GetMifareSectorKey();
+QString GetMifareCardMarker();
 QString GetCustomerCodePattern();
 QString GetPortNo();
 QString GetPortNo2();

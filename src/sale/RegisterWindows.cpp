@@ -6,6 +6,7 @@
 #include "sale/frmChangeQty.h"
 #include "sale/frmSale.h"
 #include "sale/frmSaleMonitor.h"
+#include "sale/frmSalePayment.h"
 #include "sale/frmSelectPrice.h"
 #include "sale/SaleReceipts.h"
 #include "sale/frmUserSelect.h"
@@ -21,6 +22,7 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmSelectPrice"), [] { return new frmSelectPrice; });
   WindowRegistry::Register(QStringLiteral("frmUserSelect"), [] { return new frmUserSelect; });
   WindowRegistry::Register(QStringLiteral("frmSaleMonitor"), [] { return new frmSaleMonitor; });
+  WindowRegistry::Register(QStringLiteral("frmSalePayment"), [] { return new frmSalePayment; });
   // Other windows (the reprint) print a sale's receipt through the shared hook.
   mduPublicMethod::SetReceiptPrinter([](const mduPublicMethod::ReceiptRequest& r) {
     PrintReceipt(r.code, r.copies, r.customerCode, r.customerName, r.customerTel, r.customerMobile,

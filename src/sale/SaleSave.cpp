@@ -1,5 +1,7 @@
 #include "sale/SaleSave.h"
 
+#include <cmath>
+
 #include "core/PendingSerials.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
@@ -143,7 +145,43 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
                        {invoice.loyaltyGifts, invoice.loyaltyDate, h.companyId});
     RunSaveStepHook(SaveStep::Loyalty);
   }
+
+  const Invoice::GiftCardUse& card = invoice.giftCard;
+  if (card.cardNo > 0) {
+    const qint64 cardNo = static_cast<qint64>(std::llround(card.cardNo));
+    if (!card.percent) {
+      // Another till may have spent the card since it was read: the lock holds the
+      // use rows still until the commit.
+      connection.LockTable(QStringLiteral("tblGiftCardItem"));
+      const double remaining = RemainingCardCredit(connection, card.cardNo);
+      if (card.amount > remaining + 0.00005)
+        throw platform::RuntimeError(kGiftCardOverspent, QStringLiteral("The card's credit is less than the amount used."),
+                                     QStringLiteral("GiftCardCredit"));
+    }
+    const db::RecordsetPtr row =
+        db::CallProcedure(connection, QStringLiteral("sp_tblGiftCard_SelectRow"), {{"@CardID", cardNo}});
+    const qint64 cardRow = row && row->State() == db::adStateOpen && !row->Eof() ? row->Fields(0).Long() : 0;
+    db::Parameters use = db::NamedInputs({{"@GiftCardID", cardRow}, {"@Date", card.date}, {"@Time", card.time},
+                                          {"@Amount", card.amount}, {"@UserID", 1}, {"@CustomerID", card.customerId},
+                                          {"@DocHCode", saved.code}});
+    use.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput, 0, 0));
+    db::CallProcedure(connection, QStringLiteral("sp_tblGiftCardItem_Insert"), use);
+    saved.giftCardItemId = use.Item(QStringLiteral("MaxID")).Value.toLongLong();
+    RunSaveStepHook(SaveStep::GiftCard);
+  }
   return saved;
+}
+
+double RemainingCardCredit(db::Connection& connection, double cardNo) {
+  const qint64 card = static_cast<qint64>(std::llround(cardNo));
+  const auto sum = [&](const QString& sql, const QVariantList& params) {
+    const QVariant value = connection.Scalar(sql, params);
+    return value.isValid() && !value.isNull() ? value.toDouble() : 0.0;
+  };
+  return sum(QStringLiteral("SELECT SUM(Amount) FROM tblGiftCard WHERE CardID = ?"), {card}) -
+         sum(QStringLiteral("SELECT SUM(i.Amount) FROM tblGiftCardItem i LEFT OUTER JOIN tblGiftCard c "
+                            "ON c.ID = i.GiftCardID WHERE c.CardID = ? OR i.GiftCardID = ?"),
+             {card, card});
 }
 
 QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today) {

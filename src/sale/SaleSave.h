@@ -72,12 +72,27 @@ struct Invoice {
   // Loyalty gifts taken with the invoice: added to the customer's count (0: none).
   qint64 loyaltyGifts = 0;
   QString loyaltyDate;
+  // The gift card used (cardNo 0: none): amount is what the use row records; a charged
+  // card's remaining credit is read again under the use table's lock and may not be
+  // overspent (a discount card's amount is the discount it gave).
+  struct GiftCardUse {
+    double cardNo = 0;
+    double amount = 0;
+    bool percent = false;
+    QString date;
+    QString time;
+    qint32 customerId = 0;
+  } giftCard;
 };
+
+// The error a save raises when a charged card has less credit left than the use.
+constexpr int kGiftCardOverspent = 30001;
 
 struct SavedInvoice {
   qint64 code = 0;         // Whs_QTYDocH.Code
   qint64 docNo = 0;        // the visible number saved
   qint64 documentHID = 0;  // tblDocumentH.ID
+  qint64 giftCardItemId = 0;  // tblGiftCardItem.ID of the card's use, 0 = none
 };
 
 // The next Whs_QTYDocH.Code, taken under the table lock inside the caller's
@@ -94,10 +109,13 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
 
 // The steps of a save, in order; AfterCommit is the window's after-save sequence.
-enum class SaveStep { Voucher, Header, Serials, Lines, Stock, Loyalty, AfterCommit };
+enum class SaveStep { Voucher, Header, Serials, Lines, Stock, Loyalty, GiftCard, AfterCommit };
 // Called after each step (tests make a step fail by raising from it); empty: none.
 void SetSaveStepHook(std::function<void(SaveStep)> hook);
 void RunSaveStepHook(SaveStep step);
+
+// The remaining credit of a charged card over the local tables (loaded minus used).
+double RemainingCardCredit(db::Connection& connection, double cardNo);
 
 // "فاکتور فروش شماره <n>  مورخ : <today>" (or the return's wording).
 QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today);

@@ -1,4 +1,5 @@
 #include "sale/frmSale.h"
+#include "sale/MifareReader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -265,6 +266,10 @@ void frmSale::BuildLayout() {
   detail->addWidget(txtNote, 0, 2);
   detail->addWidget(Captioned(QStringLiteral("حساب بدهکار :"), cmbAccountingGroupDebit), 1, 0);
   detail->addWidget(Captioned(QStringLiteral("حساب بستانکار :"), cmbAccountingGroupCredit), 1, 1);
+  // The terminals used less often (their keys F9 to F12 work without the panel).
+  auto* moreTerminals = new QHBoxLayout;
+  moreTerminals->setSpacing(2);
+  detail->addLayout(moreTerminals, 1, 2);
   detail->setColumnStretch(2, 1);
   frmDetail->hide();
   middle->addWidget(frmDetail, 0, 0);
@@ -356,9 +361,22 @@ void frmSale::BuildLayout() {
   btnMelatPos->setToolTip(QStringLiteral("F7"));
   btnSamanPos = NewButton(QStringLiteral("btnSamanPos"), QStringLiteral("پوز سامان"));
   btnSamanPos->setToolTip(QStringLiteral("F8"));
+  btnPasargadPos = NewButton(QStringLiteral("btnPasargadPos"), QStringLiteral("پوز پاسارگاد"));
+  btnPasargadPos->setToolTip(QStringLiteral("F9"));
+  btnIranKishPos = NewButton(QStringLiteral("btnIranKishPos"), QStringLiteral("ايران کيش"));
+  btnIranKishPos->setToolTip(QStringLiteral("F10"));
+  btnAsanPardakht = NewButton(QStringLiteral("btnAsanPardakht"), QStringLiteral("پوز آپ"));
+  btnAsanPardakht->setToolTip(QStringLiteral("F11"));
+  btnSorvik = NewButton(QStringLiteral("btnSorvik"), QStringLiteral("پوز Sorvik"));
+  btnSorvik->setToolTip(QStringLiteral("F12"));
+  btnPaymentType = NewButton(QStringLiteral("btnPaymentType"), QStringLiteral("تسويه"));
+  for (QWidget* w : std::initializer_list<QWidget*>{btnPasargadPos, btnIranKishPos, btnAsanPardakht, btnSorvik})
+    moreTerminals->addWidget(w);
+  moreTerminals->addStretch(1);
   auto* terminals = new QHBoxLayout;
   terminals->setSpacing(2);
-  for (QWidget* w : std::initializer_list<QWidget*>{btnParsianPos, btnMelatPos, btnSamanPos}) terminals->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{btnPaymentType, btnParsianPos, btnMelatPos, btnSamanPos})
+    terminals->addWidget(w);
   totals->addLayout(terminals, row++, 0, 1, 3);
   totals->setRowStretch(row, 1);
   totals->setColumnStretch(1, 1);
@@ -384,6 +402,8 @@ void frmSale::BuildLayout() {
   btnCustomerDetail = NewButton(QStringLiteral("btnCustomerDetail"), QStringLiteral("تنظيمات بيشتر"));
   lblCustomerGroup = NewLabel(QStringLiteral("lblCustomerGroup"), QStringLiteral("گروه مشتري"));
   lblCredit = NewLabel(QStringLiteral("lblCredit"), QStringLiteral("خريد با كارت صورت خواهد گرفت"));
+  btnGiftCard = NewButton(QStringLiteral("btnGiftCard"), QStringLiteral("RFID کارت"));
+  btnGiftCard->setToolTip(QStringLiteral("استفاده از کارت تخفيف ، کارت نقدي"));
   QLabel* caption = nullptr;
   customer->addWidget(Captioned(QStringLiteral("طرف حساب :"), txtAccountSearch, &caption), 2);
   caption->setObjectName(QStringLiteral("lblAccountSearch"));
@@ -394,6 +414,7 @@ void frmSale::BuildLayout() {
   customer->addWidget(lblCredit);
   customer->addWidget(Captioned(QStringLiteral(":  مانده اعتبار"), txtAccount, &caption), 2);
   caption->setObjectName(QStringLiteral("lblAccount"));
+  customer->addWidget(btnGiftCard);
   customer->addWidget(btnCustomerDetail);
   root->addLayout(customer);
 
@@ -520,6 +541,18 @@ void frmSale::BuildLayout() {
   connect(btnSerial, &QPushButton::clicked, this, &frmSale::btnSerial_Click);
   connect(cmdCustomerSearch, &QPushButton::clicked, this, &frmSale::cmdCustomerSearch_Click);
   connect(btnCustomerDetail, &QPushButton::clicked, this, [this] { frmDetail->setVisible(frmDetail->isHidden()); });
+  connect(cmdNewCustomer, &QPushButton::clicked, this, &frmSale::cmdNewCustomer_Click);
+  connect(btnCalculateHesab, &QPushButton::clicked, this, &frmSale::btnCalculateHesab_Click);
+  connect(btnBuyFactor, &QPushButton::clicked, this, &frmSale::btnBuyFactor_Click);
+  connect(btnGiftCard, &QPushButton::clicked, this, &frmSale::btnGiftCard_Click);
+  connect(btnGiftCardCashier, &QPushButton::clicked, this, &frmSale::btnGiftCardCashier_Click);
+  connect(btnPaymentType, &QPushButton::clicked, this, &frmSale::btnPaymentType_Click);
+  connect(btnMelatPos, &QPushButton::clicked, this, &frmSale::btnMelatPos_Click);
+  connect(btnSamanPos, &QPushButton::clicked, this, &frmSale::btnSamanPos_Click);
+  connect(btnPasargadPos, &QPushButton::clicked, this, &frmSale::btnPasargadPos_Click);
+  connect(btnIranKishPos, &QPushButton::clicked, this, &frmSale::btnIranKishPos_Click);
+  connect(btnAsanPardakht, &QPushButton::clicked, this, &frmSale::btnAsanPardakht_Click);
+  connect(btnSorvik, &QPushButton::clicked, this, &frmSale::btnSorvik_Click);
   connect(DiscountButton, &QPushButton::clicked, this, &frmSale::DiscountButton_Click);
   connect(btnProfit, &QPushButton::clicked, this, &frmSale::btnProfit_Click);
   for (int i = 0; i < 2; ++i) {
@@ -575,6 +608,7 @@ void frmSale::AttachFields() {
   });
   KeyFilter::Attach(txtReturn, FieldKind::Numeric);
   KeyFilter::Attach(txtAccount, FieldKind::Numeric, select);
+  KeyFilter::Attach(txtAccountSearch, FieldKind::Text, select);
   connect(txtQTY, &QLineEdit::editingFinished, this, &frmSale::txtQTY_Validate);
   connect(txtFEE, &QLineEdit::editingFinished, this, &frmSale::txtQTY_Validate);
   connect(txtNote, &QLineEdit::editingFinished, this, [] { SetKeyboardLanguage(QStringLiteral("2")); });
@@ -587,6 +621,9 @@ void frmSale::AttachFields() {
                                                     txtReceivedPrice, txtReturn, txtNo, txtNote, cmbUser, rdoType[0],
                                                     rdoType[1], Grid1})
     w->setProperty("dovrinFormKeys", true), w->installEventFilter(this);
+  // The search box's own keys (installed after the key filter, so it sees them first);
+  // the window's shortcut keys are not run from it.
+  txtAccountSearch->installEventFilter(this);
 }
 
 // ---- shared members
@@ -617,6 +654,7 @@ void frmSale::SetChangedRow(int rowNo, double quantity) {
 void frmSale::SetCompanyId(double id) { companyId_ = static_cast<qint32>(std::nearbyint(id)); }
 
 void frmSale::SetParty(int id, const QString&, const QString&) {
+  // The party search and the new-customer form hand their choice to this window only.
   gSelectedCounter = id;
   SetCompanyId(id);
 }
@@ -741,6 +779,9 @@ void frmSale::NewFactor() {
     selectedCode_ = 0;
     selectedType_ = 0;
     giftCardNo_ = 0;
+    giftCardPercent_ = false;
+    customerNetSales_ = 0;
+    payments_.reset();
     loyaltyPurchaseTotal_ = 0;
     voucherAmount_ = 0;
     giftCardCredit_ = 0;
@@ -793,6 +834,10 @@ void frmSale::NewFactor() {
     ShowPreviousInvoice();
     txtSumReceived->setReadOnly(mduPublicMethod::IsFreezCash());
     mduPublicMethod::SetBuyFactor();
+    buyFactor_ = gBuyFactor;
+    amountRebate_ = gAmountRebate;
+    btnGiftCard->setEnabled(true);
+    btnGiftCard->setText(QStringLiteral("RFID کارت"));
     RefreshSaleMonitor();
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("NewFactor"));
@@ -863,7 +908,7 @@ void frmSale::closeEvent(QCloseEvent* event) {
   }
   exitPassed_ = false;
   CloseDevices();
-  // The card reader is closed here: later work.
+  MifareReader::Shared().Close();
   if (gActiveForm == this) gActiveForm = nullptr;
   event->accept();
 }
@@ -902,20 +947,4 @@ void frmSale::ShowItemNotFound() {
   MessageBox::MsgBox(QStringLiteral("کالاي مورد نظر يافت نشد"),
                      MessageBox::vbCritical | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
                      gCompanyName);
-}
-
-// ---- hooks of later work
-
-void frmSale::txtAccountSearch_KeyDown(int, int) {
-  // The customer look-up by the search text: later work.
-}
-
-void frmSale::CalculateHesab() {
-  // The customer's account and loyalty gift: later work.
-}
-
-void frmSale::cmdCustomerSearch_Click() {
-  // The party search hands the chosen customer back through SetParty; the customer's
-  // details, account and loyalty gift that follow are later work.
-  Openers::ShowModal(QStringLiteral("frmCompanySearch"), this);
 }

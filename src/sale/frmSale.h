@@ -18,7 +18,9 @@
 #include "core/Openers.h"
 #include "core/WindowKeys.h"
 #include "platform/ErrObject.h"
+#include "sale/SaleCustomer.h"
 #include "sale/SaleLines.h"
+#include "sale/clsPaymentType.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +41,7 @@ class SerialPort;
 namespace sale {
 class PecTerminal;
 struct VoucherLine;
+struct SavedInvoice;
 }
 
 class frmSale : public QWidget,
@@ -168,12 +171,56 @@ class frmSale : public QWidget,
   QString GetQty();
   void GetQty2(const QString& quantityText);
 
-  // Hooks of later work.
-  Q_INVOKABLE void txtAccountSearch_KeyDown(int keyCode, int shift);
-  Q_INVOKABLE void CalculateHesab();
+  // The pole display (frmSale_devices.cpp).
   Q_INVOKABLE void SetMSCommCustomerDisplay();
   Q_INVOKABLE void SendToDisPlay(const QString& text);
+
+  // The invoice customer (frmSale_customer.cpp). The caller-ID path calls
+  // txtAccountSearch_KeyDown with (13, 0) after writing the number into the box.
+  Q_INVOKABLE void txtAccountSearch_KeyDown(int keyCode, int shift);
+  void txtAccountSearch_LostFocus();
+  void SetAccountInfo();
+  QString GetAccountCodeByCounter(qint32 counter);
   void cmdCustomerSearch_Click();
+  void cmdNewCustomer_Click();
+  // The account text of a customer; sets the net purchases and gRemainAccount.
+  QString CalculateHesab(qint32 counter);
+  void btnCalculateHesab_Click();
+  // This window's loyalty rule: the customer group's, else the shop's default.
+  void SetBuyFactorByCounter(qint32 counter);
+  qint32 BuyFactor() const { return buyFactor_; }
+  qint32 AmountRebate() const { return amountRebate_; }
+  const sale::LoyaltyCounts& Loyalty() const { return loyalty_; }
+  double CustomerNetSales() const { return customerNetSales_; }
+  qint16 CustomerDiscountPercent() const { return customerDiscountPercent_; }
+  QString CustomerColor() const { return customerColor_; }
+  // False when a database error ended it (reported).
+  bool CalculateBuyFactorDiscount();
+  void btnBuyFactor_Click();
+
+  // The payment split and the terminals (frmSale_payment.cpp).
+  void btnPaymentType_Click();
+  const std::optional<sale::PaymentCollection>& Payments() const { return payments_; }
+  void btnMelatPos_Click();
+  void btnSamanPos_Click();
+  void btnPasargadPos_Click();
+  void btnIranKishPos_Click();
+  void btnAsanPardakht_Click();
+  void btnSorvik_Click();
+
+  // Gift cards and the card reader (frmSale_cards.cpp).
+  void btnGiftCard_Click();
+  void btnGiftCardCashier_Click();
+  double GetCardSN();
+  QString CheckPassword(double cardNo, bool linked);
+  // The credit of the card (a percent for a discount card), 0 when refused.
+  qint32 RemainGiftCard(double cardNo, bool linked);
+  void FillCustomerByGiftCard(double cardNo);
+  void FillCustomerByLinkedGiftCard(double cardNo);
+  void SetGiftCardMessage(qint32 counter);
+  double GiftCardNo() const { return giftCardNo_; }
+  double GiftCardCredit() const { return giftCardCredit_; }
+  bool GiftCardIsPercent() const { return giftCardPercent_; }
 
   // Saving (frmSale_save.cpp): the checks, the save in one transaction, the after-save
   // sequence and the message timer.
@@ -189,9 +236,10 @@ class frmSale : public QWidget,
   void SetPreFactorCode(qint32 code) { preFactorCode_ = code; }
   void SetSerialsRecorded(bool recorded) { serialsRecorded_ = recorded; }
   void SetGiftApplied(bool applied) { giftApplied_ = applied; }
-  void SetGiftCard(double cardNo, double credit) {
+  void SetGiftCard(double cardNo, double credit, bool percent = false) {
     giftCardNo_ = cardNo;
     giftCardCredit_ = credit;
+    giftCardPercent_ = percent;
   }
   // A networked-scale basket of the invoice (slot = scale number 0 to 3).
   void SetScaleBasket(int slot, int scaleNo, int receiptNo);
@@ -243,14 +291,30 @@ class frmSale : public QWidget,
   bool AddFoundGood(bool askQty);
   bool DefineNewGood(const QString& barcode);
   bool ReadRFIDCard(double cardNo);
+  bool ReadKeyboardCard(double cardNo);
+  bool CardPasswordAccepted(double cardNo);
   bool FillFactorDetailMizan(const QString& text);
   bool FillFactorDetailTakin(const QString& text);
   bool FillFactorTotalSale(const QString& text);
+
+  // frmSale_customer.cpp
+  void DropCustomer();
+  bool RequireCustomer();
+  bool GiftDiscountAllowed();
+
+  // frmSale_payment.cpp
+  void SendToTerminal(qint32 posId, const QString& routine);
+  bool SplitCoversTotal();
+
+  // frmSale_cards.cpp
+  void ShowCardMessage(double charged, double used, double usable, double cardNo, const QString& expiry,
+                       int delivered, const QString& deliveryLines);
 
   // frmSale_save.cpp
   bool SaveChecks();
   bool FailLine(int row, int col, const QString& message);
   void BuildVoucher(QVector<sale::VoucherLine>& lines);
+  void CopyCardUseToCentre(const sale::SavedInvoice& saved, double cardBox);
   void AfterSave();
   void ClearSaleMonitor(bool showInvoice);
 
@@ -350,6 +414,12 @@ class frmSale : public QWidget,
   QPushButton* btnParsianPos = nullptr;
   QPushButton* btnSamanPos = nullptr;
   QPushButton* btnMelatPos = nullptr;
+  QPushButton* btnPasargadPos = nullptr;
+  QPushButton* btnIranKishPos = nullptr;
+  QPushButton* btnAsanPardakht = nullptr;
+  QPushButton* btnSorvik = nullptr;
+  QPushButton* btnPaymentType = nullptr;
+  QPushButton* btnGiftCard = nullptr;
 
   QFrame* frmDetail = nullptr;
   QFrame* frmPrint = nullptr;
@@ -398,6 +468,16 @@ class frmSale : public QWidget,
   QString customerMobile_;
   QString customerAddress_;
   double giftCardNo_ = 0;
+  bool giftCardPercent_ = false;  // the card read is a discount card: its credit is a percent
+  int giftCardCount_ = 0;
+  double giftCardTotal_ = 0;
+  QString customerColor_;
+  qint16 customerDiscountPercent_ = 0;
+  double customerNetSales_ = 0;
+  qint32 buyFactor_ = 0;      // this window's loyalty rule
+  qint32 amountRebate_ = 0;
+  sale::LoyaltyCounts loyalty_;
+  std::optional<sale::PaymentCollection> payments_;  // the split held for the invoice
   double loyaltyPurchaseTotal_ = 0;
   double voucherAmount_ = 0;
   bool goodAskQty_ = false;    // AQIS of the good being entered

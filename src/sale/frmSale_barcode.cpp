@@ -65,7 +65,7 @@ void frmSale::HandleBarcodeText() {
     for (;;) {
       bool handled = false;
       switch (kind) {
-        case BarcodeKind::RfidCard: handled = ReadRFIDCard(Numeric::NumericPrefix(text)); break;
+        case BarcodeKind::RfidCard: handled = ReadKeyboardCard(Numeric::NumericPrefix(text)); break;
         case BarcodeKind::MizanBasket: handled = FillFactorDetailMizan(text); break;
         case BarcodeKind::TakinBasket: handled = FillFactorDetailTakin(text); break;
         case BarcodeKind::PreInvoice: handled = FillFactorTotalSale(text); break;
@@ -266,11 +266,6 @@ void frmSale::GetQty2(const QString& quantityText) {
 
 bool frmSale::DefineNewGood(const QString&) {
   // The quick new-good dialog: later work.
-  return false;
-}
-
-bool frmSale::ReadRFIDCard(double) {
-  // The keyboard card reader's customer and gift cards: later work.
   return false;
 }
 

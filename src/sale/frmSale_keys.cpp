@@ -37,7 +37,20 @@ constexpr int F(int n) { return 111 + n; }
 }  // namespace
 
 bool frmSale::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == txtBarcode) {
+  if (event->type() == QEvent::KeyPress && watched == txtAccountSearch) {
+    // Enter looks the customer up; any other key drops the customer (a lone modifier does not).
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool modifier = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
+                          key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && key->modifiers() == Qt::NoModifier) {
+      txtAccountSearch_KeyDown(vbKeyReturn, 0);
+      return true;
+    }
+    if (!modifier && !(key->modifiers() & Qt::ControlModifier)) txtAccountSearch_KeyDown(VirtualKey(key->key()), ShiftState(key->modifiers()));
+  } else if (event->type() == QEvent::FocusOut && watched == txtAccountSearch) {
+    txtAccountSearch_LostFocus();
+  } else if (event->type() == QEvent::KeyPress && watched == txtBarcode) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       txtBarcode_KeyDown(vbKeyReturn, ShiftState(key->modifiers()));
@@ -95,7 +108,7 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
       printAfterSave_ = false;
       cmdSave_Click();
     } else if (ctrl && keyCode == Letter('H')) {
-      CalculateHesab();
+      btnCalculateHesab_Click();
     } else if (ctrl && keyCode == Letter('J')) {
       focusAll(txtDiscount);
     } else if (ctrl && keyCode == Letter('B')) {
@@ -148,8 +161,13 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
     } else if (shift == 0 && keyCode == F(5)) {
       if (mduPublicMethod::GetPecPort() > 0) btnParsianPos_Click();
     }
-    // Ctrl+T (day's takings), F2 (good
-    // definition) and F7 to F12 (card terminals): later work.
+    else if (shift == 0 && keyCode == F(7)) btnMelatPos_Click();
+    else if (shift == 0 && keyCode == F(8)) btnSamanPos_Click();
+    else if (shift == 0 && keyCode == F(9)) btnPasargadPos_Click();
+    else if (shift == 0 && keyCode == F(10)) btnIranKishPos_Click();
+    else if (shift == 0 && keyCode == F(11)) btnAsanPardakht_Click();
+    else if (shift == 0 && keyCode == F(12)) btnSorvik_Click();
+    // Ctrl+T (day's takings) and F2 (good definition): later work.
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_KeyDown"));
   }

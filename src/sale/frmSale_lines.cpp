@@ -114,7 +114,6 @@ void frmSale::AddToList() {
     }
     // The grid shows the line formatted; the numbers stay in lines_.
     ShowLine(row);
-    // The customer monitor's copy of the line: later work.
 
     entryBarcode_.clear();
     labelGrams_.clear();

@@ -39,8 +39,12 @@ void frmSale::PrintFish() {
   if (chkPrint->isChecked()) return;
   if (chkA4Prn->isChecked()) gFishType = 2;
   else mduPublicMethod::GetFishType();
-  // The customer's details and balance are refreshed by the customer work (its
-  // account action without the message); the values kept for the customer stand.
+  // The customer's details and balance, refreshed without the account box.
+  if (!txtAccountSearch->text().isEmpty() && companyId_ != 0) {
+    checkLoyaltyGift_ = false;
+    btnCalculateHesab_Click();
+    checkLoyaltyGift_ = true;
+  }
   auto receipt = [&](const QString& layout, const QString& textC) {
     PrintReceipt(docCode_, gFishCount, customerCode_, customerName_, customerTel_, customerMobile_, customerAddress_,
                  gCashierName, layout, gRemainAccount, QString(), cmbDiscountType->currentText(), textC);

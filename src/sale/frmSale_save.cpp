@@ -20,6 +20,7 @@
 #include "core/mduDate.h"
 #include "core/mduPublicMethod_settings.h"
 #include "database/Connection.h"
+#include "database/Procedure.h"
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
@@ -145,7 +146,8 @@ void frmSale::FillComboAccountingGroupCredit(int kind, qint32 party, bool open) 
 }
 
 // The voucher lines of the invoice, debit lines first; the refills run on the save's
-// connection. The payment split is not held by this window yet: every payment is one line.
+// connection. A held payment split books one debit line per payment: every line when
+// the invoice is paid in full, else the lines received (the customer owes the rest).
 void frmSale::BuildVoucher(QVector<VoucherLine>& lines) {
   const double total = BoxValue(txtSum);
   const double received = BoxValue(txtSumReceived);
@@ -154,6 +156,28 @@ void frmSale::BuildVoucher(QVector<VoucherLine>& lines) {
   auto credit = [&](double amount) { lines.append({LineAccount(cmbAccountingGroupCredit), 0, amount}); };
   if (received > total) return;
   const bool sale = mode_ != 3;
+  if (payments_ && received > 0) {
+    const bool full = received == total;
+    FillComboAccountingGroupDebit(sale ? 2 : 3, 0, false);
+    if (!sale) debit(total);
+    for (const clsPaymentType& payment : *payments_)
+      if (full || payment.counted) {
+        if (sale) lines.append({payment.lAccountingGroupDebit, payment.dPrice, 0});
+        else lines.append({payment.lAccountingGroupDebit, 0, payment.dPrice});
+      }
+    if (sale) {
+      if (!full) {
+        FillComboAccountingGroupDebit(2, customer, false);
+        debit(total - received);
+      }
+      FillComboAccountingGroupCredit(2, 0, false);
+      credit(total);
+    } else if (!full) {
+      FillComboAccountingGroupCredit(3, customer, false);
+      credit(total - received);
+    }
+    return;
+  }
   if (received == 0) {
     if (sale) {
       FillComboAccountingGroupDebit(2, customer, false);
@@ -333,7 +357,7 @@ bool frmSale::SaveChecks() {
   if (customerText.isEmpty() || txtAccountSearch->text() == QStringLiteral("0")) {
     companyId_ = 0;
   } else if (mduPublicMethod::GetActiveLinkedSystem() == 0) {
-    // The customer look-up by the text is the customer work's; the chosen party stands.
+    SetAccountInfo();
     if (companyId_ == 0) {
       MessageBox::MsgBox(QStringLiteral("مشتري به درستي انتخاب نشده است"), kInfo, kWarning);
       txtAccountSearch->selectAll();
@@ -359,12 +383,12 @@ bool frmSale::SaveChecks() {
   if (other > 0 && cmbOverhead->currentIndex() <= 0) return stop(QStringLiteral("نوع سربار را مشخص کنيد"), cmbOverhead);
   if (other == 0 && cmbOverhead->currentIndex() > 0) cmbOverhead->setCurrentIndex(-1);
   if (cmbDiscountType->currentIndex() == 4) {
-    if (gAmountRebate == 0) {
+    if (amountRebate_ == 0) {
       return stop(QStringLiteral("ضريب مبلغ تخفيف صفر ميباشد!") + QStringLiteral("\r\n") +
                       QStringLiteral("نوع تخفيف را تغيير دهيد"),
                   cmbDiscountType);
     }
-    if (static_cast<qint64>(std::nearbyint(discount)) % gAmountRebate != 0) {
+    if (static_cast<qint64>(std::nearbyint(discount)) % amountRebate_ != 0) {
       MessageBox::MsgBox(QStringLiteral("مبلغ تخفيف با ضريب تخفيف همخواني ندارد") + QStringLiteral("\r\n") +
                              QStringLiteral("مبلغ وارده را اصلاح نمائيد"),
                          kInfo, kWarning);
@@ -372,9 +396,8 @@ bool frmSale::SaveChecks() {
       txtDiscount->setFocus(Qt::OtherFocusReason);
       return false;
     }
-    // The counts of gifts earned and taken come with the loyalty work; a gift discount
-    // is accepted only when the gift button applied it.
-    if (discount > 0 && !giftApplied_) {
+    // The gifts claimed may not exceed the gifts allowed now, and only the gift button applies them.
+    if (discount > 0 && !GiftDiscountAllowed()) {
       MessageBox::MsgBox(QStringLiteral("براي اعمال تخفيف هديه بايد از کليد مربوطه اقدام نمائيد"), kInfo, kWarning);
       txtDiscount->selectAll();
       txtDiscount->setFocus(Qt::OtherFocusReason);
@@ -387,6 +410,7 @@ bool frmSale::SaveChecks() {
                                true))
     return false;
   if (total < received) return stop(QStringLiteral("مبلغ دريافت شده بيش از مبلغ کل فاکتور مي باشد."), nullptr);
+  if (!SplitCoversTotal()) return false;
   if (mode_ == 2) {
     bool ok = true;
     if (mduPublicMethod::IsExistQty()) {
@@ -406,8 +430,9 @@ bool frmSale::SaveChecks() {
     return stop(QStringLiteral("فروشنده انتخاب نشده است !"), cmbUser);
   if (cmbPayType->currentText().trimmed().isEmpty() || cmbPayType->currentIndex() < 0)
     return stop(QStringLiteral("نوع پرداخت را مشخص کنيد"), cmbPayType);
+  // Only a card read for this invoice; a discount card gives a percent, not money.
   const double card = BoxValue(txtAccount);
-  if (card > 100) {
+  if (giftCardNo_ > 0 && !giftCardPercent_ && card > 0) {
     if (giftCardCredit_ < card) {
       MessageBox::MsgBox(QStringLiteral("مبلغ وارد شده بيشتر از مانده اعتبار کارت مي باشد!"), kInfo, kWarning);
       txtAccount->selectAll();
@@ -579,27 +604,44 @@ bool frmSale::SaveRoutine() {
     // The loyalty gift taken with this invoice.
     const double discount = BoxValue(txtDiscount);
     if (cmbDiscountType->currentIndex() == 4 && giftApplied_ && discount > 0) {
-      if (gAmountRebate == 0)
+      if (amountRebate_ == 0)
         throw platform::RuntimeError(11, QStringLiteral("Division by zero"), QStringLiteral("SaveRoutine"));
-      invoice.loyaltyGifts = static_cast<qint64>(std::nearbyint(discount)) / gAmountRebate;
+      invoice.loyaltyGifts = static_cast<qint64>(std::nearbyint(discount)) / amountRebate_;
       invoice.loyaltyDate = txtDate->text();
     }
-    // The gift-card use rows come with the gift-card tables and their procedures.
+    // The gift card read for this invoice.
+    const double cardBox = BoxValue(txtAccount);
+    if (giftCardNo_ > 0 && cardBox > 0) {
+      invoice.giftCard.cardNo = giftCardNo_;
+      invoice.giftCard.percent = giftCardPercent_;
+      invoice.giftCard.amount = std::nearbyint(giftCardPercent_ ? discount : cardBox);
+      invoice.giftCard.date = gToday;
+      invoice.giftCard.time = invoice.voucherTime;
+      invoice.giftCard.customerId = companyId_;
+    }
 
     const SavedInvoice saved = WriteInvoice(*gConnection, invoice);
     gConnection->CommitTrans();
     connection.Close();
+    // The split is booked: the next invoice starts without one.
+    payments_.reset();
     // After a shift change only the shift's first invoice starts again from 1.
     gShiftChanged = false;
     docCode_ = static_cast<double>(saved.code);
     if (saved.docNo != h.docNo) txtNo->setText(QString::number(saved.docNo));
+    if (saved.giftCardItemId != 0 && mduPublicMethod::GetActiveLinkedSystem() != 0)
+      CopyCardUseToCentre(saved, cardBox);
     return true;
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
     connection.Close();
     QString description = e.Err().Description;
     description.remove(QLatin1Char('"'));
-    if (description.contains(
+    if (e.Err().Number == kGiftCardOverspent) {
+      MessageBox::MsgBox(QStringLiteral("مبلغ وارد شده بيشتر از مانده اعتبار کارت مي باشد!"), kInfo, kWarning);
+      txtAccount->selectAll();
+      txtAccount->setFocus(Qt::OtherFocusReason);
+    } else if (description.contains(
             QStringLiteral("The INSERT statement conflicted with the FOREIGN KEY constraint FK_Whs_QTYDocH_Stations."))) {
       MessageBox::MsgBox(QStringLiteral("نام صندوق مشخص نشده است") + QStringLiteral("\n") +
                              QStringLiteral("لطفا از بخش تنظيمات صندوق را اختصاص دهيد"),
@@ -611,6 +653,31 @@ bool frmSale::SaveRoutine() {
       ReportError(e, numbering ? source : QStringLiteral("SaveRoutine"));
     }
     return false;
+  }
+}
+
+// After the commit: the invoice stays saved whatever happens to the central copy.
+void frmSale::CopyCardUseToCentre(const SavedInvoice& saved, double cardBox) {
+  ConnectionScope connection;
+  if (!connection.IsOpen()) {
+    MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
+    return;
+  }
+  try {
+    db::CallProcedure(*gConnection, QStringLiteral("sp_SyncInsertGiftCardItem"),
+                      {{"@LinkedServer", mduPublicMethod::GetLinkedServerName()},
+                       {"@DatabaseName", mduPublicMethod::GetLinkedServerDatabase()},
+                       {"@ID", saved.giftCardItemId},
+                       {"@GiftCardID", static_cast<qint64>(std::llround(giftCardNo_))},
+                       {"@Date", gToday},
+                       {"@Time", mduDate::Now().toString(QStringLiteral("HH:mm"))},
+                       {"@Amount", cardBox},
+                       {"@UserID", gUserID},
+                       {"@CustomerID", companyId_},
+                       {"@DocHCode", saved.code}});
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    ReportError(e, QStringLiteral("SaveRoutine"));
   }
 }
 

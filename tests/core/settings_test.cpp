@@ -212,6 +212,7 @@ TEST_F(Settings, EveryGetterReadsItsOwnKey) {
       GETTER(GetSMSSendType), GETTER(GetSMSFactorCustomerType), GETTER(GetSendTel), GETTER(GetSendDailySaleTel),
       GETTER(GetSendDailySaleTelUserGroup), GETTER(GetSMSBirthdayDayBefore), GETTER(GetSMSBirthdayDayAfter),
       GETTER(GetLinkedServerName), GETTER(GetLinkedServerDatabase), GETTER(GetCustomerCodePattern), GETTER(GetPortNo),
+      GETTER(GetMifareSectorKey), GETTER(GetMifareCardMarker),
       GETTER(GetPortNo2), GETTER(GetPoolDisplayPort), GETTER(GetGSMModemPort),
       GETTER(IsCallerIDOtherModel), GETTER(IsPrinterPortUSB), GETTER(GetDoublePrinter), GETTER(GetFactorSalePrice),
       GETTER(GetActiveLinkedSystem), GETTER(LoadListLimit), GETTER(LoadSearchCustomer), GETTER(LoadSearchSupplier),

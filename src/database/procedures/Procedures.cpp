@@ -10,6 +10,7 @@
 #include "database/procedures/PosPayments.h"
 #include "database/procedures/AccountingGroupInsert.h"
 #include "database/procedures/GetNewAccountingCode.h"
+#include "database/procedures/GiftCards.h"
 #include "database/procedures/RemainAccount.h"
 #include "database/procedures/SerialRows.h"
 #include "database/procedures/StockRepair.h"
@@ -50,6 +51,9 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_serial_deleterow"), procedures::sp_Serial_DeleteRow);
     procedures.insert(QStringLiteral("sp_months"), procedures::SP_Months);
     procedures.insert(QStringLiteral("sp_pos_insert"), procedures::sp_POS_Insert);
+    procedures.insert(QStringLiteral("sp_tblgiftcard_selectrow"), procedures::sp_tblGiftCard_SelectRow);
+    procedures.insert(QStringLiteral("sp_tblgiftcarditem_insert"), procedures::sp_tblGiftCardItem_Insert);
+    procedures.insert(QStringLiteral("sp_syncinsertgiftcarditem"), procedures::sp_SyncInsertGiftCardItem);
   }
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// One line of an invoice's payment split, and the split itself. Each sale window
+// holds its own split, from the split dialog's save to the save of its invoice.
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace sale {
+
+class clsPaymentType {
+ public:
+  qint32 lPaymentType = 0;           // 1 cash, 2 bank card terminal, 3 cheque
+  qint32 lAccountingGroupDebit = 0;  // tblAccountingGroup.ID of the debit account
+  double dPrice = 0;                 // amount of the line
+  qint32 lPosId = 0;                 // tblBanks.PosId of the account; -1 no row, 0 NULL
+  // Set when the line counts as received: a cash line at once, a card line once its
+  // terminal command was sent; a cheque never.
+  bool counted = false;
+};
+
+using PaymentCollection = QVector<clsPaymentType>;
+
+constexpr qint32 kCashPayment = 1;
+constexpr qint32 kCardPayment = 2;
+constexpr qint32 kChequePayment = 3;
+
+// The DovrinAcc command key of a terminal kind (1 to 6); "" for any other kind.
+QString TerminalCommandKey(qint32 posId);
+// The command line that pays `amount` of invoice `invoiceNoText` (as the number box
+// shows it) on the terminal; the Saman terminal also takes the last 30 characters of
+// the customer name. nullopt for a kind without a terminal.
+std::optional<QString> TerminalCommand(qint32 posId, const QString& invoiceNoText, double amount,
+                                       const QString& customerName);
+// The sum of the lines that count as received.
+double ReceivedOf(const PaymentCollection& payments);
+// The sum of all lines, cheques included.
+double SplitTotal(const PaymentCollection& payments);
+
+}  // namespace sale

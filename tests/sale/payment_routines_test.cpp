@@ -1,0 +1,102 @@
+// The loyalty gifts a customer may take, the search kinds, the split's terminal commands
+// and the card reader's texts, worked out without a window or a database.
+
+#include <gtest/gtest.h>
+
+#include "platform/ErrObject.h"
+#include "sale/SaleCustomer.h"
+#include "sale/MifareReader.h"
+#include "sale/clsPaymentType.h"
+
+using namespace sale;
+
+TEST(Loyalty, GiftsAllowedForTheNetPurchasesAndTheInvoice) {
+  const struct {
+    double netSales, invoice;
+    qint32 step;
+    qint16 taken;
+    qint16 earned, earnedNow;
+    qint32 allowed;
+  } cases[] = {
+      {250, 60, 100, 1, 2, 1, 2},   // leftover 50 + 60 reaches one more step
+      {40, 70, 100, 3, 0, 1, 1},    // no full step before: the gifts taken are not subtracted
+      {40, 30, 100, 3, 0, 0, -3},   // more taken than earned
+      {-150, 0, 100, 0, -2, 0, -2}, // more returns than sales: floor goes down
+      {500, 100, 0, 2, 0, 0, -2},   // no rule: nothing earned
+      {300, 0, 100, 0, 3, 0, 3},    // exactly on a step: no leftover
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.netSales << " + " << c.invoice << " step " << c.step);
+    LoyaltyCounts counts;
+    counts.taken = c.taken;
+    CountGiftsEarned(c.netSales, c.invoice, c.step, counts);
+    EXPECT_EQ(counts.earned, c.earned);
+    EXPECT_EQ(counts.earnedNow, c.earnedNow);
+    EXPECT_EQ(GiftsAllowed(counts), c.allowed);
+  }
+}
+
+TEST(Loyalty, CountsOutsideTheSixteenBitRangeAreAnError) {
+  LoyaltyCounts counts;
+  EXPECT_THROW(CountGiftsEarned(1e9, 0, 1, counts), platform::RuntimeError);
+}
+
+TEST(CustomerSearch, TheTextsLengthThenItsNumberChoosesTheColumn) {
+  const struct {
+    const char* text;
+    CustomerSearch kind;
+  } cases[] = {
+      {"22334455", CustomerSearch::Telephone}, {"09121234567", CustomerSearch::Mobile},
+      {"Karimi", CustomerSearch::Name},        {"1001", CustomerSearch::Code},
+      {"0012", CustomerSearch::Code},          {"000", CustomerSearch::Name},
+      {"12345678", CustomerSearch::Telephone}, {"2233445", CustomerSearch::Code},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SearchKindOf(QString::fromLatin1(c.text)), c.kind) << c.text;
+}
+
+TEST(PaymentSplit, EachTerminalGetsItsCommandAndNoOtherKindSendsOne) {
+  const QString longName = QStringLiteral("Abcdefghij Klmnopqrst Uvwxyz0123 4567");
+  const struct {
+    qint32 posId;
+    const char* expected;  // "" = nothing sent
+  } cases[] = {
+      {1, "mnuPosMellat,25,150000"},      {2, "mnuPosSaman,25,150000,hij Klmnopqrst Uvwxyz0123 4567"},
+      {3, "mnuPosPasargad,25,150000"},    {4, "mnuKishPsp,25,150000"},
+      {5, "mnuAsanPardakhtPsp,25,150000"}, {6, "mnuSorvikPsp,25,150000"},
+      {0, ""}, {-1, ""}, {7, ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<QString> command = TerminalCommand(c.posId, QStringLiteral(" 25 "), 150000, longName);
+    EXPECT_EQ(command.value_or(QString()), QString::fromLatin1(c.expected)) << c.posId;
+  }
+  // The number box shows separators; the command carries the plain number.
+  EXPECT_EQ(TerminalCommand(1, QStringLiteral("1,234"), 99.5, {}).value_or(QString()),
+            QStringLiteral("mnuPosMellat,1234,99.5"));
+}
+
+TEST(PaymentSplit, OnlyTheLinesThatCountAreReceived) {
+  PaymentCollection split;
+  split.append({kCashPayment, 1, 50000, -1, true});
+  split.append({kCardPayment, 2, 70000, 1, true});
+  split.append({kCardPayment, 3, 10000, -1, false});  // no terminal: no command went
+  split.append({kChequePayment, 4, 20000, -1, false});
+  EXPECT_EQ(ReceivedOf(split), 120000);
+  EXPECT_EQ(SplitTotal(split), 150000);
+}
+
+TEST(CardReader, PortNamesAndTheCardMarkerOfBlockOne) {
+  EXPECT_EQ(MifareReader::PortName(1), QByteArray("USB"));
+  EXPECT_EQ(MifareReader::PortName(4), QByteArray("COM3"));
+  EXPECT_EQ(MifareReader::PortName(0), QByteArray("COM-1"));
+  const struct {
+    QByteArray block;
+    const char* number;
+  } cases[] = {
+      {QByteArray("7310\0\0\0\0\0\0\0\0\0\0\0\0", 16), "7310"},  // the marker, then zero bytes
+      {QByteArray("  7310"), "7310"},                             // blanks before it
+      {QByteArray("0007310x"), "7310"},                           // zeros before it
+      {QByteArray("73109"), "73109"},
+      {QByteArray(16, '\0'), "0"},                                // a failed read
+  };
+  for (const auto& c : cases) EXPECT_EQ(MifareReader::BlockNumber(c.block), QString::fromLatin1(c.number));
+}
