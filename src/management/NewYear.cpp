@@ -15,6 +15,10 @@ namespace {
   throw platform::RuntimeError(platform::errnum::kInvalidArgument, description, QStringLiteral("NewYear"));
 }
 
+// A table name quoted, so that a name the SQL keywords take ("Set") still names its
+// table; lower case, as both backends keep unquoted names.
+QString Quoted(const QString& table) { return QLatin1Char('"') + table.toLower() + QLatin1Char('"'); }
+
 QStringList Columns(db::Connection& connection, const QString& table) {
   const db::RecordsetPtr rs = connection.Execute(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
   QStringList names;
@@ -105,22 +109,22 @@ QStringList CopyFixedData(db::Connection& target, const QString& currentCatalogu
     for (const QString& table : FixedTables()) {
       if (progress) progress(table);
       if (!HasTable(target, target.Catalogue(), table) || !HasTable(target, currentCatalogue, table)) continue;
-      const QString source = currentCatalogue + u'.' + table;
+      const QString source = currentCatalogue + u'.' + Quoted(table);
       const QSet<QString> sourceColumns = [&] {
         const QStringList names = Columns(target, source);
         return QSet<QString>(names.begin(), names.end());
       }();
       QStringList shared;
-      for (const QString& column : Columns(target, table))
+      for (const QString& column : Columns(target, Quoted(table)))
         if (sourceColumns.contains(column)) shared << column;
-      target.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+      target.Execute(QStringLiteral("DELETE FROM %1").arg(Quoted(table)));
       const QString list = shared.join(QStringLiteral(", "));
-      target.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table, list, source));
+      target.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(Quoted(table), list, source));
       if (target.GetBackend() == db::Backend::PostgreSQL && shared.contains(QStringLiteral("id"))) {
         // An identity column goes on after the copied keys.
         target.Execute(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1.%2', 'id'), "
-                                      "COALESCE((SELECT MAX(ID) FROM %2), 0) + 1, false)")
-                           .arg(target.Catalogue().toLower(), table.toLower()));
+                                      "COALESCE((SELECT MAX(ID) FROM %3), 0) + 1, false)")
+                           .arg(target.Catalogue().toLower(), table.toLower(), Quoted(table)));
       }
       copied << table;
     }
