@@ -31,13 +31,13 @@ double Price(const QVariant& value) {
 }
 
 // The row as the receiving side takes it.
-ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cost, const QVariant& spec,
+ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cost, const QVariant& specCode,
                   const QVariant& cost2) {
   ExchangeRow row;
   row.ean = ean.toString().trimmed();
   row.name = MainModule::RemoveQuotes(name.toString()).trimmed();
   row.cost = Price(cost);
-  row.spec = spec.isNull() ? QString() : spec.toString().trimmed();
+  row.specCode = specCode.isNull() ? QString() : specCode.toString().trimmed();
   row.cost2 = Price(cost2);
   return row;
 }
@@ -160,7 +160,7 @@ bool WriteExchangeFile(const QString& path, const QList<ExchangeRow>& rows, cons
         query.addBindValue(row.ean);
         query.addBindValue(row.name);
         query.addBindValue(row.cost);
-        query.addBindValue(row.spec);
+        query.addBindValue(row.specCode);
         query.addBindValue(row.cost2);
         written = query.exec();
         if (written && progress) progress(static_cast<int>(i + 1), static_cast<int>(rows.size()));
@@ -242,7 +242,7 @@ int CountChangedGoods(db::Connection& connection, const QList<ExchangeRow>& rows
         {row.ean});
     if (rs->Eof()) continue;
     if (rs->Text(QStringLiteral("Name")) != row.name || rs->Double(QStringLiteral("Cost")) != row.cost ||
-        rs->Double(QStringLiteral("Cost2")) != row.cost2 || rs->Text(QStringLiteral("Spec_Code")) != row.spec)
+        rs->Double(QStringLiteral("Cost2")) != row.cost2 || rs->Text(QStringLiteral("Spec_Code")) != row.specCode)
       ++changed;
   }
   return changed;
@@ -260,11 +260,11 @@ void ReceiveGoods(db::Connection& connection, const QList<ExchangeRow>& rows, co
         if (exists) {
           connection.Execute(
               QStringLiteral("UPDATE Goods SET Name = ?, Cost = ?, Spec_Code = ?, Cost2 = ? WHERE EAN_Code = ?"),
-              {row.name, row.cost, row.spec, row.cost2, row.ean});
+              {row.name, row.cost, row.specCode, row.cost2, row.ean});
         } else {
           connection.Execute(
               QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, Spec_Code, Cost2) VALUES (?, ?, ?, ?, ?)"),
-              {row.ean, row.name, row.cost, row.spec, row.cost2});
+              {row.ean, row.name, row.cost, row.specCode, row.cost2});
           connection.Execute(
               QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) SELECT ?, 0, 0, 0 "
                              "WHERE NOT EXISTS (SELECT 1 FROM Stock WHERE Barcode = ?)"),

@@ -23,7 +23,7 @@ struct ExchangeRow {
   QString ean;
   QString name;
   double cost = 0;   // sale price
-  QString spec;
+  QString specCode;
   double cost2 = 0;  // wholesale price
 };
 
@@ -41,18 +41,18 @@ QList<ExchangeRow> ReadGoods(db::Connection& connection);
 bool WriteExchangeFile(const QString& path, const QList<ExchangeRow>& rows, const Progress& progress, QString& error);
 
 // The rows of the file at path (ours or legacy), in table order, as the receiving side
-// takes them: barcode and spec code trimmed, the name without single quotes and
+// takes them: barcode and equivalent code trimmed, the name without single quotes and
 // trimmed, the prices by their leading number. False, with the reason, when the file
 // cannot be read or holds no table TransferTemp.
 bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& error);
 // The same for mdb-export's CSV output of the table (a header line of column names).
 bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString& error);
 
-// How many goods of the catalogue the rows would change (name, prices or spec code).
+// How many goods of the catalogue the rows would change (name, prices or equivalent code).
 int CountChangedGoods(db::Connection& connection, const QList<ExchangeRow>& rows);
 
 // Adds the goods that are new here (each with a zero Stock row), updates the name,
-// prices and spec code of those that exist, and records each sale price in the price
+// prices and equivalent code of those that exist, and records each sale price in the price
 // history, all in one transaction; a failure rolls everything back and raises. Rows
 // without a barcode are passed over.
 void ReceiveGoods(db::Connection& connection, const QList<ExchangeRow>& rows, const Progress& progress);

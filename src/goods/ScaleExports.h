@@ -4,7 +4,7 @@
 // same server: Takin (OnlineSales.Items), Mizan (MizanNet.MizanNetItem) and Sadr
 // (Sadr.SADR_Item, Sadr.SADR_KeyAssignment). A good's item follows every save,
 // deletion and deactivation of the good in every enabled system, inside the caller's
-// transaction. A good's item number is its spec code.
+// transaction. A good's item number is its equivalent code.
 
 #include <QString>
 #include <QStringList>
@@ -35,7 +35,7 @@ struct ScaleItem {
   bool counted = false;  // counted, not weighed
 };
 
-// The item number of a spec code: its numeric prefix, 0 when none.
+// The item number of a equivalent code: its numeric prefix, 0 when none.
 qint64 ScaleNumber(const QString& code);
 
 // Makes the enabled systems' tables reachable as Catalogue.Table; must run outside a
@@ -43,12 +43,12 @@ qint64 ScaleNumber(const QString& code);
 QStringList AttachScaleCatalogues(db::Connection& connection, const ScaleSystems& systems);
 
 // Writes the good's item into every enabled system, first removing the item kept under
-// the good's previous spec code when that changed (so no system keeps the old item or
+// the good's previous equivalent code when that changed (so no system keeps the old item or
 // price).
 void ExportScaleItem(db::Connection& connection, const ScaleSystems& systems, const ScaleItem& item,
                      const QString& previousSpecCode);
 
-// Removes the items of the good of the barcode (by its spec code, and in Sadr also by
+// Removes the items of the good of the barcode (by its equivalent code, and in Sadr also by
 // its barcode) from every enabled system.
 void RemoveScaleItems(db::Connection& connection, const ScaleSystems& systems, const QString& barcode);
 

@@ -56,7 +56,7 @@ QString FirstFreeBarcode(double number) {
 
 }  // namespace
 
-// The spec code is the scales' item number: Takin and Sadr need one they can take.
+// The equivalent code is the scales' item number: Takin and Sadr need one they can take.
 bool frmGood::CheckScaleSpecCodes() {
   const goods::ScaleSystems systems = goods::ScaleSystems::Enabled();
   const QString code = txtSpecCode->text().trimmed();
@@ -82,7 +82,7 @@ bool frmGood::CheckScaleSpecCodes() {
 }
 
 // Inside the save's transaction, before the good's row is written: the good's item in
-// every enabled scale system, the item under its previous spec code removed.
+// every enabled scale system, the item under its previous equivalent code removed.
 void frmGood::ExportToScales(const QString& barcode) {
   const goods::ScaleSystems systems = goods::ScaleSystems::Enabled();
   if (!systems.Any()) return;

@@ -62,9 +62,9 @@ class TransferTest : public testsupport::DatabaseTest {
     gConnection->Execute(sql, params);
     CloseConnection();
   }
-  void Good(const QString& ean, const QString& name, double cost, double cost2 = 0, const QString& spec = {}) {
+  void Good(const QString& ean, const QString& name, double cost, double cost2 = 0, const QString& specCode = {}) {
     Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, Spec_Code, Unit) VALUES (?, ?, ?, ?, ?, 500)"),
-         {ean, name, cost, cost2, spec});
+         {ean, name, cost, cost2, specCode});
   }
   void Run(QPushButton* button, const QString& target) {
     window->txtPath->setText(target);

@@ -93,10 +93,10 @@ class CodesTest : public testsupport::DatabaseTest {
   void AddLink(qint64 child, qint64 parent) {
     Exec(QStringLiteral("INSERT INTO TypesLink (Counter, Link) VALUES (?, ?)"), {child, parent});
   }
-  void AddGood(const QString& barcode, const QString& name, const QString& spec = {}) {
+  void AddGood(const QString& barcode, const QString& name, const QString& specCode = {}) {
     Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Spec_Code, Cost, TaxValue, Type, GType, ISActive) "
                         "VALUES (?, ?, ?, 1000, 0, 2, 1, 1)"),
-         {barcode, name, spec});
+         {barcode, name, specCode});
   }
 
   // Types the text as a keyboard would, Persian letters included.

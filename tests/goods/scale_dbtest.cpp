@@ -124,11 +124,11 @@ class ScaleTest : public testsupport::DatabaseTest {
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
   }
-  // Reads or starts the good, types its spec code, name and price, and saves it.
-  void Save(const QString& barcode, const QString& spec, const QString& name, const QString& cost, bool counted = true) {
+  // Reads or starts the good, types its equivalent code, name and price, and saves it.
+  void Save(const QString& barcode, const QString& specCode, const QString& name, const QString& cost, bool counted = true) {
     Type("txtBarcode", barcode);
     QTest::keyClick(Box("txtBarcode"), Qt::Key_Return);
-    Type("txtSpecCode", spec);
+    Type("txtSpecCode", specCode);
     Type("txtName", name);
     Type("txtCost", cost);
     Window()->findChild<QRadioButton*>(counted ? QStringLiteral("rdoType0") : QStringLiteral("rdoType1"))->setChecked(true);
@@ -168,7 +168,7 @@ TEST_F(ScaleTest, ItemsFollowTheSavesOfAGoodInEveryEnabledSystem) {
   EXPECT_EQ(MizanItems(), QStringList{QStringLiteral("12|1|50000|6260001|Cheese")});
   EXPECT_EQ(SadrItems(), QStringList{QStringLiteral("12|50000|6260001|Cheese|1|12")});
 
-  // A new price and a new spec code: every system holds the one item, under the new
+  // A new price and a new equivalent code: every system holds the one item, under the new
   // number, at the new price; saving again writes no second row.
   for (int i = 0; i < 2; ++i) {
     Save(QStringLiteral("6260001"), QStringLiteral("13"), QStringLiteral("Cheese"), QStringLiteral("55000"), false);
@@ -227,7 +227,7 @@ TEST_F(ScaleTest, SpecCodesTheScalesCannotTakeAreRefused) {
   const QString wrong = QStringLiteral("مقدار اين فيلد به درستي وارد نشده است") + u'\n' +
                         QStringLiteral("مقدار را مجددا وارد نمائيد");
   struct Case {
-    QString spec;
+    QString specCode;
     QStringList prompts;
   };
   const Case cases[] = {
@@ -238,8 +238,8 @@ TEST_F(ScaleTest, SpecCodesTheScalesCannotTakeAreRefused) {
   };
   for (const Case& c : cases) {
     boxes->Clear();
-    Save(QStringLiteral("6260001"), c.spec, QStringLiteral("Cheese"), QStringLiteral("50000"));
-    EXPECT_EQ(boxes->Prompts(), c.prompts) << c.spec.toStdString();
+    Save(QStringLiteral("6260001"), c.specCode, QStringLiteral("Cheese"), QStringLiteral("50000"));
+    EXPECT_EQ(boxes->Prompts(), c.prompts) << c.specCode.toStdString();
     if (!c.prompts.isEmpty()) {
       EXPECT_EQ(QApplication::focusWidget(), Box("txtSpecCode"));
     }
