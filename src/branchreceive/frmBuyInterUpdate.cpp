@@ -16,6 +16,7 @@
 
 #include "branchreceive/BoxNumbers.h"
 #include "branchreceive/InternalEdit.h"
+#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/InternalDocuments.h"
 #include "core/KeyFilter.h"
@@ -435,24 +436,7 @@ void frmBuyInterUpdate::cmdPrint_Click() {
 
 void frmBuyInterUpdate::btnPrintBarcode_Click() {
   try {
-    for (int row = 1; row < Grid1->Rows(); ++row) {
-      const QString barcode = Grid1->TextMatrix(row, colBarcode).trimmed();
-      if (barcode.isEmpty()) continue;
-      mduPublicMethod::GetName(barcode);
-      const QStringList fields{gCompanyName,
-                               barcode,
-                               Grid1->TextMatrix(row, colName).trimmed(),
-                               mduShellCommand::Number(gCost),
-                               Grid1->TextMatrix(row, colQty).trimmed(),
-                               gLevel1Name.trimmed(),
-                               gLevel2Name.trimmed(),
-                               gLevel3Name.trimmed(),
-                               gLevel4Name.trimmed(),
-                               gLevel5Name.trimmed(),
-                               mduShellCommand::Number(gArticlePrice)};
-      mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
-      for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-    }
+    BarcodeLabels::Print(Grid1, colBarcode, colName, colQty);
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnPrintBarcode_Click"));
   }

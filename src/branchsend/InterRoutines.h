@@ -49,11 +49,6 @@ void ShowWindowModal(const QString& className, QWidget* opener);
 // and the phone. A failing read of the total is reported for reporter ("GetDocSum").
 void PrintDocument(double code, QWidget* reporter);
 
-// One barcode label command per line of the grid with a barcode (columns of the
-// barcode, the name and the quantity), the good's price and levels looked up.
-// Raises platform::RuntimeError when a look-up fails; the lines before it are sent.
-void PrintBarcodeLabels(const platform::Grid* grid, int barcodeCol, int nameCol, int qtyCol);
-
 // The program's main window (the window this one lives in or a top-level window
 // named frmMain); nullptr when there is none.
 QWidget* MainWindow(const QWidget* from);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "branchsend/InterRoutines.h"
+#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -342,7 +343,7 @@ void frmSaleInterUpdate::SetTextFormatting() {
 
 void frmSaleInterUpdate::btnPrintBarcode_Click() {
   try {
-    branchsend::PrintBarcodeLabels(Grid1, colBarcode, colName, colQty);
+    BarcodeLabels::Print(Grid1, colBarcode, colName, colQty);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("btnPrintBarcode_Click"));
   }

@@ -9,6 +9,7 @@
 
 #include "branchsend/InterRoutines.h"
 #include "branchsend/frmSaleInter.h"
+#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -240,7 +241,7 @@ void frmSaleInter::btnRePrint_Click() {
 
 void frmSaleInter::btnPrintBarcode_Click() {
   try {
-    branchsend::PrintBarcodeLabels(Grid1, 2, 3, 4);
+    BarcodeLabels::Print(Grid1, 2, 3, 4);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("btnPrintBarcode_Click"));
   }

@@ -147,29 +147,6 @@ QString SumQty(const platform::Grid* grid, int qtyCol) {
   return platform::Grid::ValueText(QVariant(s)).contains(QLatin1Char('.')) ? GroupThousands(s, 2) : GroupThousands(s, 0);
 }
 
-void PrintBarcodes(const platform::Grid* grid, int barcodeCol, int nameCol, int qtyCol) {
-  if (grid->Rows() < 2) return;
-  for (int r = 1; r < grid->Rows(); ++r) {
-    const QString barcode = grid->TextMatrix(r, barcodeCol);
-    if (barcode.trimmed().isEmpty()) continue;
-    mduPublicMethod::GetName(barcode);
-    const QStringList fields = {gCompanyName,
-                                barcode.trimmed(),
-                                grid->TextMatrix(r, nameCol).trimmed(),
-                                mduShellCommand::Number(gCost),
-                                grid->TextMatrix(r, qtyCol).trimmed(),
-                                gLevel1Name.trimmed(),
-                                gLevel2Name.trimmed(),
-                                gLevel3Name.trimmed(),
-                                gLevel4Name.trimmed(),
-                                gLevel5Name.trimmed(),
-                                mduShellCommand::Number(gArticlePrice)};
-    // Commands follow each other; no DovrinAcc process is ended here.
-    mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), fields);
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-  }
-}
-
 bool HandleWindowKey(QObject* watched, QEvent* event, const QObject* barcodeBox, const QObject* okButton,
                      const WindowKeys& keys) {
   if (event->type() != QEvent::KeyPress) return false;

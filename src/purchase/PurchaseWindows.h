@@ -54,9 +54,6 @@ GoodDefaults ReadGoodDefaults(db::Connection& connection, const QString& barcode
 // The quantity total of the grid's rows (two decimals when it has a fraction).
 QString SumQty(const platform::Grid* grid, int qtyCol);
 
-// One label command to DovrinAcc per grid line with a barcode.
-void PrintBarcodes(const platform::Grid* grid, int barcodeCol, int nameCol, int qtyCol);
-
 // The keys of a purchase window: Ctrl+L, Ctrl+S and Ctrl+Enter in the barcode box run
 // the goods search, the supplier search and the save; Enter on the OK button confirms
 // the line. True when the event was such a key and ran its command.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -229,7 +230,7 @@ void frmBuyUpdate::cmdDel_Click() {
   lblQty->setText(GetSumQty());
 }
 
-void frmBuyUpdate::btnPrintBarcode_Click() { purchase::PrintBarcodes(Grid1, colBarcode, colName, colQty); }
+void frmBuyUpdate::btnPrintBarcode_Click() { BarcodeLabels::Print(Grid1, colBarcode, colName, colQty); }
 
 void frmBuyUpdate::btnPayment_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSourcePayment1")); }
 

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 
+#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
 #include "core/MainModule.h"
@@ -112,7 +113,7 @@ bool frmBuy::SaveRoutine() {
 
 // ---- side commands ----
 
-void frmBuy::btnPrintBarcode_Click() { purchase::PrintBarcodes(Grid1, 2, 3, 4); }
+void frmBuy::btnPrintBarcode_Click() { BarcodeLabels::Print(Grid1, 2, 3, 4); }
 
 void frmBuy::btnCheque_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravel")); }
 
