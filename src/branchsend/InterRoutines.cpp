@@ -110,14 +110,4 @@ void PrintDocument(double code, QWidget* reporter) {
   mduShellCommand::SendCommand(QStringLiteral("mnuRptPrintSaleInter"), fields);
 }
 
-QWidget* MainWindow(const QWidget* from) {
-  if (from) {
-    QWidget* own = from->window();
-    if (own && own->objectName() == QLatin1String("frmMain")) return own;
-  }
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->objectName() == QLatin1String("frmMain")) return top;
-  return nullptr;
-}
-
 }  // namespace branchsend

@@ -49,8 +49,4 @@ void ShowWindowModal(const QString& className, QWidget* opener);
 // and the phone. A failing read of the total is reported for reporter ("GetDocSum").
 void PrintDocument(double code, QWidget* reporter);
 
-// The program's main window (the window this one lives in or a top-level window
-// named frmMain); nullptr when there is none.
-QWidget* MainWindow(const QWidget* from);
-
 }  // namespace branchsend

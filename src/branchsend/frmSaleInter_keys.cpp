@@ -154,7 +154,7 @@ void frmSaleInter::Form_KeyDown(int keyCode, int shift) {
     if (barcode_.isEmpty()) txtBarcode->setFocus(Qt::OtherFocusReason);
   } else if ((ctrl && keyCode == 'K') || (alone && keyCode == kF12)) {
     // The cash drawer belongs to the main window.
-    if (QWidget* main = branchsend::MainWindow(this))
+    if (QWidget* main = WindowRegistry::MainWindow(this))
       QMetaObject::invokeMethod(main, "mnuOpenCash_Click", Qt::DirectConnection);
   } else if (alone && keyCode == kEscape) {
     if (searchCancel_) searchCancel_ = false;

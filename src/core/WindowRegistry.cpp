@@ -1,5 +1,7 @@
 #include "core/WindowRegistry.h"
 
+#include <QApplication>
+
 #include <QHash>
 
 namespace WindowRegistry {
@@ -67,6 +69,16 @@ void DestroyAll() {
     entry.instance.clear();
   }
   for (const QPointer<QWidget>& window : windows) delete window.data();
+}
+
+QWidget* MainWindow(const QWidget* from) {
+  if (from) {
+    QWidget* own = from->window();
+    if (own && own->objectName() == QLatin1String("frmMain")) return own;
+  }
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QLatin1String("frmMain")) return top;
+  return nullptr;
 }
 
 }  // namespace WindowRegistry

@@ -31,4 +31,8 @@ QWidget* Existing(const QString& className);
 // Called at shutdown, before the application object goes.
 void DestroyAll();
 
+// The program's main window ("frmMain"): the window that holds from when it is the main
+// window, else the first top-level one; nullptr when there is none.
+QWidget* MainWindow(const QWidget* from = nullptr);
+
 }  // namespace WindowRegistry

@@ -50,11 +50,6 @@ int ChoiceIndex(const SettingKey& row, const QVariant& value) {
   return row.form == WrittenForm::ChoiceOrNone ? -1 : static_cast<int>(choices.size()) - 1;
 }
 
-QWidget* MainWindow() {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->objectName() == QLatin1String("frmMain")) return top;
-  return nullptr;
-}
 
 void ClearOption(QRadioButton* option) {
   QButtonGroup* group = option->group();

@@ -27,8 +27,6 @@ bool IsNoLimitText(const QString& trimmed);
 // option of that text (letter case ignored), else the last option (Choice) or none
 // (ChoiceOrNone).
 int ChoiceIndex(const mduPublicMethod::SettingKey& row, const QVariant& value);
-// The program's main window (a top-level window named frmMain), or nullptr.
-QWidget* MainWindow();
 // Clears an option button even inside an exclusive group.
 void ClearOption(QRadioButton* option);
 

@@ -663,7 +663,7 @@ void frmSetUp::cmdBackground_Click() {
   const QString file = ChooseFile(this, kPictureFilter);
   if (file.isEmpty()) return;
   Control<QLineEdit>(QStringLiteral("txtBackGround"))->setText(file);
-  if (QWidget* main = SetUpForms::MainWindow()) {
+  if (QWidget* main = WindowRegistry::MainWindow()) {
     bool loaded = false;
     QMetaObject::invokeMethod(main, "LoadBackgroundPicture", Qt::DirectConnection, Q_RETURN_ARG(bool, loaded),
                               Q_ARG(QString, file));

@@ -207,7 +207,7 @@ void frmSetUp::cmdSave_Click() {
   mduPublicMethod::LoadCardex();
   mduPublicMethod::LoadIsActivePort();
 
-  if (QWidget* main = SetUpForms::MainWindow())
+  if (QWidget* main = WindowRegistry::MainWindow())
     QMetaObject::invokeMethod(main, "ApplySavedSettings", Qt::DirectConnection, Q_ARG(bool, stationChanged));
   loadedPolePort_ = QString::number(Control<QComboBox>(QStringLiteral("cmbPoleDisplay"))->currentIndex());
   loadedCallerPort_ = QString::number(Control<QComboBox>(QStringLiteral("cmbCallerID"))->currentIndex());

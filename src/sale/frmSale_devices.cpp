@@ -50,19 +50,11 @@ int PecTimeoutMs() {
   return (seconds > 0 ? seconds : kPecDefaultTimeout) * 1000;
 }
 
-// The main window this one lives in, else the program's main window; nullptr when none.
-QWidget* MainWindowOf(const QWidget* from) {
-  QWidget* top = from->window();
-  if (top->objectName() == QLatin1String("frmMain")) return top;
-  for (QWidget* candidate : QApplication::topLevelWidgets())
-    if (candidate->objectName() == QLatin1String("frmMain")) return candidate;
-  return nullptr;
-}
 
 }  // namespace
 
 QObject* frmSale::MainWindowChild(const QWidget* from, const QString& name) {
-  QWidget* mainWindow = MainWindowOf(from);
+  QWidget* mainWindow = WindowRegistry::MainWindow(from);
   return mainWindow ? mainWindow->findChild<QObject*>(name) : nullptr;
 }
 
@@ -172,7 +164,7 @@ void frmSale::RefreshSaleMonitor() {
 
 void frmSale::btnOpenCash_Click() {
   // The main window's drawer command, as its Ctrl+K runs it.
-  if (QWidget* mainWindow = MainWindowOf(this)) QMetaObject::invokeMethod(mainWindow, "mnuOpenCash_Click");
+  if (QWidget* mainWindow = WindowRegistry::MainWindow(this)) QMetaObject::invokeMethod(mainWindow, "mnuOpenCash_Click");
 }
 
 // ---- Parsian terminal

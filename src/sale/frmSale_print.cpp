@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "core/WindowRegistry.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
@@ -21,19 +22,6 @@
 using namespace MainModule;
 using namespace sale;
 using mduShellCommand::Number;
-
-namespace {
-
-// The main window this one lives in, or the program's main window; nullptr when there is none.
-QWidget* MainWindow(QWidget* from) {
-  QWidget* mainWindow = from->window();
-  if (mainWindow->objectName() == QLatin1String("frmMain")) return mainWindow;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->objectName() == QLatin1String("frmMain")) return top;
-  return nullptr;
-}
-
-}  // namespace
 
 void frmSale::PrintFish() {
   if (chkPrint->isChecked()) return;
@@ -109,7 +97,7 @@ void frmSale::SendFactorSMS() {
     if (!tels.isEmpty())
       for (const QString& tel : tels.split(QLatin1Char(',')))
         // The main window's one SMS routine.
-        if (QWidget* mainWindow = MainWindow(this))
+        if (QWidget* mainWindow = WindowRegistry::MainWindow(this))
           QMetaObject::invokeMethod(mainWindow, "SetSMSFactor", Qt::DirectConnection, Q_ARG(QString, tel),
                                     Q_ARG(QString, text));
   }
