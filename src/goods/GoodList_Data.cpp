@@ -70,7 +70,7 @@ GoodListQuery GoodListFiltered(GoodListTab tab, const QString& name, const QStri
     const QString words = Trimmed(name);
     if (!words.isEmpty()) {
       for (const QString& word : words.split(u' ')) {
-        query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.Name"));
+        query.sql += QStringLiteral(" AND ") + LikeGoodName();
         query.params << QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%");
       }
     }

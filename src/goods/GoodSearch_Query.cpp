@@ -43,10 +43,21 @@ QString FoldLetters(const QString& expression) {
 
 }  // namespace
 
-QString Like(const QString& column) {
-  return FoldLetters(QStringLiteral("lower(COALESCE(%1, ''))").arg(column)) + QStringLiteral(" LIKE ") +
-         FoldLetters(QStringLiteral("lower(CAST(? AS VARCHAR))")) + QStringLiteral(" ESCAPE '!'");
+namespace {
+
+QString LikeFoldedPattern(const QString& folded) {
+  return folded + QStringLiteral(" LIKE ") + FoldLetters(QStringLiteral("lower(CAST(? AS VARCHAR))")) +
+         QStringLiteral(" ESCAPE '!'");
 }
+
+}  // namespace
+
+QString Like(const QString& column) {
+  return LikeFoldedPattern(FoldLetters(QStringLiteral("lower(COALESCE(%1, ''))").arg(column)));
+}
+
+// Goods.NameSearch holds the name folded as FoldLetters folds it (kept by triggers).
+QString LikeGoodName() { return LikeFoldedPattern(QStringLiteral("COALESCE(Goods.NameSearch, '')")); }
 
 GoodSearchKind SearchKindOf(const QString& entryText) {
   if (entryText.compare(QStringLiteral("بارکد"), Qt::CaseInsensitive) == 0) return GoodSearchKind::Barcode;
@@ -93,11 +104,11 @@ GoodSearchQuery SearchQuery(GoodSearchKind kind, GoodSearchMatch match, const QS
       if (anywhere) {
         // Every word must occur; an empty word (two blanks in a row) matches every name.
         for (const QString& word : text.split(u' ')) {
-          query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.Name"));
+          query.sql += QStringLiteral(" AND ") + LikeGoodName();
           query.params << QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%");
         }
       } else {
-        query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.Name"));
+        query.sql += QStringLiteral(" AND ") + LikeGoodName();
         query.params << pattern;
       }
       break;

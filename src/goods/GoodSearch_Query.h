@@ -23,6 +23,8 @@ QString EscapeLike(const QString& text);
 // "column LIKE ?" ignoring letter case and the Persian and Arabic forms of yeh and kaf
 // on both backends; the parameter is a pattern escaped with EscapeLike.
 QString Like(const QString& column);
+// The same comparison of the good's name, on its stored folded form.
+QString LikeGoodName();
 
 // The kind of a kind-list entry: "بارکد", "كد معادل" or "نام", letter case ignored.
 GoodSearchKind SearchKindOf(const QString& entryText);

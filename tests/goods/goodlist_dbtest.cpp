@@ -195,6 +195,13 @@ TEST_F(GoodListTest, FiltersByNameWordsBarcodeBeginningAndMinimum) {
   Filter(list, QStringLiteral("  rice  white "), {});
   EXPECT_EQ(txtName->text(), QStringLiteral("rice  white"));
 
+  // A renamed good is found by its new name only, whichever statement wrote it.
+  Exec(QStringLiteral("UPDATE Goods SET Name = ? WHERE EAN_Code = '8802'"), {QStringLiteral("RICE بسته كوچك")});
+  Filter(list, QStringLiteral("کوچک rice"), {});
+  EXPECT_EQ(Barcodes(list), QStringList{QStringLiteral("8802")});
+  Filter(list, QStringLiteral("50%"), {});
+  EXPECT_EQ(Barcodes(list), QStringList{});
+
   // Below the minimum: by name, whatever the boxes hold.
   Child<QTabBar>(list, "TabStrip1")->setCurrentIndex(1);
   EXPECT_FALSE(txtName->isVisible());
