@@ -721,7 +721,7 @@ void frmGood::SetType(int type) {
 
 // The good's fields as a new good starts: everything but the barcode box and the grouping.
 void frmGood::ClearGoodFields() {
-  txtSpecCode->setStyleSheet(QString());
+  txtSpecCode->setPalette(QPalette());  // drops the colour of a refused equivalent code
   NodeCh_Code = 0;
   lastUnit_ = 0;
   cmbUnit->setCurrentIndex(-1);

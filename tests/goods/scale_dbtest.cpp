@@ -242,6 +242,10 @@ TEST_F(ScaleTest, SpecCodesTheScalesCannotTakeAreRefused) {
     EXPECT_EQ(boxes->Prompts(), c.prompts) << c.specCode.toStdString();
     if (!c.prompts.isEmpty()) {
       EXPECT_EQ(QApplication::focusWidget(), Box("txtSpecCode"));
+      EXPECT_EQ(Box("txtSpecCode")->palette().color(QPalette::Base), QColor(255, 192, 128));
+      // A new good starts with the box in its own colour again.
+      QTest::mouseClick(Window()->findChild<QPushButton*>(QStringLiteral("cmdNew")), Qt::LeftButton);
+      EXPECT_EQ(Box("txtSpecCode")->palette().color(QPalette::Base), Window()->palette().color(QPalette::Base));
     }
   }
   EXPECT_EQ(Rows(QStringLiteral("SELECT Spec_Code FROM Goods")), QStringList{QStringLiteral("2147483645")});
