@@ -1,7 +1,5 @@
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMetaObject>
 
 #include "branchreceive/BoxNumbers.h"
@@ -40,21 +38,6 @@ double CellNumber(const platform::Grid* grid, int row, int col) {
 
 // Shows a window of another subsystem beside this one: in the same MDI area when
 // there is one.
-void ShowBeside(QWidget* self, QWidget* window) {
-  QMdiArea* area = nullptr;
-  for (QWidget* w = self->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
-  if (area) {
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiSubWindow* candidate : area->subWindowList())
-      if (candidate->widget() == window) sub = candidate;
-    if (!sub) sub = area->addSubWindow(window);
-    sub->show();
-    area->setActiveSubWindow(sub);
-  }
-  window->show();
-  window->activateWindow();
-  window->setFocus(Qt::OtherFocusReason);
-}
 
 }  // namespace
 
@@ -104,7 +87,8 @@ void frmBuyInter::txtBarcode_Validate(bool cancel) {
   }
   if (QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"))) {
     QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
-    ShowBeside(this, goods);
+    WindowRegistry::ShowBeside(this, goods);
+    goods->setFocus(Qt::OtherFocusReason);
   }
   Barcode = text;
   Yield(2);

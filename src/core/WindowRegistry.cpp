@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace WindowRegistry {
 
@@ -79,6 +81,22 @@ QWidget* MainWindow(const QWidget* from) {
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->objectName() == QLatin1String("frmMain")) return top;
   return nullptr;
+}
+
+void ShowBeside(const QWidget* from, QWidget* window) {
+  QMdiArea* area = nullptr;
+  for (QWidget* w = from->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
+  if (area) {
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiSubWindow* candidate : area->subWindowList())
+      if (candidate->widget() == window) sub = candidate;
+    if (!sub) sub = area->addSubWindow(window);
+    sub->show();
+    area->setActiveSubWindow(sub);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace WindowRegistry

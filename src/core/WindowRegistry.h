@@ -35,4 +35,8 @@ void DestroyAll();
 // window, else the first top-level one; nullptr when there is none.
 QWidget* MainWindow(const QWidget* from = nullptr);
 
+// Shows window in the MDI area that holds from (as a sub-window, added the first time),
+// else on its own, raised and active.
+void ShowBeside(const QWidget* from, QWidget* window);
+
 }  // namespace WindowRegistry

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
@@ -56,22 +55,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const Q
     label->setPalette(palette);
   }
   return label;
-}
-
-// Shows the window in the MDI area this one lives in, when there is one.
-void ShowBeside(QWidget* self, QWidget* window) {
-  QMdiArea* area = nullptr;
-  for (QWidget* w = self->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
-  if (area) {
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiSubWindow* candidate : area->subWindowList())
-      if (candidate->widget() == window) sub = candidate;
-    if (!sub) sub = area->addSubWindow(window);
-    sub->show();
-    area->setActiveSubWindow(sub);
-  }
-  window->show();
-  window->raise();
 }
 
 }  // namespace
@@ -371,7 +354,7 @@ void frmGoodList::cmdOk_Click() {
   try {
     good->SelectedBarcode = barcode;
     good->AfterSelect();
-    ShowBeside(this, good);
+    WindowRegistry::ShowBeside(this, good);
     good->activateWindow();
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,22 +66,6 @@ QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(buddy);
   return label;
-}
-
-// Shows the window in the MDI area this one lives in, when there is one.
-void ShowBeside(QWidget* self, QWidget* window) {
-  QMdiArea* area = nullptr;
-  for (QWidget* w = self->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
-  if (area) {
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiSubWindow* candidate : area->subWindowList())
-      if (candidate->widget() == window) sub = candidate;
-    if (!sub) sub = area->addSubWindow(window);
-    sub->show();
-    area->setActiveSubWindow(sub);
-  }
-  window->show();
-  window->raise();
 }
 
 }  // namespace
@@ -296,7 +279,7 @@ void frmWarehousing::txtBarcode_Validate(bool Cancel) {
           }
           if (QWidget* good = WindowRegistry::Instance(QStringLiteral("frmGood"))) {
             QMetaObject::invokeMethod(good, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
-            ShowBeside(this, good);
+            WindowRegistry::ShowBeside(this, good);
             good->activateWindow();
           }
           Barcode = text;

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShowEvent>
@@ -32,22 +31,6 @@ namespace {
 const QString kAmount = QStringLiteral("#,###");
 constexpr int kAccountId = 8;
 constexpr int kPartyId = 7;
-
-// Shows the window in the MDI area this one lives in, when there is one.
-void ShowBeside(QWidget* self, QWidget* window) {
-  QMdiArea* area = nullptr;
-  for (QWidget* w = self->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
-  if (area) {
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiSubWindow* candidate : area->subWindowList())
-      if (candidate->widget() == window) sub = candidate;
-    if (!sub) sub = area->addSubWindow(window);
-    sub->show();
-    area->setActiveSubWindow(sub);
-  }
-  window->show();
-  window->raise();
-}
 
 void CloseWindow(QWidget* window) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
@@ -137,7 +120,7 @@ void frmCustomersAccount::cmdCardex_Click() {
   if (!history) return;
   history->SetTypeNo(11);
   history->frmCustomersBuySetup(counter);
-  ShowBeside(this, history);
+  WindowRegistry::ShowBeside(this, history);
 }
 
 frmCustomersBuy::frmCustomersBuy(QWidget* parent) : QWidget(parent) {
