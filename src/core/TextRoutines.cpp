@@ -29,6 +29,14 @@ QString PadZeros(const QString& text, qint16 width) {
   return QString(width - text.size(), QLatin1Char('0')) + text;
 }
 
+QString TrimBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.mid(begin, end - begin);
+}
+
 QString RemoveCommas(const QString& text) { return Without(text, QLatin1Char(',')); }
 QString RemoveSlashes(const QString& text) { return Without(text, QLatin1Char('/')); }
 QString RemoveDots(const QString& text) { return Without(text, QLatin1Char('.')); }

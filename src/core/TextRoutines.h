@@ -14,6 +14,9 @@ namespace MainModule {
 // already that long or longer comes back unchanged.
 QString PadZeros(const QString& text, qint16 width);
 
+// The text without its leading and trailing blanks (U+0020 only; tabs and line feeds stay).
+QString TrimBlanks(const QString& text);
+
 // The text without any ",", "/", "." or "'" respectively.
 QString RemoveCommas(const QString& text);
 QString RemoveSlashes(const QString& text);  // 1402/01/05 -> 14020105

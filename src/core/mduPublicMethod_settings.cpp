@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
+#include "core/TextRoutines.h"
 #include "platform/ErrObject.h"
 #include "platform/Settings.h"
 
@@ -40,15 +41,6 @@ static_assert(RowsAreSound(), "kSettingKeys: a key appears twice, or a getter is
 
 const QString kNoLimit = QStringLiteral(" 100 Percent ");
 
-// Leading and trailing blanks only; tabs and line feeds stay.
-QString TrimBlanks(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s[begin] == u' ') ++begin;
-  while (end > begin && s[end - 1] == u' ') --end;
-  return s.mid(begin, end - begin);
-}
-
 [[noreturn]] void RaiseTypeMismatch() {
   throw platform::RuntimeError(13, QStringLiteral("Type mismatch"), QStringLiteral("mduPublicMethod"));
 }
@@ -71,8 +63,8 @@ bool IsNoLimit(const QString& trimmed) {
 
 // The list limit's text: d when missing, the trimmed text, " 100 Percent " when blank.
 QString ListLimitText(const QString& s, const QString& d) {
-  const QString text = s.isEmpty() ? d : TrimBlanks(s);
-  return TrimBlanks(text).isEmpty() ? kNoLimit : text;
+  const QString text = s.isEmpty() ? d : MainModule::TrimBlanks(s);
+  return MainModule::TrimBlanks(text).isEmpty() ? kNoLimit : text;
 }
 
 // The row's reading of s; raises overflow (6) or type mismatch (13) on a text it cannot read.
@@ -86,23 +78,23 @@ QVariant Evaluate(const SettingKey& row, const QString& s) {
     case Shape::Number:
       return QVariant::fromValue<qint16>(WholeOfPrefix(t));
     case Shape::TrimmedNumber:
-      return QVariant::fromValue<qint16>(WholeOfPrefix(TrimBlanks(s).isEmpty() ? d : s));
+      return QVariant::fromValue<qint16>(WholeOfPrefix(MainModule::TrimBlanks(s).isEmpty() ? d : s));
     case Shape::OneFlag:
       return StrictNumber(t) == 1.0;
     case Shape::OneOrZero:
       return QVariant::fromValue<qint16>(StrictNumber(t) == 1.0 ? 1 : 0);
     case Shape::TrimmedOne:
-      return TrimBlanks(s) == u"1";
+      return MainModule::TrimBlanks(s) == u"1";
     case Shape::Text:
     case Shape::Kept:
       return t;
     case Shape::TrimmedText: {
-      const QString trimmed = TrimBlanks(s);
+      const QString trimmed = MainModule::TrimBlanks(s);
       return trimmed.isEmpty() ? d : trimmed;
     }
     case Shape::ListLimit: {
       const QString text = ListLimitText(s, d);
-      const QString trimmed = TrimBlanks(text);
+      const QString trimmed = MainModule::TrimBlanks(text);
       if (!IsNoLimit(trimmed) && PlainPositiveWhole(trimmed) == 0) RaiseTypeMismatch();
       return text;
     }
@@ -323,10 +315,10 @@ QString LoadListLimit() {
 
 int ListLimitRows(const QString& limitText) {
   const QString d(kSettingKeys[SettingIndex("LoadListLimit")].defaultText);
-  const QString trimmed = TrimBlanks(ListLimitText(limitText, d));
+  const QString trimmed = MainModule::TrimBlanks(ListLimitText(limitText, d));
   if (IsNoLimit(trimmed)) return 0;
   const int rows = PlainPositiveWhole(trimmed);
-  return rows > 0 ? rows : PlainPositiveWhole(TrimBlanks(d));
+  return rows > 0 ? rows : PlainPositiveWhole(MainModule::TrimBlanks(d));
 }
 
 QString LimitClause(const QString& limitText) {

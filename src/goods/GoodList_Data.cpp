@@ -1,5 +1,6 @@
 #include "goods/GoodList_Data.h"
 
+#include "core/TextRoutines.h"
 #include "database/Connection.h"
 #include "goods/GoodSearch_Query.h"
 #include "goods/ScaleExports.h"
@@ -25,14 +26,6 @@ QString BaseQuery() {
 
 // The barcode breaks ties, so equal names list the same way on every backend.
 const QString kByName = QStringLiteral(" ORDER BY COALESCE(Goods.Name, ''), Goods.EAN_Code");
-
-QString Trimmed(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin] == u' ') ++begin;
-  while (end > begin && text[end - 1] == u' ') --end;
-  return text.mid(begin, end - begin);
-}
 
 // Holds a transaction level of the connection: rolled back unless committed.
 class Transaction {
@@ -62,12 +55,12 @@ GoodListQuery GoodListFiltered(GoodListTab tab, const QString& name, const QStri
   GoodListQuery query{BaseQuery(), {}};
   if (tab == GoodListTab::BelowMinimum) {
     query.sql += QStringLiteral(" AND COALESCE(Stock.Stock, 0) < COALESCE(Goods.G_Min, 0)") + kByName;
-  } else if (const QString code = Trimmed(barcode); !code.isEmpty()) {
+  } else if (const QString code = MainModule::TrimBlanks(barcode); !code.isEmpty()) {
     query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.EAN_Code")) +
                  QStringLiteral(" ORDER BY Goods.EAN_Code");
     query.params << EscapeLike(code) + QStringLiteral("%");
   } else {
-    const QString words = Trimmed(name);
+    const QString words = MainModule::TrimBlanks(name);
     if (!words.isEmpty()) {
       for (const QString& word : words.split(u' ')) {
         query.sql += QStringLiteral(" AND ") + LikeGoodName();

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/TextRoutines.h"
+
 namespace goods {
 
 namespace {
@@ -67,11 +69,7 @@ GoodSearchKind SearchKindOf(const QString& entryText) {
 }
 
 QString CleanSearchText(const QString& typed) {
-  qsizetype begin = 0;
-  qsizetype end = typed.size();
-  while (begin < end && typed[begin] == u' ') ++begin;
-  while (end > begin && typed[end - 1] == u' ') --end;
-  QString text = typed.mid(begin, end - begin);
+  QString text = MainModule::TrimBlanks(typed);
   text.remove(u'\'');
   return text;
 }

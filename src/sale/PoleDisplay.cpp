@@ -9,15 +9,6 @@ namespace sale {
 
 namespace {
 constexpr int kDisplayColumns = 20;
-
-// Leading and trailing blanks (spaces only) removed.
-QString TrimBlanks(const QString& text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text.at(first) == u' ') ++first;
-  while (last > first && text.at(last - 1) == u' ') --last;
-  return text.mid(first, last - first);
-}
 }  // namespace
 
 PoleDisplayModel PoleDisplayModelOf(qint16 line) {
@@ -43,7 +34,7 @@ int OneLinePauseTurns(qint16 delay) {
 }
 
 QString CentredDisplayLine(const QString& text) {
-  QString line = TrimBlanks(text);
+  QString line = MainModule::TrimBlanks(text);
   if (line.size() % 2 != 0) line += u' ';
   if (line.size() >= kDisplayColumns) return line;
   const QString margin((kDisplayColumns - line.size()) / 2, u' ');
@@ -51,7 +42,7 @@ QString CentredDisplayLine(const QString& text) {
 }
 
 QByteArray TwoLineDisplayFrame(const QString& amount, const QString& welcome) {
-  const QString text = CentredDisplayLine(QStringLiteral("Price:") + TrimBlanks(amount)) + CentredDisplayLine(welcome);
+  const QString text = CentredDisplayLine(QStringLiteral("Price:") + MainModule::TrimBlanks(amount)) + CentredDisplayLine(welcome);
   return QByteArray("\r\n\r\n") + platform::ToCodePage(text, platform::kDefaultCodePage);
 }
 

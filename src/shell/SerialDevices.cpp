@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/TextRoutines.h"
 #include "platform/ErrObject.h"
 
 namespace shell {
@@ -37,15 +38,6 @@ void Validate(QWidget* window) {
 
 bool Is(const QWidget* window, const char* name) {
   return window->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-// Trim of the caller-ID routines: blanks only.
-QString TrimBlanks(const QString& text) {
-  qsizetype from = 0;
-  qsizetype to = text.size();
-  while (from < to && text.at(from) == u' ') ++from;
-  while (to > from && text.at(to - 1) == u' ') --to;
-  return text.mid(from, to - from);
 }
 
 }  // namespace
@@ -102,7 +94,7 @@ QString ParseCallerID(const QString& text) {
   static const QRegularExpression kSpace(QStringLiteral("[ \\t\\r\\n]+"));
   const QLatin1String marker("CallerID:");
   QString number;
-  const QStringList words = TrimBlanks(text).split(kSpace, Qt::SkipEmptyParts);
+  const QStringList words = MainModule::TrimBlanks(text).split(kSpace, Qt::SkipEmptyParts);
   for (const QString& word : words) {
     const qsizetype at = word.indexOf(marker, 0, Qt::CaseInsensitive);
     if (at < 0) continue;
