@@ -22,6 +22,7 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduShellCommand.h"
+#include "database/Dialect.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -44,13 +45,6 @@ void Paint(QPushButton* button, const QColor& color) {
 
 // A number or name box filters from two characters on; "*" alone shows everything.
 bool Counts(const QString& text) { return text.size() >= 2 && text.trimmed() != QLatin1String("*"); }
-
-// The text as a LIKE pattern matching it anywhere, its own wildcards taken literally.
-QString Anywhere(const QString& text) {
-  QString escaped = text;
-  escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-  return u'%' + escaped + u'%';
-}
 
 const QStringList& Captions() {
   static const QStringList captions = {QStringLiteral("شماره فاكتور "), QStringLiteral("تاريخ"),
@@ -246,7 +240,7 @@ void frmSaleInterList::Load(platform::Grid* grid, qint16 kind, const Filter* fil
       }
       if (Counts(filter->branch)) {
         sql += QStringLiteral(" AND COALESCE(B.Name, '') LIKE ? ESCAPE '\\'");
-        values << Anywhere(filter->branch.trimmed());
+        values << db::Dialect::LikeContains(filter->branch.trimmed());
       }
     }
     const int choice = filter || kind != InternalDocuments::kSendToBranch ? 3 : cmbSelectType->currentData().toInt();

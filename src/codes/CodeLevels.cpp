@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/Command.h"
+#include "database/Dialect.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
@@ -67,14 +68,7 @@ QString FamilyCondition(int program) {
   return program == 2 ? QStringLiteral("TypeNo < 300") : QStringLiteral("TypeNo > 300");
 }
 
-QString ContainsPattern(const QString& text) {
-  QString escaped;
-  for (QChar c : text.toLower()) {
-    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-    escaped += c;
-  }
-  return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
+QString ContainsPattern(const QString& text) { return db::Dialect::LikeContains(text.toLower()); }
 
 bool HasRoomFor(const LevelNumbers& numbers, int program) {
   return numbers.typeNo <= FamilyBase(program) + kLevelCount;

@@ -93,6 +93,15 @@ QString DigitsAsNumber(Backend backend, const QString& column) {
   return QStringLiteral("CASE WHEN %1 THEN CAST(TRIM(%2) AS BIGINT) END").arg(digits.arg(column), column);
 }
 
+QString LikeContains(const QString& text) {
+  QString pattern(QLatin1Char('%'));
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) pattern += QLatin1Char('\\');
+    pattern += c;
+  }
+  return pattern + QLatin1Char('%');
+}
+
 qint64 LockKey(const QString& name) {
   // FNV-1a over the lower-case UTF-8 bytes: the same on every station.
   quint64 hash = 1469598103934665603ULL;

@@ -23,6 +23,10 @@ QString MapTypes(const QString& sql, Backend backend, const QString& catalogue);
 // (1 to 18 of them), so a stray letter never makes the statement fail.
 QString DigitsAsNumber(Backend backend, const QString& column);
 
+// The typed text as a pattern for "LIKE ? ESCAPE '\\'" that finds it anywhere: its own
+// "\\", "%" and "_" match themselves.
+QString LikeContains(const QString& text);
+
 // Stable 64-bit key of a name, for PostgreSQL advisory locks.
 qint64 LockKey(const QString& name);
 

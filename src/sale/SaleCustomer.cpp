@@ -7,6 +7,7 @@
 #include "core/MainModule.h"
 #include "core/Numeric.h"
 #include "database/Connection.h"
+#include "database/Dialect.h"
 #include "platform/ErrObject.h"
 
 using namespace MainModule;
@@ -17,16 +18,6 @@ namespace {
 
 constexpr int kTypeMismatch = 13;
 constexpr int kOverflow = 6;
-
-// The typed text as a LIKE pattern that finds it anywhere: its own % and _ match
-// themselves.
-QString ContainsPattern(const QString& text) {
-  QString escaped = text;
-  escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-      .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-      .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-  return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 qint16 Count16(double value) {
   if (!(value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max()))
@@ -50,15 +41,15 @@ std::optional<CustomerRow> FindCustomer(const QString& boxText) {
   switch (SearchKindOf(boxText)) {
     case CustomerSearch::Telephone:
       condition = QStringLiteral("(t.Value2 LIKE ? ESCAPE '\\' OR t.Value3 LIKE ? ESCAPE '\\')");
-      params = {ContainsPattern(text), ContainsPattern(text)};
+      params = {db::Dialect::LikeContains(text), db::Dialect::LikeContains(text)};
       break;
     case CustomerSearch::Mobile:
       condition = QStringLiteral("t.Value5 LIKE ? ESCAPE '\\'");
-      params = {ContainsPattern(text)};
+      params = {db::Dialect::LikeContains(text)};
       break;
     case CustomerSearch::Name:
       condition = QStringLiteral("(COALESCE(t.Name, '') || ' ' || COALESCE(t.Value1, '')) LIKE ? ESCAPE '\\'");
-      params = {ContainsPattern(text)};
+      params = {db::Dialect::LikeContains(text)};
       break;
     case CustomerSearch::Code:
       condition = QStringLiteral("t.Code = ?");

@@ -22,6 +22,7 @@
 #include "core/WindowRegistry.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
+#include "database/Dialect.h"
 #include "platform/ErrObject.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
@@ -49,13 +50,6 @@ void Paint(QPushButton* button, const QColor& color) {
 
 // A filter box counts from two characters on; "*" alone shows everything.
 bool Counts(const QString& text) { return text.size() >= 2 && text.trimmed() != QLatin1String("*"); }
-
-// The text as a LIKE pattern matching it anywhere, its own wildcards taken literally.
-QString Contains(const QString& text) {
-  QString escaped = text;
-  escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-  return QStringLiteral("%") + escaped + QStringLiteral("%");
-}
 
 const QString kParty = QStringLiteral("COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '')");
 
@@ -221,11 +215,11 @@ void frmSaleList::Load(bool filtered) {
     }
     if (Counts(txtCustomerSearch->text())) {
       sql += QStringLiteral(" AND ") + kParty + QStringLiteral(" LIKE ? ESCAPE '\\'");
-      values << Contains(txtCustomerSearch->text().trimmed());
+      values << db::Dialect::LikeContains(txtCustomerSearch->text().trimmed());
     }
     if (Counts(txtBase->text())) {
       sql += QStringLiteral(" AND H.Base LIKE ? ESCAPE '\\'");
-      values << Contains(txtBase->text().trimmed());
+      values << db::Dialect::LikeContains(txtBase->text().trimmed());
     }
   }
   const int choice = cmbSelectType->currentData().toInt();
