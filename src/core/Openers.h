@@ -61,6 +61,14 @@ class PartyOpener {
   virtual void SetParty(int id, const QString& name, const QString& code) = 0;
 };
 
+// The quick new good dialog's close: cancelled (its exit button) or saved, and the
+// price in its price box. A save that failed, or a close by the title bar, tells nothing.
+class GoodModalOpener {
+ public:
+  virtual ~GoodModalOpener() = default;
+  virtual void SetGoodModalResult(bool cancelled, double price) = 0;
+};
+
 // A ledger account: its tblAccountingGroup id and name.
 class AccountOpener {
  public:

@@ -163,6 +163,8 @@ inline constexpr std::array kSettingKeys{
     detail::Shown(detail::Row("QtySetting", "RoundNumberInProgram", detail::S::TrimmedNumber, "0", "GetRoundNumber"), "txtRoundNumberInProgram", detail::F::Number),
     detail::Shown(detail::Row("PortNo", "Pec", detail::S::TrimmedNumber, "0", "GetPecPort"), "cmbPecPos", detail::F::Port),
     detail::Row("PortNo", "PecTimeout", detail::S::TrimmedNumber, "60", "GetPecTimeout"),
+    // The scale weight service's time-out in seconds.
+    detail::Row("Scale", "WeightTimeout", detail::S::TrimmedNumber, "5", "GetScaleWeightTimeout"),
     detail::Shown(detail::Row("PortNo", "Saman", detail::S::TrimmedNumber, "0", "GetSamanPort"), "cmbSamanPos", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "Pasargad", detail::S::TrimmedNumber, "0", "GetPasargadPort"), "cmbPasargadPos", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "RFIDCard", detail::S::TrimmedNumber, "0", "GetRFIDCardPort"), "cmbRFIDCard", detail::F::Port),
@@ -205,6 +207,8 @@ inline constexpr std::array kSettingKeys{
     // The shop's card system, the same as on the card-coding side; never shown.
     detail::Row("Mifare", "SectorKey", detail::S::TrimmedText, "FFFFFFFFFFFF", "GetMifareSectorKey"),
     detail::Row("Mifare", "CardMarker", detail::S::TrimmedText, "7310", "GetMifareCardMarker"),
+    // The scale weight service: scheme and host (and port), e.g. "http://192.168.1.20:8080".
+    detail::Row("Scale", "WeightService", detail::S::TrimmedText, "", "GetScaleWeightService"),
     detail::Shown(detail::Row("PortNo", "No", detail::S::TrimmedText, "0", "GetPortNo"), "cmbPoleDisplay", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "No2", detail::S::TrimmedText, "0", "GetPortNo2"), "cmbCallerID", detail::F::Port),
     detail::Shown(detail::Row("IsActivePoolDisplay", "Port", detail::S::TrimmedText, "1", "GetPoolDisplayPort"), "cmbCustomerDisplayPort", detail::F::PortOrEmpty),

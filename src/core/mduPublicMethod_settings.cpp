@@ -241,6 +241,7 @@ qint16 GetQtyDecimals() { return Whole<SettingIndex("GetQtyDecimals")>(); }
 qint16 GetRoundNumber() { return Whole<SettingIndex("GetRoundNumber")>(); }
 qint16 GetPecPort() { return Whole<SettingIndex("GetPecPort")>(); }
 qint16 GetPecTimeout() { return Whole<SettingIndex("GetPecTimeout")>(); }
+qint16 GetScaleWeightTimeout() { return Whole<SettingIndex("GetScaleWeightTimeout")>(); }
 qint16 GetSamanPort() { return Whole<SettingIndex("GetSamanPort")>(); }
 qint16 GetPasargadPort() { return Whole<SettingIndex("GetPasargadPort")>(); }
 qint16 GetRFIDCardPort() { return Whole<SettingIndex("GetRFIDCardPort")>(); }
@@ -273,6 +274,7 @@ QString GetSendDailySaleTelUserGroup() { return Text<SettingIndex("GetSendDailyS
 QString GetSMSBirthdayDayBefore() { return Text<SettingIndex("GetSMSBirthdayDayBefore")>(); }
 QString GetSMSBirthdayDayAfter() { return Text<SettingIndex("GetSMSBirthdayDayAfter")>(); }
 QString GetLinkedServerName() { return Text<SettingIndex("GetLinkedServerName")>(); }
+QString GetScaleWeightService() { return Text<SettingIndex("GetScaleWeightService")>(); }
 QString GetLinkedServerDatabase() { return Text<SettingIndex("GetLinkedServerDatabase")>(); }
 QString GetCustomerCodePattern() { return Text<SettingIndex("GetCustomerCodePattern")>(); }
 QString GetMifareSectorKey() { return Text<SettingIndex("GetMifareSectorKey")>(); }

@@ -87,6 +87,7 @@ qint16 GetRoundNumber();
 qint16 GetPecPort();
 // Seconds the Parsian terminal is given to answer a request.
 qint16 GetPecTimeout();
+qint16 GetScaleWeightTimeout();  // seconds
 qint16 GetSamanPort();
 qint16 GetPasargadPort();
 qint16 GetRFIDCardPort();
@@ -129,6 +130,7 @@ QString GetSMSBirthdayDayAfter();
 
 // Trimmed texts.
 QString GetLinkedServerName();
+QString GetScaleWeightService();  // base address of the scale weight service
 QString GetLinkedServerDatabase();
 // The Mifare card system: the sector key as 12 hexadecimal digits, and the four-digit
 // marker that block 1 of every coded card begins with.

@@ -4,6 +4,7 @@
 #include "core/WindowRegistry.h"
 #include "sale/frmAskQty.h"
 #include "sale/frmChangeQty.h"
+#include "sale/frmGoodModal.h"
 #include "sale/frmSale.h"
 #include "sale/frmSaleMonitor.h"
 #include "sale/frmSalePayment.h"
@@ -19,6 +20,7 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmSale"), [] { return new frmSale; });
   WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new frmAskQty; });
   WindowRegistry::Register(QStringLiteral("frmChangeQty"), [] { return new frmChangeQty; });
+  WindowRegistry::Register(QStringLiteral("frmGoodModal"), [] { return new frmGoodModal; });
   WindowRegistry::Register(QStringLiteral("frmSelectPrice"), [] { return new frmSelectPrice; });
   WindowRegistry::Register(QStringLiteral("frmUserSelect"), [] { return new frmUserSelect; });
   WindowRegistry::Register(QStringLiteral("frmSaleMonitor"), [] { return new frmSaleMonitor; });

@@ -7,6 +7,7 @@
 #include "database/Numbering.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
+#include "sale/SaleScale.h"
 
 namespace sale {
 
@@ -138,6 +139,8 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
 
   db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
   RunSaveStepHook(SaveStep::Stock);
+
+  RecordTakenBaskets(connection, invoice.scaleBaskets, saved.code);
 
   if (invoice.loyaltyGifts != 0 && h.companyId != 0) {
     connection.Execute(QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) + ?, "

@@ -6,6 +6,7 @@
 // so two stations saving at once never share a key or a visible number.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -83,6 +84,8 @@ struct Invoice {
     QString time;
     qint32 customerId = 0;
   } giftCard;
+  // Keys of the scale baskets taken into the invoice (sale::RecordTakenBaskets).
+  QStringList scaleBaskets;
 };
 
 // The error a save raises when a charged card has less credit left than the use.

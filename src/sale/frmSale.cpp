@@ -537,6 +537,7 @@ void frmSale::BuildLayout() {
   TimerMessage->setInterval(6000);
   connect(TimerMessage, &QTimer::timeout, this, &frmSale::TimerMessage_Timer);
   BuildDevices();
+  BuildScaleAndGoodButtons();
   connect(btnBarcodeSearch, &QPushButton::clicked, this, &frmSale::btnBarcodeSearch_Click);
   connect(btnSerial, &QPushButton::clicked, this, &frmSale::btnSerial_Click);
   connect(cmdCustomerSearch, &QPushButton::clicked, this, &frmSale::cmdCustomerSearch_Click);
@@ -793,6 +794,7 @@ void frmSale::NewFactor() {
     pickerShown_ = false;
     printAfterSave_ = true;
     for (ScaleBasket& basket : scaleBaskets_) basket = ScaleBasket{};
+    takenBaskets_.clear();
 
     mode_ = 2;
     txtDate->setText(gToday);

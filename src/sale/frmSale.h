@@ -40,6 +40,7 @@ class SerialPort;
 }
 namespace sale {
 class PecTerminal;
+struct BasketItem;
 struct VoucherLine;
 struct SavedInvoice;
 }
@@ -49,6 +50,7 @@ class frmSale : public QWidget,
                 public Openers::QuantityOpener,
                 public Openers::LineQuantityOpener,
                 public Openers::PartyOpener,
+                public Openers::GoodModalOpener,
                 public WindowKeys::OwnKeys {
   Q_OBJECT
   // The form protocol: members that dialogs and other windows write.
@@ -244,6 +246,15 @@ class frmSale : public QWidget,
   // A networked-scale basket of the invoice (slot = scale number 0 to 3).
   void SetScaleBasket(int slot, int scaleNo, int receiptNo);
 
+  // Scale weight service, networked scale baskets and the quick new good
+  // (frmSale_scale.cpp, frmSale_gooddef.cpp).
+  QString GetScaleWeight();
+  void btnGetScaleWeight_Click();
+  void btnGoodDefinition_Click();
+  void SetGoodModalResult(bool cancelled, double price) override;
+  // The taken-basket keys of the scale baskets in this invoice.
+  const QStringList& TakenBaskets() const { return takenBaskets_; }
+
   // Receipts, reports and SMS through DovrinAcc (frmSale_print.cpp).
   void PrintFish();
   void PrintCardReceipt();
@@ -296,6 +307,12 @@ class frmSale : public QWidget,
   bool FillFactorDetailMizan(const QString& text);
   bool FillFactorDetailTakin(const QString& text);
   bool FillFactorTotalSale(const QString& text);
+
+  // frmSale_scale.cpp, frmSale_gooddef.cpp
+  void BuildScaleAndGoodButtons();
+  bool BasketRefused(const QString& takenKey);
+  void AddBasketLines(const QVector<sale::BasketItem>& items);
+  void FinishBasket();
 
   // frmSale_customer.cpp
   void DropCustomer();
@@ -420,6 +437,7 @@ class frmSale : public QWidget,
   QPushButton* btnSorvik = nullptr;
   QPushButton* btnPaymentType = nullptr;
   QPushButton* btnGiftCard = nullptr;
+  QPushButton* btnGetScaleWeight = nullptr;
 
   QFrame* frmDetail = nullptr;
   QFrame* frmPrint = nullptr;
@@ -505,6 +523,11 @@ class frmSale : public QWidget,
     int receiptNo = 0;
   };
   ScaleBasket scaleBaskets_[4];
+  // Scale baskets and the quick new good.
+  QStringList takenBaskets_;      // baskets of this invoice, recorded as taken by its save
+  bool goodModalCancelled_ = true;
+  bool goodModalPriceSet_ = false;
+  double goodModalPrice_ = 0;
 
  public:
   QTimer* TimerMessage = nullptr;

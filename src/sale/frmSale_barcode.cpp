@@ -264,21 +264,6 @@ void frmSale::GetQty2(const QString& quantityText) {
 // ---- hooks of later work: each answers "not handled", so the text goes on to the
 // next kinds of the classification.
 
-bool frmSale::DefineNewGood(const QString&) {
-  // The quick new-good dialog: later work.
-  return false;
-}
-
-bool frmSale::FillFactorDetailMizan(const QString&) {
-  // Networked-scale baskets (Mizan): later work.
-  return false;
-}
-
-bool frmSale::FillFactorDetailTakin(const QString&) {
-  // Networked-scale baskets (Takin): later work.
-  return false;
-}
-
 bool frmSale::FillFactorTotalSale(const QString&) {
   // Loading the pre-invoice numbered after "//": later work.
   return false;

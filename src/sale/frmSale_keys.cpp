@@ -167,6 +167,7 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
     else if (shift == 0 && keyCode == F(10)) btnIranKishPos_Click();
     else if (shift == 0 && keyCode == F(11)) btnAsanPardakht_Click();
     else if (shift == 0 && keyCode == F(12)) btnSorvik_Click();
+    else if (shift == 0 && keyCode == F(2) && !btnGoodDefinition->isHidden()) btnGoodDefinition_Click();
     // Ctrl+T (day's takings) and F2 (good definition): later work.
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_KeyDown"));

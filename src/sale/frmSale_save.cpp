@@ -25,6 +25,7 @@
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
 #include "sale/SaleSave.h"
+#include "sale/SaleScale.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
 #include "sale/frmSaleMonitor.h"
@@ -568,6 +569,7 @@ bool frmSale::SaveRoutine() {
     invoice.voucherUserId = gUserID;
     invoice.today = gToday;
     if (serialsRecorded_) invoice.serialOwner = PendingSerials::OwnerKey(this);
+    if (mode_ == 2) invoice.scaleBaskets = takenBaskets_;
 
     InvoiceHeader& h = invoice.header;
     h.docNo = static_cast<qint64>(CellValue(shownNo));
@@ -637,7 +639,10 @@ bool frmSale::SaveRoutine() {
     connection.Close();
     QString description = e.Err().Description;
     description.remove(QLatin1Char('"'));
-    if (e.Err().Number == kGiftCardOverspent) {
+    if (e.Err().Number == kScaleBasketTaken) {
+      MessageBox::MsgBox(QStringLiteral("سبد ترازو اين فاکتور در فاکتور ديگري فروخته شده است؛ فاکتور ثبت نشد"), kInfo,
+                         kWarning);
+    } else if (e.Err().Number == kGiftCardOverspent) {
       MessageBox::MsgBox(QStringLiteral("مبلغ وارد شده بيشتر از مانده اعتبار کارت مي باشد!"), kInfo, kWarning);
       txtAccount->selectAll();
       txtAccount->setFocus(Qt::OtherFocusReason);

@@ -18,6 +18,7 @@
 #include "goods/GoodListModel.h"
 #include "goods/GoodList_Data.h"
 #include "platform/Settings.h"
+#include "support/Catalogues.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -59,7 +60,9 @@ class ScaleTest : public testsupport::DatabaseTest {
     good.reset();
     delete WindowRegistry::Existing(QStringLiteral("frmGoodList"));
     if (testsupport::UsePostgres()) {
-      for (const Catalogue& c : kCatalogues) Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(QLatin1String(c.name)));
+      EXPECT_TRUE(OpenConnection());
+      for (const Catalogue& c : kCatalogues) testsupport::DropCatalogue(QLatin1String(c.name));
+      CloseConnection();
     }
     DatabaseTest::TearDown();
   }
@@ -86,16 +89,10 @@ class ScaleTest : public testsupport::DatabaseTest {
     for (const Catalogue& c : kCatalogues) {
       const QString name = QLatin1String(c.name);
       if (!names.contains(name)) continue;
-      if (testsupport::UsePostgres()) {
-        gConnection->Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(name));
-        gConnection->Execute(QStringLiteral("CREATE SCHEMA %1").arg(name));
-      } else {
-        gConnection->Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name),
-                             {folder->DataFolder() + u'/' + name + QStringLiteral(".db")});
-      }
+      QStringList tables;
       for (const char* table : c.tables)
-        if (table) gConnection->Execute(QString::fromLatin1(table));
-      if (!testsupport::UsePostgres()) gConnection->Execute(QStringLiteral("DETACH DATABASE %1").arg(name));
+        if (table) tables << QString::fromLatin1(table);
+      testsupport::MakeCatalogue(*folder, name, tables);
     }
     CloseConnection();
   }

@@ -14,6 +14,7 @@
 #include "core/SharedState.h"
 #include "core/mduDate.h"
 #include "database/Command.h"
+#include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "sale/RegisterWindows.h"
 #include "sale/frmSale.h"
@@ -104,6 +105,16 @@ class SaleWindowTest : public testsupport::DatabaseTest {
     QTest::keyClick(w->txtAccountSearch, Qt::Key_Return);
   }
   static void Save(frmSale* w) { QTest::mouseClick(w->cmdSave, Qt::LeftButton); }
+  // The invoice lines as the grid shows them: "barcode qty fee tax total".
+  static QStringList Lines(frmSale* w) {
+    QStringList lines;
+    for (int r = 1; r <= w->Grid1->Rows() - 2; ++r) {
+      QStringList cells;
+      for (int c : {2, 4, 5, 6, 7}) cells << w->Grid1->TextMatrix(r, c);
+      lines << cells.join(u' ');
+    }
+    return lines;
+  }
 
   QList<QPointer<frmSale>> windows;
 };

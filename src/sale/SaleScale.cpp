@@ -1,0 +1,112 @@
+#include "sale/SaleScale.h"
+
+#include "core/Numeric.h"
+#include "database/Connection.h"
+#include "platform/ErrObject.h"
+
+namespace sale {
+
+namespace {
+
+QString TwoDigits(int n) { return QStringLiteral("%1").arg(n % 100, 2, 10, QLatin1Char('0')); }
+
+// The good of a basket item, looked up by one column; false when there is none.
+bool FindGood(db::Connection& connection, const QString& column, const QString& value, BasketItem& item,
+              int* type = nullptr) {
+  const db::RecordsetPtr good = connection.Execute(
+      QStringLiteral("SELECT Ean_Code, Name, Cost, TaxValue, Type FROM Goods WHERE %1 = ? LIMIT 1").arg(column), {value});
+  if (good->Eof()) return false;
+  item.barcode = good->Text(QStringLiteral("Ean_Code"));
+  item.name = good->Text(QStringLiteral("Name")).trimmed();
+  item.price = good->Double(QStringLiteral("Cost"));
+  item.tax = Numeric::WholeNumber(good->Double(QStringLiteral("TaxValue")));
+  if (type) *type = static_cast<int>(good->Long(QStringLiteral("Type")));
+  return true;
+}
+
+}  // namespace
+
+QString MizanBasketKey(const QString& label, const QDate& day) {
+  return QStringLiteral("00000") + label.mid(1, 1) + QStringLiteral("00000") + label.mid(2, 5) + TwoDigits(day.day()) +
+         TwoDigits(day.month()) + TwoDigits(day.year()) + QStringLiteral("0");
+}
+
+TakinLabel ParseTakinLabel(const QString& label) {
+  TakinLabel parsed;
+  parsed.receipt = static_cast<int>(Numeric::WholeNumber32(Numeric::StrictNumber(label.mid(11, 4))));
+  parsed.scaleNo = static_cast<int>(Numeric::WholeNumber32(Numeric::StrictNumber(label.mid(15, 3))));
+  return parsed;
+}
+
+QString TakinDate(const QString& persianDate) { return persianDate.right(8); }
+
+QString MizanTakenKey(const QString& basketKey) { return QStringLiteral("Mizan:") + basketKey; }
+
+QString TakinTakenKey(const QString& takinDate, const TakinLabel& label) {
+  return QStringLiteral("Takin:%1:%2:%3").arg(takinDate).arg(label.receipt).arg(label.scaleNo);
+}
+
+void AttachScaleCatalogue(db::Connection& connection, const QString& catalogue) {
+  if (!connection.AttachCatalogue(catalogue))
+    throw platform::RuntimeError(platform::errnum::kProviderError,
+                                 QStringLiteral("Database '%1' does not exist.").arg(catalogue),
+                                 QStringLiteral("Microsoft OLE DB Provider for SQL Server"));
+}
+
+QVector<BasketItem> ReadMizanBasket(db::Connection& connection, const QString& basketKey) {
+  QVector<BasketItem> items;
+  const db::RecordsetPtr rows = connection.Execute(
+      QStringLiteral("SELECT PluNo, CASE WHEN COALESCE(Weight, 0) = 0 THEN Qty ELSE Weight END AS Amount "
+                     "FROM MizanNet.MizanNetDetail WHERE TotalBarcode = ?"),
+      {basketKey});
+  for (; !rows->Eof(); rows->MoveNext()) {
+    BasketItem item;
+    int type = 0;
+    if (!FindGood(connection, QStringLiteral("Ean_Code"), QString::number(rows->Long(QStringLiteral("PluNo"))), item,
+                  &type))
+      continue;
+    const double amount = rows->Double(QStringLiteral("Amount"));
+    item.qty = type == 1 ? amount / 1000 : amount;
+    items.append(item);
+  }
+  return items;
+}
+
+QVector<BasketItem> ReadTakinBasket(db::Connection& connection, const QString& takinDate, const TakinLabel& label) {
+  QVector<BasketItem> items;
+  const db::RecordsetPtr rows = connection.Execute(
+      QStringLiteral("SELECT COALESCE(ItemCode, 0) AS ItemCode, COALESCE(Amount, 0) AS Amount FROM OnlineSales.Sales "
+                     "WHERE Date = ? AND Receipt = ? AND ScaleNo = ?"),
+      {takinDate, label.receipt, label.scaleNo});
+  for (; !rows->Eof(); rows->MoveNext()) {
+    const qint64 code = rows->Long(QStringLiteral("ItemCode"));
+    if (code <= 0) continue;
+    BasketItem item;
+    if (!FindGood(connection, QStringLiteral("Spec_Code"), QString::number(code), item)) continue;
+    item.qty = Numeric::NumericPrefix(rows->Text(QStringLiteral("Amount")).trimmed());
+    items.append(item);
+  }
+  return items;
+}
+
+QString BasketTakenBy(db::Connection& connection, const QString& takenKey) {
+  // A record whose invoice was deleted since no longer holds the basket.
+  const QVariant docNo = connection.Scalar(
+      QStringLiteral("SELECT h.DocNo FROM ScaleBasket b JOIN Whs_QTYDocH h ON h.Code = b.DocHCode WHERE b.BasketKey = ?"),
+      {takenKey});
+  return docNo.isValid() && !docNo.isNull() ? docNo.toString().trimmed() : QString();
+}
+
+void RecordTakenBaskets(db::Connection& connection, const QStringList& takenKeys, qint64 docCode) {
+  if (takenKeys.isEmpty()) return;
+  connection.LockTable(QStringLiteral("ScaleBasket"));
+  for (const QString& key : takenKeys) {
+    if (!BasketTakenBy(connection, key).isEmpty())
+      throw platform::RuntimeError(kScaleBasketTaken, QStringLiteral("The scale basket was sold already: ") + key,
+                                   QStringLiteral("SaveRoutine"));
+    connection.Execute(QStringLiteral("DELETE FROM ScaleBasket WHERE BasketKey = ?"), {key});
+    connection.Execute(QStringLiteral("INSERT INTO ScaleBasket (BasketKey, DocHCode) VALUES (?, ?)"), {key, docCode});
+  }
+}
+
+}  // namespace sale
