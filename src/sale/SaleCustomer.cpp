@@ -18,6 +18,8 @@ namespace {
 constexpr int kTypeMismatch = 13;
 constexpr int kOverflow = 6;
 
+}  // namespace
+
 // The typed text as a LIKE pattern that finds it anywhere: its own % and _ match
 // themselves.
 QString ContainsPattern(const QString& text) {
@@ -27,6 +29,8 @@ QString ContainsPattern(const QString& text) {
       .replace(QLatin1Char('_'), QStringLiteral("\\_"));
   return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
+
+namespace {
 
 qint16 Count16(double value) {
   if (!(value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max()))

@@ -16,6 +16,10 @@ namespace sale {
 enum class CustomerSearch { Telephone, Mobile, Name, Code };
 CustomerSearch SearchKindOf(const QString& boxText);
 
+// The text as a LIKE pattern (with ESCAPE '\\') that finds it anywhere: its own % and _
+// match themselves.
+QString ContainsPattern(const QString& text);
+
 struct CustomerRow {
   qint32 counter = 0;
   QString code;

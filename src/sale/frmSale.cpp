@@ -444,6 +444,8 @@ void frmSale::BuildLayout() {
   car->addWidget(Captioned(QStringLiteral("ش شاسي :"), txtChassisNo));
   car->addWidget(Captioned(QStringLiteral("کيلومتر ورودي :"), txtKilometerEntry));
   car->addWidget(Captioned(QStringLiteral("آورنده :"), txtTransporter));
+  btnNewChassis = NewButton(QStringLiteral("btnNewChassis"), QStringLiteral("تعريف شاسي جديد"));
+  car->addWidget(btnNewChassis);
   customerButtons->addWidget(frmCarSystem, 1);
   root->addLayout(customerButtons);
 
@@ -624,6 +626,7 @@ void frmSale::AttachFields() {
   // The search box's own keys (installed after the key filter, so it sees them first);
   // the window's shortcut keys are not run from it.
   txtAccountSearch->installEventFilter(this);
+  ConnectCarFields();
 }
 
 // ---- shared members
