@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include "core/ConnectionScope.h"
@@ -49,6 +50,12 @@ frmCallerID::frmCallerID(QWidget* parent) : QWidget(parent) {
   Form_Load();
 }
 
+QSize frmCallerID::sizeHint() const {
+  constexpr int kCallsShown = 5;
+  const int callHeight = fontMetrics().lineSpacing() * kPartyLines + 8;
+  return {minimumWidth(), Grid1->horizontalHeader()->sizeHint().height() + callHeight * kCallsShown + 24};
+}
+
 void frmCallerID::Form_Load() {
   try {
     MessageBox::FormInit(this);
@@ -92,7 +99,7 @@ void frmCallerID::AddToGrid(const QString& number) {
                                    rows->Text(QStringLiteral("Address")),
                                    GroupThousands(rows->Double(QStringLiteral("Received")), 0)};
         Grid1->SetTextMatrix(1, kParty, lines.join(QStringLiteral("\r\n")));
-        Grid1->SetRowHeight(1, Grid1->fontMetrics().lineSpacing() * kPartyLines + 8);
+        Grid1->SetRowHeight(1, fontMetrics().lineSpacing() * kPartyLines + 8);
         counter = rows->Int(QStringLiteral("Counter"));
       }
       QCoreApplication::processEvents();

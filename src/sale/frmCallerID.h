@@ -27,6 +27,9 @@ class frmCallerID : public QWidget {
 
   platform::Grid* Grid1 = nullptr;
 
+  // Room for a few calls of four lines each.
+  QSize sizeHint() const override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -444,8 +444,6 @@ void frmSale::BuildLayout() {
   car->addWidget(Captioned(QStringLiteral("ش شاسي :"), txtChassisNo));
   car->addWidget(Captioned(QStringLiteral("کيلومتر ورودي :"), txtKilometerEntry));
   car->addWidget(Captioned(QStringLiteral("آورنده :"), txtTransporter));
-  btnNewChassis = NewButton(QStringLiteral("btnNewChassis"), QStringLiteral("تعريف شاسي جديد"));
-  car->addWidget(btnNewChassis);
   customerButtons->addWidget(frmCarSystem, 1);
   root->addLayout(customerButtons);
 
@@ -486,6 +484,9 @@ void frmSale::BuildLayout() {
                                                     lblDailyReceivedPrice})
     buttons->addWidget(w);
   buttons->addStretch(1);
+  // The vehicle definition sits below the vehicle fields: their row has no room left.
+  btnNewChassis = NewButton(QStringLiteral("btnNewChassis"), QStringLiteral("تعريف شاسي جديد"));
+  buttons->addWidget(btnNewChassis);
   buttons->addWidget(frmPrint);
   buttons->addWidget(cmdExit);
   root->addLayout(buttons);

@@ -92,6 +92,14 @@ class CallerIDTest : public testsupport::DatabaseTest {
     return sales;
   }
 
+  // The main window as a PNG in DOVRIN_SCREENSHOT_DIR, when it is set.
+  void Shot(const QString& name) const {
+    const QByteArray dir = qgetenv("DOVRIN_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QApplication::processEvents();
+    main->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+  }
+
   frmMain* main = nullptr;
 };
 
@@ -133,6 +141,7 @@ TEST_F(CallerIDTest, EachCallIsLookedUpListedNewestFirstAndLogged) {
 
   // Shown without blocking inside the main window, with its caption.
   frmCallerID* window = Window();
+  Shot(QStringLiteral("callerid"));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("نمايشگر تماسها"));
   auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());

@@ -70,8 +70,7 @@ class KeysTest : public saletest::SaleWindowTest {
   void TearDown() override {
     Rights::SetEnabledLookup({});
     for (const char* name : kDialogs) WindowRegistry::Register(QString::fromLatin1(name), nullptr);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (IsFurther(widget)) delete widget;
+    DeleteFurtherWindows();
     SaleWindowTest::TearDown();
   }
 
@@ -104,6 +103,12 @@ class KeysTest : public saletest::SaleWindowTest {
   bool IsFurther(QWidget* widget) const {
     auto* sale = qobject_cast<frmSale*>(widget);
     return sale && !windows.contains(QPointer<frmSale>(sale));
+  }
+  void DeleteFurtherWindows() const {
+    QList<QPointer<QWidget>> further;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (IsFurther(widget)) further << widget;
+    for (const QPointer<QWidget>& widget : further) delete widget.data();
   }
   int FurtherWindows() const {
     int count = 0;
@@ -297,8 +302,7 @@ TEST_F(KeysTest, EachShortcutRunsItsActionOnceFromTheBarcodeBox) {
     Exec("DELETE FROM Whs_QTYDocD WHERE Code IN (SELECT Code FROM Whs_QTYDocH WHERE TransType IN (2, 3))");
     Exec("DELETE FROM Whs_QTYDocH WHERE TransType IN (2, 3)");
     MainModule::CloseConnection();
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (IsFurther(widget)) delete widget;
+    DeleteFurtherWindows();
     windows.removeAll(w);
     delete w;
   }
@@ -412,6 +416,11 @@ TEST_F(KeysTest, CtrlTShowsTheStationsTakingsOfTheDayForThreeSeconds) {
   EXPECT_EQ(w->lblDailyPrice->text(), QStringLiteral("فروش روزانه صندوق :11,000"));
   EXPECT_EQ(w->lblDailyReceivedPrice->text(), QStringLiteral("مبلغ روزانه صندوق :7,500.25"));
   EXPECT_FALSE(w->lblDailyReceivedPrice->isHidden());
+  if (const QByteArray dir = qgetenv("DOVRIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    w->resize(1180, 680);
+    QApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/sale-takings.png"));
+  }
 
   // The window stays responsive; its timer hides both after three seconds.
   auto* timer = w->findChild<QTimer*>(QStringLiteral("tmDailyTakings"));
