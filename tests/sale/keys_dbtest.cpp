@@ -14,6 +14,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/Grid.h"
 #include "sale/PecTerminal.h"
+#include "support/PtyPair.h"
 #include "sale/SaleLines.h"
 #include "sale/SaleWindowFixture.h"
 
@@ -118,6 +119,7 @@ class KeysTest : public saletest::SaleWindowTest {
   }
 
   bool deleteRight = true;
+  std::unique_ptr<testsupport::PtyPair> pec;  // the Parsian terminal's end of its port
 };
 
 struct KeyRow {
@@ -274,11 +276,18 @@ TEST_F(KeysTest, EachShortcutRunsItsActionOnceFromTheBarcodeBox) {
          EXPECT_FALSE(w->MSCommPec->Waiting());
          EXPECT_EQ(t.Boxes().Count(), 0);
        }},
-      {"F5", Qt::Key_F5, Qt::NoModifier, [](KeysTest&, frmSale*) { Set("PortNo", "Pec", QStringLiteral("1")); },
-       [](KeysTest&, frmSale* w) {
+      {"F5", Qt::Key_F5, Qt::NoModifier,
+       [](KeysTest& t, frmSale*) {
+         t.pec = std::make_unique<testsupport::PtyPair>();
+         Set("SerialPorts", "COM1", t.pec->DevicePath());
+         Set("PortNo", "Pec", QStringLiteral("1"));
+       },
+       [](KeysTest& t, frmSale* w) {
          EXPECT_TRUE(w->MSCommPec->Waiting()) << "the terminal was asked";
+         EXPECT_FALSE(t.pec->ReadAll().isEmpty());
          w->MSCommPec->Cancel();
          Set("PortNo", "Pec", QStringLiteral("0"));
+         Set("SerialPorts", "COM1", QString());
        }},
       {"F7", Qt::Key_F7, Qt::NoModifier, receivedAmount, terminal("mnuPosMellat,1,3500")},
       {"F8", Qt::Key_F8, Qt::NoModifier, receivedAmount, terminal("mnuPosSaman,1,3500,")},
