@@ -11,6 +11,7 @@
 #include "branchsend/frmSaleInter.h"
 #include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
+#include "core/DailyTakings.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -248,41 +249,10 @@ void frmSaleInter::btnPrintBarcode_Click() {
 }
 
 void frmSaleInter::ShowDailyTotals() {
-  ConnectionScope connection;
-  if (!connection.IsOpen()) {
-    MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
-    return;
-  }
-  double sums[2][2] = {};
   try {
-    for (int i = 0; i < 2; ++i) {
-      auto rows = gConnection->Execute(
-          QStringLiteral("SELECT COALESCE(SUM(COALESCE(DocSum, 0)), 0) AS S, COALESCE(SUM(COALESCE(ReceivedPrice, 0)), 0) AS R "
-                         "FROM Whs_QTYDocHInternal WHERE DocDate = ? AND COALESCE(StationID, 0) = ? AND TransType = ?"),
-          {gToday, gStationID, i == 0 ? 2 : 3});
-      if (!rows->Eof()) {
-        sums[i][0] = rows->Double(QStringLiteral("S"));
-        sums[i][1] = rows->Double(QStringLiteral("R"));
-      }
-    }
+    DailyTakings::Show(this, DailyTakings::Headers::Internal, lblDailyPrice, QStringLiteral("فروش روزانه  :"),
+                       lblDailyReceivedPrice, QStringLiteral("مبلغ روزانه  :"));
   } catch (const platform::RuntimeError& e) {
-    connection.Close();
     ReportError(e, QStringLiteral("Form_KeyDown"));
-    return;
   }
-  connection.Close();
-  const auto shown = [](double value) {
-    const QString plain = Plain(value);
-    return branchsend::FormatPattern(value, plain.contains(u'.'));
-  };
-  lblDailyPrice->setText(QStringLiteral("فروش روزانه  :") + shown(sums[0][0] - sums[1][0]));
-  lblDailyReceivedPrice->setText(QStringLiteral("مبلغ روزانه  :") + shown(sums[0][1] - sums[1][1]));
-  lblDailyPrice->show();
-  lblDailyReceivedPrice->show();
-  repaint();
-  // Shown for three seconds; the window stays responsive meanwhile.
-  QTimer::singleShot(3000, this, [this] {
-    lblDailyPrice->hide();
-    lblDailyReceivedPrice->hide();
-  });
 }

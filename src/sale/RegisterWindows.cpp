@@ -3,6 +3,7 @@
 #include "core/ReceiptPrinter.h"
 #include "core/WindowRegistry.h"
 #include "sale/frmAskQty.h"
+#include "sale/frmCallerID.h"
 #include "sale/frmChangeQty.h"
 #include "sale/frmGoodModal.h"
 #include "sale/frmSale.h"
@@ -25,6 +26,7 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmUserSelect"), [] { return new frmUserSelect; });
   WindowRegistry::Register(QStringLiteral("frmSaleMonitor"), [] { return new frmSaleMonitor; });
   WindowRegistry::Register(QStringLiteral("frmSalePayment"), [] { return new frmSalePayment; });
+  WindowRegistry::Register(QStringLiteral("frmCallerID"), [] { return new frmCallerID; });
   // Other windows (the reprint) print a sale's receipt through the shared hook.
   mduPublicMethod::SetReceiptPrinter([](const mduPublicMethod::ReceiptRequest& r) {
     PrintReceipt(r.code, r.copies, r.customerCode, r.customerName, r.customerTel, r.customerMobile,

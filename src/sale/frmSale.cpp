@@ -484,6 +484,9 @@ void frmSale::BuildLayout() {
                                                     lblDailyReceivedPrice})
     buttons->addWidget(w);
   buttons->addStretch(1);
+  // The vehicle definition sits below the vehicle fields: their row has no room left.
+  btnNewChassis = NewButton(QStringLiteral("btnNewChassis"), QStringLiteral("تعريف شاسي جديد"));
+  buttons->addWidget(btnNewChassis);
   buttons->addWidget(frmPrint);
   buttons->addWidget(cmdExit);
   root->addLayout(buttons);
@@ -625,6 +628,7 @@ void frmSale::AttachFields() {
   // The search box's own keys (installed after the key filter, so it sees them first);
   // the window's shortcut keys are not run from it.
   txtAccountSearch->installEventFilter(this);
+  ConnectCarFields();
 }
 
 // ---- shared members

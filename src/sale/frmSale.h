@@ -537,4 +537,16 @@ class frmSale : public QWidget,
  private:
   double pecAmount_ = 0;  // the request waiting for the terminal's reply
   QString pecDocNo_;
+
+  // ---- Vehicle service fields (frmSale_car.cpp)
+ public:
+  QPushButton* btnNewChassis = nullptr;
+  // Sets CarId() from the Car row of the chassis (0 when there is none) and the owner's
+  // Types.Counter (0 when NULL); true when found. A failed connection leaves CarId().
+  bool ValidateChassisNo(const QString& chassisNo, qint32& ownerCounter);
+  void txtChassisNo_KeyDown(int keyCode, int shift);
+  void btnNewChassis_Click();
+
+ private:
+  void ConnectCarFields();
 };

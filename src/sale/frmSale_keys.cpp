@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/DailyTakings.h"
 #include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/WindowKeys.h"
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
+#include "platform/Settings.h"
 #include "sale/SaleRoutines.h"
 #include "sale/frmSale.h"
 
@@ -156,6 +158,11 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
       cmdDel_Click();
     } else if (ctrl && keyCode == Letter('S')) {
       cmdCustomerSearch_Click();
+    } else if (ctrl && keyCode == Letter('T')) {
+      if (platform::GetSetting(platform::kAppName, QStringLiteral("Cash"), QStringLiteral("DisplayDailySale")).trimmed() ==
+          QLatin1String("1"))
+        DailyTakings::Show(this, DailyTakings::Headers::Sale, lblDailyPrice, QStringLiteral("فروش روزانه صندوق :"),
+                           lblDailyReceivedPrice, QStringLiteral("مبلغ روزانه صندوق :"));
     } else if (shift == 0 && keyCode == F(3)) {
       if (!cmdNewSaleForm->isHidden()) cmdNewSaleForm_Click();
     } else if (shift == 0 && keyCode == F(5)) {
@@ -168,7 +175,6 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
     else if (shift == 0 && keyCode == F(11)) btnAsanPardakht_Click();
     else if (shift == 0 && keyCode == F(12)) btnSorvik_Click();
     else if (shift == 0 && keyCode == F(2) && !btnGoodDefinition->isHidden()) btnGoodDefinition_Click();
-    // Ctrl+T (day's takings) and F2 (good definition): later work.
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_KeyDown"));
   }
@@ -183,7 +189,8 @@ void frmSale::ChangeLineQuantity() {
   Openers::ShowModal(QStringLiteral("frmChangeQty"), this, {{QStringLiteral("RowNo"), rowNo}, {QStringLiteral("RowQTY"), rowQty}});
   if (changedRowSet_) {
     const int n = changedRowNo_;
-    if (n >= 1 && n <= lines_.Count()) {
+    // A line keeps its quantity when 0 or less is typed, as the quantity prompt adds no line for 0.
+    if (n >= 1 && n <= lines_.Count() && changedRowQty_ > 0) {
       lines_.Line(n).qty = changedRowQty_;
       ShowLineQuantity(n);
       CalculateSum();

@@ -93,8 +93,8 @@ class frmMain : public QMainWindow {
   QTimer* CallerIDTimer() const { return tmCallerID_; }
   void tmCallerID_Timer();
   // A further sale window for the caller, looked up by the number as its customer;
-  // nullptr when none could be opened.
-  QWidget* OpenSaleForm(const QString& number);
+  // nullptr when none could be opened. The caller-ID window opens its sale windows here too.
+  Q_INVOKABLE QWidget* OpenSaleForm(const QString& number);
   // The caller-ID list window with the number added (when that window is registered).
   void OpenCallerIDForm(const QString& number);
 

@@ -218,7 +218,14 @@ TEST_F(DevicesTest, WithTheCallerIDOnBothPortsReceiveAndACallerOpensASaleWindow)
   ASSERT_TRUE(reader.Write("0012345\r\n"));
   ASSERT_TRUE(WaitFor([&] { return sale.calls.size() == 1; })) << "the reader still receives";
 
-  auto subWindows = [&] { return mainWindow->MdiArea()->subWindowList().size(); };
+  // The sale windows among the main window's windows (the caller-ID list is one too).
+  auto saleWindows = [&] {
+    QList<QWidget*> sales;
+    for (QMdiSubWindow* sub : mainWindow->MdiArea()->subWindowList())
+      if (sub->widget()->objectName() == QLatin1String("frmSale")) sales << sub->widget();
+    return sales;
+  };
+  auto subWindows = [&] { return saleWindows().size(); };
   const auto before = subWindows();
   ASSERT_TRUE(unit.Write("Off-hook CallerID:09121234567\r\n"));
   ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() > 0; }));
@@ -229,8 +236,7 @@ TEST_F(DevicesTest, WithTheCallerIDOnBothPortsReceiveAndACallerOpensASaleWindow)
   ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() > 0; }));
   mainWindow->tmCallerID_Timer();
   ASSERT_EQ(subWindows(), before + 1);
-  QWidget* opened = mainWindow->MdiArea()->subWindowList().last()->widget();
-  EXPECT_EQ(opened->objectName(), QStringLiteral("frmSale"));
+  QWidget* opened = saleWindows().last();
   EXPECT_NE(opened, WindowRegistry::Existing(QStringLiteral("frmSale"))) << "a further sale window";
   EXPECT_EQ(opened->findChild<QLineEdit*>(QStringLiteral("txtAccountSearch"))->text(), QStringLiteral("09121234567"));
 
@@ -239,9 +245,16 @@ TEST_F(DevicesTest, WithTheCallerIDOnBothPortsReceiveAndACallerOpensASaleWindow)
   ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() > 0; }));
   mainWindow->tmCallerID_Timer();
   ASSERT_EQ(subWindows(), before + 2);
-  EXPECT_EQ(mainWindow->MdiArea()->subWindowList().last()->widget()->findChild<QLineEdit*>(
-                QStringLiteral("txtAccountSearch"))->text(),
+  EXPECT_EQ(saleWindows().last()->findChild<QLineEdit*>(QStringLiteral("txtAccountSearch"))->text(),
             QStringLiteral("88776655"));
+  // Both calls went to the caller-ID window too, which is shown beside the sale windows.
+  QWidget* callers = WindowRegistry::Existing(QStringLiteral("frmCallerID"));
+  ASSERT_NE(callers, nullptr);
+  EXPECT_FALSE(callers->isHidden());
+  EXPECT_EQ(mainWindow->MdiArea()->activeSubWindow()->widget(), callers);
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCallerID")).toInt(), 2);
+  CloseConnection();
 
   // Closed, the port is reported as not found in the status bar.
   mainWindow->ClosePort();

@@ -4,6 +4,7 @@
 #include <QMutex>
 
 #include "database/procedures/CalculatePrice.h"
+#include "database/procedures/CallerLog.h"
 #include "database/procedures/ComputeWarehouseQty.h"
 #include "database/procedures/LastBuyPrice.h"
 #include "database/procedures/Months.h"
@@ -51,6 +52,7 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_serial_deleterow"), procedures::sp_Serial_DeleteRow);
     procedures.insert(QStringLiteral("sp_months"), procedures::SP_Months);
     procedures.insert(QStringLiteral("sp_pos_insert"), procedures::sp_POS_Insert);
+    procedures.insert(QStringLiteral("sp_callerid_insert"), procedures::sp_CallerID_Insert);
     procedures.insert(QStringLiteral("sp_tblgiftcard_selectrow"), procedures::sp_tblGiftCard_SelectRow);
     procedures.insert(QStringLiteral("sp_tblgiftcarditem_insert"), procedures::sp_tblGiftCardItem_Insert);
     procedures.insert(QStringLiteral("sp_syncinsertgiftcarditem"), procedures::sp_SyncInsertGiftCardItem);
