@@ -4,6 +4,7 @@
 #include "core/WindowRegistry.h"
 #include "sale/frmAskQty.h"
 #include "sale/frmChangeQty.h"
+#include "sale/frmDocumentSelect.h"
 #include "sale/frmSale.h"
 #include "sale/frmSaleMonitor.h"
 #include "sale/frmSalePayment.h"
@@ -23,6 +24,7 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmUserSelect"), [] { return new frmUserSelect; });
   WindowRegistry::Register(QStringLiteral("frmSaleMonitor"), [] { return new frmSaleMonitor; });
   WindowRegistry::Register(QStringLiteral("frmSalePayment"), [] { return new frmSalePayment; });
+  WindowRegistry::Register(QStringLiteral("frmDocumentSelect"), [] { return new frmDocumentSelect; });
   // Other windows (the reprint) print a sale's receipt through the shared hook.
   mduPublicMethod::SetReceiptPrinter([](const mduPublicMethod::ReceiptRequest& r) {
     PrintReceipt(r.code, r.copies, r.customerCode, r.customerName, r.customerTel, r.customerMobile,

@@ -390,6 +390,7 @@ void frmSale::BuildLayout() {
   fitCaptions(lblSumReceived, {"مبلغ دريافت شده :", "مبلغ پرداخت شده :"});
   totalsPanel->setMaximumWidth(totalsPanel->minimumSizeHint().width());
   middle->addWidget(totalsPanel, 0, 1, 2, 1);
+  middle->addWidget(BuildFavorites(), 0, 2, 2, 1);
   root->addLayout(middle, 1);
 
   // Customer.
@@ -531,6 +532,7 @@ void frmSale::BuildLayout() {
   connect(cmdExit, &QPushButton::clicked, this, &frmSale::cmdExit_Click);
   connect(cmdNewSaleForm, &QPushButton::clicked, this, [this] { cmdNewSaleForm_Click(); });
   connect(cmdSave, &QPushButton::clicked, this, &frmSale::cmdSave_Click);
+  connect(btnImportData, &QPushButton::clicked, this, &frmSale::btnImportData_Click);
   connect(btnCashByStation, &QPushButton::clicked, this, &frmSale::btnCashByStation_Click);
   TimerMessage = new QTimer(this);
   TimerMessage->setObjectName(QStringLiteral("TimerMessage"));
@@ -711,7 +713,7 @@ void frmSale::Form_Load() {
       w->setVisible(customers);
 
     NewFactor();
-    // Favourite goods grid: later work.
+    FilldgGoods(1);
     FillComboUser();
     FillComboReturn();
     FillComboPayType();

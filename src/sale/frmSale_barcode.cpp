@@ -278,8 +278,3 @@ bool frmSale::FillFactorDetailTakin(const QString&) {
   // Networked-scale baskets (Takin): later work.
   return false;
 }
-
-bool frmSale::FillFactorTotalSale(const QString&) {
-  // Loading the pre-invoice numbered after "//": later work.
-  return false;
-}
