@@ -276,6 +276,7 @@ void frmSale::BuildLayout() {
 
   Grid1 = Named(new platform::Grid, QStringLiteral("Grid1"));
   middle->addWidget(Grid1, 1, 0);
+  middle->addWidget(BuildFavorites(), 2, 0);
   middle->setRowStretch(1, 1);
   middle->setColumnStretch(0, 1);
 
@@ -389,8 +390,7 @@ void frmSale::BuildLayout() {
   fitCaptions(lblReturnCalculator, {"مبلغ قابل دريافت", "تسويه شد", "مبلغ قابل پرداخت"});
   fitCaptions(lblSumReceived, {"مبلغ دريافت شده :", "مبلغ پرداخت شده :"});
   totalsPanel->setMaximumWidth(totalsPanel->minimumSizeHint().width());
-  middle->addWidget(totalsPanel, 0, 1, 2, 1);
-  middle->addWidget(BuildFavorites(), 0, 2, 2, 1);
+  middle->addWidget(totalsPanel, 0, 1, 3, 1);
   root->addLayout(middle, 1);
 
   // Customer.

@@ -1,11 +1,12 @@
 // The favourite goods: five tabs of goods marked as favourites in the catalogue, with
-// their pictures. Choosing one enters its barcode as if it had been scanned. The sort
+// their pictures, under the lines grid while the shop has any. Choosing one enters its barcode as if it had been scanned. The sort
 // column the cashier last chose is kept in the settings and used as one of the grid's
 // own columns (any other saved value sorts by the barcode).
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -74,6 +75,11 @@ QFrame* frmSale::BuildFavorites() {
   dgGoods->SetColWidth(2, platform::TwipsToPixels(1600));
   dgGoods->SetColWidth(3, platform::TwipsToPixels(900));
   dgGoods->SetColWidth(4, platform::TwipsToPixels(900));
+  // Under the lines, a few rows high: the lines grid keeps the height that is left.
+  dgGoods->setMinimumSize(1, 1);
+  frmFavorite->setMaximumHeight(platform::TwipsToPixels(2400));
+  frmFavorite->hide();
+  dgGoods->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
   layout->addWidget(TabGoods);
   layout->addWidget(dgGoods, 1);
 
@@ -101,6 +107,10 @@ void frmSale::FilldgGoods(int tab) {
                          "WHERE ISActive = 1 AND ISFavorite = 1 AND FavoriteTab = ? ORDER BY %1, Ean_Code")
               .arg(order),
           {tab});
+      // The panel takes its room from the lines grid: shown only when the shop keeps favourites.
+      frmFavorite->setVisible(
+          gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE ISActive = 1 AND ISFavorite = 1"))
+              .toLongLong() > 0);
       QStringList captions;
       for (int col = 1; col < dgGoods->Cols(); ++col) captions << dgGoods->TextMatrix(0, col);
       dgGoods->BindRows(captions, rs->Rows());

@@ -358,7 +358,7 @@ TEST_F(FavoritesTest, TheGridShowsTheTabsFavouritesSortedAsSaved) {
   EXPECT_EQ(grid->CellBackColor(1, 1), QColor(240, 245, 255));
   EXPECT_EQ(grid->CellBackColor(2, 1), QColor(255, 255, 255));
   if (qEnvironmentVariableIsSet("DOVRIN_GRAB")) {
-    w->resize(1270, 700);
+    w->resize(1070, 593);
     QApplication::processEvents();
     w->grab().save(qEnvironmentVariable("DOVRIN_GRAB"));
   }
