@@ -1,7 +1,8 @@
 #include "sale/frmDocumentSelect.h"
 
+#include <QStyle>
+
 #include "core/MessageBox.h"
-#include "core/TextRoutines.h"
 #include "platform/Grid.h"
 #include "sale/SaleRoutines.h"
 
@@ -22,6 +23,9 @@ frmDocumentSelect::frmDocumentSelect(QWidget* parent) : ChoiceDialog(QStringLite
   Grid1->SetColWidth(0, platform::TwipsToPixels(500));
   Grid1->SetColWidth(1, platform::TwipsToPixels(1500));
   Grid1->SetColWidth(2, platform::TwipsToPixels(1800));
+  // The three columns whole, beside the vertical scroll bar.
+  Grid1->setMinimumWidth(platform::TwipsToPixels(1200 + 1500 + 1800) + 2 * Grid1->frameWidth() +
+                         style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
 }
 
 void frmDocumentSelect::SetOpener(QWidget* opener, const QVariantMap& options) {
