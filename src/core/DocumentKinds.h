@@ -37,6 +37,15 @@ const QList<KindText>& All();
 // The kind's text; empty outside 1 to 12.
 QString Text(int kind);
 
+// One document whose lines ReadDocumentLines reads: the header's key (Code; a
+// pre-invoice's ID; a request's Code within its branch).
+struct Document {
+  qint64 branch = 0;  // a request's BranchCode, else 0
+  qint64 key = 0;
+  QString date;       // DocDate (empty for a pre-invoice)
+  double sum = 0;     // DocSum (0 for a request)
+};
+
 // The lines of the document of the kind with the number, in the order of the line
 // table's ID. Kinds 1 to 8 compare the number with DocNo as a number and, when date is
 // not empty, DocDate with the date; kind 9 compares it with the pre-invoice's Code;
@@ -50,7 +59,16 @@ QString Text(int kind);
 // be one of connection.ListCatalogues(), else nothing is read and a RuntimeError is
 // raised, as for an unknown kind. Lines whose good is not in Goods are left out
 // (kind 12 keeps them, without a name).
+// With only given, the lines of that one document of the kind with the number.
 db::RecordsetPtr ReadDocumentLines(db::Connection& connection, int kind, double number,
-                                   const QString& catalogue = {}, const QString& date = {});
+                                   const QString& catalogue = {}, const QString& date = {},
+                                   const Document* only = nullptr);
+
+// The documents of the kind with the number that have lines to copy, by branch and
+// key (the oldest first), with the same filter and refusals as ReadDocumentLines.
+// Several share a number when a series starts again (sale invoices each day): the
+// caller copies one of them, never all of them together.
+QList<Document> Documents(db::Connection& connection, int kind, double number, const QString& catalogue = {},
+                          const QString& date = {});
 
 }  // namespace DocumentKinds

@@ -6,6 +6,7 @@
 #include "sale/frmCallerID.h"
 #include "sale/frmChangeQty.h"
 #include "sale/frmGoodModal.h"
+#include "sale/frmDocumentSelect.h"
 #include "sale/frmSale.h"
 #include "sale/frmSaleMonitor.h"
 #include "sale/frmSalePayment.h"
@@ -27,6 +28,7 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmSaleMonitor"), [] { return new frmSaleMonitor; });
   WindowRegistry::Register(QStringLiteral("frmSalePayment"), [] { return new frmSalePayment; });
   WindowRegistry::Register(QStringLiteral("frmCallerID"), [] { return new frmCallerID; });
+  WindowRegistry::Register(QStringLiteral("frmDocumentSelect"), [] { return new frmDocumentSelect; });
   // Other windows (the reprint) print a sale's receipt through the shared hook.
   mduPublicMethod::SetReceiptPrinter([](const mduPublicMethod::ReceiptRequest& r) {
     PrintReceipt(r.code, r.copies, r.customerCode, r.customerName, r.customerTel, r.customerMobile,

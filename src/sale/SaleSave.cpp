@@ -124,6 +124,13 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
        IdOrNull(h.returnCauseId), IdOrNull(h.overheadId)});
   RunSaveStepHook(SaveStep::Header);
 
+  // The pre-invoice whose lines the invoice took is used with it, or not at all.
+  if (invoice.preInvoiceCode != 0) {
+    connection.Execute(QStringLiteral("UPDATE tblPreFactorH SET IsTrenchant = 1 WHERE Code = ?"),
+                       {invoice.preInvoiceCode});
+    RunSaveStepHook(SaveStep::PreInvoice);
+  }
+
   if (!invoice.serialOwner.isEmpty()) {
     connection.Execute(
         QStringLiteral("UPDATE Serial SET Code = ?, PendingOwner = NULL WHERE Code = ? AND PendingOwner = ?"),

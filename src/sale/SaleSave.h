@@ -70,6 +70,8 @@ struct Invoice {
   // the new invoice.
   QString serialOwner;
   QString today;  // the day the visible number must be free on
+  // The pre-invoice (tblPreFactorH.Code) whose lines were loaded: marked used (0: none).
+  qint32 preInvoiceCode = 0;
   // Loyalty gifts taken with the invoice: added to the customer's count (0: none).
   qint64 loyaltyGifts = 0;
   QString loyaltyDate;
@@ -112,7 +114,7 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
 
 // The steps of a save, in order; AfterCommit is the window's after-save sequence.
-enum class SaveStep { Voucher, Header, Serials, Lines, Stock, Loyalty, GiftCard, AfterCommit };
+enum class SaveStep { Voucher, Header, PreInvoice, Serials, Lines, Stock, Loyalty, GiftCard, AfterCommit };
 // Called after each step (tests make a step fail by raising from it); empty: none.
 void SetSaveStepHook(std::function<void(SaveStep)> hook);
 void RunSaveStepHook(SaveStep step);

@@ -276,6 +276,7 @@ void frmSale::BuildLayout() {
 
   Grid1 = Named(new platform::Grid, QStringLiteral("Grid1"));
   middle->addWidget(Grid1, 1, 0);
+  middle->addWidget(BuildFavorites(), 2, 0);
   middle->setRowStretch(1, 1);
   middle->setColumnStretch(0, 1);
 
@@ -389,7 +390,7 @@ void frmSale::BuildLayout() {
   fitCaptions(lblReturnCalculator, {"مبلغ قابل دريافت", "تسويه شد", "مبلغ قابل پرداخت"});
   fitCaptions(lblSumReceived, {"مبلغ دريافت شده :", "مبلغ پرداخت شده :"});
   totalsPanel->setMaximumWidth(totalsPanel->minimumSizeHint().width());
-  middle->addWidget(totalsPanel, 0, 1, 2, 1);
+  middle->addWidget(totalsPanel, 0, 1, 3, 1);
   root->addLayout(middle, 1);
 
   // Customer.
@@ -534,6 +535,7 @@ void frmSale::BuildLayout() {
   connect(cmdExit, &QPushButton::clicked, this, &frmSale::cmdExit_Click);
   connect(cmdNewSaleForm, &QPushButton::clicked, this, [this] { cmdNewSaleForm_Click(); });
   connect(cmdSave, &QPushButton::clicked, this, &frmSale::cmdSave_Click);
+  connect(btnImportData, &QPushButton::clicked, this, &frmSale::btnImportData_Click);
   connect(btnCashByStation, &QPushButton::clicked, this, &frmSale::btnCashByStation_Click);
   TimerMessage = new QTimer(this);
   TimerMessage->setObjectName(QStringLiteral("TimerMessage"));
@@ -716,7 +718,7 @@ void frmSale::Form_Load() {
       w->setVisible(customers);
 
     NewFactor();
-    // Favourite goods grid: later work.
+    FilldgGoods(1);
     FillComboUser();
     FillComboReturn();
     FillComboPayType();

@@ -31,6 +31,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QTabBar;
 class QTimer;
 
 class frmSaleMonitor;
@@ -51,6 +52,7 @@ class frmSale : public QWidget,
                 public Openers::LineQuantityOpener,
                 public Openers::PartyOpener,
                 public Openers::GoodModalOpener,
+                public Openers::DocumentChoiceOpener,
                 public WindowKeys::OwnKeys {
   Q_OBJECT
   // The form protocol: members that dialogs and other windows write.
@@ -549,4 +551,26 @@ class frmSale : public QWidget,
 
  private:
   void ConnectCarFields();
+  // ---- Importing lines (frmSale_import.cpp) and the favourite goods (frmSale_favorites.cpp).
+ public:
+  void SetDocumentChoice(double selectedType, double selectedCode, const QString& dbName) override;
+  void btnImportData_Click();
+  // Appends the lines of the document of the kind (1 to 12) with the number.
+  void FillFactor(double number, double kind);
+  // The favourites of the tab (1 to 5), sorted by the column saved in the settings.
+  void FilldgGoods(int tab);
+  void FilldgGoodsWithPicture(int tab);
+  void SetdgColor();
+  void TabGoods_Click();
+  void dgGoods_Click();
+  void dgGoods_DblClick();
+  void dgGoods_KeyDown(int keyCode, int shift);
+  void dgGoods_AfterSort(int col);
+
+  QFrame* frmFavorite = nullptr;
+  QTabBar* TabGoods = nullptr;
+  platform::Grid* dgGoods = nullptr;
+
+ private:
+  QFrame* BuildFavorites();
 };

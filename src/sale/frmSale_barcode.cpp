@@ -260,11 +260,3 @@ void frmSale::GetQty2(const QString& quantityText) {
     ReportError(e, QStringLiteral("GetQty2"));
   }
 }
-
-// ---- hooks of later work: each answers "not handled", so the text goes on to the
-// next kinds of the classification.
-
-bool frmSale::FillFactorTotalSale(const QString&) {
-  // Loading the pre-invoice numbered after "//": later work.
-  return false;
-}

@@ -529,23 +529,9 @@ void frmSale::TimerMessage_Timer() {
   ClearSaleMonitor(true);
 }
 
-void frmSale::UpdatePreFactor() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    preFactorCode_ = 0;
-    return;
-  }
-  try {
-    gConnection->Execute(QStringLiteral("UPDATE tblPreFactorH SET IsTrenchant = 1 WHERE Code = ?"), {preFactorCode_});
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    preFactorCode_ = 0;
-    ReportError(e, QStringLiteral("UpdatePreFactor"));
-    return;
-  }
-  connection.Close();
-  preFactorCode_ = 0;
-}
+// The pre-invoice was marked used inside the save's transaction (WriteInvoice); the
+// link ends with the saved invoice.
+void frmSale::UpdatePreFactor() { preFactorCode_ = 0; }
 
 bool frmSale::SaveRoutine() {
   mduDate::RefreshToday();
@@ -570,6 +556,7 @@ bool frmSale::SaveRoutine() {
     invoice.today = gToday;
     if (serialsRecorded_) invoice.serialOwner = PendingSerials::OwnerKey(this);
     if (mode_ == 2) invoice.scaleBaskets = takenBaskets_;
+    invoice.preInvoiceCode = preFactorCode_;
 
     InvoiceHeader& h = invoice.header;
     h.docNo = static_cast<qint64>(CellValue(shownNo));

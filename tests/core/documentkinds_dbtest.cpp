@@ -241,6 +241,55 @@ TEST_F(DocumentKindsTest, EachKindReadsItsOwnLinesInLineOrder) {
   CloseConnection();
 }
 
+// The documents behind a number, each read alone: two sales share number 7, a
+// pre-invoice is found by its ID, a request by its branch and Code.
+TEST_F(DocumentKindsTest, DocumentsSharingANumberAreListedAndReadOneAtATime) {
+  const struct {
+    const char* what;
+    int kind;
+    double number;
+    QString date;
+    QStringList documents;                // "branch|key|date|sum"
+    QList<QStringList> lines;             // barcodes read for each document
+  } cases[] = {
+      {"two sales numbered 7", 5, 7, {}, {"0|105|1402/01/05|1050", "0|109|1402/02/01|1090"}, {{"A1", "C3"}, {"B2"}}},
+      {"the sale of one day", 5, 7, QStringLiteral("1402/02/01"), {"0|109|1402/02/01|1090"}, {{"B2"}}},
+      {"a receipt", 1, 7, {}, {"0|101|1402/01/01|0"}, {{"C3", "A1"}}},
+      {"none", 1, 8, {}, {}, {}},
+      {"a pre-invoice", 9, 55, {}, {"0|PRE||900"}, {{"B2", "A1"}}},
+      {"a send", 10, 7, {}, {"0|201||500"}, {{"B2", "A1"}}},
+      {"a request", 12, 7, {}, {"5|1||0"}, {{"B2", "A1", "C3"}}},
+  };
+  ASSERT_TRUE(OpenConnection());
+  const QString pre = gConnection->Scalar(QStringLiteral("SELECT ID FROM tblPreFactorH WHERE Code = 55")).toString();
+  for (const QString& catalogue : {QString(), year}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " from " + (catalogue.isEmpty() ? "this catalogue" : catalogue.toStdString()));
+      const QList<DocumentKinds::Document> found =
+          DocumentKinds::Documents(*gConnection, c.kind, c.number, catalogue, c.date);
+      QStringList listed;
+      for (const DocumentKinds::Document& d : found)
+        listed << QStringLiteral("%1|%2|%3|%4").arg(d.branch).arg(d.key).arg(d.date).arg(d.sum);
+      QStringList expected = c.documents;
+      expected.replaceInStrings(QStringLiteral("PRE"), pre);
+      EXPECT_EQ(listed, expected);
+      for (int i = 0; i < found.size() && i < c.lines.size(); ++i) {
+        db::RecordsetPtr rs =
+            DocumentKinds::ReadDocumentLines(*gConnection, c.kind, c.number, catalogue, c.date, &found.at(i));
+        QStringList barcodes;
+        for (; !rs->Eof(); rs->MoveNext()) barcodes << rs->Text(QStringLiteral("Ean_Code"));
+        EXPECT_EQ(barcodes, c.lines.at(i)) << i;
+      }
+    }
+  }
+  // A document that is not one of the number's reads nothing.
+  const DocumentKinds::Document other{0, 101, {}, 0};
+  EXPECT_TRUE(DocumentKinds::ReadDocumentLines(*gConnection, 5, 7, {}, {}, &other)->Eof());
+  EXPECT_THROW(DocumentKinds::Documents(*gConnection, 5, 7, QStringLiteral("nothere")), platform::RuntimeError);
+  EXPECT_THROW(DocumentKinds::Documents(*gConnection, 13, 7), platform::RuntimeError);
+  CloseConnection();
+}
+
 TEST_F(DocumentKindsTest, ForeignCataloguesAndUnknownKindsAreRefused) {
   // A catalogue file that is not in this installation's data folder.
   if (!testsupport::UsePostgres()) {
