@@ -357,10 +357,10 @@ TEST_F(FavoritesTest, TheGridShowsTheTabsFavouritesSortedAsSaved) {
   EXPECT_EQ(grid->rowHeight(tea), platform::TwipsToPixels(900));
   EXPECT_EQ(grid->CellBackColor(1, 1), QColor(240, 245, 255));
   EXPECT_EQ(grid->CellBackColor(2, 1), QColor(255, 255, 255));
-  if (qEnvironmentVariableIsSet("DOVRIN_GRAB")) {
-    w->resize(1070, 593);
+  if (const QString dir = qEnvironmentVariable("DOVRIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    w->resize(1070, 593);  // the MDI area of a 1280×800 screen
     QApplication::processEvents();
-    w->grab().save(qEnvironmentVariable("DOVRIN_GRAB"));
+    w->grab().save(dir + QStringLiteral("/sale-favourites.png"));
   }
 
   // A sort by the name column is kept; the next window comes back sorted by name.
