@@ -3,14 +3,23 @@
 
 set(DOVRIN_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::PrintSupport)
 
-add_library(dovrin_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(dovrin_pch PUBLIC ${DOVRIN_QT_LIBS})
-target_precompile_headers(dovrin_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
-target_compile_options(dovrin_pch PRIVATE -Wall -Wextra -Wpedantic -Werror)
+set(DOVRIN_PCH full CACHE STRING "Precompiled header: full, lean or none")
+if(NOT DOVRIN_PCH STREQUAL "none")
+  add_library(dovrin_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(dovrin_pch PUBLIC ${DOVRIN_QT_LIBS})
+  if(DOVRIN_PCH STREQUAL "full")
+    target_precompile_headers(dovrin_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  else()
+    target_precompile_headers(dovrin_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_lean.h)
+  endif()
+  target_compile_options(dovrin_pch PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endif()
 
 function(dovrin_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
-  target_precompile_headers(${target} REUSE_FROM dovrin_pch)
+  if(NOT DOVRIN_PCH STREQUAL "none")
+    target_precompile_headers(${target} REUSE_FROM dovrin_pch)
+  endif()
 endfunction()
 
 # dovrin_add_library(<folder> SOURCES ... [DEPENDS ...])

@@ -3,6 +3,7 @@
 // whose header save checks the number and the branch; reprint and deletion by number.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

@@ -3,6 +3,7 @@
 // main menu's level items that follow every change.
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>

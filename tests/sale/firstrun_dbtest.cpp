@@ -1,8 +1,10 @@
 // What a new catalogue needs before anyone has typed a row: the reserved cash payment
 // kind, left out where DovrinAcc's own kinds are, and a cash sale saved at once.
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>

@@ -2,9 +2,12 @@
 // table in a fresh window with two lines, what it runs, and the keys that must do nothing.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>

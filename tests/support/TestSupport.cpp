@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <QCoreApplication>
 
 #include "core/MainModule.h"
 #include "database/Connection.h"
