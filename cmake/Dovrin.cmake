@@ -1,9 +1,11 @@
-# Shared build rules: one static library per folder, our code warns as errors,
-# and every target reuses one precompiled header of the Qt includes.
+# Shared build rules: one static library per folder, our code warns as errors.
+# No precompiled header by default: GCC loads a Qt header image of 175-375 MB into every
+# compile, which costs more (mostly kernel time) than parsing the headers, and an image
+# built in one folder is not reused by the compiler cache of a clone in another.
 
 set(DOVRIN_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::PrintSupport)
 
-set(DOVRIN_PCH full CACHE STRING "Precompiled header: full, lean or none")
+set(DOVRIN_PCH none CACHE STRING "Precompiled header: none (fastest cold and shared by ccache across clones), lean or full")
 if(NOT DOVRIN_PCH STREQUAL "none")
   add_library(dovrin_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
   target_link_libraries(dovrin_pch PUBLIC ${DOVRIN_QT_LIBS})

@@ -3,6 +3,7 @@
 # DOVRIN_BUILD_TYPE (default RelWithDebInfo) and DOVRIN_CXX_FLAGS (extra compile and
 # link flags, for C and C++) choose the build; a folder configured with another type or
 # other flags is configured again. DOVRIN_JOBS limits parallel compiles (default: all cores).
+# Arguments name the targets to build (default: everything).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRIN_BUILD_DIR:-$root/build}
@@ -24,4 +25,6 @@ if [ "$configure" -eq 1 ]; then
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         ${DOVRIN_CMAKE_ARGS:-} >/dev/null
 fi
-cmake --build "$build" -- -j"$jobs"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" "${targets[@]}" -- -j"$jobs"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds Dovrin and starts it on a demo program folder with an SQLite catalogue.
+# Builds the program (not the tests) and starts it on a demo program folder with an SQLite catalogue.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" Dovrin
 build=${DOVRIN_BUILD_DIR:-$root/build}
 
 home=${DOVRIN_HOME:-$root/demo}
