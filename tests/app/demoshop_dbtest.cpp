@@ -1,33 +1,51 @@
 // The demo shop of scripts/run.sh: written once into a new catalogue, as the program
 // itself would write it, and then a newcomer sells, buys from the demo supplier and
 // sends to the demo branch through the windows without typing a row of data first.
+// The README's walk from the demo to a centre with a branch: the program seeds the
+// demo folder, a branch folder is laid out beside it, and one send goes through the
+// shared transfer folder to the branch's stock.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "app/DemoShop.h"
+#include "branchreceive/frmReceiveFactor.h"
+#include "branchreceive/frmSettings.h"
+#include "branchreceive/frmTransfer.h"
 #include "branchsend/RegisterWindows.h"
 #include "branchsend/frmSaleInter.h"
+#include "branchsend/frmTransFactor.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduDate.h"
+#include "database/Connection.h"
 #include "parties/PartyRecords.h"
 #include "parties/PartySearch.h"
 #include "parties/RegisterWindows.h"
+#include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/Settings.h"
 #include "purchase/RegisterWindows.h"
 #include "purchase/frmBuy.h"
 #include "sale/RegisterWindows.h"
 #include "sale/frmSale.h"
+#include "support/Catalogues.h"
 #include "support/ShopState.h"
 #include "support/Modal.h"
 #include "support/TestSupport.h"
@@ -35,6 +53,35 @@
 using namespace MainModule;
 
 namespace {
+
+// The program folder and settings folder of another installation, laid out as the
+// README lays out a branch: Provider.txt naming a catalogue of its own.
+struct InstallationFolder {
+  QTemporaryDir dir;
+  QString catalogue = testsupport::UniqueCatalogueName(QStringLiteral("branch"));
+
+  QString Home() const { return dir.path(); }
+  QString Settings() const { return dir.filePath(QStringLiteral("Settings")); }
+};
+
+// Appends INI text to a settings file, as the README's commands do.
+void AppendSettings(const QString& folder, const QString& text) {
+  QDir().mkpath(folder);
+  QFile file(QDir(folder).filePath(QStringLiteral("Kodrana.ini")));
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write(text.toUtf8());
+}
+
+// This process becomes the station of the installation in home: its program folder,
+// its settings, and the connection its Provider.txt names, as the program builds it at
+// start-up.
+void BecomeStation(const QString& home, const QString& settings) {
+  CloseConnection();
+  qputenv("DOVRIN_HOME", home.toLocal8Bit());
+  qputenv("DOVRIN_SETTINGS_DIR", settings.toLocal8Bit());
+  platform::ClearSettingsCache();
+  gConnectionString = BuildConnectionString(ReadProviderValues(ProgramPath(QStringLiteral("Provider.txt")), 6), {});
+}
 
 class DemoShop : public testsupport::DatabaseTest {
  protected:
@@ -50,6 +97,20 @@ class DemoShop : public testsupport::DatabaseTest {
     for (const char* name : {"frmBuy", "frmCompanySearch", "frmAskQty"}) delete WindowRegistry::Existing(QString::fromLatin1(name));
     gActiveForm = nullptr;
     mduDate::SetClock({});
+    if (branch) {
+      // The branch's schema goes with the test; its SQLite file goes with its folder.
+      try {
+        BecomeStation(branch->Home(), branch->Settings());
+        if (testsupport::UsePostgres() && OpenConnection()) testsupport::DropCatalogue(branch->catalogue);
+      } catch (const platform::RuntimeError&) {
+      }
+      CloseConnection();
+      db::CloseAllSessions();
+      qputenv("DOVRIN_HOME", folder->Path().toLocal8Bit());
+      qputenv("DOVRIN_SETTINGS_DIR", folder->SettingsFolder().toLocal8Bit());
+      gConnectionString = folder->ConnectionString();
+      branch.reset();
+    }
     DatabaseTest::TearDown();
   }
 
@@ -97,7 +158,31 @@ class DemoShop : public testsupport::DatabaseTest {
     QTest::keyClick(box, then);
   }
 
+  // The internal send window: the branch chosen by its number, one good with its
+  // quantity typed in the quantity prompt, F10 to save.
+  void SendToBranch(const QString& branch, const QString& barcode, const QString& qty) {
+    frmSaleInter* send = Shown(new frmSaleInter);
+    send->txtSearch->setFocus();
+    QTest::keyClicks(send->txtSearch, branch);
+    emit send->txtSearch->editingFinished();
+    EXPECT_EQ(send->txtCustomerName->text(), QStringLiteral("شعبه يک"));
+    EXPECT_TRUE(testsupport::WhenShown(
+                    QStringLiteral("frmAskQty"),
+                    [&](QWidget* prompt) {
+                      auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
+                      ASSERT_NE(box, nullptr);
+                      Type(box, qty, Qt::Key_Return);
+                      if (prompt->isVisible())
+                        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+                    },
+                    [&] { Type(send->txtBarcode, barcode, Qt::Key_Return); })
+                    .closedByStep);
+    send->txtBarcode->setFocus();
+    QTest::keyClick(send->txtBarcode, Qt::Key_F10);
+  }
+
   QList<QPointer<QWidget>> windows;
+  std::unique_ptr<InstallationFolder> branch;
 };
 
 TEST_F(DemoShop, ANewCatalogueGetsTheShopOnceAndACatalogueInUseNothing) {
@@ -208,28 +293,113 @@ TEST_F(DemoShop, ANewcomerSellsBuysFromTheSupplierAndSendsToTheBranch) {
 
   // Three teas sent to the branch, chosen by its number.
   boxes->Clear();
-  frmSaleInter* send = Shown(new frmSaleInter);
   const QString branch = Rows(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 2"));
-  send->txtSearch->setFocus();
-  QTest::keyClicks(send->txtSearch, branch);
-  emit send->txtSearch->editingFinished();
-  EXPECT_EQ(send->txtCustomerName->text(), QStringLiteral("شعبه يک"));
-  EXPECT_TRUE(testsupport::WhenShown(
-                  QStringLiteral("frmAskQty"),
-                  [](QWidget* prompt) {
-                    auto* qty = prompt->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
-                    ASSERT_NE(qty, nullptr);
-                    Type(qty, QStringLiteral("3"), Qt::Key_Return);
-                    if (prompt->isVisible())
-                      QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-                  },
-                  [&] { Type(send->txtBarcode, tea, Qt::Key_Return); })
-                  .closedByStep);
-  send->txtBarcode->setFocus();
-  QTest::keyClick(send->txtBarcode, Qt::Key_F10);
+  SendToBranch(branch, tea, QStringLiteral("3"));
   EXPECT_EQ(boxes->Prompts(), QStringList()) << "the send is saved";
   EXPECT_EQ(Rows(QStringLiteral("SELECT CompanyID, TransType FROM Whs_QTYDocHInternal")), branch + QStringLiteral("|2"));
   EXPECT_EQ(Stock(tea), teaStock + 1);
+  ExpectStockRecomputes();
+}
+
+TEST_F(DemoShop, TheDemoCentreSendsThroughTheSharedFolderToABranchLaidOutBesideIt) {
+  sale::RegisterWindows();
+  branchsend::RegisterWindows();
+  const QString tea = QStringLiteral("6260000100016");
+  QTemporaryDir shared;
+  const QString exchangeFile = shared.filePath(QStringLiteral("dbTransfer.db"));
+  const QString transferFile = shared.filePath(QStringLiteral("Pelunor/RptFactors.txt"));
+
+  // The centre: the demo folder, seeded by the program itself as scripts/run.sh does,
+  // and the shared transfer folder in its settings.
+  {
+    QProcess seed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    seed.setProcessEnvironment(environment);
+    seed.start(QStringLiteral(DOVRIN_EXECUTABLE), {QStringLiteral("--seed-demo")});
+    ASSERT_TRUE(seed.waitForFinished(120000)) << seed.errorString().toStdString();
+    EXPECT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    EXPECT_EQ(seed.readAllStandardOutput().trimmed(), QByteArray("Dovrin: demo shop written"));
+  }
+  AppendSettings(folder->SettingsFolder(), QStringLiteral("\n[TransferFile]\nBaseFolder=%1\n").arg(shared.path()));
+  BecomeStation(folder->Path(), folder->SettingsFolder());
+  const QString branchNumber = Rows(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 2"));
+  const double centreTea = Stock(tea);
+  ASSERT_GT(centreTea, 3);
+
+  // The centre writes its goods into the exchange file, sends three teas to the branch
+  // and writes the send into the transfer file.
+  auto* goodsOut = Shown(new frmTransfer);
+  goodsOut->txtPath->setText(exchangeFile);
+  QTest::mouseClick(goodsOut->cmdSend, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("عمليات با موفقيت انجام شد")});
+  goodsOut->close();  // a modal window: closed before the next one is used
+  boxes->Clear();
+  SendToBranch(branchNumber, tea, QStringLiteral("3"));
+  EXPECT_EQ(boxes->Prompts(), QStringList()) << "the send is saved";
+  auto* sendFile = Shown(new frmTransFactor);
+  sendFile->frmTransFactorSetup();
+  EXPECT_EQ(sendFile->cboCustomer->currentText(), QStringLiteral("شعبه يک"));
+  ASSERT_EQ(sendFile->Grid1->Rows(), 2) << "the one send is listed";
+  sendFile->ToggleRow(1);
+  QTest::mouseClick(sendFile->cmdSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("عمليات با موفقيت انجام شد")});
+  EXPECT_EQ(sendFile->Grid1->TextMatrix(1, 2), QStringLiteral("ارسال شده"));
+  EXPECT_TRUE(QFile::exists(transferFile));
+  const QString sentCode = Rows(QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal WHERE TransType = 2"));
+  // The send's price is the good's last purchase price, the window's first choice.
+  const QString sentFee = Rows(QStringLiteral("SELECT d.Fee FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocD p "
+                                              "ON p.EAN_Code = d.EAN_Code AND p.Fee = d.Fee WHERE d.EAN_Code = ?"),
+                               {tea});
+  EXPECT_GT(sentFee.toDouble(), 0);
+  EXPECT_EQ(Stock(tea), centreTea - 3);
+
+  // The branch: its own program folder, settings and catalogue; it reads the shared
+  // folder through the paths typed into its windows.
+  branch = std::make_unique<InstallationFolder>();
+  ASSERT_TRUE(branch->dir.isValid());
+  {
+    QFile provider(QDir(branch->Home()).filePath(QStringLiteral("Provider.txt")));
+    ASSERT_TRUE(provider.open(QIODevice::WriteOnly));
+    provider.write(testsupport::ProviderValues(branch->catalogue, QDir(branch->Home()).filePath(QStringLiteral("Data")))
+                       .join(QStringLiteral("\n"))
+                       .toUtf8());
+  }
+  ASSERT_TRUE(QDir().mkpath(branch->Settings()));
+  BecomeStation(branch->Home(), branch->Settings());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Goods")), QStringLiteral("0")) << "a new catalogue";
+
+  // Its settings window takes the branch's number at the centre and the prices.
+  boxes->Clear();
+  auto* settings = Shown(new frmSettings);
+  Type(settings->txtBranchCode, branchNumber);
+  settings->rdoShowPrice[0]->click();
+  QTest::mouseClick(settings->cmdSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+
+  // The branch takes the centre's goods from the exchange file, then the send from the
+  // transfer file.
+  auto* goodsIn = Shown(new frmTransfer);
+  goodsIn->txtPath->setText(exchangeFile);
+  QTest::mouseClick(goodsIn->cmdReceive, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد.")});
+  goodsIn->close();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Goods")), QStringLiteral("12"));
+  boxes->Clear();
+  auto* receive = Shown(new frmReceiveFactor);
+  Type(receive->txtBrowse, transferFile);
+  QTest::mouseClick(receive->cmdOk, Qt::LeftButton);
+  EXPECT_EQ(receive->HGrid->TextMatrix(1, 1), QStringLiteral("1")) << "the centre's send number 1 is listed";
+  QTest::mouseClick(receive->cmdSave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("عمليات با موفقيت انجام شد")});
+
+  // One receipt from the centre (its row added by the branch), the three teas at the
+  // price they were sent at, in stock.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT h.TransType, h.DocNo, h.Atf, b.TypeNo, d.EAN_Code, d.Qty, d.Fee "
+                                "FROM Whs_QTYDocHInternal h JOIN Whs_QTYDocDInternal d ON d.Code = h.Code "
+                                "JOIN tblCenterBranches b ON b.ID = h.CompanyID")),
+            QStringLiteral("1|1|%1|1|%2|3|%3").arg(sentCode, tea, sentFee));
+  EXPECT_EQ(Stock(tea), 3);
   ExpectStockRecomputes();
 }
 
