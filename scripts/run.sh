@@ -18,7 +18,7 @@ Password=;
 Persist Security Info=False;
 TXT
 fi
-[ -f "$home/Program/Intro.png" ] || "$build/src/app/Dovrin" --draw-intro "$home/Program/Intro.png"
+[ -f "$home/Program/Intro.png" ] || QT_QPA_PLATFORM=offscreen "$build/src/app/Dovrin" --draw-intro "$home/Program/Intro.png"
 export DOVRIN_HOME=$home
 export DOVRIN_SETTINGS_DIR=${DOVRIN_SETTINGS_DIR:-$home/Settings}
 # The demo installation's first administrator (created in an empty Users table).
