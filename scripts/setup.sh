@@ -13,6 +13,7 @@ packages=(
   fonts-noto-core
   socat xvfb
   mdbtools
+  poppler-utils
 )
 
 missing=()

@@ -24,6 +24,10 @@ inline const QString kNotValid =
 inline const QString kUpdateQuestion = QStringLiteral("آيا اطلاعات موجود ويرايش شوند ؟");
 inline const QString kNoPicture = QStringLiteral("تصوير به درستي انتخاب نشده است تصوير را مجدد انتخاب کنيد");
 inline const QString kSaved = QStringLiteral("ثبت صورت پذيرفت");
+inline const QString kNoPrinter =
+    QStringLiteral("چاپگري براي چاپ سفارش پيدا نشد") + QLatin1Char('\n') + QStringLiteral("لطفا چاپگر پيش فرض را مشخص نماييد");
+inline const QString kPrintFailed = QStringLiteral("چاپ سفارش با شکست مواجه شد") + QLatin1Char('\n') +
+                                    QStringLiteral("از آماده بودن چاپگر اطمينان حاصل کنيد!");
 // A row to update that another station deleted meanwhile.
 inline const QString kRowGone = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted.");
 

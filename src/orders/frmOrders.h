@@ -4,7 +4,8 @@
 // the order was taken and is to be delivered, weight, deposit, who took it, a note and
 // the catalogue item ordered. An order found by its number is shown for editing; a
 // save of a new order settles its number under the lock. Saving prints the window
-// twice through DovrinAcc and clears it; a save that did not happen prints nothing.
+// twice on the default printer and clears it; a save that did not happen prints
+// nothing, and an order saved but not printed stays in the window as saved.
 //
 // One instance: an opening after the window was closed starts afresh (no customer,
 // no picture chosen); the clock keeps the order time of a new order current.
@@ -50,7 +51,8 @@ class frmOrders : public QWidget, public Openers::PartyOpener {
   bool ValidateOrder();
   // True only when the order was written.
   bool SaveOrder();
-  // Two copies of the window's image; false when the image could not be written.
+  // Two copies of the window as shown, on a white ground with the shop's identity;
+  // false, after its message, when there is no printer or the print failed.
   bool PrintOrder();
 
   void btnSave_Click();
@@ -66,9 +68,6 @@ class frmOrders : public QWidget, public Openers::PartyOpener {
   bool txtDeliverDate_Validate();
   bool txtDeliverTime_Validate();
   void txtPicCode_LostFocus();
-
-  // The folder the printed images are written to.
-  static QString PrintFolder();
 
   QLineEdit* txtCustomerName = nullptr;
   QLineEdit* txtCustomerTel = nullptr;

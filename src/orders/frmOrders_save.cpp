@@ -1,13 +1,14 @@
 // The order window's checks, its save and its printout.
 
+#include <QColor>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
+#include <array>
+#include <functional>
 
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
@@ -16,19 +17,17 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduDate.h"
-#include "core/mduShellCommand.h"
 #include "orders/OrderRecords.h"
 #include "orders/OrderTexts.h"
 #include "orders/OrderWidgets.h"
 #include "orders/frmOrders.h"
 #include "platform/ErrObject.h"
+#include "platform/PrintForm.h"
 
 using namespace MainModule;
 
 namespace {
 
-// The DovrinAcc command that prints an order's image: the order number and the image file.
-const QString kPrintCommand = QStringLiteral("mnuRptOrder");
 constexpr int kCopies = 2;
 
 void Trim(QLineEdit* box) { box->setText(box->displayText().trimmed()); }
@@ -119,44 +118,69 @@ bool frmOrders::SaveOrder() {
   return false;
 }
 
-QString frmOrders::PrintFolder() { return mduShellCommand::AppFolder() + QStringLiteral("/Print"); }
+namespace {
 
-// The printout is the window's image on a white ground with the shop's identity; DovrinAcc
-// prints the image file, once for each copy.
+// The window's look while it is printed: a white ground, the shop's identity shown and
+// the top button hidden; the usual look comes back however the print ends.
+class PrintLook {
+ public:
+  explicit PrintLook(frmOrders* window, const std::function<void(const QColor&)>& setColor) : window_(window), setColor_(setColor) {
+    setColor_(Qt::white);
+    window_->btnTop->hide();
+    for (QLineEdit* box : Identity()) box->show();
+  }
+  ~PrintLook() {
+    setColor_(frmOrders::kBackColor);
+    window_->btnTop->show();
+    for (QLineEdit* box : Identity()) box->hide();
+  }
+  PrintLook(const PrintLook&) = delete;
+  PrintLook& operator=(const PrintLook&) = delete;
+
+ private:
+  std::array<QLineEdit*, 3> Identity() const {
+    return {window_->txtCompanyName, window_->txtCompanyAddress, window_->txtCompanyTel};
+  }
+  frmOrders* window_;
+  std::function<void(const QColor&)> setColor_;
+};
+
+}  // namespace
+
+// Two copies of the window as shown on the default printer, the event loop run once between them.
 bool frmOrders::PrintOrder() {
-  SetWindowColor(Qt::white);
-  btnTop->hide();
-  for (QLineEdit* box : {txtCompanyName, txtCompanyAddress, txtCompanyTel}) box->show();
-  QCoreApplication::processEvents();
-  auto* scroller = findChild<QScrollArea*>(QStringLiteral("contentScroller"));
-  QWidget* page = scroller && scroller->widget() ? scroller->widget() : this;
-  const QImage image = page->grab().toImage();
-  SetWindowColor(kBackColor);
-  btnTop->show();
-  for (QLineEdit* box : {txtCompanyName, txtCompanyAddress, txtCompanyTel}) box->hide();
-
-  const QString file = QDir(PrintFolder()).filePath(
-      QStringLiteral("Order-%1-%2.png")
-          .arg(txtCode->text().trimmed().isEmpty() ? QStringLiteral("0") : txtCode->text().trimmed(),
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"))));
-  if (!QDir().mkpath(PrintFolder()) || !image.save(file, "PNG")) {
-    MessageBox::ReportFormError({platform::errnum::kPathNotFound, QStringLiteral("Path not found: ") + file,
-                                 QStringLiteral("frmOrders")},
-                                this, QStringLiteral("PrintOrder"));
-    return false;
-  }
-  for (int copy = 0; copy < kCopies; ++copy) {
-    mduShellCommand::SendCommand(kPrintCommand, {txtCode->text().trimmed(), QDir::toNativeSeparators(file)});
+  platform::PrintResult result;
+  {
+    PrintLook look(this, [this](const QColor& color) { SetWindowColor(color); });
     QCoreApplication::processEvents();
+    auto* scroller = findChild<QScrollArea*>(QStringLiteral("contentScroller"));
+    QWidget* page = scroller && scroller->widget() ? scroller->widget() : this;
+    result = platform::PrintForm(page, kCopies, [] { QCoreApplication::processEvents(); });
   }
-  return true;
+  switch (result) {
+    case platform::PrintResult::Printed:
+      return true;
+    case platform::PrintResult::NoPrinter:
+      MessageBox::MsgBox(OrderTexts::kNoPrinter, OrderTexts::kInfoBox, OrderTexts::kWarning);
+      return false;
+    case platform::PrintResult::Failed:
+      MessageBox::MsgBox(OrderTexts::kPrintFailed, OrderTexts::kInfoBox, OrderTexts::kWarning);
+      return false;
+  }
+  return false;
 }
 
 void frmOrders::btnSave_Click() {
   if (!ValidateOrder()) return;
   if (!SaveOrder()) return;
-  PrintOrder();
-  NewOrder();
+  if (PrintOrder()) {
+    NewOrder();
+    return;
+  }
+  // Saved but not printed: the window keeps the order as saved, as one found by its
+  // number, so that a second save updates it and the print can be made again.
+  editMode_ = true;
+  Timer1->stop();
 }
 
 void frmOrders::btnRePrint_Click() { PrintOrder(); }

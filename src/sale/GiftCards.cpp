@@ -5,6 +5,7 @@
 #include "core/MainModule.h"
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
+#include "core/mduPublicMethod_settings.h"
 #include "database/Connection.h"
 #include "database/ConnectionInfo.h"
 #include "platform/ErrObject.h"
@@ -17,8 +18,8 @@ namespace {
 
 qint64 CardKey(double cardNo) { return static_cast<qint64>(std::llround(cardNo)); }
 
-double Sum(const QString& sql, const QVariantList& params) {
-  const QVariant value = gConnection->Scalar(sql, params);
+double Sum(db::Connection& connection, const QString& sql, const QVariantList& params) {
+  const QVariant value = connection.Scalar(sql, params);
   return value.isValid() && !value.isNull() ? value.toDouble() : 0;
 }
 
@@ -44,10 +45,30 @@ CardTables CentralCardTables(const QString& catalogue) {
   return tables;
 }
 
+bool LinkedCardSystem() { return mduPublicMethod::GetActiveLinkedSystem() != 0; }
+
+CardTables CardTablesFor(bool linked) {
+  return linked ? CentralCardTables(mduPublicMethod::GetLinkedServerDatabase()) : CardTables{};
+}
+
+// The uses: rows joined to the card's rows by their ID, or carrying the card number itself.
+CardMoney ReadCardMoney(db::Connection& connection, double cardNo, const CardTables& tables) {
+  const qint64 card = CardKey(cardNo);
+  CardMoney money;
+  money.charged = Sum(connection, QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE CardID = ?").arg(tables.card), {card});
+  money.used = Sum(connection,
+                   QStringLiteral("SELECT SUM(i.Amount) FROM %1 i LEFT OUTER JOIN %2 c ON c.ID = i.GiftCardID "
+                                  "WHERE c.CardID = ? OR i.GiftCardID = ?")
+                       .arg(tables.item, tables.card),
+                   {card, card});
+  return money;
+}
+
 CardCredit ReadCardCredit(double cardNo, const CardTables& tables, const QString& today, double invoiceTotal) {
   const qint64 card = CardKey(cardNo);
   CardCredit out;
-  out.charged = Sum(QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE CardID = ?").arg(tables.card), {card});
+  const CardMoney money = ReadCardMoney(*gConnection, cardNo, tables);
+  out.charged = money.charged;
   int percent = 0;
   int allowed = 0;
   qint64 discountRow = 0;
@@ -69,10 +90,7 @@ CardCredit ReadCardCredit(double cardNo, const CardTables& tables, const QString
         {today, today, invoiceTotal});
     if (!tier->Eof()) percent = ByteOf(tier->Double(QStringLiteral("DiscountPercent")), "RemainGiftCard");
   }
-  out.used = Sum(QStringLiteral("SELECT SUM(i.Amount) FROM %1 i LEFT OUTER JOIN %2 c ON c.ID = i.GiftCardID "
-                                "WHERE c.CardID = ? OR i.GiftCardID = ?")
-                     .arg(tables.item, tables.card),
-                 {card, card});
+  out.used = money.used;
   out.usable = out.charged - out.used;
   qint64 monthUses = 0;
   if (!tables.central) {

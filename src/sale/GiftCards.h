@@ -9,6 +9,10 @@
 #include <QString>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 namespace sale {
 
 struct CardTables {
@@ -20,6 +24,17 @@ struct CardTables {
 // The central catalogue's tables, attached; raises when it is not a plain name or
 // cannot be opened.
 CardTables CentralCardTables(const QString& catalogue);
+// Whether the card data are the central catalogue's (LinkedServer/ActiveLinkedSystem).
+bool LinkedCardSystem();
+// The central tables of the setting LinkedServer/Database when linked, else the local ones.
+CardTables CardTablesFor(bool linked);
+
+// The money loaded onto a card and the money taken with it, over the tables given.
+struct CardMoney {
+  double charged = 0;
+  double used = 0;
+};
+CardMoney ReadCardMoney(db::Connection& connection, double cardNo, const CardTables& tables);
 
 // What a card read finds.
 struct CardCredit {

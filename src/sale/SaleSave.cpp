@@ -162,8 +162,8 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     if (!card.percent) {
       // Another till may have spent the card since it was read: the lock holds the
       // use rows still until the commit.
-      connection.LockTable(QStringLiteral("tblGiftCardItem"));
-      const double remaining = RemainingCardCredit(connection, card.cardNo);
+      connection.LockTable(card.tables.item);
+      const double remaining = RemainingCardCredit(connection, card.cardNo, card.tables);
       if (card.amount > remaining + 0.00005)
         throw platform::RuntimeError(kGiftCardOverspent, QStringLiteral("The card's credit is less than the amount used."),
                                      QStringLiteral("GiftCardCredit"));
@@ -182,16 +182,9 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   return saved;
 }
 
-double RemainingCardCredit(db::Connection& connection, double cardNo) {
-  const qint64 card = static_cast<qint64>(std::llround(cardNo));
-  const auto sum = [&](const QString& sql, const QVariantList& params) {
-    const QVariant value = connection.Scalar(sql, params);
-    return value.isValid() && !value.isNull() ? value.toDouble() : 0.0;
-  };
-  return sum(QStringLiteral("SELECT SUM(Amount) FROM tblGiftCard WHERE CardID = ?"), {card}) -
-         sum(QStringLiteral("SELECT SUM(i.Amount) FROM tblGiftCardItem i LEFT OUTER JOIN tblGiftCard c "
-                            "ON c.ID = i.GiftCardID WHERE c.CardID = ? OR i.GiftCardID = ?"),
-             {card, card});
+double RemainingCardCredit(db::Connection& connection, double cardNo, const CardTables& tables) {
+  const CardMoney money = ReadCardMoney(connection, cardNo, tables);
+  return money.charged - money.used;
 }
 
 QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today) {

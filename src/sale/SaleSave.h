@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "database/Connection.h"
+#include "sale/GiftCards.h"
 
 namespace sale {
 
@@ -80,6 +81,9 @@ struct Invoice {
   // overspent (a discount card's amount is the discount it gave).
   struct GiftCardUse {
     double cardNo = 0;
+    // Where the card's credit was read: the local tables, or the central catalogue's
+    // (attached before the transaction began).
+    CardTables tables;
     double amount = 0;
     bool percent = false;
     QString date;
@@ -119,8 +123,8 @@ enum class SaveStep { Voucher, Header, PreInvoice, Serials, Lines, Stock, Loyalt
 void SetSaveStepHook(std::function<void(SaveStep)> hook);
 void RunSaveStepHook(SaveStep step);
 
-// The remaining credit of a charged card over the local tables (loaded minus used).
-double RemainingCardCredit(db::Connection& connection, double cardNo);
+// The remaining credit of a charged card over the tables given (loaded minus used).
+double RemainingCardCredit(db::Connection& connection, double cardNo, const CardTables& tables);
 
 // "فاکتور فروش شماره <n>  مورخ : <today>" (or the return's wording).
 QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today);

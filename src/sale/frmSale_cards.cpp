@@ -36,13 +36,6 @@ void Yield(int times) {
   for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
 }
 
-bool Linked() { return mduPublicMethod::GetActiveLinkedSystem() != 0; }
-
-// The tables the card data live in: the central catalogue's when linked.
-CardTables Tables(bool linked) {
-  return linked ? CentralCardTables(mduPublicMethod::GetLinkedServerDatabase()) : CardTables{};
-}
-
 // The sector key of the setting: six bytes from twelve hexadecimal digits.
 QByteArray SectorKey() {
   const QString text = mduPublicMethod::GetMifareSectorKey();
@@ -80,7 +73,7 @@ QString frmSale::CheckPassword(double cardNo, bool linked) {
   try {
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) return {};
-    return CardPassword(cardNo, Tables(linked));
+    return CardPassword(cardNo, CardTablesFor(linked));
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("CheckPassword"));
   }
@@ -91,7 +84,7 @@ QString frmSale::CheckPassword(double cardNo, bool linked) {
 bool frmSale::CardPasswordAccepted(double cardNo) {
   if (!mduPublicMethod::IsMandatoryRFCardPass()) return true;
   const QString typed = MessageBox::PasswordBox(QStringLiteral("پسورد کارت را وارد نماييد"), gCompanyName);
-  if (typed.compare(CheckPassword(cardNo, Linked()), Qt::CaseInsensitive) == 0) return true;
+  if (typed.compare(CheckPassword(cardNo, LinkedCardSystem()), Qt::CaseInsensitive) == 0) return true;
   MessageBox::MsgBox(QStringLiteral("پسورد وارده صحيح نمي باشد") + kLine + QStringLiteral("دوباره تلاش نماييد"), kInfo,
                      kNotice);
   return false;
@@ -127,7 +120,7 @@ bool frmSale::ReadRFIDCard(double cardNo) {
     btnGiftCard->setEnabled(false);
     btnGiftCard->setText(QStringLiteral("منتظر باشيد"));
     Yield(3);
-    const bool linked = Linked();
+    const bool linked = LinkedCardSystem();
     const qint32 credit = RemainGiftCard(cardNo, linked);
     giftCardCredit_ = credit;
     if (linked) FillCustomerByLinkedGiftCard(cardNo);
@@ -162,7 +155,7 @@ qint32 frmSale::RemainGiftCard(double cardNo, bool linked) {
     {
       ConnectionScope connection;
       if (!connection.OpenOrShowError()) return 0;
-      card = ReadCardCredit(cardNo, Tables(linked), gToday, CellValue(txtSum->text()));
+      card = ReadCardCredit(cardNo, CardTablesFor(linked), gToday, CellValue(txtSum->text()));
     }
     if (card.expired) {
       MessageBox::MsgBox(QStringLiteral("کارت مورد نظر منقضي شده است") + kLine + QStringLiteral("لطفا به مديريت مراجعه فرماييد"),
@@ -215,7 +208,7 @@ void frmSale::FillCustomerByLinkedGiftCard(double cardNo) {
     {
       ConnectionScope connection;
       if (!connection.OpenOrShowError()) return;
-      customer = ReadCentralCustomer(cardNo, Tables(true));
+      customer = ReadCentralCustomer(cardNo, CardTablesFor(true));
     }
     if (!customer) {
       DropCustomer();

@@ -14,6 +14,7 @@
 #include "core/mduPublicMethod_company.h"
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
+#include "sale/GiftCards.h"
 #include "sale/SaleReceipts.h"
 #include "sale/SaleRoutines.h"
 #include "sale/SaleState.h"
@@ -27,8 +28,9 @@ void frmSale::PrintFish() {
   if (chkPrint->isChecked()) return;
   if (chkA4Prn->isChecked()) gFishType = 2;
   else mduPublicMethod::GetFishType();
-  // The customer's details and balance, refreshed without the account box.
-  if (!txtAccountSearch->text().isEmpty() && companyId_ != 0) {
+  // The customer's details and balance, refreshed without the account box. A customer
+  // of the central card system has no local row: what the card read filled in stays.
+  if (!txtAccountSearch->text().isEmpty() && companyId_ != 0 && !LinkedCardSystem()) {
     checkLoyaltyGift_ = false;
     btnCalculateHesab_Click();
     checkLoyaltyGift_ = true;

@@ -545,6 +545,9 @@ bool frmSale::SaveRoutine() {
     return false;
   }
   try {
+    // A charged card's credit is read again inside the save from the tables it was read
+    // from; the central catalogue is attached before the transaction begins.
+    const CardTables cardTables = CardTablesFor(giftCardNo_ > 0 && LinkedCardSystem());
     gConnection->BeginTrans();
     const QString shownNo = RemoveCommas(txtNo->text().trimmed());
     Invoice invoice;
@@ -602,6 +605,7 @@ bool frmSale::SaveRoutine() {
     const double cardBox = BoxValue(txtAccount);
     if (giftCardNo_ > 0 && cardBox > 0) {
       invoice.giftCard.cardNo = giftCardNo_;
+      invoice.giftCard.tables = cardTables;
       invoice.giftCard.percent = giftCardPercent_;
       invoice.giftCard.amount = std::nearbyint(giftCardPercent_ ? discount : cardBox);
       invoice.giftCard.date = gToday;

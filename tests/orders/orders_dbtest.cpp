@@ -1,16 +1,19 @@
 // The order window and the order item catalogue driven as shop staff drive them: a
 // customer picked in the party search, a catalogue picture handed to the order, the
-// save that prints twice through DovrinAcc, finding and updating an order, and the
-// saves that must keep the window and print nothing.
+// save that prints the window twice (on a PDF printer here), finding and updating an
+// order, the saves that must keep the window and print nothing, and the prints that
+// fail without losing the saved order.
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -27,6 +30,7 @@
 #include "orders/frmOrders.h"
 #include "parties/RegisterWindows.h"
 #include "platform/Grid.h"
+#include "platform/PrintForm.h"
 #include "support/Modal.h"
 #include "support/TestSupport.h"
 
@@ -42,6 +46,38 @@ const QString kUpdateQuestion = QStringLiteral("آيا اطلاعات موجود
 const QString kNoPicture = QStringLiteral("تصوير به درستي انتخاب نشده است تصوير را مجدد انتخاب کنيد");
 const QString kConnectionFailed = QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي");
 const QString kSaved = QStringLiteral("ثبت صورت پذيرفت");
+const QString kNoPrinter = QStringLiteral("چاپگري براي چاپ سفارش پيدا نشد") + QLatin1Char('\n') +
+                           QStringLiteral("لطفا چاپگر پيش فرض را مشخص نماييد");
+const QString kPrintFailed = QStringLiteral("چاپ سفارش با شکست مواجه شد") + QLatin1Char('\n') +
+                             QStringLiteral("از آماده بودن چاپگر اطمينان حاصل کنيد!");
+
+// Runs a poppler tool on a PDF; its standard output.
+QByteArray Poppler(const char* tool, const QStringList& arguments) {
+  const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+  EXPECT_FALSE(program.isEmpty()) << tool << " (poppler-utils, installed by scripts/setup.sh) is missing";
+  if (program.isEmpty()) return {};
+  QProcess process;
+  process.start(program, arguments);
+  EXPECT_TRUE(process.waitForFinished(30000)) << tool;
+  EXPECT_EQ(process.exitCode(), 0) << tool << ": " << process.readAllStandardError().toStdString();
+  return process.readAllStandardOutput();
+}
+
+// The text of each page of a PDF, in page order.
+QStringList PdfPages(const QString& file) {
+  QStringList pages = QString::fromUtf8(Poppler("pdftotext", {QStringLiteral("-layout"), file, QStringLiteral("-")}))
+                          .split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+// One page of a PDF as a picture, at a low resolution.
+QImage PdfPageImage(const QString& file, int page, const QString& stem) {
+  Poppler("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-singlefile"),
+                       QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file,
+                       stem});
+  return QImage(stem + QStringLiteral(".png"));
+}
 
 class OrdersTest : public testsupport::DatabaseTest {
  protected:
@@ -61,6 +97,14 @@ class OrdersTest : public testsupport::DatabaseTest {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::darkYellow);
     ASSERT_TRUE(image.save(picture));
+    // The default printer is a PDF file per print job.
+    platform::SetPrinterTarget([this](QPrinter& printer) {
+      if (!printerPresent) return false;
+      printouts << (printTo.isEmpty() ? folder->FilePath(QStringLiteral("print-%1.pdf").arg(printouts.size() + 1)) : printTo);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printouts.last());
+      return true;
+    });
     window = qobject_cast<frmOrders*>(WindowRegistry::Instance(QStringLiteral("frmOrders")));
     ASSERT_NE(window, nullptr);
     window->show();
@@ -70,6 +114,7 @@ class OrdersTest : public testsupport::DatabaseTest {
 
   void TearDown() override {
     frmOrderItem::SetFileChooser({});
+    platform::SetPrinterTarget({});
     WindowRegistry::DestroyAll();
     mduDate::SetClock({});
     DatabaseTest::TearDown();
@@ -131,13 +176,32 @@ class OrdersTest : public testsupport::DatabaseTest {
     window->txtPicCode->setText(picCode);
   }
 
-  QStringList PrintLines() const {
-    QStringList out;
-    for (const QString& line : folder->LaunchLog())
-      if (line.contains(QStringLiteral("mnuRptOrder"))) out << line;
-    return out;
+  // The pages of the one print job made since the last call, each checked to hold the
+  // texts; the job's file is forgotten.
+  QStringList PrintedPages(const QStringList& texts) {
+    EXPECT_EQ(printouts.size(), 1);
+    if (printouts.size() != 1) return {};
+    const QString file = printouts.takeFirst();
+    const QStringList pages = PdfPages(file);
+    for (int i = 0; i < pages.size(); ++i)
+      for (const QString& text : texts)
+        EXPECT_TRUE(pages[i].contains(text)) << "page " << i + 1 << " lacks " << text.toStdString() << ":\n"
+                                             << pages[i].toStdString();
+    return pages;
   }
 
+  // The window looks as usual again after a print.
+  void ExpectUsualLook() const {
+    EXPECT_TRUE(window->txtCompanyName->isHidden());
+    EXPECT_TRUE(window->txtCompanyTel->isHidden());
+    EXPECT_TRUE(window->txtCompanyAddress->isHidden());
+    EXPECT_FALSE(window->btnTop->isHidden());
+    EXPECT_EQ(window->palette().color(QPalette::Window), frmOrders::kBackColor);
+  }
+
+  bool printerPresent = true;
+  QString printTo;  // the output file; empty: a new file per job
+  QStringList printouts;
   QDateTime now{QDate(2026, 12, 15), QTime(10, 41)};
   QString picture;
   frmOrders* window = nullptr;
@@ -202,14 +266,14 @@ TEST_F(OrdersTest, OrderTakenPrintedFoundAndUpdated) {
   EXPECT_EQ(column("Deposit").toDouble(), 1500000);
   EXPECT_EQ(column("PicCode").toInt(), 2);
 
-  QStringList prints = folder->WaitForLaunches(2);
-  ASSERT_EQ(PrintLines().size(), 2) << prints.join(u'|').toStdString();
-  for (const QString& line : PrintLines()) {
-    ASSERT_TRUE(line.startsWith(QStringLiteral("DovrinAcc mnuRptOrder,1,"))) << line.toStdString();
-    const QString file = line.section(u',', 2);
-    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-    EXPECT_FALSE(QImage(file).isNull());
-  }
+  // Printed twice, each copy the order as saved with the shop's identity.
+  EXPECT_EQ(PrintedPages({QStringLiteral("1001 Maryam Ahmadi"), QStringLiteral("Tehran"), QStringLiteral("1405/10/20"),
+                          QStringLiteral("18:30"), QStringLiteral("1,500,000"), QStringLiteral("Reza"),
+                          QStringLiteral("10:42"), QStringLiteral("Shop"), QStringLiteral("021-555"),
+                          QStringLiteral("Main st")})
+                .size(),
+            2);
+  ExpectUsualLook();
   // Cleared for the next order.
   EXPECT_EQ(window->txtCode->text(), QStringLiteral("2"));
   EXPECT_TRUE(window->txtCustomerName->text().isEmpty());
@@ -232,8 +296,7 @@ TEST_F(OrdersTest, OrderTakenPrintedFoundAndUpdated) {
   EXPECT_EQ(column("Weight").toString(), QStringLiteral("14"));
   EXPECT_EQ(column("OrderTime").toString(), QStringLiteral("10:42"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), 1);
-  prints = folder->WaitForLaunches(4);
-  EXPECT_EQ(PrintLines().size(), 4);
+  EXPECT_EQ(PrintedPages({QStringLiteral("1001 Maryam Ahmadi"), QStringLiteral("14")}).size(), 2);
   EXPECT_FALSE(window->EditMode());
 }
 
@@ -311,8 +374,7 @@ TEST_F(OrdersTest, FailedSaveKeepsTheOrderAndPrintsNothing) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Weight FROM tblOrders WHERE Code = 1")).toString(), QStringLiteral("12.5"));
   }
-  QTest::qWait(50);
-  EXPECT_TRUE(PrintLines().isEmpty());
+  EXPECT_TRUE(printouts.isEmpty());
 }
 
 TEST_F(OrdersTest, EmptyAndIncompleteBoxesAreRefusedInOrder) {
@@ -453,18 +515,84 @@ TEST_F(OrdersTest, PickersClosedWithoutAChoice) {
   EXPECT_EQ(boxes->Count(), 0);
 }
 
-TEST_F(OrdersTest, PrintedAgainWithTheShopIdentity) {
+// Printed again as the window shows it, on a white ground, with nothing saved.
+TEST_F(OrdersTest, PrintedAgainAsShownWithTheShopIdentity) {
+  FillOrder(QStringLiteral("7"));
   QTest::mouseClick(window->btnRePrint, Qt::LeftButton);
-  ASSERT_EQ(folder->WaitForLaunches(2).size(), 2);
-  EXPECT_EQ(PrintLines().size(), 2);
-  const QImage page(PrintLines().first().section(u',', 2));
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  const QString file = printouts.value(0);
+  EXPECT_EQ(PrintedPages({QStringLiteral("Sara"), QStringLiteral("0912"), QStringLiteral("1405/10/20"),
+                          QStringLiteral("12.5"), QStringLiteral("1,250,000"), QStringLiteral("Reza"),
+                          QStringLiteral("Shop"), QStringLiteral("021-555"), QStringLiteral("Main st")})
+                .size(),
+            2);
+  // The ground is white: no pixel of the window's own colour, but dark text on it.
+  const QImage page = PdfPageImage(file, 1, folder->FilePath(QStringLiteral("page")));
   ASSERT_FALSE(page.isNull());
-  EXPECT_EQ(page.pixelColor(2, 2), QColor(Qt::white));
-  // The window is back as it was.
-  EXPECT_TRUE(window->txtCompanyName->isHidden());
-  EXPECT_FALSE(window->btnTop->isHidden());
-  EXPECT_EQ(window->palette().color(QPalette::Window), frmOrders::kBackColor);
-  EXPECT_EQ(boxes->Count(), 0);
+  int ground = 0;
+  int dark = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor pixel = page.pixelColor(x, y);
+      if (pixel == frmOrders::kBackColor) ++ground;
+      if (pixel.lightness() < 100) ++dark;
+    }
+  EXPECT_EQ(ground, 0);
+  EXPECT_GT(dark, 0);
+  ExpectUsualLook();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), 0);
+  EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("Sara"));
+}
+
+// No printer, or a print that fails: said in a box; the saved order stays saved and
+// stays in the window as saved, so it is printed again and saved again as an update.
+TEST_F(OrdersTest, AnOrderNotPrintedStaysSaved) {
+  AddItem(1, picture, QStringLiteral("Ring"), 1);
+  struct Case {
+    const char* name;
+    bool present;
+    QString output;
+    QString prompt;
+  } const cases[] = {
+      {"no printer", false, QString(), kNoPrinter},
+      {"the print fails", true, QStringLiteral("/nonexistent-folder/order.pdf"), kPrintFailed},
+  };
+  int saved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->NewOrder();
+    FillOrder(QStringLiteral("1"));
+    boxes->Clear();
+    printerPresent = c.present;
+    printTo = c.output;
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    ++saved;
+    EXPECT_EQ(boxes->Prompts(), QStringList{c.prompt});
+    EXPECT_EQ(boxes->Titles(), QStringList{QStringLiteral("اخطار!")});
+    printouts.clear();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), saved);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CustomerName FROM tblOrders WHERE Code = ?"), {saved}).toString(),
+              QStringLiteral("Sara"));
+    EXPECT_TRUE(window->EditMode());
+    EXPECT_EQ(window->txtCode->text(), QString::number(saved));
+    EXPECT_EQ(window->txtCustomerName->text(), QStringLiteral("Sara"));
+    ExpectUsualLook();
+
+    // The printer is back: printed again, then saved again as an update of the same order.
+    printerPresent = true;
+    printTo.clear();
+    boxes->Clear();
+    QTest::mouseClick(window->btnRePrint, Qt::LeftButton);
+    EXPECT_EQ(PrintedPages({QStringLiteral("Sara"), QStringLiteral("Shop")}).size(), 2);
+    window->txtWeight->setText(QStringLiteral("13"));
+    boxes->Answer(MessageBox::vbYes);
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    EXPECT_EQ(boxes->Prompts(), QStringList{kUpdateQuestion});
+    EXPECT_EQ(PrintedPages({QStringLiteral("13")}).size(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), saved);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Weight FROM tblOrders WHERE Code = ?"), {saved}).toString(), QStringLiteral("13"));
+    EXPECT_FALSE(window->EditMode());
+  }
 }
 
 class CatalogueTest : public OrdersTest {

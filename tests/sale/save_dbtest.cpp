@@ -3,8 +3,10 @@
 // the cleared window are checked, and every failure must leave nothing behind.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -238,6 +240,52 @@ TEST_F(SaveTest, ACashSaleWritesVoucherHeaderLinesStockAndReceipt) {
   EXPECT_TRUE(w->cmdSave->isEnabled());
   EXPECT_EQ(w->cmdSave->text(), QStringLiteral("ثبت"));
   EXPECT_EQ(w->DocCode(), 0);
+}
+
+// The two-dimensional barcode receipt follows the receipt when the setting asks for
+// it: fourteen fixed texts, none taken from the invoice; nothing at all when the
+// cashier ticked "do not print".
+TEST_F(SaveTest, TheQRCodeReceiptFollowsTheReceipt) {
+  const QString qr = QStringLiteral("DovrinAcc mnuRptQRCode,") +
+                     QStringList{QStringLiteral("1"),          QStringLiteral("4110000000"), QStringLiteral("10101010"),
+                                 QStringLiteral("A1B2C3D4E5"), QStringLiteral("2024"),       QStringLiteral("0000000001"),
+                                 QStringLiteral("123456"),     QStringLiteral("9876543210"), QStringLiteral("1000"),
+                                 QStringLiteral("90"),         QStringLiteral("1090"),       QStringLiteral("IR00"),
+                                 QStringLiteral("77"),         QStringLiteral("Dovrin")}
+                         .join(u',');
+  struct Case {
+    const char* what;
+    const char* qrSetting;
+    bool noPrint;
+    bool receipt;
+    bool qrReceipt;
+  } const cases[] = {
+      {"setting off", "0", false, true, false},
+      {"setting on", "1", false, true, true},
+      {"setting on, do not print", "1", true, false, false},
+  };
+  frmSale* w = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set("SaleSetting", "QRCode", c.qrSetting);
+    QFile::remove(folder->FilePath(QStringLiteral("Launch.log")));
+    Scan(w, QStringLiteral("200"));
+    w->chkPrint->setChecked(c.noPrint);
+    Save(w);
+    ASSERT_TRUE(w->Lines().IsEmpty()) << boxes->Prompts().join(u'|').toStdString();
+    const int expected = int(c.receipt) + int(c.qrReceipt);
+    folder->WaitForLaunches(expected);
+    QStringList launches = folder->WaitForLaunches(expected + 1, 200);  // a stray start shows too
+    ASSERT_EQ(launches.size(), expected) << launches.join(u'\n').toStdString();
+    launches.sort();
+    if (c.receipt) {
+      EXPECT_TRUE(launches.first().startsWith(QStringLiteral("DovrinAcc mnuRptFish,")));
+    }
+    if (c.qrReceipt) {
+      EXPECT_EQ(launches.last(), qr);
+      EXPECT_EQ(launches.last().split(u',').size(), 15);
+    }
+  }
 }
 
 TEST_F(SaveTest, AReturnBooksTheSalesReturnsAccount) {

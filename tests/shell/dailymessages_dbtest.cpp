@@ -1,6 +1,7 @@
 // The main window's messages through DovrinAcc, against the fake DovrinAcc's log:
-// the daily sales SMS, the SMS per user group, the birthday e-mails, the birthday SMS
-// batch and the one SMS routine; each batch once a day, and nothing on a failure.
+// the daily sales SMS, the SMS per user group (the database's own procedure), the
+// birthday e-mails, the birthday SMS batch and the one SMS routine; each batch once a
+// day, and nothing on a failure.
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include "core/MainModule.h"
 #include "core/SharedState.h"
 #include "core/mduDate.h"
-#include "database/procedures/Procedures.h"
 #include "platform/Settings.h"
 #include "shell/DailyMessages.h"
 #include "shell/StartupJobs.h"
@@ -36,12 +36,17 @@ class DailyMessagesTest : public testsupport::DatabaseTest {
     gCompanyName = QStringLiteral("Shop");
     frmMain::SetProcessEnder([] {});
     ASSERT_TRUE(OpenConnection());
-    // Yesterday two sales and a return; today's sale and a warehouse document do not count.
+    // Users in groups A (two of them) and B, one without a group; group C sold nothing.
+    gConnection->Execute(QStringLiteral("INSERT INTO UserGroup (Id, Code, Name) VALUES (1, '1', 'A'), (2, '2', 'B'), (3, '3', 'C')"));
     gConnection->Execute(QStringLiteral(
-        "INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocType, DocDate, ReceivedPrice, StationID) VALUES "
-        "(11, '1', 2, NULL, '1403/05/09', 1234567, 1), (12, '2', 2, NULL, '1403/05/09', NULL, 1), "
-        "(13, '1', 3, NULL, '1403/05/09', 2500.4, 1), (14, '3', 2, NULL, '1403/05/10', 999, 1), "
-        "(15, '1', 2, 1, '1403/05/09', 777, 1)"));
+        "INSERT INTO Users (ID, Name, UserName, UserGroupId) VALUES "
+        "(1, 'Ali', 'ali', 1), (2, 'Bita', 'bita', 2), (3, 'Cyrus', 'cyrus', 1), (4, 'Dara', 'dara', NULL)"));
+    // Yesterday three sales and a return; today's sale and a warehouse document do not count.
+    gConnection->Execute(QStringLiteral(
+        "INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocType, DocDate, ReceivedPrice, DocSum, UserID, StationID) VALUES "
+        "(11, '1', 2, NULL, '1403/05/09', 1234567, 1500, 1, 1), (12, '2', 2, NULL, '1403/05/09', NULL, 20, 2, 1), "
+        "(13, '1', 3, NULL, '1403/05/09', 2500.4, 250, 3, 1), (14, '3', 2, NULL, '1403/05/10', 999, 999, 1, 1), "
+        "(15, '1', 2, 1, '1403/05/09', 777, 777, 1, 1), (16, '4', 2, NULL, '1403/05/09', NULL, 4000, 4, 1)"));
     // Birthdays three days ahead (05/13): one with an address, one who refused e-mail,
     // one without an address, one on another day, and a supplier.
     gConnection->Execute(QStringLiteral(
@@ -52,11 +57,6 @@ class DailyMessagesTest : public testsupport::DatabaseTest {
         "(104, 11, 4, 'Leila', 'Amini', 'leila@example.org', '1372/05/14', 0), "
         "(105, 10, 5, 'Alborz', 'Co', 'info@alborz.example', '1350/05/13', 0)"));
     CloseConnection();
-    db::RegisterProcedure(QStringLiteral("sp_CalculateSaleByUserGroup"), [this](db::Connection& connection,
-                                                                                db::Parameters& parameters) {
-      groupDays << parameters.Item(0).Value.toString();
-      return connection.Execute(groupRows);
-    });
   }
 
   void TearDown() override {
@@ -92,18 +92,16 @@ class DailyMessagesTest : public testsupport::DatabaseTest {
     return entries;
   }
   void ForgetLaunches() const { QFile::remove(folder->FilePath(QStringLiteral("Launch.log"))); }
-
-  QString groupRows = QStringLiteral("SELECT 'A' AS Name, 1500 AS DocSum UNION ALL SELECT 'B', 20 ORDER BY 1");
-  QStringList groupDays;
 };
 
 TEST_F(DailyMessagesTest, EachCommandReachesDovrinAcc) {
   ASSERT_EQ(gToday, QStringLiteral("1403/05/10"));
   const QString daily = QStringLiteral("Shop") + kCrLf + QStringLiteral("1403/05/09") + kCrLf +
-                        QStringLiteral("تعداد ف فروش: 2") + kCrLf + QStringLiteral(" مبلغ فروش: 1.234.567") + kCrLf +
+                        QStringLiteral("تعداد ف فروش: 3") + kCrLf + QStringLiteral(" مبلغ فروش: 1.234.567") + kCrLf +
                         QStringLiteral("تعداد ف برگشتي: 1") + kCrLf + QStringLiteral(" مبلغ برگشتي: 2.500") + kCrLf;
+  // Group A: 1,500 sold by one user less 250 taken back by the other.
   const QString group = QStringLiteral("1403/05/09") + kCrLf + QStringLiteral("فروش A") + kCrLf +
-                        QStringLiteral("مبلغ 1500") + kCrLf + QStringLiteral("فروش B") + kCrLf +
+                        QStringLiteral("مبلغ 1250") + kCrLf + QStringLiteral("فروش B") + kCrLf +
                         QStringLiteral("مبلغ 20") + kCrLf;
   struct Case {
     const char* what;
@@ -139,6 +137,17 @@ TEST_F(DailyMessagesTest, EachCommandReachesDovrinAcc) {
        shell::SendDailySMSUserGroup,
        {QStringLiteral("DovrinAcc mnuSMSFactor,0911,") + group},
        {{"LastDateSendSMSUserGroup", QStringLiteral("1403/05/10")}, {"LastDateSendSMS", QStringLiteral("1403/05/09")}}},
+      {"no group sold on the day before: marked, nothing sent",
+       {{"SendDailySaleTelUserGroup", QStringLiteral("0911")}},
+       [] {
+         mduDate::SetClock([] { return QDateTime(QDate(2024, 8, 5), QTime(10, 0)); });
+         mduDate::RefreshToday();
+         shell::SendDailySMSUserGroup();
+         mduDate::SetClock([] { return QDateTime(QDate(2024, 7, 31), QTime(10, 0)); });
+         mduDate::RefreshToday();
+       },
+       {},
+       {{"LastDateSendSMSUserGroup", QStringLiteral("1403/05/15")}}},
       {"the birthday e-mails three days ahead",
        {{"SMSBirthdayDayBefor", QStringLiteral("3")}},
        shell::SendDailyEmail,
@@ -168,14 +177,15 @@ TEST_F(DailyMessagesTest, EachCommandReachesDovrinAcc) {
     for (const auto& [key, value] : c.marks) EXPECT_EQ(Mark(QString::fromLatin1(key)), value) << key;
     frmMain::DestroyShared();
   }
-  EXPECT_EQ(groupDays, QStringList{QStringLiteral("1403/05/09")});
 }
 
 TEST_F(DailyMessagesTest, AFailureSendsNothingAndLeavesTheDayUnmarked) {
   Set(QStringLiteral("SendDailySaleTel"), QStringLiteral("0912"));
   Set(QStringLiteral("SendDailySaleTelUserGroup"), QStringLiteral("0911"));
-  // The group procedure fails: reported under its routine, the day unmarked.
-  groupRows = QStringLiteral("SELECT Name, DocSum FROM NoSuchTable");
+  // The group procedure fails (its table is gone): reported under its routine, the day unmarked.
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("DROP TABLE UserGroup"));
+  CloseConnection();
   shell::SendDailySMSUserGroup();
   ASSERT_EQ(boxes->Count(), 1);
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("RoutineName : SendDailySMSUserGroup")));

@@ -13,6 +13,7 @@
 #include "database/procedures/GetNewAccountingCode.h"
 #include "database/procedures/GiftCards.h"
 #include "database/procedures/RemainAccount.h"
+#include "database/procedures/SaleByUserGroup.h"
 #include "database/procedures/SerialRows.h"
 #include "database/procedures/StockRepair.h"
 #include "database/procedures/TypesGetNewCounter.h"
@@ -56,6 +57,7 @@ struct Registry {
     procedures.insert(QStringLiteral("sp_tblgiftcard_selectrow"), procedures::sp_tblGiftCard_SelectRow);
     procedures.insert(QStringLiteral("sp_tblgiftcarditem_insert"), procedures::sp_tblGiftCardItem_Insert);
     procedures.insert(QStringLiteral("sp_syncinsertgiftcarditem"), procedures::sp_SyncInsertGiftCardItem);
+    procedures.insert(QStringLiteral("sp_calculatesalebyusergroup"), procedures::sp_CalculateSaleByUserGroup);
   }
 };
 
