@@ -28,6 +28,7 @@
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -55,8 +56,7 @@ frmBuyInter::frmBuyInter(QWidget* parent) : QWidget(parent) {
 
 void frmBuyInter::BuildWindow() {
   txtNo = NewBox(this, "txtNo");
-  txtDate1 = NewBox(this, "txtDate1");
-  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
   txtDate1->setLayoutDirection(Qt::LeftToRight);
   auto* kinds = new QButtonGroup(this);
   rdoType2[0] = new QRadioButton(QStringLiteral("دريافت"), this);
@@ -115,6 +115,7 @@ void frmBuyInter::BuildWindow() {
   const char* captions[] = {"", "رديف", "کد کالا - بارکد", "شرح کالا", "تعداد", "قيمت واحد", "درصد تخفيف", "قيمت کل", "واحد کالا"};
   for (int col = 1; col < 9; ++col) Grid1->SetTextMatrix(0, col, QString::fromUtf8(captions[col]));
   Grid1->SetColHidden(0, true);
+  for (int col : {4, 5, 7}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
 
   // Layout: header, centre list, entry row, grid, totals and buttons.
   auto* header = new QGridLayout;

@@ -29,6 +29,7 @@
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -108,10 +109,7 @@ void frmBuyInterList::BuildTab(int tab) {
   txtNo[tab]->setObjectName(name("txtNo"));
   txtCompany[tab] = NewBox(frame, "txtCompany");
   txtCompany[tab]->setObjectName(name("txtCompany"));
-  txtDate[tab] = NewBox(frame, "txtDate");
-  txtDate[tab]->setObjectName(tab == 0 ? QStringLiteral("txtDate1") : QStringLiteral("txtDate2"));
-  txtDate[tab]->setInputMask(QStringLiteral("9999/99/99;_"));
-  txtDate[tab]->setLayoutDirection(Qt::LeftToRight);
+  txtDate[tab] = new platform::MaskedBox(frame, tab == 0 ? "txtDate1" : "txtDate2", QStringLiteral("9999/99/99;_"));
   cmdSearch[tab] = NewButton(frame, "cmdSearch", QStringLiteral("شروع جستجو"));
   cmdSearch[tab]->setObjectName(name("cmdSearch"));
   cmdCancelFilter[tab] = NewButton(frame, "cmdCancelFilter", QStringLiteral("برداشتن فيلتر"));
@@ -153,6 +151,9 @@ void frmBuyInterList::BuildTab(int tab) {
   connect(cmdCancelFilter[tab], &QPushButton::clicked, this, [this, tab] { LoadList(tab); });
   connect(List[tab], &platform::Grid::Click, this, [this, tab] { ListClick(tab); });
   connect(List[tab], &QTableWidget::cellDoubleClicked, this, [this] { cmdOK_Click(); });
+  connect(List[tab], &platform::Grid::KeyDownEvent, this, [this](int key, Qt::KeyboardModifiers modifiers) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers.testFlag(Qt::ControlModifier)) cmdOK_Click();
+  });
   connect(List[tab], &platform::Grid::AfterSort, this, [this, tab] { Renumber(List[tab]); });
   connect(List[tab]->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, tab] { Detail[tab]->hide(); });
 }

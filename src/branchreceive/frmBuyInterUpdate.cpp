@@ -30,6 +30,7 @@
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -74,8 +75,7 @@ frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
 
 void frmBuyInterUpdate::BuildWindow() {
   txtNo = NewBox(this, "txtNo");
-  txtDate1 = NewBox(this, "txtDate1");
-  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
   txtDate1->setLayoutDirection(Qt::LeftToRight);
   cmbSupplier = new QComboBox(this);
   cmbSupplier->setObjectName(QStringLiteral("cmbSupplier"));
@@ -221,6 +221,7 @@ void frmBuyInterUpdate::Form_Load() {
   txtDiscountPercent->setText(QStringLiteral("0"));
   Grid1->BindRows(LineCaptions(), {});
   Grid1->SetColHidden(colID, true);
+  for (int col : {colQty, colFee, colPrice}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
   Grid1->SetRowHeight(0, qRound(Grid1->RowHeight(0) * 1.5));
 }
 

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <span>
 
 #include "branchsend/InterRoutines.h"
 #include "core/ConnectionScope.h"
@@ -25,6 +26,7 @@
 #include "platform/WindowFit.h"
 #include "core/mduShellCommand.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 
 using namespace MainModule;
 using branchsend::FormatAmountBox;
@@ -76,8 +78,7 @@ void frmSaleInter::BuildLayout() {
   auto* grid = new QGridLayout(this);
   int row = 0;
   txtNo = NewBox(this, "txtNo");
-  txtDate1 = NewBox(this, "txtDate1");
-  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
   grid->addWidget(NewLabel(this, QStringLiteral(": شماره فاكتور")), row, 0);
   grid->addWidget(txtNo, row, 1);
   grid->addWidget(NewLabel(this, QStringLiteral(": تاريخ")), row, 2);
@@ -101,12 +102,30 @@ void frmSaleInter::BuildLayout() {
   cmdCombo = NewButton(this, QStringLiteral("▼"), "cmdCombo");
   txtCustomerName = NewBox(this, "txtCustomerName", true);
   cmdNewCustomer = NewButton(this, QStringLiteral("+"), "cmdNewCustomer");
-  grid->addWidget(NewLabel(this, QStringLiteral("شعبه:")), row, 0);
-  grid->addWidget(txtSearch, row, 1);
-  grid->addWidget(cmdCombo, row, 2);
-  grid->addWidget(NewLabel(this, QStringLiteral(": نام شعبه")), row, 3);
-  grid->addWidget(txtCustomerName, row, 4);
-  grid->addWidget(cmdNewCustomer, row, 5);
+  frmFeeType = new QGroupBox(QStringLiteral("ارسال با قيمت"), this);
+  frmFeeType->setObjectName(QStringLiteral("frmFeeType"));
+  auto* feeLayout = new QHBoxLayout(frmFeeType);
+  feeLayout->setContentsMargins(6, 0, 6, 0);
+  const QString feeCaptions[3] = {QStringLiteral("خريد"), QStringLiteral("فروش روز"), QStringLiteral("فروش در تاريخ")};
+  for (int i = 0; i < 3; ++i) {
+    rdoFee[i] = new QRadioButton(feeCaptions[i], frmFeeType);
+    rdoFee[i]->setObjectName(QStringLiteral("rdoFee%1").arg(i));
+    feeLayout->addWidget(rdoFee[i]);
+  }
+  rdoFee[0]->setChecked(true);
+  // The branch and the price the goods go with on one row.
+  auto* branchRow = new QHBoxLayout;
+  for (QPushButton* button : {cmdCombo, cmdNewCustomer}) button->setFixedWidth(36);
+  QLabel* branchCaption = NewLabel(this, QStringLiteral("شعبه:"));
+  branchCaption->setBuddy(txtSearch);
+  QLabel* nameCaption = NewLabel(this, QStringLiteral(": نام شعبه"));
+  nameCaption->setBuddy(txtCustomerName);
+  for (QWidget* widget : std::initializer_list<QWidget*>{branchCaption, txtSearch, cmdCombo, nameCaption,
+                                                         txtCustomerName, cmdNewCustomer})
+    branchRow->addWidget(widget);
+  branchRow->addStretch(1);
+  branchRow->addWidget(frmFeeType);
+  grid->addLayout(branchRow, row, 0, 1, 7);
   ++row;
   Grid2 = new platform::Grid(this);
   Grid2->setObjectName(QStringLiteral("Grid2"));
@@ -125,17 +144,6 @@ void frmSaleInter::BuildLayout() {
   grid->addWidget(cmbUser, row, 1);
   grid->addWidget(rdoSalesType[0], row, 2);
   grid->addWidget(rdoSalesType[1], row, 3);
-  frmFeeType = new QGroupBox(QStringLiteral("ارسال با قيمت"), this);
-  frmFeeType->setObjectName(QStringLiteral("frmFeeType"));
-  auto* feeLayout = new QHBoxLayout(frmFeeType);
-  const QString feeCaptions[3] = {QStringLiteral("خريد"), QStringLiteral("فروش روز"), QStringLiteral("فروش در تاريخ")};
-  for (int i = 0; i < 3; ++i) {
-    rdoFee[i] = new QRadioButton(feeCaptions[i], frmFeeType);
-    rdoFee[i]->setObjectName(QStringLiteral("rdoFee%1").arg(i));
-    feeLayout->addWidget(rdoFee[i]);
-  }
-  rdoFee[0]->setChecked(true);
-  grid->addWidget(frmFeeType, row, 4, 1, 3);
   ++row;
   txtBarcode = NewBox(this, "txtBarcode");
   btnGoodSearch = NewButton(this, QStringLiteral("..."), "btnGoodSearch");
@@ -149,23 +157,37 @@ void frmSaleInter::BuildLayout() {
   cmdOK = NewButton(this, QStringLiteral("تاييد"), "cmdOK");
   cmdDel = NewButton(this, QStringLiteral("حذف"), "cmdDel");
   cmdDel->setToolTip(QStringLiteral("حذف رديف Ctrl+D"));
-  const std::pair<QString, QWidget*> entry[] = {
-      {QStringLiteral(": كد كالا"), txtBarcode}, {{}, btnGoodSearch},
-      {QStringLiteral(": شرح"), txtName},         {QStringLiteral(": تعداد"), txtQTY},
-      {QStringLiteral(": قيمت واحد"), txtFEE},    {QStringLiteral(": مبلغ كل"), txtPRICE},
-      {QStringLiteral(": تعداد موجود در انبار"), txtSTOCK}};
-  auto* entryRow = new QHBoxLayout;
-  for (const auto& [caption, widget] : entry) {
-    if (!caption.isEmpty()) entryRow->addWidget(NewLabel(this, caption));
-    entryRow->addWidget(widget);
+  // The line being entered on two rows, the good and then its amounts, so the window
+  // keeps to the width of the other document windows.
+  const std::pair<QString, QWidget*> good[] = {
+      {QStringLiteral(": كد كالا"), txtBarcode}, {{}, btnGoodSearch}, {QStringLiteral(": شرح"), txtName}};
+  const std::pair<QString, QWidget*> amounts[] = {
+      {QStringLiteral(": تعداد"), txtQTY}, {QStringLiteral(": قيمت واحد"), txtFEE},
+      {QStringLiteral(": مبلغ كل"), txtPRICE}, {QStringLiteral(": تعداد موجود در انبار"), txtSTOCK}};
+  for (const auto& line : {std::span<const std::pair<QString, QWidget*>>(good),
+                           std::span<const std::pair<QString, QWidget*>>(amounts)}) {
+    auto* entryRow = new QHBoxLayout;
+    for (const auto& [caption, widget] : line) {
+      if (!caption.isEmpty()) {
+        QLabel* label = NewLabel(this, caption);
+        label->setBuddy(widget);
+        entryRow->addWidget(label);
+      }
+      entryRow->addWidget(widget, widget == txtName ? 1 : 0);
+    }
+    if (line.data() == amounts) {
+      entryRow->addWidget(cmdOK);
+      entryRow->addWidget(cmdDel);
+      entryRow->addStretch(1);
+    }
+    grid->addLayout(entryRow, row, 0, 1, 7);
+    ++row;
   }
-  entryRow->addWidget(cmdOK);
-  entryRow->addWidget(cmdDel);
-  grid->addLayout(entryRow, row, 0, 1, 7);
-  ++row;
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetMinimumRows(3);
   grid->addWidget(Grid1, row, 0, 1, 7);
+  grid->setRowStretch(row, 1);  // the lines take the height that is left
   ++row;
   lblQty = NewLabel(this, {}, "lblQty");
   txtSum = NewBox(this, "txtSum", true);
@@ -235,10 +257,9 @@ void frmSaleInter::BuildLayout() {
   KF::Attach(txtSTOCK, FieldKind::ReadOnly, FieldOption::SelectAllOnFocus);
   KF::Attach(txtNo, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
   KF::Attach(txtSearch, FieldKind::Text);
-  KF::Attach(txtDiscount, FieldKind::Numeric);
   KF::Attach(txtDiscountPercent, FieldKind::Numeric);
-  KF::Attach(txtOther, FieldKind::Numeric);
-  KF::Attach(txtSumReceived, FieldKind::Numeric);
+  for (QLineEdit* box : {txtDiscount, txtOther, txtSumReceived})
+    KF::Attach(box, FieldKind::Numeric, FieldOption::ThousandsOnLeave);
   txtBarcode->installEventFilter(this);
   txtQTY->installEventFilter(this);
   txtSearch->installEventFilter(this);

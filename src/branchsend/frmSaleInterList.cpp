@@ -26,6 +26,7 @@
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -109,8 +110,7 @@ QFrame* frmSaleInterList::BuildPage(const char* frameName, QLineEdit*& number, c
   frame->setObjectName(QLatin1String(frameName));
   auto* layout = new QGridLayout(frame);
   number = platform::NewBox(frame, numberName);
-  date = platform::NewBox(frame, dateName);
-  date->setInputMask(QStringLiteral("####/##/##;_"));
+  date = new platform::MaskedBox(frame, dateName, QStringLiteral("####/##/##;_"));
   name = platform::NewBox(frame, nameName);
   search = platform::NewButton(frame, searchName, QStringLiteral("تاييد"));
   cancel = platform::NewButton(frame, cancelName, cancelCaption);
@@ -174,7 +174,8 @@ bool frmSaleInterList::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if ((watched == grdFactor || watched == grdFactorR) &&
-        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::ControlModifier) {
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers().testFlag(Qt::ControlModifier)) {
       cmdOK_Click();
       return true;
     }

@@ -20,6 +20,7 @@
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -60,8 +61,7 @@ void frmSaleInterUpdate::BuildLayout() {
   txtNo = NewBox(this, "txtNo");
   txtCompany = NewBox(this, "txtCompany");
   btnSearch = NewButton(this, "btnSearch", QStringLiteral("..."), QStringLiteral("فهرست شعبه ها"));
-  txtDate1 = NewBox(this, "txtDate1");
-  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
   header->addWidget(Caption(this, QStringLiteral(": شماره فاكتور")), 0, 0);
   header->addWidget(txtNo, 0, 1);
   header->addWidget(Caption(this, QStringLiteral("شعبه:")), 0, 2);
@@ -289,6 +289,7 @@ void frmSaleInterUpdate::LoadLines() {
                    QStringLiteral("TaxValue"), QStringLiteral("Price"), QStringLiteral("ID")},
                   data);
   Grid1->SetColWidth(colName, 220);
+  for (int col : {colQty, colFee, colPrice}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
   Yield();
   for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));
 }

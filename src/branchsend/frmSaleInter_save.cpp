@@ -180,6 +180,8 @@ void frmSaleInter::SetGridHeader() {
   }
   Grid1->SetColWidth(0, 10);
   Grid1->SetRowHeight(1, 27);
+  // Quantities and amounts are shown with thousands separators; the cells keep plain numbers.
+  for (int col = 4; col <= 6; ++col) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
 }
 
 void frmSaleInter::NewFactor() {

@@ -12,6 +12,7 @@
 
 #include "core/MainModule.h"
 #include "core/SharedState.h"
+#include "platform/MaskedBox.h"
 
 using namespace MainModule;
 
@@ -34,9 +35,7 @@ InvoiceNumberDialog::InvoiceNumberDialog(const QString& className, const QString
   if (!(rows & KindRow)) Frame1->hide();
   txtDocNo = new QLineEdit(this);
   txtDocNo->setObjectName(QStringLiteral("txtDocNo"));
-  txtDate = new QLineEdit(this);
-  txtDate->setObjectName(QStringLiteral("txtDate"));
-  txtDate->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate = new platform::MaskedBox(this, "txtDate", QStringLiteral("9999/99/99;_"));
   lblDocNo = new QLabel(QStringLiteral("شماره فاکتور :"), this);
   lblDocNo->setObjectName(QStringLiteral("lblDocNo"));
   layout_->addWidget(lblDocNo, 1, 0);

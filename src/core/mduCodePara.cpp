@@ -30,12 +30,18 @@ qint16 RoundedDigits(const db::Field& field) {
 void LoadCodeDigits() {
   ConnectionScope scope;
   if (!scope.OpenOrShowError()) return;
+  gCodeDigits = ReadCodeDigits();
+}
+
+Digits ReadCodeDigits() {
+  Digits digits{};
   for (int level = 1; level <= kLevelCount; ++level) {
     gSQL = QStringLiteral("SELECT COALESCE(DigitQty, 0) FROM Code_Parameters WHERE TypeNo = %1 ORDER BY Counter LIMIT 1")
                .arg(500 + level);
     const db::RecordsetPtr rs = gConnection->Execute(gSQL);
-    gCodeDigits[static_cast<size_t>(level)] = rs->Eof() ? 0 : RoundedDigits(rs->Fields(0));
+    digits[static_cast<size_t>(level)] = rs->Eof() ? 0 : RoundedDigits(rs->Fields(0));
   }
+  return digits;
 }
 
 qint16 DigitQty(qint16 typeNo) {

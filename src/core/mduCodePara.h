@@ -22,6 +22,10 @@ using Digits = std::array<qint16, kLevelCount + 1>;  // index 0 unused
 // for all fifteen levels. A failed connection shows the connection box and leaves
 // the table as it was; other errors go to the caller.
 void LoadCodeDigits();
+// The same digit counts as Code_Parameters holds them now, read on the shared
+// connection, which the caller has opened: levels added or changed since the main
+// window loaded cut a code as the level windows saved them. Errors go to the caller.
+Digits ReadCodeDigits();
 
 // DigitQty of the Code_Parameters row of that TypeNo; 0 when there is none, when it is
 // NULL, or when the connection cannot be opened (no message). Other errors go to the caller.

@@ -289,6 +289,7 @@ void frmGood::BuildLayout() {
   Grid2 = new platform::Grid(Frame1);
   Grid2->setObjectName(QStringLiteral("Grid2"));
   Grid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid2->SetMinimumRows(4);
   recentLayout->addWidget(Grid2);
   page->addWidget(Frame1, 3, 0, 1, 2);
 

@@ -134,8 +134,9 @@ void frmGood::GetLevelID() {
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) return;
     const QString code = txtComplexeCode->text().trimmed();
+    const mduCodePara::Digits digits = mduCodePara::ReadCodeDigits();
     for (int level = 1; level <= kLevels; ++level)
-      DecodedLevelID[static_cast<size_t>(level)] = GetID(mduCodePara::LevelPiece(code, level), 500 + level);
+      DecodedLevelID[static_cast<size_t>(level)] = GetID(mduCodePara::LevelPiece(code, level, digits), 500 + level);
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetLevelID"));
   }
@@ -150,8 +151,9 @@ void frmGood::FilltxtOnly() {
       return;
     }
     const QString code = txtComplexeCode->text().trimmed();
+    const mduCodePara::Digits digits = mduCodePara::ReadCodeDigits();
     for (int level = 1; level <= kLevels; ++level)
-      LevelBox(level)->setText(GetParaTxt(mduCodePara::LevelPiece(code, level), 500 + level));
+      LevelBox(level)->setText(GetParaTxt(mduCodePara::LevelPiece(code, level, digits), 500 + level));
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FilltxtOnly"));
   }

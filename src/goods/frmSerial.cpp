@@ -21,6 +21,7 @@
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 
 using namespace MainModule;
 
@@ -71,8 +72,7 @@ frmSerial::frmSerial(QWidget* parent) : QDialog(parent, Qt::Dialog) {
 
   txtSerial = static_cast<QLineEdit*>(named(new QLineEdit(this), "txtSerial"));
   txtSerial->setMaxLength(50);
-  txtExpireDate = static_cast<QLineEdit*>(named(new QLineEdit(this), "txtExpireDate"));
-  txtExpireDate->setInputMask(QStringLiteral("0000/00/00;_"));
+  txtExpireDate = new platform::MaskedBox(this, "txtExpireDate", QStringLiteral("0000/00/00;_"));
   txtNote = static_cast<QLineEdit*>(named(new QLineEdit(this), "txtNote"));
   txtNote->setMaxLength(150);
   btnOK = static_cast<QPushButton*>(named(new QPushButton(this), "btnOK"));

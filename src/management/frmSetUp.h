@@ -7,7 +7,8 @@
 // Every page loads on its own: a control whose value cannot be read is reported and
 // remembered, and the save leaves its setting (key or row) as it is. The save checks
 // every box first and writes nothing when one is refused; the database rows go in one
-// transaction, the registry keys after it, and success is shown only when all was written.
+// transaction, the registry keys after it (only those whose control shows another value
+// than it was filled with), and success is shown only when all was written.
 
 #include <QDialog>
 #include <QHash>
@@ -104,6 +105,7 @@ class frmSetUp : public QDialog {
   void LoadReceiptRows();
   void LoadDisplay();
   void LoadCachedRows();
+  void RememberShownTexts();
   void SetPicture(const QString& path);
 
   // Saving.
@@ -120,6 +122,7 @@ class frmSetUp : public QDialog {
   QLabel* lblTitle_ = nullptr;
   QHash<QString, QString> captions_;  // control name -> its caption or label
   QSet<QString> unloaded_;
+  QHash<const mduPublicMethod::SettingKey*, QString> shownTexts_;  // each key's text as the controls were filled
   QString loadedPolePort_;
   QString loadedCallerPort_;
   bool loading_ = false;

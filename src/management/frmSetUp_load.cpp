@@ -149,7 +149,20 @@ void frmSetUp::framesSetup() {
   };
   loadedPolePort_ = index("cmbPoleDisplay");
   loadedCallerPort_ = index("cmbCallerID");
+  RememberShownTexts();
   loading_ = false;
+}
+
+// What each key's control would write as it was filled: the save writes a key only
+// when its control writes something else, so a key the user did not change keeps its
+// saved text, and a missing key stays missing.
+void frmSetUp::RememberShownTexts() {
+  shownTexts_.clear();
+  for (const SettingKey& row : mduPublicMethod::kSettingKeys) {
+    if (row.form == WrittenForm::NotShown || row.form == WrittenForm::Station || !Loaded(QString(row.control))) continue;
+    const SetUpForms::Written written = SetUpForms::TextFor(row, *this);
+    if (written.outcome == SetUpForms::Outcome::Write) shownTexts_.insert(&row, written.text);
+  }
 }
 
 void frmSetUp::SetPicture(const QString& path) {
@@ -266,14 +279,10 @@ void frmSetUp::LoadRow(const SettingKey& row) {
       }
       return;
     }
-    case WrittenForm::FlagWithBlank: {
-      // Read here, not through the getter: a missing value ticks the box.
-      const QString saved = mduPublicMethod::SettingText(row);
-      QCheckBox* box = Control<QCheckBox>(control);
-      if (saved.isEmpty()) box->setChecked(true);
-      else SetCheckValue(box, Numeric::NumericPrefix(saved));
+    case WrittenForm::FlagWithBlank:
+      // Through the getter, as the windows that use the key read it: a missing value is off.
+      Control<QCheckBox>(control)->setChecked(mduPublicMethod::ReadSetting(row).toBool());
       return;
-    }
     case WrittenForm::Port:
     case WrittenForm::PortOrEmpty: {
       QComboBox* combo = Control<QComboBox>(control);

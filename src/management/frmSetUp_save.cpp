@@ -59,7 +59,10 @@ bool frmSetUp::RegistryTexts(QList<QPair<const SettingKey*, QString>>& texts) {
              written.control);
       return false;
     }
-    if (written.outcome == SetUpForms::Outcome::Write) texts.append({&row, written.text});
+    if (written.outcome != SetUpForms::Outcome::Write) continue;
+    const auto shown = shownTexts_.constFind(&row);
+    if (shown != shownTexts_.constEnd() && *shown == written.text) continue;  // not changed
+    texts.append({&row, written.text});
   }
   return true;
 }
@@ -211,6 +214,7 @@ void frmSetUp::cmdSave_Click() {
     QMetaObject::invokeMethod(main, "ApplySavedSettings", Qt::DirectConnection, Q_ARG(bool, stationChanged));
   loadedPolePort_ = QString::number(Control<QComboBox>(QStringLiteral("cmbPoleDisplay"))->currentIndex());
   loadedCallerPort_ = QString::number(Control<QComboBox>(QStringLiteral("cmbCallerID"))->currentIndex());
+  for (const auto& [row, value] : texts) shownTexts_.insert(row, value);
   MessageBox::MsgBox(QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد."), kInfo, QStringLiteral("توجه!"));
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/MessageBox.h"
+#include "platform/MaskedBox.h"
 
 namespace OrderTexts {
 
@@ -21,6 +22,11 @@ inline const QString kEmpty =
     QStringLiteral("مقدار اين فيلد نمي تواند خالي باشد") + QLatin1Char('\n') + QStringLiteral("لطفآ مقدار را مشخص نمائيد");
 inline const QString kNotValid =
     QStringLiteral("مقدار اين فيلد به درستي وارد نشده است") + QLatin1Char('\n') + QStringLiteral("مقدار را مجددا وارد نمائيد");
+// A box's test message followed, on a line of its own, by the box's caption.
+inline QString Naming(const QString& message, const QWidget* box) {
+  const QString caption = platform::FieldCaption(box);
+  return caption.isEmpty() ? message : message + QLatin1Char('\n') + caption;
+}
 inline const QString kUpdateQuestion = QStringLiteral("آيا اطلاعات موجود ويرايش شوند ؟");
 inline const QString kNoPicture = QStringLiteral("تصوير به درستي انتخاب نشده است تصوير را مجدد انتخاب کنيد");
 inline const QString kSaved = QStringLiteral("ثبت صورت پذيرفت");

@@ -273,7 +273,7 @@ void frmOrderItem::btnFilePath_Click() {
 bool frmOrderItem::ValidateOrderItem() {
   bool valid = true;
   for (QLineEdit* box : {txtCode, txtPath, txtName})
-    valid &= OrderWidgets::CheckBox(box, !box->text().isEmpty(), OrderTexts::kEmpty);
+    valid &= OrderWidgets::CheckBox(box, !box->text().isEmpty(), OrderTexts::Naming(OrderTexts::kEmpty, box));
   return valid;
 }
 

@@ -28,6 +28,7 @@
 #include "orders/OrderTexts.h"
 #include "orders/OrderWidgets.h"
 #include "platform/ErrObject.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -44,11 +45,8 @@ namespace {
 
 constexpr int kClockInterval = 60 * 1000;
 
-QLineEdit* NewMaskedBox(QWidget* parent, const char* name, const QString& mask) {
-  QLineEdit* box = OrderWidgets::NewBox(parent, name);
-  box->setInputMask(mask);
-  box->setLayoutDirection(Qt::LeftToRight);
-  return box;
+platform::MaskedBox* NewMaskedBox(QWidget* parent, const char* name, const QString& mask) {
+  return new platform::MaskedBox(parent, name, mask);
 }
 
 QString ClockText() { return mduDate::Now().toString(QStringLiteral("HH:mm")); }
@@ -208,7 +206,11 @@ frmOrders::frmOrders(QWidget* parent) : QWidget(parent) {
     txtCode_Enter();
     return false;  // Enter then moves on as everywhere
   });
-  for (QLineEdit* box : {txtDeliverDate, txtDeliverTime, txtPicCode}) box->installEventFilter(this);
+  txtPicCode->installEventFilter(this);
+  static_cast<platform::MaskedBox*>(txtDeliverDate)->SetLeaveCheck([this] { return txtDeliverDate_Validate(); });
+  static_cast<platform::MaskedBox*>(txtDeliverTime)->SetLeaveCheck([this] { return txtDeliverTime_Validate(); });
+  // Leaving the window runs no box's test; saving still tests them all.
+  platform::LeaveWithoutChecks(btnExit);
 
   connect(Timer1, &QTimer::timeout, this, &frmOrders::Timer1_Timer);
   connect(btnSave, &QPushButton::clicked, this, &frmOrders::btnSave_Click);
@@ -397,27 +399,23 @@ void frmOrders::txtPicCode_LostFocus() {
 
 bool frmOrders::txtDeliverDate_Validate() {
   if (IsValidDateText(txtDeliverDate->displayText())) return true;
-  MessageBox::MsgBox(OrderTexts::kNotValid);
+  MessageBox::MsgBox(OrderTexts::Naming(OrderTexts::kNotValid, txtDeliverDate));
   txtDeliverDate->setFocus(Qt::OtherFocusReason);
   return false;
 }
 
 bool frmOrders::txtDeliverTime_Validate() {
   if (IsValidTime(txtDeliverTime->displayText())) return true;
-  MessageBox::MsgBox(OrderTexts::kNotValid);
+  MessageBox::MsgBox(OrderTexts::Naming(OrderTexts::kNotValid, txtDeliverTime));
   txtDeliverTime->setFocus(Qt::OtherFocusReason);
   return false;
 }
 
 bool frmOrders::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
-    // Only a move inside the window is tested, not a switch to another window, a box or a popup.
+  if (event->type() == QEvent::FocusOut && watched == txtPicCode) {
+    // Only a move inside the window counts, not a switch to another window, a box or a popup.
     QWidget* next = QApplication::focusWidget();
-    if (next && isAncestorOf(next)) {
-      if (watched == txtDeliverDate) txtDeliverDate_Validate();
-      else if (watched == txtDeliverTime) txtDeliverTime_Validate();
-      else if (watched == txtPicCode) txtPicCode_LostFocus();
-    }
+    if (next && isAncestorOf(next)) txtPicCode_LostFocus();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -37,9 +37,11 @@ void Trim(QPlainTextEdit* box) { box->setPlainText(box->toPlainText().trimmed())
 
 bool frmOrders::ValidateOrder() {
   bool valid = true;
-  const auto filled = [&](QLineEdit* box) { valid &= OrderWidgets::CheckBox(box, !box->text().isEmpty(), OrderTexts::kEmpty); };
+  const auto filled = [&](QLineEdit* box) {
+    valid &= OrderWidgets::CheckBox(box, !box->text().isEmpty(), OrderTexts::Naming(OrderTexts::kEmpty, box));
+  };
   const auto complete = [&](QLineEdit* box) {
-    valid &= OrderWidgets::CheckBox(box, !box->displayText().contains(u'_'), OrderTexts::kNotValid);
+    valid &= OrderWidgets::CheckBox(box, !box->displayText().contains(u'_'), OrderTexts::Naming(OrderTexts::kNotValid, box));
   };
   filled(txtCode);
   filled(txtCustomerName);

@@ -27,6 +27,7 @@
 #include "parties/PartyWidgets.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -69,15 +70,15 @@ frmCustomerSelector::frmCustomerSelector(QWidget* parent) : QWidget(parent) {
 
   txtAccountCodeStart = NewBox(this, "txtAccountCodeStart");
   txtAccountCodeEnd = NewBox(this, "txtAccountCodeEnd");
-  txtBirthdays1 = NewBox(this, "txtBirthdays1");
-  txtBirthdays2 = NewBox(this, "txtBirthdays2");
-  txtAnniversary1 = NewBox(this, "txtAnniversary1");
-  txtAnniversary2 = NewBox(this, "txtAnniversary2");
-  txtRegisteredDateFrom = NewBox(this, "txtRegisteredDateFrom");
-  txtRegisteredDateTo = NewBox(this, "txtRegisteredDateTo");
-  for (QLineEdit* box : {txtBirthdays1, txtBirthdays2, txtAnniversary1, txtAnniversary2, txtRegisteredDateFrom,
-                         txtRegisteredDateTo})
-    box->setInputMask(QStringLiteral("0000/00/00;_"));
+  const auto dateBox = [this](const char* name) {
+    return new platform::MaskedBox(this, name, QStringLiteral("0000/00/00;_"));
+  };
+  txtBirthdays1 = dateBox("txtBirthdays1");
+  txtBirthdays2 = dateBox("txtBirthdays2");
+  txtAnniversary1 = dateBox("txtAnniversary1");
+  txtAnniversary2 = dateBox("txtAnniversary2");
+  txtRegisteredDateFrom = dateBox("txtRegisteredDateFrom");
+  txtRegisteredDateTo = dateBox("txtRegisteredDateTo");
   txtMobile = NewBox(this, "txtMobile");
   txtAddress = NewBox(this, "txtAddress");
   txtCoefficientFrom = NewBox(this, "txtCoefficientFrom");

@@ -30,6 +30,7 @@
 #include "parties/PartyWidgets.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -82,7 +83,7 @@ frmCustomers::frmCustomers(QWidget* parent) : QDialog(parent) {
   setLayoutDirection(Qt::RightToLeft);
   setModal(true);
 
-  txtNo = NewBox(this, "txtNo");
+  txtNo = new platform::MaskedBox(this, "txtNo");
   txtName = NewBox(this, "txtName");
   txtLName = NewBox(this, "txtLName");
   txtFPhone = NewBox(this, "txtFPhone");
@@ -92,15 +93,14 @@ frmCustomers::frmCustomers(QWidget* parent) : QDialog(parent) {
   txtEMail = NewBox(this, "txtEMail");
   txtAddress = NewBox(this, "txtAddress");
   txtNote = NewBox(this, "txtNote");
-  txtBirthDay = NewBox(this, "txtBirthDay");
-  txtWedding = NewBox(this, "txtWedding");
+  txtBirthDay = new platform::MaskedBox(this, "txtBirthDay", QStringLiteral("0000/00/00;_"));
+  txtWedding = new platform::MaskedBox(this, "txtWedding", QStringLiteral("0000/00/00;_"));
   txtJob = NewBox(this, "txtJob");
   txtCredit = NewBox(this, "txtCredit");
   txtEconomicCode = NewBox(this, "txtEconomicCode");
   txtNationalId = NewBox(this, "txtNationalId");
   txtRegistrationNumber = NewBox(this, "txtRegistrationNumber");
   txtPostalCode = NewBox(this, "txtPostalCode");
-  for (QLineEdit* box : {txtBirthDay, txtWedding}) box->setInputMask(QStringLiteral("0000/00/00;_"));
   for (QLineEdit* box : {txtNo, txtBirthDay, txtWedding, txtMobile, txtCredit}) box->setLayoutDirection(Qt::LeftToRight);
   cmbCstGrpCode = new QComboBox(this);
   cmbCstGrpCode->setObjectName(QStringLiteral("cmbCstGrpCode"));
@@ -215,8 +215,12 @@ frmCustomers::frmCustomers(QWidget* parent) : QDialog(parent) {
   KeyFilter::Attach(txtCredit, FieldKind::Numeric, FieldOption::ThousandsWhileTyping);
   for (QWidget* box : std::initializer_list<QWidget*>{cmbCstGrpCode, cmbFriendship, chkActive, chkSMS, chkEmail})
     KeyFilter::Attach(box, FieldKind::ReadOnly);
-  for (QWidget* box : std::initializer_list<QWidget*>{txtNo, txtMobile, txtBirthDay, txtWedding, cmbCstGrpCode})
+  for (QWidget* box : std::initializer_list<QWidget*>{txtNo, txtMobile, cmbCstGrpCode})
     box->installEventFilter(this);  // leaving them
+  // A date box keeps the focus until its date is right, unless the window is left.
+  for (QLineEdit* box : {txtBirthDay, txtWedding})
+    static_cast<platform::MaskedBox*>(box)->SetLeaveCheck([this, box] { return CheckDateBox(box); });
+  platform::LeaveWithoutChecks(cmdExit);
 
   connect(cmdSave, &QPushButton::clicked, this, &frmCustomers::cmdSave_Click);
   connect(cmdNew, &QPushButton::clicked, this, &frmCustomers::cmdNew_Click);
@@ -261,11 +265,6 @@ bool frmCustomers::eventFilter(QObject* watched, QEvent* event) {
       if (txtNo->inputMask().isEmpty()) txtNo->setText(txtNo->text().remove(QLatin1Char('.')));
     } else if (watched == txtMobile) {
       ValidatingMobile();
-    } else if (watched == txtBirthDay || watched == txtWedding) {
-      // The box stays focused until its date is right; a popup taking the focus is no leaving.
-      const auto* focus = static_cast<QFocusEvent*>(event);
-      if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason)
-        CheckDateBox(static_cast<QLineEdit*>(watched));
     } else if (watched == cmbCstGrpCode) {
       SetComboColor();
     }

@@ -106,6 +106,7 @@ frmSources::frmSources(QWidget* parent) : QWidget(parent) {
   supplierButtons->addStretch();
   supplierButtons->addWidget(cmdExit);
   Grid2 = NewList(fraTab0, "Grid2");
+  Grid2->SetMinimumRows(4);
   auto* tab0 = new QVBoxLayout(fraTab0);
   tab0->setContentsMargins(0, 0, 0, 0);
   tab0->addLayout(supplierGrid);

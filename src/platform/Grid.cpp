@@ -53,6 +53,24 @@ QColor CellColor(const QTableWidgetItem* cell, int role) {
   return brush.style() == Qt::NoBrush ? QColor() : brush.color();
 }
 
+// Stops the grid's repainting while it is rebuilt and gives back the grid's own
+// setting afterwards, not the state it inherits: an ancestor that is not repainting at
+// the moment (a sub-window being maximised) must not leave the grid unpainted for good.
+class RedrawPause {
+ public:
+  explicit RedrawPause(QWidget* grid)
+      : grid_(grid), wasPaused_(grid->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+    grid_->setUpdatesEnabled(false);
+  }
+  ~RedrawPause() {
+    if (!wasPaused_) grid_->setUpdatesEnabled(true);
+  }
+
+ private:
+  QWidget* grid_;
+  bool wasPaused_;
+};
+
 // Stops the current-cell slot while rows and columns are rebuilt.
 class SyncGuard {
  public:
@@ -327,6 +345,7 @@ void Grid::SetColHidden(int col, bool hidden) {
 void Grid::SetRowHeight(int row, int height) {
   CheckRow(row);
   setRowHeight(row, height < 0 ? verticalHeader()->defaultSectionSize() : height);
+  if (minimumRows_ > 0 && row < fixedRows_) updateGeometry();
 }
 
 Qt::Alignment Grid::ColAlignment(int col) const {
@@ -425,8 +444,7 @@ void Grid::Sort(int col, Qt::SortOrder order) {
     std::vector<std::vector<QTableWidgetItem*>> lines(rows - first);
     {
       SyncGuard guard(syncing_);
-      const bool wasUpdating = updatesEnabled();
-      setUpdatesEnabled(false);
+      const RedrawPause pause(this);
       for (int r = first; r < rows; ++r) {
         auto& line = lines[r - first];
         line.resize(cols);
@@ -444,11 +462,25 @@ void Grid::Sort(int col, Qt::SortOrder order) {
           if (line[c]) setItem(r, c, line[c]);
         }
       }
-      setUpdatesEnabled(wasUpdating);
     }
     ClampCurrent();
   }
   emit AfterSort(col, order);
+}
+
+void Grid::SetMinimumRows(int rows) {
+  minimumRows_ = std::max(rows, 0);
+  updateGeometry();
+}
+
+QSize Grid::minimumSizeHint() const {
+  QSize size = QTableWidget::minimumSizeHint();
+  if (minimumRows_ == 0) return size;
+  int height = 2 * frameWidth() + horizontalScrollBar()->sizeHint().height();
+  for (int row = 0; row < std::min(fixedRows_, rowCount()); ++row) height += rowHeight(row);
+  height += minimumRows_ * verticalHeader()->defaultSectionSize();
+  size.setHeight(std::max(size.height(), height));
+  return size;
 }
 
 void Grid::SetColFormat(int col, const QString& pattern) {
@@ -483,8 +515,7 @@ int Grid::FindRow(const QString& text, int col, int startRow, bool caseSensitive
 void Grid::BindRows(const QStringList& captions, const QVector<QVector<QVariant>>& rows) {
   {
     SyncGuard guard(syncing_);
-    const bool wasUpdating = updatesEnabled();
-    setUpdatesEnabled(false);
+    const RedrawPause pause(this);
     clearContents();
     setColumnCount(fixedCols_ + static_cast<int>(captions.size()));
     PruneColumnState();
@@ -502,7 +533,6 @@ void Grid::BindRows(const QStringList& captions, const QVector<QVector<QVariant>
         if (!text.isEmpty()) setItem(fixedRows_ + r, fixedCols_ + c, new QTableWidgetItem(std::move(text)));
       }
     }
-    setUpdatesEnabled(wasUpdating);
   }
   const int row = rowCount() > fixedRows_ ? fixedRows_ : rowCount() - 1;
   const int col = columnCount() > fixedCols_ ? fixedCols_ : columnCount() - 1;

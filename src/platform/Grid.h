@@ -88,6 +88,12 @@ class Grid : public QTableWidget {
   // Stops repainting while a window fills the grid.
   void SetRedraw(bool redraw) { setUpdatesEnabled(redraw); }
 
+  // The grid asks for room for its fixed rows and this many rows of the default height
+  // below them (and a horizontal scroll bar), so a layout never squeezes it below a
+  // few readable rows; 0 (the default): the scroll area's own least size.
+  void SetMinimumRows(int rows);
+  QSize minimumSizeHint() const override;
+
   // User sorting: a click on a fixed-row cell of a non-fixed column sorts the rows
   // below the fixed rows by that column (again: the other way) and raises AfterSort.
   bool UserSort() const { return userSort_; }
@@ -161,6 +167,7 @@ class Grid : public QTableWidget {
   bool syncing_ = false;     // our own setCurrentCell: no second notification
   bool userSort_ = false;
   bool pressInside_ = false;
+  int minimumRows_ = 0;
   QModelIndex pressed_;
   int sortCol_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

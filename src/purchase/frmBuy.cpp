@@ -19,6 +19,7 @@
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 #include "purchase/PurchaseWindows.h"
 
@@ -81,8 +82,7 @@ void frmBuy::BuildUi() {
     layout->addWidget(w, row, col + 1);
   };
   txtNo = box("txtNo");
-  txtDate1 = box("txtDate1");
-  txtDate1->setInputMask(QStringLiteral("0000/00/00;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("0000/00/00;_"));
   txtSearch = box("txtSearch");
   txtSearch->setReadOnly(true);
   txtAccountingGroupName = box("txtAccountingGroupName");
@@ -104,6 +104,9 @@ void frmBuy::BuildUi() {
   txtSumTaxValue->setReadOnly(true);
   lblQty = new QLabel(this);
   lblQty->setObjectName(QStringLiteral("lblQty"));
+  // Framed like the totals beside it, so the sum stands beside its own caption.
+  lblQty->setFrameShape(QFrame::StyledPanel);
+  lblQty->setFrameShadow(QFrame::Sunken);
   lblWait = new QLabel(QStringLiteral("...لطفآ منتظر بمانيد"), this);
   lblWait->setObjectName(QStringLiteral("lblWait"));
   lblWait->hide();
@@ -209,8 +212,7 @@ void frmBuy::BuildUi() {
   KeyFilter::Attach(txtNo, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
   KeyFilter::Attach(txtSearch, FieldKind::ReadOnly, FieldOption::SelectAllOnFocus | FieldOption::PersianKeyboard);
   KeyFilter::Attach(txtBase, FieldKind::Text);
-  KeyFilter::Attach(txtDiscount, FieldKind::Numeric);
-  KeyFilter::Attach(txtOther, FieldKind::Numeric);
+  for (QLineEdit* b : {txtDiscount, txtOther}) KeyFilter::Attach(b, FieldKind::Numeric, FieldOption::ThousandsOnLeave);
   KeyFilter::Attach(txtBarcode, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::EnglishKeyboard);
   for (QLineEdit* b : {txtQTY, txtFEE, txtDiscountPercent, txtDiscountFee, txtTaxPercent, txtTaxFee})
     KeyFilter::Attach(b, FieldKind::Numeric, FieldOption::SelectAllOnFocus);

@@ -15,6 +15,7 @@
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "platform/ErrObject.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 #include "purchase/PurchaseData.h"
 #include "purchase/PurchaseEdit.h"
@@ -54,8 +55,7 @@ void frmBuyUpdate::BuildUi() {
   };
 
   txtNo = box("txtNo");
-  txtDate1 = box("txtDate1");
-  txtDate1->setInputMask(QStringLiteral("0000/00/00;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("0000/00/00;_"));
   txtSearch = box("txtSearch");
   txtSearch->setReadOnly(true);
   txtAccountingGroupName = box("txtAccountingGroupName");
@@ -131,7 +131,7 @@ void frmBuyUpdate::BuildUi() {
   Grid1->SetRows(2);
   Grid1->SetFixedRows(1);
   Grid1->SetFixedCols(1);
-  Grid1->setMinimumHeight(120);
+  Grid1->SetMinimumRows(4);
   const QStringList headings = {QString(),          QStringLiteral("كد كالا"),  QStringLiteral("نام"),
                                 QStringLiteral("تعداد/مقدار"), QStringLiteral("قيمت واحد"), QStringLiteral(" % تخفيف"),
                                 QStringLiteral("% ماليات"),  QStringLiteral("مبلغ كل"),   QStringLiteral("واحد کالا"),
@@ -194,9 +194,10 @@ void frmBuyUpdate::BuildUi() {
   KeyFilter::Attach(txtName, FieldKind::Text, select);
   KeyFilter::Attach(txtSearch, FieldKind::ReadOnly, select);
   for (QLineEdit* b : {txtQTY, txtFEE, txtPRICE, txtDiscountPercent, txtDiscountFee, txtTaxPercent, txtTaxFee, txtSTOCK,
-                       txtNo, txtDate1, txtSum, txtDiscount})
+                       txtNo, txtDate1, txtSum})
     KeyFilter::Attach(b, FieldKind::Numeric, select);
-  KeyFilter::Attach(txtOther, FieldKind::Numeric);
+  KeyFilter::Attach(txtDiscount, FieldKind::Numeric, select | FieldOption::ThousandsOnLeave);
+  KeyFilter::Attach(txtOther, FieldKind::Numeric, FieldOption::ThousandsOnLeave);
   KeyFilter::Attach(txtBase, FieldKind::Text);
   KeyFilter::Attach(txtNote, FieldKind::Text);
   KeyFilter::Attach(txtSellPrice, FieldKind::Text, FieldOption::ThousandsWhileTyping);

@@ -26,6 +26,7 @@
 #include "platform/ErrObject.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "salemaint/frmSaleUpdate.h"
 
 using namespace MainModule;
@@ -71,8 +72,7 @@ frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
   cmbSelectType = new QComboBox(this);
   cmbSelectType->setObjectName(QStringLiteral("cmbSelectType"));
   txtNo = NewBox(this, "txtNo");
-  txtDate1 = NewBox(this, "txtDate1");
-  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
   txtCustomerSearch = NewBox(this, "txtCustomerSearch");
   txtBase = NewBox(this, "txtBase");
   filters->addWidget(new QLabel(QStringLiteral("تعداد نمايش در ليست:"), this), 0, 0);
@@ -166,6 +166,11 @@ bool frmSaleList::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void frmSaleList::SetTransType(int transType) {
+  transType_ = static_cast<qint16>(transType);
+  if (loaded_) Form_Load();
 }
 
 void frmSaleList::Form_Load() {

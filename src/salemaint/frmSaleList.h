@@ -27,7 +27,9 @@ class frmSaleList : public QWidget {
                 colCounter };
 
   int TransType() const { return transType_; }
-  void SetTransType(int transType) { transType_ = static_cast<qint16>(transType); }
+  // The opener sets the kind before it shows the window; a window already open for
+  // either kind starts again on the invoices of the new one.
+  void SetTransType(int transType);
 
   void Form_Load();
   void FillComboSelectType();

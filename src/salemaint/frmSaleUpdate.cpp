@@ -22,6 +22,7 @@
 #include "platform/ErrObject.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 
 using namespace MainModule;
@@ -59,8 +60,7 @@ void frmSaleUpdate::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
   auto* header = new QGridLayout;
   txtNo = NewBox(this, "txtNo");
-  txtDate1 = NewBox(this, "txtDate1");
-  txtDate1->setInputMask(QStringLiteral("9999/99/99;_"));
+  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
   txtAccountSearch = NewBox(this, "txtAccountSearch");
   cmdCustomerSearch = NewButton(this, "cmdCustomerSearch", QStringLiteral("..."), QStringLiteral("جستجوي مشتري"));
   btnCustomerDetail = NewButton(this, "btnCustomerDetail", QStringLiteral("+"), QStringLiteral("مشخصات مشتري"));
@@ -250,6 +250,7 @@ void frmSaleUpdate::Form_Load() {
   txtCustomerDetail->hide();
   frmCarSystem->show();
   Grid1->BindRows(LineCaptions(), {});
+  for (int col : {colQty, colFee, colPrice}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
   FillComboWarehouseSelector();
 }
 

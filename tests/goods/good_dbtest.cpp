@@ -319,6 +319,60 @@ TEST_F(GoodTest, LevelValuesPickedThroughThePicker) {
   EXPECT_EQ(Text(QStringLiteral("txtComplexeCode")), QStringLiteral("03"));
 }
 
+// Levels and values made in the code windows after the main window read the digit
+// counts: the save cuts the code by the digit counts saved now.
+TEST_F(GoodTest, LevelsMadeSinceSignInAreSavedFromTheCode) {
+  struct Case {
+    const char* what;
+    bool levelOneAtSignIn;  // level 1 existed when the digit counts were read
+    bool picked;            // the values picked with the level buttons, else the code typed
+    QString code;
+    int level1;
+    int level2;
+  };
+  const Case cases[] = {
+      {"both levels new, picked", false, true, QStringLiteral("01001"), 1, 11},
+      {"level 2 new, typed", true, false, QStringLiteral("01002"), 1, 12},
+      {"both levels new, typed", false, false, QStringLiteral("02003"), 2, 21},
+  };
+  int saved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(QStringLiteral("DELETE FROM Code_Parameters"));
+    Exec(QStringLiteral("DELETE FROM Types WHERE TypeNo IN (501, 502)"));
+    Exec(QStringLiteral("DELETE FROM TypesLink"));
+    gCodeDigits.fill(0);
+    AddLevel(1, 2, QStringLiteral("گروه اصلي"));
+    if (c.levelOneAtSignIn) mduCodePara::LoadCodeDigits();
+    AddLevel(2, 3, QStringLiteral("زير گروه"));
+    AddValue(1, 501, QStringLiteral("01"), QStringLiteral("لبنيات"));
+    AddValue(2, 501, QStringLiteral("02"), QStringLiteral("خوراک"));
+    AddValue(11, 502, QStringLiteral("001"), QStringLiteral("شير"), 1);
+    AddValue(12, 502, QStringLiteral("002"), QStringLiteral("ماست"), 1);
+    AddValue(21, 502, QStringLiteral("003"), QStringLiteral("برنج"), 2);
+    Open();
+    const QString barcode = QStringLiteral("88") + QString::number(++saved);
+    Type(QStringLiteral("txtBarcode"), barcode);
+    Enter(QStringLiteral("txtBarcode"));
+    Type(QStringLiteral("txtName"), QStringLiteral("كالا"));
+    if (c.picked) {
+      Pick(1, c.code.left(2));
+      Pick(2, c.code.mid(2));
+    } else {
+      Type(QStringLiteral("txtComplexeCode"), c.code);
+      Enter(QStringLiteral("txtComplexeCode"));
+      EXPECT_FALSE(Text(QStringLiteral("txt2")).isEmpty()) << "the name of level 2's value shows";
+    }
+    EXPECT_EQ(Text(QStringLiteral("txtComplexeCode")), c.code);
+    Ctrl(Qt::Key_Return);
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(GoodValue(barcode, QStringLiteral("ComplexCode")).toString(), c.code);
+    EXPECT_EQ(GoodValue(barcode, QStringLiteral("LevelID1")).toInt(), c.level1);
+    EXPECT_EQ(GoodValue(barcode, QStringLiteral("LevelID2")).toInt(), c.level2);
+    windows.clear();
+  }
+}
+
 TEST_F(GoodTest, TypedCodesCutIntoAllFifteenLevels) {
   // Levels 1 to 9 of one digit, 10 to 15 of two.
   for (int level = 1; level <= 15; ++level) {

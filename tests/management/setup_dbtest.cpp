@@ -8,11 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/MainModule.h"
 #include "core/SharedState.h"
+#include "core/TextRoutines.h"
 #include "core/mduPublicMethod_company.h"
 #include "core/mduPublicMethod_settings.h"
 #include "management/SetUpForms.h"
@@ -149,12 +151,81 @@ TEST_F(SetUpTest, EveryCheckBoxComesBackThroughItsGetter) {
   EXPECT_EQ(gCardex != 0, wanted.value(&Row("Cardex", "Enable")));
 }
 
+// Every key the dialog shows, missing from the registry: its control shows the key's
+// default as its getter reads it, and an OK that changes nothing writes no key.
+TEST_F(SetUpTest, MissingKeysShowTheirDefaultAndAnUnchangedSaveWritesNone) {
+  mduPublicMethod::LoadListLimit();
+  mduPublicMethod::LoadSalesAddToListQty();
+  mduPublicMethod::LoadCardex();
+  mduPublicMethod::LoadIsActivePort();
+  Open();
+  int rows = 0;
+  for (const SettingKey& row : mduPublicMethod::kSettingKeys) {
+    if (row.form == WrittenForm::NotShown || row.form == WrittenForm::Station) continue;
+    ++rows;
+    const QString control(row.control);
+    SCOPED_TRACE((QString(row.section) + u'/' + QString(row.key) + u' ' + control).toStdString());
+    const QVariant value = mduPublicMethod::ReadSetting(row);
+    switch (row.form) {
+      case WrittenForm::Flag:
+      case WrittenForm::FlagWithBlank: {
+        const QCheckBox* box = window->Control<QCheckBox>(control);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), value.typeId() == QMetaType::Bool ? value.toBool() : value.toDouble() != 0);
+        break;
+      }
+      case WrittenForm::Port:
+      case WrittenForm::PortOrEmpty:
+        EXPECT_EQ(window->Control<QComboBox>(control)->currentIndex() + 1, value.toString().trimmed().toInt());
+        break;
+      case WrittenForm::Text:
+      case WrittenForm::RawText:
+        EXPECT_EQ(window->Control<QLineEdit>(control)->text(), value.toString());
+        break;
+      case WrittenForm::Number:
+      case WrittenForm::PositiveOr:
+      case WrittenForm::PositiveOrRaw:
+      case WrittenForm::Amount:
+        EXPECT_EQ(RemoveCommas(window->Control<QLineEdit>(control)->text()).toDouble(), value.toDouble());
+        break;
+      case WrittenForm::ListLimit:
+        EXPECT_TRUE(window->Control<QCheckBox>(QStringLiteral("chkLimitListQty"))->isChecked());
+        EXPECT_EQ(window->Control<QLineEdit>(control)->text(), value.toString().trimmed());
+        break;
+      case WrittenForm::Choice:
+      case WrittenForm::ChoiceOrNone: {
+        const QStringList names = control.split(u'|');
+        const int wanted = SetUpForms::ChoiceIndex(row, value);
+        for (int i = 0; i < names.size(); ++i)
+          EXPECT_EQ(window->Control<QRadioButton>(names[i])->isChecked(), i == wanted) << names[i].toStdString();
+        break;
+      }
+      case WrittenForm::NotShown:
+      case WrittenForm::Station:
+        break;
+    }
+  }
+  EXPECT_GT(rows, 80);
+  Save();
+  ASSERT_TRUE(boxes->Prompts().contains(kSaved)) << boxes->Prompts().join(u'|').toStdString();
+  QSettings written(platform::SettingsFolder() + QStringLiteral("/Kodrana.ini"), QSettings::IniFormat);
+  EXPECT_EQ(written.allKeys(), QStringList());
+  // A changed box writes its key alone.
+  C<QCheckBox>("chkDisplayDailySale")->setChecked(true);
+  Save();
+  written.sync();
+  EXPECT_EQ(written.allKeys(), QStringList{QStringLiteral("Cash/DisplayDailySale")});
+  EXPECT_EQ(Saved("Cash", "DisplayDailySale"), u" 1");
+}
+
 struct FormCase {
   const char* name;
   std::function<void(SetUpTest&)> change;
   const char* section;
   const char* key;
   QString written;
+  // Saved before the dialog opens, for a change whose text is the key's default.
+  const char* savedBefore = nullptr;
 };
 
 class SetUpFormTest : public SetUpTest, public ::testing::WithParamInterface<int> {};
@@ -167,13 +238,13 @@ const std::vector<FormCase>& FormCases() {
       {"LimitTyped", [](SetUpTest& t) { t.window->Control<QLineEdit>(QStringLiteral("txtLimitQty"))->setText(QStringLiteral(" 50 ")); },
        "LimitListQty", "Qty", QStringLiteral("50")},
       {"GridHeightZero", [](SetUpTest& t) { t.window->Control<QLineEdit>(QStringLiteral("txtGridHeight"))->setText(QStringLiteral("0")); },
-       "Tools", "GridHeight", QStringLiteral("300")},
+       "Tools", "GridHeight", QStringLiteral("300"), "250"},
       {"GridHeightEmpty", [](SetUpTest& t) { t.window->Control<QLineEdit>(QStringLiteral("txtGridHeight"))->clear(); },
-       "Tools", "GridHeight", QStringLiteral("300")},
+       "Tools", "GridHeight", QStringLiteral("300"), "250"},
       {"DelayZero", [](SetUpTest& t) { t.window->Control<QLineEdit>(QStringLiteral("txtPoleDisplayDelay"))->setText(QStringLiteral("0")); },
-       "IsActivePoolDisplay", "Delay", QStringLiteral("5")},
+       "IsActivePoolDisplay", "Delay", QStringLiteral("5"), "7"},
       {"PortNone", [](SetUpTest& t) { t.window->Control<QComboBox>(QStringLiteral("cmbPecPos"))->setCurrentIndex(-1); },
-       "PortNo", "Pec", QStringLiteral("0")},
+       "PortNo", "Pec", QStringLiteral("0"), "2"},
       {"PortThird", [](SetUpTest& t) { t.window->Control<QComboBox>(QStringLiteral("cmbSamanPos"))->setCurrentIndex(2); },
        "PortNo", "Saman", QStringLiteral("3")},
       {"RfidUsb", [](SetUpTest& t) { t.window->Control<QComboBox>(QStringLiteral("cmbRFIDCard"))->setCurrentIndex(0); },
@@ -183,7 +254,7 @@ const std::vector<FormCase>& FormCases() {
       {"PrinterLpt", [](SetUpTest& t) { t.window->Control<QRadioButton>(QStringLiteral("optPrinterPort(1)"))->setChecked(true); },
        "PrinterPort", "USB", QStringLiteral("False")},
       {"SmsWeb", [](SetUpTest& t) { t.window->Control<QRadioButton>(QStringLiteral("optSMSWeb"))->setChecked(true); },
-       "PortNo", "SMSSendType", QStringLiteral("WEB")},
+       "PortNo", "SMSSendType", QStringLiteral("WEB"), "GSM"},
       {"CallerModel", [](SetUpTest& t) { t.window->Control<QRadioButton>(QStringLiteral("optTK102U"))->setChecked(true); },
        "IsActiveCallerID", "Model", QStringLiteral("TK102U")},
       {"ThreePrinters", [](SetUpTest& t) { t.window->Control<QRadioButton>(QStringLiteral("rdoFishCount(2)"))->setChecked(true); },
@@ -202,6 +273,7 @@ const std::vector<FormCase>& FormCases() {
 
 TEST_P(SetUpFormTest, WritesItsForm) {
   const FormCase& c = FormCases()[static_cast<std::size_t>(GetParam())];
+  if (c.savedBefore) Put(c.section, c.key, QString::fromLatin1(c.savedBefore));
   Open();
   c.change(*this);
   Save();

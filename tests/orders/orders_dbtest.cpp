@@ -42,6 +42,8 @@ const QString kEmpty = QStringLiteral("مقدار اين فيلد نمي توا�
                        QStringLiteral("لطفآ مقدار را مشخص نمائيد");
 const QString kNotValid = QStringLiteral("مقدار اين فيلد به درستي وارد نشده است") + QLatin1Char('\n') +
                           QStringLiteral("مقدار را مجددا وارد نمائيد");
+// A box's message names the box on a line of its own.
+QString Naming(const QString& message, const char* caption) { return message + u'\n' + QString::fromUtf8(caption); }
 const QString kUpdateQuestion = QStringLiteral("آيا اطلاعات موجود ويرايش شوند ؟");
 const QString kNoPicture = QStringLiteral("تصوير به درستي انتخاب نشده است تصوير را مجدد انتخاب کنيد");
 const QString kConnectionFailed = QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي");
@@ -383,7 +385,8 @@ TEST_F(OrdersTest, EmptyAndIncompleteBoxesAreRefusedInOrder) {
   window->txtCustomerName->clear();
   window->txtWeight->clear();
   EXPECT_FALSE(window->ValidateOrder());
-  EXPECT_EQ(boxes->Prompts(), (QStringList{kEmpty, kEmpty, kEmpty}));
+  EXPECT_EQ(boxes->Prompts(),
+            (QStringList{Naming(kEmpty, "نام مشتري"), Naming(kEmpty, "وزن"), Naming(kEmpty, "کد عکس")}));
   EXPECT_EQ(boxes->Titles(), (QStringList{gCompanyName, gCompanyName, gCompanyName}));
   for (QLineEdit* box : {window->txtCustomerName, window->txtWeight, window->txtPicCode})
     EXPECT_EQ(box->palette().color(QPalette::Base), frmOrders::kErrorColor) << box->objectName().toStdString();
@@ -397,7 +400,7 @@ TEST_F(OrdersTest, EmptyAndIncompleteBoxesAreRefusedInOrder) {
   window->txtPicCode->setText(QStringLiteral("1"));
   window->txtDeliverTime->setText(QStringLiteral("18"));
   EXPECT_FALSE(window->ValidateOrder());
-  EXPECT_EQ(boxes->Prompts(), QStringList{kNotValid});
+  EXPECT_EQ(boxes->Prompts(), QStringList{Naming(kNotValid, "زمان تحويل")});
   EXPECT_EQ(window->txtCustomerName->palette().color(QPalette::Base), frmOrders::kNormalColor);
   EXPECT_EQ(QApplication::focusWidget(), window->txtDeliverTime);
 }
@@ -424,12 +427,60 @@ TEST_F(OrdersTest, DeliveryBoxesTestedWhenLeft) {
     TypeAndLeave(box, QString::fromLatin1(c.typed));
     EXPECT_EQ(boxes->Count(), c.accepted ? 0 : 1);
     if (!c.accepted) {
-      EXPECT_EQ(boxes->Prompts(), QStringList{kNotValid});
+      EXPECT_EQ(boxes->Prompts(), QStringList{Naming(kNotValid, box == window->txtDeliverDate ? "تاريخ تحويل" : "زمان تحويل")});
       EXPECT_EQ(boxes->Boxes().first().style, MessageBox::vbOKOnly);
       EXPECT_TRUE(boxes->Titles().first().isEmpty());
     }
     EXPECT_EQ(QApplication::focusWidget() == box, !c.accepted);
   }
+}
+
+// The delivery boxes as a user works them with the mouse: a click in the empty box
+// puts the cursor where the first digit goes, Home and End reach both ends, and an
+// unfinished date does not keep the user from leaving the window.
+TEST_F(OrdersTest, MaskedBoxesTakeWhatIsTypedAfterAClickAndExitLeavesAnyway) {
+  struct Case {
+    QLineEdit* frmOrders::*box;
+    int clickX;  // from the box's left edge; -1: near its right edge
+    const char* typed;
+    const char* shown;
+  } const cases[] = {
+      {&frmOrders::txtDeliverDate, -1, "14051020", "1405/10/20"},
+      {&frmOrders::txtDeliverDate, 4, "1405", "1405/__/__"},
+      {&frmOrders::txtDeliverTime, -1, "1730", "17:30"},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* box = window->*(c.box);
+    SCOPED_TRACE(box->objectName().toStdString() + " " + c.typed);
+    box->clear();
+    window->txtCustomerName->setFocus();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(c.clickX < 0 ? box->width() - 4 : c.clickX, box->height() / 2));
+    EXPECT_EQ(box->cursorPosition(), 0);
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(box->displayText(), QString::fromUtf8(c.shown));
+  }
+  // End, then Backspace takes the last digit; Home, then a digit replaces the first.
+  QLineEdit* date = window->txtDeliverDate;
+  date->setText(QStringLiteral("1405/10/20"));
+  QTest::keyClick(date, Qt::Key_End);
+  QTest::keyClick(date, Qt::Key_Backspace);
+  EXPECT_EQ(date->displayText(), QStringLiteral("1405/10/2_"));
+  QTest::keyClick(date, Qt::Key_Home);
+  QTest::keyClicks(date, QStringLiteral("3"));
+  EXPECT_EQ(date->displayText(), QStringLiteral("3405/10/2_"));
+
+  // An unfinished date: a click into another box runs the box's test, a click on
+  // "خروج" does not.
+  boxes->Clear();
+  date->setText(QStringLiteral("1405"));
+  date->setFocus();
+  QTest::mouseClick(window->txtWeight, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{Naming(kNotValid, "تاريخ تحويل")});
+  EXPECT_EQ(QApplication::focusWidget(), date);
+  boxes->Clear();
+  QTest::mouseClick(window->btnExit, Qt::LeftButton);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  EXPECT_FALSE(window->isVisible());
 }
 
 // Only a new order's time follows the clock.
@@ -698,7 +749,7 @@ TEST_F(CatalogueTest, ItemEditedOrKept) {
   item->txtCode->clear();
   Fill(QString(), QString());
   QTest::mouseClick(item->btnSave, Qt::LeftButton);
-  EXPECT_EQ(boxes->Prompts(), (QStringList{kEmpty, kEmpty, kEmpty}));
+  EXPECT_EQ(boxes->Prompts(), (QStringList{Naming(kEmpty, "کد عکس"), Naming(kEmpty, "آدرس فايل"), Naming(kEmpty, "نام")}));
   EXPECT_EQ(QApplication::focusWidget(), item->txtName);
   EXPECT_EQ(item->txtName->palette().color(QPalette::Base), frmOrders::kErrorColor);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrdersItem")).toInt(), 1);

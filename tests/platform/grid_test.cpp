@@ -456,6 +456,29 @@ TEST_F(ShownGrid, UserSortByCaptionClick) {
   EXPECT_EQ(afterSort.at(1).at(1).value<Qt::SortOrder>(), Qt::DescendingOrder);
 }
 
+// Filled or sorted while its window does not repaint (a sub-window being maximised),
+// the grid repaints again with its window; one its window paused itself stays paused.
+TEST(Grid, RebuiltWhileItsWindowDoesNotRepaintItRepaintsWithIt) {
+  const std::pair<const char*, std::function<void(Grid&)>> rebuilds[] = {
+      {"BindRows", [](Grid& grid) { grid.BindRows({QStringLiteral("a")}, {{2}, {1}}); }},
+      {"Sort", [](Grid& grid) { grid.Sort(1); }},
+  };
+  for (const auto& [name, rebuild] : rebuilds) {
+    SCOPED_TRACE(name);
+    QWidget window;
+    Grid grid(&window);
+    grid.BindRows({QStringLiteral("a")}, {{2}, {1}});
+    window.setUpdatesEnabled(false);
+    rebuild(grid);
+    window.setUpdatesEnabled(true);
+    EXPECT_TRUE(grid.updatesEnabled());
+    EXPECT_TRUE(grid.viewport()->updatesEnabled());
+    grid.SetRedraw(false);
+    rebuild(grid);
+    EXPECT_FALSE(grid.updatesEnabled()) << "paused by its window";
+  }
+}
+
 TEST(Grid, TenThousandRows) {
   QVector<QVector<QVariant>> rows;
   for (int r = 0; r < 10000; ++r)

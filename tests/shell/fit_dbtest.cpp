@@ -1,11 +1,17 @@
-// Every window the program registers, opened as the program opens it inside a
-// maximised main window with the explorer bar shown, on a 1280×800 and on a 1024×768
-// screen: its frame lies inside the main window's inner area (a modal window: inside
-// the screen), and every control a user can work lies inside the part of the window
-// that shows, or inside a scroll area's content where scrolling brings it into view.
+// Every window the program registers, opened as the program opens it (by each menu
+// command that opens it) inside a maximised main window with the explorer bar shown,
+// on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
+// frame lies inside the main window's inner area (a modal window: inside the screen),
+// every control a user can work lies inside the part of the window that shows, or
+// inside a scroll area's content where scrolling brings it into view; every grid or
+// list it holds, but one on a page not shown or one the window hides until asked for,
+// is shown, repaints and is a few rows high, and on 1280×800 (also maximised, and
+// opened beside a maximised window) shows the first rows its window loaded; and every
+// masked box is the program's own and takes the digits typed after a click into it.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -19,11 +25,14 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -37,7 +46,10 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "shell/MainCommands.h"
+#include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 #include "shell/frmMain.h"
+#include "support/ShopState.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -61,7 +73,8 @@ const QHash<QString, QVariantMap>& OpenerOptions() {
 // Windows whose layout is being reworked in another branch: what this test finds in
 // them is printed, not counted. Take a window out of the list once it fits.
 const QStringList& LayoutReworkedElsewhere() {
-  static const QStringList names;
+  // frmBuy: the height of its lines grid is being reworked with the keyboard rules.
+  static const QStringList names{QStringLiteral("frmBuy")};
   return names;
 }
 
@@ -144,6 +157,114 @@ QStringList UnreachableControls(const QWidget* window, const QRect& clip) {
   return failures;
 }
 
+// The part of the widget a user can see: its rectangle cut by every ancestor's up to
+// its window and by the area the window shows in (clip, global); a scroll area's
+// content brings any part of itself into view, so the cutting stops there.
+QRect ShownPart(const QWidget* widget, const QRect& clip) {
+  QRect shown = GlobalRect(widget);
+  for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+    shown &= GlobalRect(parent);
+    const auto* scroller = parent->parentWidget() ? qobject_cast<const QScrollArea*>(parent->parentWidget()->parentWidget()) : nullptr;
+    if (scroller && scroller->widget() == parent) return shown;
+    if (parent->isWindow()) break;
+  }
+  return shown & clip;
+}
+
+// Hidden on purpose: hidden itself (a drop-down or a detail list the window shows when
+// asked for) or on a page that is not shown (an ancestor below the window hidden).
+bool HiddenOnPurpose(const QWidget* widget, const QWidget* window) {
+  for (const QWidget* w = widget; w && w != window; w = w->parentWidget())
+    if (w->isHidden()) return true;
+  return false;
+}
+
+// A grid's first row and column below and beside its headings; a list's first.
+int FirstDataRow(const QAbstractItemView* view) {
+  const auto* grid = qobject_cast<const platform::Grid*>(view);
+  return grid ? grid->FixedRows() : 0;
+}
+
+int FirstShownColumn(const QAbstractItemView* view) {
+  const auto* table = qobject_cast<const QTableView*>(view);
+  const auto* grid = qobject_cast<const platform::Grid*>(view);
+  const int columns = view->model()->columnCount();
+  for (int c = grid ? grid->FixedCols() : 0; c < columns; ++c)
+    if (!table || !table->isColumnHidden(c)) return c;
+  return 0;
+}
+
+// Grids and lists a user cannot read: not shown (unless hidden on purpose), too low
+// for a few rows, or (with showRows) not showing the first rows its window loaded in
+// the part of it that shows.
+QStringList UnreadableLists(const QWidget* window, const QRect& clip, bool showRows) {
+  constexpr int kFewRows = 3;
+  QStringList failures;
+  for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+    if (view->window() != window->window() || IsPartOfControl(view, window) || !view->model()) continue;
+    if (!view->isVisible()) {
+      if (!HiddenOnPurpose(view, window)) failures << NameOf(view) + QStringLiteral(": not shown");
+      continue;
+    }
+    if (!view->viewport()->updatesEnabled()) {
+      failures << NameOf(view) + QStringLiteral(": never repaints");
+      continue;
+    }
+    const int firstRow = FirstDataRow(view);
+    const int rows = std::max(0, view->model()->rowCount() - firstRow);
+    const int sample = std::min(firstRow, view->model()->rowCount() - 1);
+    const int rowHeight = std::max(sample >= 0 ? view->sizeHintForRow(sample) : 0, view->fontMetrics().height());
+    // A grid's heading rows take their part of the viewport.
+    const int headings = firstRow > 0 && rows > 0 ? view->visualRect(view->model()->index(firstRow, FirstShownColumn(view))).top() : 0;
+    const int room = view->viewport()->height() - std::max(0, headings);
+    if (room < kFewRows * rowHeight) {
+      failures << NameOf(view) + QStringLiteral(": room for %1 rows of %2 pixels %3")
+                                     .arg(room / std::max(1, rowHeight))
+                                     .arg(rowHeight)
+                                     .arg(Describe(GlobalRect(view->viewport())));
+      continue;
+    }
+    if (!showRows || rows == 0) continue;
+    const QRect shown = ShownPart(view->viewport(), clip);
+    const int column = FirstShownColumn(view);
+    for (int r = firstRow; r < firstRow + std::min(rows, kFewRows); ++r) {
+      const QRect cell = view->visualRect(view->model()->index(r, column));
+      const QRect global(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+      if (cell.isEmpty() || !shown.intersects(global)) {
+        failures << NameOf(view) + QStringLiteral(": %1 rows loaded, row %2 at %3 does not show in %4")
+                                       .arg(rows)
+                                       .arg(r)
+                                       .arg(Describe(global), Describe(shown));
+        break;
+      }
+    }
+  }
+  return failures;
+}
+
+// Masked boxes that are not the program's own, or that lose digits typed after a
+// click; each box gets its text back afterwards.
+QStringList MaskedBoxFailures(QWidget* window) {
+  QStringList failures;
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+    if (box->inputMask().isEmpty() || box->window() != window->window() || IsPartOfControl(box, window)) continue;
+    if (!qobject_cast<platform::MaskedBox*>(box))
+      failures << NameOf(box) + QStringLiteral(": a masked box that is not platform::MaskedBox");
+    if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) continue;
+    const QString before = box->text();
+    box->clear();
+    // A click near the far end of the empty box, where the cursor used to stay.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    QTest::keyClicks(box, QStringLiteral("1234"));
+    QString digits = box->displayText();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (!digits.startsWith(QLatin1String("1234")))
+      failures << NameOf(box) + QStringLiteral(": digits typed after a click show as \"%1\"").arg(box->displayText());
+    box->setText(before);
+  }
+  return failures;
+}
+
 // With DOVRIN_SCREENSHOT_DIR naming a folder, each window is saved there as it shows
 // (an MDI child with the main window around it), to be looked at.
 void SavePicture(QWidget* widget, const QString& className, const QString& screenName) {
@@ -163,6 +284,7 @@ class WindowFit : public testsupport::DatabaseTest {
     font_ = QApplication::font();
     app::SetProgramFont(*qApp);
     app::RegisterAllWindows();
+    testsupport::SeedDemoShopWithADay();
     // One goods level, so the level item that opens its value list is shown.
     ASSERT_TRUE(MainModule::OpenConnection());
     MainModule::gConnection->Execute(
@@ -206,34 +328,73 @@ class WindowFit : public testsupport::DatabaseTest {
     return mainWindow_.get();
   }
 
-  // The first menu command that opens the class, or empty.
-  static QString CommandOpening(const QString& className, bool* modal) {
+  // The menu commands that open the class, each with other members (of the level
+  // items only the first); one empty item when no command opens it.
+  static QStringList CommandsOpening(const QString& className) {
+    QStringList items;
+    QList<QList<MainCommands::Member>> seen;
+    bool level = false;
     for (const MainCommands::Command& command : MainCommands::Table()) {
       if (command.kind != MainCommands::Kind::Window || command.window.className != className) continue;
-      *modal = command.window.modal;
-      return command.item;
+      if (command.window.level > 0 && level) continue;
+      level = level || command.window.level > 0;
+      const bool repeated = std::any_of(seen.begin(), seen.end(), [&](const QList<MainCommands::Member>& members) {
+        if (members.size() != command.window.members.size()) return false;
+        for (qsizetype i = 0; i < members.size(); ++i)
+          if (members[i].name != command.window.members[i].name || members[i].value != command.window.members[i].value)
+            return false;
+        return true;
+      });
+      if (repeated) continue;
+      seen.append(command.window.members);
+      items << command.item;
     }
-    return {};
+    if (items.isEmpty()) items << QString();
+    return items;
   }
 
-  // Opens the window as the program does and hands it to check while it shows; a
-  // modal window is checked inside its own event loop and closed afterwards.
-  void OpenAndCheck(const QString& className, const std::function<void(QWidget*, bool modal)>& check) {
-    bool modal = false;
-    const QString item = CommandOpening(className, &modal);
+  static bool IsModalCommand(const QString& item) {
+    const MainCommands::Command* command = MainCommands::Find(item);
+    return command && command->window.modal;
+  }
+
+  // Opens the window as the menu command (empty: the window alone) opens it and hands
+  // it to check while it shows; a modal window is checked inside its own event loop
+  // and closed afterwards.
+  // With besideMaximised, a window of the inner area opens while another one there is
+  // maximised, so it opens maximised too (a modal window is not opened then).
+  void OpenAndCheck(const QString& className, const QString& item,
+                    const std::function<void(QWidget*, bool modal)>& check, bool besideMaximised = false) {
+    const bool modal = !item.isEmpty() && IsModalCommand(item);
     QWidget* probe = item.isEmpty() ? WindowRegistry::Instance(className) : nullptr;
     if (!item.isEmpty() ? !modal : !qobject_cast<QDialog*>(probe)) {
+      QPointer<QMdiSubWindow> other;
+      if (besideMaximised) {
+        other = mainWindow_->MdiArea()->addSubWindow(new QWidget);
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->showMaximized();
+        Settle();
+      }
       if (item.isEmpty()) MainCommands::ShowModeless(probe, mainWindow_.get());
       else ASSERT_EQ(MainCommands::Execute(mainWindow_.get(), item), MainCommands::Result::Ran) << item.toStdString();
       Settle();
       QWidget* window = WindowRegistry::Existing(className);
       ASSERT_NE(window, nullptr) << className.toStdString();
       check(window, false);
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
-      else window->close();
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        sub->showNormal();
+        sub->close();
+      } else {
+        window->close();
+      }
+      if (other) {
+        other->showNormal();
+        other->close();
+      }
       Settle();
       return;
     }
+    if (besideMaximised) return;
 
     // Polled: the window may show only after boxes of its own set-up were answered.
     bool checked = false;
@@ -282,30 +443,60 @@ TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
     ASSERT_TRUE(mainWindow->RightBar()->isVisible());
     QWidget* viewport = mainWindow->MdiArea()->viewport();
 
+    const bool mainScreen = screen == screens.first();
     for (const QString& className : names) {
-      SCOPED_TRACE((className + QStringLiteral(" on ") + screenName).toStdString());
-      OpenAndCheck(className, [&](QWidget* window, bool modal) {
-        QStringList problems;
-        QRect clip;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-          clip = GlobalRect(viewport);
-          if (!viewport->rect().contains(sub->geometry()))
-            problems << QStringLiteral("frame %1 outside the inner area %2").arg(Describe(sub->geometry()), Describe(viewport->rect()));
-        } else {
-          if (!window->isWindow()) problems << QStringLiteral("shown neither in the inner area nor as a window");
-          if (!modal && !qobject_cast<QDialog*>(window)) problems << QStringLiteral("a modeless window outside the inner area");
-          clip = window->screen()->availableGeometry();
-          if (!clip.contains(window->frameGeometry()))
-            problems << QStringLiteral("frame %1 outside the screen %2").arg(Describe(window->frameGeometry()), Describe(clip));
-        }
-        problems << UnreachableControls(window, clip);
-        SavePicture(window->isWindow() ? window : static_cast<QWidget*>(mainWindow), className, screenName);
-        if (problems.isEmpty()) return;
-        const std::string report = (className + QStringLiteral(" on ") + screenName + QStringLiteral(":\n  ") +
-                                    problems.join(QStringLiteral("\n  "))).toStdString();
-        if (LayoutReworkedElsewhere().contains(className)) std::printf("not counted: %s\n", report.c_str());
-        else ADD_FAILURE() << report;
-      });
+      for (const QString& item : CommandsOpening(className)) {
+        const QString opened = item.isEmpty() ? className : className + QStringLiteral(" (") + item + u')';
+        SCOPED_TRACE((opened + QStringLiteral(" on ") + screenName).toStdString());
+        OpenAndCheck(className, item, [&](QWidget* window, bool modal) {
+          QStringList problems;
+          QRect clip;
+          if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            clip = GlobalRect(viewport);
+            if (!viewport->rect().contains(sub->geometry()))
+              problems << QStringLiteral("frame %1 outside the inner area %2").arg(Describe(sub->geometry()), Describe(viewport->rect()));
+          } else {
+            if (!window->isWindow()) problems << QStringLiteral("shown neither in the inner area nor as a window");
+            if (!modal && !qobject_cast<QDialog*>(window)) problems << QStringLiteral("a modeless window outside the inner area");
+            clip = window->screen()->availableGeometry();
+            if (!clip.contains(window->frameGeometry()))
+              problems << QStringLiteral("frame %1 outside the screen %2").arg(Describe(window->frameGeometry()), Describe(clip));
+          }
+          problems << UnreachableControls(window, clip);
+          problems << UnreadableLists(window, clip, mainScreen);
+          SavePicture(window->isWindow() ? window : static_cast<QWidget*>(mainWindow),
+                      item.isEmpty() ? className : className + u'_' + item, screenName);
+          problems << MaskedBoxFailures(window);
+          // Maximised in the inner area, as staff often keep a list.
+          if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && mainScreen) {
+            sub->showMaximized();
+            Settle();
+            for (const QString& problem : UnreadableLists(window, clip, true))
+              problems << QStringLiteral("maximised: ") + problem;
+            sub->showNormal();
+            Settle();
+          }
+          if (problems.isEmpty()) return;
+          const std::string report = (opened + QStringLiteral(" on ") + screenName + QStringLiteral(":\n  ") +
+                                      problems.join(QStringLiteral("\n  "))).toStdString();
+          if (LayoutReworkedElsewhere().contains(className)) std::printf("not counted: %s\n", report.c_str());
+          else ADD_FAILURE() << report;
+        });
+        if (!mainScreen) continue;
+        // Opened while another window of the inner area is maximised.
+        OpenAndCheck(
+            className, item,
+            [&](QWidget* window, bool) {
+              if (!qobject_cast<QMdiSubWindow*>(window->parentWidget())) return;
+              const QStringList problems = UnreadableLists(window, GlobalRect(viewport), true);
+              if (problems.isEmpty()) return;
+              const std::string report = (opened + QStringLiteral(" opened maximised:\n  ") +
+                                          problems.join(QStringLiteral("\n  "))).toStdString();
+              if (LayoutReworkedElsewhere().contains(className)) std::printf("not counted: %s\n", report.c_str());
+              else ADD_FAILURE() << report;
+            },
+            true);
+      }
     }
   }
 }

@@ -21,4 +21,9 @@ struct StockRecomputation {
 };
 StockRecomputation RecomputeStock();
 
+// The demo shop (app::SeedDemoShop, with its opening purchase) after a day's trade,
+// written by the saves' own routines: three cash sales and a sale return to the demo
+// customer, a send to the demo branch and a return from it, all dated today.
+void SeedDemoShopWithADay();
+
 }  // namespace testsupport
