@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "database/Ado.h"
+
 namespace goods {
 
 enum class GoodSearchKind { Barcode, SpecCode, Name, Other };
@@ -26,6 +28,25 @@ QString Like(const QString& column);
 // The same comparison of the good's name, on its stored folded form.
 QString LikeGoodName();
 
+// A condition on Goods, joined to a statement with AND, and its parameters.
+struct GoodCondition {
+  QString sql;
+  QVariantList params;
+};
+
+// The goods searches by name and barcode, one form for every window that has them.
+// They compare as Like does and are served by the backend's indexes (a trigram index
+// over the folded name, an index over the folded barcode); with indexed false the same
+// condition reads every good, which is how the indexes are held to the same rows.
+//
+// Every word of text, split at single blanks, occurs in the name; an empty word
+// matches every name.
+GoodCondition NameHasWords(db::Backend backend, const QString& text, bool indexed = true);
+// The name begins with the whole text, blanks included.
+GoodCondition NameBeginsWith(db::Backend backend, const QString& text, bool indexed = true);
+// The barcode begins with the text.
+GoodCondition BarcodeBeginsWith(db::Backend backend, const QString& text, bool indexed = true);
+
 // The kind of a kind-list entry: "بارکد", "كد معادل" or "نام", letter case ignored.
 GoodSearchKind SearchKindOf(const QString& entryText);
 
@@ -37,7 +58,7 @@ QString CleanSearchText(const QString& typed);
 GoodSearchQuery DefaultListQuery(bool byStock, const QString& limitClause);
 
 // The goods matching text (already cleaned, not empty) by kind and option.
-GoodSearchQuery SearchQuery(GoodSearchKind kind, GoodSearchMatch match, const QString& text, bool byStock,
-                            const QString& limitClause);
+GoodSearchQuery SearchQuery(db::Backend backend, GoodSearchKind kind, GoodSearchMatch match, const QString& text,
+                            bool byStock, const QString& limitClause);
 
 }  // namespace goods

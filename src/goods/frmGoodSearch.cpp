@@ -234,7 +234,8 @@ void frmGoodSearch::cmdSearch_Click() {
   if (!connection.OpenOrShowError()) return;
   try {
     const goods::GoodSearchQuery query =
-        goods::SearchQuery(kind, match, text, mduPublicMethod::IsSearchByStock(), mduPublicMethod::LimitClause());
+        goods::SearchQuery(gConnection->GetBackend(), kind, match, text, mduPublicMethod::IsSearchByStock(),
+                           mduPublicMethod::LimitClause());
     const db::RecordsetPtr rs = gConnection->Execute(query.sql, query.params);
     connection.Close();
     ShowRows(rs->Rows());
