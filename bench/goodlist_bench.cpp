@@ -1,10 +1,10 @@
 // The goods list on a catalogue of 100k goods (DOVRIN_BENCH_GOODS, see BenchGoods.h):
-// the real window, offscreen, a filter typed and applied (name words, barcode
-// beginning, below the minimum, every good by name, the whole list), timed from the
-// click until the rows are in the model and the view has painted. Run with the
-// program's default list limit and with no limit. Each case is timed alone; the
-// median per filter is a counter, and a summary gives each filter's medians per goods
-// count and their ratio.
+// the real window, offscreen, a filter typed and applied (name words, one word every
+// name holds, barcode beginning, below the minimum, every good by name, the whole
+// list), timed from the click until the rows are in the model and the view has
+// painted. Run with the program's default list limit and with no limit. Each case is
+// timed alone; the median per filter is a counter, and a summary gives each filter's
+// medians per goods count and their ratio.
 //
 // PostgreSQL runs too when DOVRIN_TEST_PG names a server (user@host:port/database).
 
@@ -115,6 +115,7 @@ void BM_GoodListFilter(benchmark::State& state) {
 
   const Filter filters[] = {
       {"name_words", 0, QStringLiteral("برنج کیسه 123"), {}, false},
+      {"name_common_word", 0, QStringLiteral("برنج"), {}, false},
       {"barcode_prefix", 0, {}, QStringLiteral("62600000012"), false},
       {"below_minimum", 1, {}, {}, false},
       {"by_name", 0, {}, {}, false},
@@ -188,7 +189,7 @@ BENCHMARK(BM_GoodListFilter)
     ->ArgsProduct({{0, 1}, {0, 1}, BenchGoodsCounts()})
     ->ArgNames({"pg", "unlimited", "goods"})
     ->UseManualTime()
-    ->Iterations(40)
+    ->Iterations(56)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

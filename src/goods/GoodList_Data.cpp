@@ -50,7 +50,7 @@ class Transaction {
 
 GoodListQuery GoodListAll(const QString& limitClause) { return {BaseQuery() + limitClause, {}}; }
 
-GoodListQuery GoodListFiltered(db::Backend backend, GoodListTab tab, const QString& name, const QString& barcode,
+GoodListQuery GoodListFiltered(db::Connection& connection, GoodListTab tab, const QString& name, const QString& barcode,
                                const QString& limitClause, bool indexed) {
   GoodListQuery query{BaseQuery(), {}};
   GoodCondition condition;
@@ -61,10 +61,10 @@ GoodListQuery GoodListFiltered(db::Backend backend, GoodListTab tab, const QStri
     condition.sql = QStringLiteral("COALESCE(Stock.Stock, 0) < COALESCE(Goods.G_Min, 0)");
     if (indexed) condition.sql.prepend(QStringLiteral("Goods.BelowMinimum = 1 AND "));
   } else if (const QString code = MainModule::TrimBlanks(barcode); !code.isEmpty()) {
-    condition = BarcodeBeginsWith(backend, code, indexed);
+    condition = BarcodeBeginsWith(connection, code, indexed);
     order = QStringLiteral(" ORDER BY Goods.EAN_Code");
   } else if (const QString words = MainModule::TrimBlanks(name); !words.isEmpty()) {
-    condition = NameHasWords(backend, words, indexed);
+    condition = NameHasWords(connection, words, indexed);
   }
   if (!condition.sql.isEmpty()) query.sql += QStringLiteral(" AND ") + condition.sql;
   query.params = condition.params;

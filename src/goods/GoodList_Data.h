@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "database/Ado.h"
-
 namespace db {
 class Connection;
 }
@@ -49,7 +47,7 @@ GoodListQuery GoodListAll(const QString& limitClause);
 // an empty word matches all) must occur in the name, ordered by name. BelowMinimum:
 // the goods whose stock is below their minimum, by name.
 // With indexed false the filters read every good (see NameHasWords).
-GoodListQuery GoodListFiltered(db::Backend backend, GoodListTab tab, const QString& name, const QString& barcode,
+GoodListQuery GoodListFiltered(db::Connection& connection, GoodListTab tab, const QString& name, const QString& barcode,
                                const QString& limitClause, bool indexed = true);
 
 // The text colour of a row: red below the minimum, orange less than 10 above it,

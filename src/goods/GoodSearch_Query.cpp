@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/TextRoutines.h"
+#include "database/Connection.h"
 
 namespace goods {
 
@@ -61,15 +62,27 @@ void And(GoodCondition& condition, const QString& sql, const QVariantList& param
 // The trigram index finds a piece of text only when it has three characters or more.
 constexpr qsizetype kTrigram = 3;
 
-// SQLite: the goods whose indexed name holds every piece, as one full-text query of
-// quoted phrases. The index folds letter case more widely than lower() does and
+// A piece that more names hold than this is better left to the LIKE: the goods are
+// then read in name order (the name index) until the list is full, while fetching
+// every holder, or intersecting with it, costs in proportion to the catalogue.
+constexpr int kManyHolders = 5000;
+
+// SQLite: the goods whose indexed name holds every rare piece, as one full-text query
+// of quoted phrases. The index folds letter case more widely than lower() does and
 // yeh and kaf not at all, so the pieces are folded here and the LIKE decides.
-void AddNameCandidates(GoodCondition& condition, const QStringList& pieces) {
+void AddNameCandidates(db::Connection& connection, GoodCondition& condition, const QStringList& pieces) {
   QStringList phrases;
   for (QString piece : pieces) {
     piece.replace(QChar(0x064A), QChar(0x06CC)).replace(QChar(0x0649), QChar(0x06CC)).replace(QChar(0x0643), QChar(0x06A9));
     if (piece.toUcs4().size() < kTrigram) continue;
-    phrases << QStringLiteral("\"") + piece.replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\"");
+    const QString phrase = QStringLiteral("\"") + piece.replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\"");
+    const qint64 holders =
+        connection
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT rowid FROM GoodsNameIndex WHERE GoodsNameIndex MATCH ? "
+                                   "LIMIT ?)"),
+                    {phrase, kManyHolders})
+            .toLongLong();
+    if (holders < kManyHolders && !phrases.contains(phrase)) phrases << phrase;
   }
   if (phrases.isEmpty()) return;
   And(condition, QStringLiteral("Goods.ID IN (SELECT rowid FROM GoodsNameIndex WHERE GoodsNameIndex MATCH ?)"),
@@ -85,25 +98,25 @@ QString Like(const QString& column) {
 // Goods.NameSearch holds the name folded as FoldLetters folds it (kept by triggers).
 QString LikeGoodName() { return LikeFoldedPattern(QStringLiteral("COALESCE(Goods.NameSearch, '')")); }
 
-GoodCondition NameHasWords(db::Backend backend, const QString& text, bool indexed) {
+GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed) {
   GoodCondition condition;
   const QStringList words = text.split(u' ');
-  if (indexed && backend == db::Backend::SQLite) AddNameCandidates(condition, words);
+  if (indexed && connection.GetBackend() == db::Backend::SQLite) AddNameCandidates(connection, condition, words);
   for (const QString& word : words)
     And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%")});
   return condition;
 }
 
-GoodCondition NameBeginsWith(db::Backend backend, const QString& text, bool indexed) {
+GoodCondition NameBeginsWith(db::Connection& connection, const QString& text, bool indexed) {
   GoodCondition condition;
-  if (indexed && backend == db::Backend::SQLite) AddNameCandidates(condition, {text});
+  if (indexed && connection.GetBackend() == db::Backend::SQLite) AddNameCandidates(connection, condition, {text});
   And(condition, LikeGoodName(), {EscapeLike(text) + QStringLiteral("%")});
   return condition;
 }
 
-GoodCondition BarcodeBeginsWith(db::Backend backend, const QString& text, bool indexed) {
+GoodCondition BarcodeBeginsWith(db::Connection& connection, const QString& text, bool indexed) {
   GoodCondition condition;
-  if (indexed && backend == db::Backend::SQLite && !text.isEmpty()) {
+  if (indexed && connection.GetBackend() == db::Backend::SQLite && !text.isEmpty()) {
     const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (digits) {
       // No other character folds to a digit: the beginning is a range of the barcode's
@@ -130,6 +143,23 @@ GoodCondition BarcodeBeginsWith(db::Backend backend, const QString& text, bool i
   return condition;
 }
 
+db::RecordsetPtr RunSearch(db::Connection& connection, const QString& sql, const QVariantList& params) {
+  if (connection.GetBackend() != db::Backend::PostgreSQL || params.isEmpty()) return connection.Execute(sql, params);
+  connection.Execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+  try {
+    db::RecordsetPtr rs = connection.Execute(sql, params);
+    connection.Execute(QStringLiteral("RESET plan_cache_mode"));
+    return rs;
+  } catch (...) {
+    try {
+      connection.Execute(QStringLiteral("RESET plan_cache_mode"));
+    } catch (...) {
+      // Left set, it costs this session planning time, never other rows.
+    }
+    throw;
+  }
+}
+
 GoodSearchKind SearchKindOf(const QString& entryText) {
   if (entryText.compare(QStringLiteral("بارکد"), Qt::CaseInsensitive) == 0) return GoodSearchKind::Barcode;
   if (entryText.compare(QStringLiteral("كد معادل"), Qt::CaseInsensitive) == 0) return GoodSearchKind::SpecCode;
@@ -147,7 +177,7 @@ GoodSearchQuery DefaultListQuery(bool byStock, const QString& limitClause) {
   return {FromWhere(byStock) + kByName + limitClause, {}};
 }
 
-GoodSearchQuery SearchQuery(db::Backend backend, GoodSearchKind kind, GoodSearchMatch match, const QString& text,
+GoodSearchQuery SearchQuery(db::Connection& connection, GoodSearchKind kind, GoodSearchMatch match, const QString& text,
                             bool byStock, const QString& limitClause) {
   GoodSearchQuery query;
   query.sql = FromWhere(byStock);
@@ -161,7 +191,7 @@ GoodSearchQuery SearchQuery(db::Backend backend, GoodSearchKind kind, GoodSearch
         condition = {Like(QStringLiteral("Goods.EAN_Code")), {pattern}};
         order = QStringLiteral(" ORDER BY length(COALESCE(Goods.EAN_Code, '')), Goods.EAN_Code");
       } else {
-        condition = BarcodeBeginsWith(backend, text);
+        condition = BarcodeBeginsWith(connection, text);
       }
       break;
     case GoodSearchKind::SpecCode:
@@ -170,7 +200,7 @@ GoodSearchQuery SearchQuery(db::Backend backend, GoodSearchKind kind, GoodSearch
         order = QStringLiteral(" ORDER BY length(COALESCE(Goods.Spec_Code, '')), Goods.Spec_Code, Goods.EAN_Code");
       break;
     case GoodSearchKind::Name:
-      condition = anywhere ? NameHasWords(backend, text) : NameBeginsWith(backend, text);
+      condition = anywhere ? NameHasWords(connection, text) : NameBeginsWith(connection, text);
       break;
     case GoodSearchKind::Other:
       break;

@@ -26,6 +26,7 @@
 #include "core/mduShellCommand.h"
 #include "goods/GoodListModel.h"
 #include "goods/GoodList_Data.h"
+#include "goods/GoodSearch_Query.h"
 #include "goods/ScaleExports.h"
 #include "goods/frmGood.h"
 #include "platform/Controls.h"
@@ -179,16 +180,16 @@ void frmGoodList::Form_Load() {
 }
 
 void frmGoodList::frmGoodListSetup() {
-  Search([](db::Backend) { return goods::GoodListAll(mduPublicMethod::LimitClause()); },
+  Search([](db::Connection&) { return goods::GoodListAll(mduPublicMethod::LimitClause()); },
          QStringLiteral("frmGoodListSetup"));
 }
 
-void frmGoodList::Search(const std::function<goods::GoodListQuery(db::Backend)>& build, const QString& routine) {
+void frmGoodList::Search(const std::function<goods::GoodListQuery(db::Connection&)>& build, const QString& routine) {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
   try {
-    const goods::GoodListQuery query = build(gConnection->GetBackend());
-    db::RecordsetPtr rs = gConnection->Execute(query.sql, query.params);
+    const goods::GoodListQuery query = build(*gConnection);
+    db::RecordsetPtr rs = goods::RunSearch(*gConnection, query.sql, query.params);
     connection.Close();
     model_->SetColouring(mduPublicMethod::IsColorGoodList());
     model_->SetRows(rs->Rows());
@@ -213,8 +214,8 @@ void frmGoodList::cmdStart_Click() {
   const bool byName = TabStrip1->currentIndex() == 0;
   const goods::GoodListTab tab = byName ? goods::GoodListTab::NameAndBarcode : goods::GoodListTab::BelowMinimum;
   const QString barcode = txtBarcode->text();
-  Search([&](db::Backend backend) {
-    return goods::GoodListFiltered(backend, tab, name, barcode, mduPublicMethod::LimitClause());
+  Search([&](db::Connection& connection) {
+    return goods::GoodListFiltered(connection, tab, name, barcode, mduPublicMethod::LimitClause());
   }, QStringLiteral("Search"));
   QCoreApplication::processEvents();
   if (byName) txtBarcode->setFocus(Qt::OtherFocusReason);

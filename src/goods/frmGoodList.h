@@ -15,7 +15,7 @@ class QTabBar;
 class QTableView;
 
 namespace db {
-enum class Backend;
+class Connection;
 }
 
 namespace goods {
@@ -60,8 +60,8 @@ class frmGoodList : public QWidget {
 
  private:
   void Form_Load();
-  // Runs the query built for the backend of the opened connection.
-  void Search(const std::function<goods::GoodListQuery(db::Backend)>& build, const QString& routine);
+  // Runs the query built on the opened connection.
+  void Search(const std::function<goods::GoodListQuery(db::Connection&)>& build, const QString& routine);
   int CurrentRow() const;
   QString CurrentBarcode() const;
   void Hide();

@@ -125,18 +125,18 @@ class SearchIndexTest : public testsupport::DatabaseTest {
     using goods::GoodListTab;
     switch (c.search) {
       case Search::ListWords:
-        return goods::GoodListFiltered(backend, GoodListTab::NameAndBarcode, c.text, {}, limit, indexed);
+        return goods::GoodListFiltered(*gConnection, GoodListTab::NameAndBarcode, c.text, {}, limit, indexed);
       case Search::ListBarcode:
-        return goods::GoodListFiltered(backend, GoodListTab::NameAndBarcode, QStringLiteral("ignored"), c.text, limit,
+        return goods::GoodListFiltered(*gConnection, GoodListTab::NameAndBarcode, QStringLiteral("ignored"), c.text, limit,
                                        indexed);
       case Search::BelowMinimum:
-        return goods::GoodListFiltered(backend, GoodListTab::BelowMinimum, {}, {}, limit, indexed);
+        return goods::GoodListFiltered(*gConnection, GoodListTab::BelowMinimum, {}, {}, limit, indexed);
       default:
         break;
     }
-    const goods::GoodCondition condition = c.search == Search::Words    ? goods::NameHasWords(backend, c.text, indexed)
-                                           : c.search == Search::Begins ? goods::NameBeginsWith(backend, c.text, indexed)
-                                                                        : goods::BarcodeBeginsWith(backend, c.text, indexed);
+    const goods::GoodCondition condition = c.search == Search::Words    ? goods::NameHasWords(*gConnection, c.text, indexed)
+                                           : c.search == Search::Begins ? goods::NameBeginsWith(*gConnection, c.text, indexed)
+                                                                        : goods::BarcodeBeginsWith(*gConnection, c.text, indexed);
     return {QStringLiteral("SELECT EAN_Code FROM Goods WHERE ISActive = 1 AND ") + condition.sql +
                 QStringLiteral(" ORDER BY COALESCE(Name, ''), EAN_Code") + limit,
             condition.params};
@@ -333,15 +333,15 @@ TEST_F(SearchIndexTest, StatementsAreServedByTheirIndexes) {
     goods::GoodListQuery query;
     const char* index;
   } cases[] = {
-      {"name words", goods::GoodListFiltered(backend, GoodListTab::NameAndBarcode, QStringLiteral("برنج سفید"), {}, " LIMIT 100"),
+      {"name words", goods::GoodListFiltered(*gConnection, GoodListTab::NameAndBarcode, QStringLiteral("برنج سفید"), {}, " LIMIT 100"),
        pg ? "ix_goods_namesearch_trgm" : "goodsnameindex"},
-      {"barcode of digits", goods::GoodListFiltered(backend, GoodListTab::NameAndBarcode, {}, QStringLiteral("626"), " LIMIT 100"),
+      {"barcode of digits", goods::GoodListFiltered(*gConnection, GoodListTab::NameAndBarcode, {}, QStringLiteral("626"), " LIMIT 100"),
        pg ? "ix_goods_ean_search" : "ix_goods_ean_code"},
-      {"barcode of letters", goods::GoodListFiltered(backend, GoodListTab::NameAndBarcode, {}, QStringLiteral("Ab"), " LIMIT 100"),
+      {"barcode of letters", goods::GoodListFiltered(*gConnection, GoodListTab::NameAndBarcode, {}, QStringLiteral("Ab"), " LIMIT 100"),
        "ix_goods_ean_search"},
-      {"below the minimum", goods::GoodListFiltered(backend, GoodListTab::BelowMinimum, {}, {}, " LIMIT 100"),
+      {"below the minimum", goods::GoodListFiltered(*gConnection, GoodListTab::BelowMinimum, {}, {}, " LIMIT 100"),
        "ix_goods_belowminimum"},
-      {"every good by name", goods::GoodListFiltered(backend, GoodListTab::NameAndBarcode, {}, {}, " LIMIT 100"),
+      {"every good by name", goods::GoodListFiltered(*gConnection, GoodListTab::NameAndBarcode, {}, {}, " LIMIT 100"),
        "ix_goods_nameorder"},
   };
   for (const auto& c : cases) {
@@ -389,7 +389,7 @@ TEST_F(SearchIndexTest, CatalogueWithoutTheTrigramExtensionSearchesWithoutItsInd
     for (qsizetype i = 0; i < names.size(); ++i)
       cn.Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, ISActive) VALUES (?, ?, 1)"),
                  {QString::number(i), names[i]});
-    const goods::GoodCondition words = goods::NameHasWords(db::Backend::PostgreSQL, QStringLiteral("WHITE rice"));
+    const goods::GoodCondition words = goods::NameHasWords(cn, QStringLiteral("WHITE rice"));
     QStringList found;
     const db::RecordsetPtr rs =
         cn.Execute(QStringLiteral("SELECT Name FROM Goods WHERE ") + words.sql + QStringLiteral(" ORDER BY Name"), words.params);
