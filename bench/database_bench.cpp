@@ -1,6 +1,7 @@
 // Shared connection open/close, and sp_StockRepair after one saved document on
-// catalogues of growing history. PostgreSQL runs too when DOVRIN_TEST_PG names a
-// server (user@host:port/database).
+// catalogues of growing history and of 100k goods (DOVRIN_BENCH_GOODS, see
+// BenchGoods.h). PostgreSQL runs too when DOVRIN_TEST_PG names a server
+// (user@host:port/database).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <tuple>
+
+#include "BenchGoods.h"
 
 #include "core/MainModule.h"
 #include "database/Command.h"
@@ -15,8 +19,6 @@
 #include "database/procedures/StockRepair.h"
 
 namespace {
-
-constexpr int kGoods = 100000;
 
 QTemporaryDir& DataFolder() {
   static QTemporaryDir dir;
@@ -35,18 +37,22 @@ QString ConnectionString(bool pg, const QString& catalogue) {
   return QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;").arg(address, catalogue, user);
 }
 
-// A catalogue of kGoods goods and `lines` invoice lines in 20-line documents, stock repaired.
-QString Seeded(bool pg, int lines) {
-  static std::map<std::pair<bool, int>, QString> done;
-  auto it = done.find({pg, lines});
+QString CatalogueName(int lines, int64_t goods) {
+  return QStringLiteral("bench_%1_%2_%3").arg(lines).arg(goods).arg(QCoreApplication::applicationPid());
+}
+
+// A catalogue of `goods` goods and `lines` invoice lines in 20-line documents, stock repaired.
+QString Seeded(bool pg, int lines, int64_t goods) {
+  static std::map<std::tuple<bool, int, int64_t>, QString> done;
+  auto it = done.find({pg, lines, goods});
   if (it != done.end()) return it->second;
-  const QString catalogue = QStringLiteral("bench_%1_%2").arg(lines).arg(QCoreApplication::applicationPid());
+  const QString catalogue = CatalogueName(lines, goods);
   const QString cs = ConnectionString(pg, catalogue);
   db::Connection cn;
   cn.Open(cs);
   cn.BeginTrans();
   const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
-  cn.Execute(numbers.arg(kGoods) +
+  cn.Execute(numbers.arg(goods) +
              QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) SELECT CAST(6260000000000 + i AS VARCHAR(20)), "
                             "'good ' || CAST(i AS VARCHAR(20)), 1000 FROM n"));
   const int docs = lines / 20;
@@ -57,12 +63,12 @@ QString Seeded(bool pg, int lines) {
              QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Fee, Price) "
                             "SELECT 1 + ((i - 1) / 20), CAST(6260000000000 + 1 + ((CAST(i AS BIGINT) * 7919) % %1) AS VARCHAR(20)), "
                             "1 + (i % 3), 1000, 1000, 1000 FROM n")
-                 .arg(kGoods));
+                 .arg(goods));
   db::procedures::RepairAllStock(cn);
   cn.CommitTrans();
   if (pg) cn.Execute(QStringLiteral("VACUUM ANALYZE"));
   cn.Close();
-  done[{pg, lines}] = cs;
+  done[{pg, lines, goods}] = cs;
   return cs;
 }
 
@@ -74,7 +80,7 @@ void BM_OpenCloseSharedConnection(benchmark::State& state) {
     state.SkipWithError("DOVRIN_TEST_PG not set");
     return;
   }
-  MainModule::gConnectionString = Seeded(pg, 20);
+  MainModule::gConnectionString = Seeded(pg, 20, BenchGoodsCounts().front());
   if (!MainModule::OpenConnection()) {
     state.SkipWithError("cannot open the catalogue");
     return;
@@ -89,12 +95,13 @@ void BM_OpenCloseSharedConnection(benchmark::State& state) {
 void BM_StockRepairAfterOneDocument(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
   const int lines = static_cast<int>(state.range(1));
+  const int64_t goods = state.range(2);
   if (pg && !HavePg()) {
     state.SkipWithError("DOVRIN_TEST_PG not set");
     return;
   }
   auto cn = std::make_shared<db::Connection>();
-  cn->Open(Seeded(pg, lines));
+  cn->Open(Seeded(pg, lines, goods));
   db::Command repair;
   repair.ActiveConnection = cn;
   repair.CommandType = db::adCmdStoredProc;
@@ -106,7 +113,7 @@ void BM_StockRepairAfterOneDocument(benchmark::State& state) {
     cn->Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType) VALUES (?, ?, 2)"), {code, QString::number(code)});
     for (int l = 0; l < 20; ++l)
       cn->Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty) VALUES (?, ?, 1)"),
-                  {code, QString::number(6260000000000LL + 1 + (code * 31 + l * 4999) % kGoods)});
+                  {code, QString::number(6260000000000LL + 1 + (code * 31 + l * 4999) % goods)});
     QElapsedTimer timer;
     timer.start();
     repair.Execute();
@@ -119,10 +126,8 @@ void BM_StockRepairAfterOneDocument(benchmark::State& state) {
 
 BENCHMARK(BM_OpenCloseSharedConnection)->Arg(0)->Arg(1);
 BENCHMARK(BM_StockRepairAfterOneDocument)
-    ->Args({0, 100000})
-    ->Args({0, 1000000})
-    ->Args({1, 100000})
-    ->Args({1, 1000000})
+    ->ArgsProduct({{0, 1}, {100000, 1000000}, BenchGoodsCounts()})
+    ->ArgNames({"pg", "lines", "goods"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -133,12 +138,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (HavePg()) {
     db::Connection cn;
-    for (int lines : {20, 100000, 1000000}) {
-      try {
-        cn.Open(ConnectionString(true, QStringLiteral("bench_%1_%2").arg(lines).arg(QCoreApplication::applicationPid())));
-        cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(cn.Catalogue()));
-        cn.Close();
-      } catch (...) {
+    for (const int64_t goods : BenchGoodsCounts()) {
+      for (int lines : {20, 100000, 1000000}) {
+        try {
+          cn.Open(ConnectionString(true, CatalogueName(lines, goods)));
+          cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(cn.Catalogue()));
+          cn.Close();
+        } catch (...) {
+        }
       }
     }
   }

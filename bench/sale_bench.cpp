@@ -1,4 +1,5 @@
-// A scanned barcode to an invoice line on a catalogue of 100k goods: the real sale
+// A scanned barcode to an invoice line on a catalogue of 100k goods (DOVRIN_BENCH_GOODS,
+// see BenchGoods.h): the real sale
 // window, offscreen, the code written into txtBarcode and Enter pressed. Each Enter is
 // timed alone (the look-up, pricing, stock, the line added to the grid and the totals);
 // the window is replaced every kLinesPerInvoice scans, untimed. The median and the 90th
@@ -39,10 +40,13 @@
 #include "sale/frmSale.h"
 #include "support/TestSupport.h"
 
+#include "BenchGoods.h"
+
 using namespace MainModule;
 
 namespace {
 
+// The sale save's catalogue; the barcode look-up runs on each count of BenchGoodsCounts.
 constexpr int kGoods = 100000;
 constexpr int kHistoryLines = 200000;  // in 20-line documents of warehouse 1
 constexpr int kLinesPerInvoice = 50;
@@ -50,12 +54,12 @@ constexpr int kScans = 2000;
 
 QString Barcode(qint64 i) { return QString::number(6260000000000LL + i); }
 
-// Goods 1..kGoods (every 10th on a running campaign, every 20th with extra prices)
+// Goods 1..goods (every 10th on a running campaign, every 20th with extra prices)
 // and the document history of the catalogue's warehouse 1.
-void Seed(int historyLines = kHistoryLines) {
+void Seed(int historyLines = kHistoryLines, int64_t goods = kGoods) {
   const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
   gConnection->BeginTrans();
-  gConnection->Execute(numbers.arg(kGoods) +
+  gConnection->Execute(numbers.arg(goods) +
                        QStringLiteral("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, Cost2, TaxValue, GType, "
                                       "ISActive, AQIS) SELECT CAST(6260000000000 + i AS VARCHAR(20)), "
                                       "'S' || CAST(i AS VARCHAR(20)), 'good ' || CAST(i AS VARCHAR(20)), "
@@ -63,10 +67,10 @@ void Seed(int historyLines = kHistoryLines) {
   gConnection->Execute(
       QStringLiteral("INSERT INTO DiscountH (Code, Name, FDate, SDate) VALUES (1, 'Old', '1390/01/01', '1399/12/29'), "
                      "(2, 'Now', '1400/01/01', '1499/12/29')"));
-  gConnection->Execute(numbers.arg(kGoods / 10) +
+  gConnection->Execute(numbers.arg(goods / 10) +
                        QStringLiteral("INSERT INTO DiscountD (Code, Ean_Code, NewCost) "
                                       "SELECT 1 + (i % 2), CAST(6260000000000 + i * 10 AS VARCHAR(20)), 800 FROM n"));
-  gConnection->Execute(numbers.arg(kGoods / 20) +
+  gConnection->Execute(numbers.arg(goods / 20) +
                        QStringLiteral("INSERT INTO tblRelatedCode (Ean_Code, Price) "
                                       "SELECT CAST(6260000000000 + i * 20 AS VARCHAR(20)), 1200 FROM n"));
   gConnection->Execute(numbers.arg(historyLines / 20) +
@@ -76,7 +80,7 @@ void Seed(int historyLines = kHistoryLines) {
                        QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Fee, Price) "
                                       "SELECT 1 + ((i - 1) / 20), CAST(6260000000000 + 1 + ((CAST(i AS BIGINT) * 7919) "
                                       "% %1) AS VARCHAR(20)), 1 + (i % 3), 1000, 1000, 1000 FROM n")
-                           .arg(kGoods));
+                           .arg(goods));
   gConnection->CommitTrans();
   if (gConnection->GetBackend() == db::Backend::PostgreSQL) gConnection->Execute(QStringLiteral("ANALYZE"));
 }
@@ -108,6 +112,7 @@ double Percentile(std::vector<double> values, double p) {
 
 void BM_BarcodeToInvoiceLine(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
+  const int64_t goods = state.range(1);
   if (pg && qEnvironmentVariableIsEmpty("DOVRIN_TEST_PG")) {
     state.SkipWithError("DOVRIN_TEST_PG not set");
     return;
@@ -121,7 +126,7 @@ void BM_BarcodeToInvoiceLine(benchmark::State& state) {
     state.SkipWithError("cannot open the catalogue");
     return;
   }
-  Seed();
+  Seed(kHistoryLines, goods);
   CloseConnection();
   SetUpSaleState();
 
@@ -137,7 +142,7 @@ void BM_BarcodeToInvoiceLine(benchmark::State& state) {
       window->show();
     }
     // Distinct goods spread over the catalogue: each scan adds a line.
-    const QString code = Barcode(1 + (static_cast<qint64>(scan) * 7919) % kGoods);
+    const QString code = Barcode(1 + (static_cast<qint64>(scan) * 7919) % goods);
     const int rowsBefore = window->Grid1->Rows();
     window->txtBarcode->setFocus();
     window->txtBarcode->setText(code);
@@ -355,7 +360,10 @@ void PrintSaveSummary() {
 
 }  // namespace
 
-BENCHMARK(BM_BarcodeToInvoiceLine)->Arg(0)->Arg(1)->Iterations(kScans)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarcodeToInvoiceLine)
+    ->ArgsProduct({{0, 1}, BenchGoodsCounts()})
+    ->ArgNames({"pg", "goods"})
+    ->Iterations(kScans)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaleSave)
     ->Args({0, 100000})
     ->Args({0, 1000000})

@@ -9,7 +9,7 @@ packages=(
   qt6-translations-l10n
   libsqlite3-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql
+  postgresql postgresql-contrib
   fonts-noto-core
   socat xvfb
   mdbtools

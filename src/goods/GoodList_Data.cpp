@@ -50,26 +50,25 @@ class Transaction {
 
 GoodListQuery GoodListAll(const QString& limitClause) { return {BaseQuery() + limitClause, {}}; }
 
-GoodListQuery GoodListFiltered(GoodListTab tab, const QString& name, const QString& barcode,
-                               const QString& limitClause) {
+GoodListQuery GoodListFiltered(db::Connection& connection, GoodListTab tab, const QString& name, const QString& barcode,
+                               const QString& limitClause, bool indexed) {
   GoodListQuery query{BaseQuery(), {}};
+  GoodCondition condition;
+  QString order = kByName;
   if (tab == GoodListTab::BelowMinimum) {
-    query.sql += QStringLiteral(" AND COALESCE(Stock.Stock, 0) < COALESCE(Goods.G_Min, 0)") + kByName;
+    // BelowMinimum flags the goods that have a Stock row below their minimum (kept
+    // by triggers); the comparison itself still decides for each row.
+    condition.sql = QStringLiteral("COALESCE(Stock.Stock, 0) < COALESCE(Goods.G_Min, 0)");
+    if (indexed) condition.sql.prepend(QStringLiteral("Goods.BelowMinimum = 1 AND "));
   } else if (const QString code = MainModule::TrimBlanks(barcode); !code.isEmpty()) {
-    query.sql += QStringLiteral(" AND ") + Like(QStringLiteral("Goods.EAN_Code")) +
-                 QStringLiteral(" ORDER BY Goods.EAN_Code");
-    query.params << EscapeLike(code) + QStringLiteral("%");
-  } else {
-    const QString words = MainModule::TrimBlanks(name);
-    if (!words.isEmpty()) {
-      for (const QString& word : words.split(u' ')) {
-        query.sql += QStringLiteral(" AND ") + LikeGoodName();
-        query.params << QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%");
-      }
-    }
-    query.sql += kByName;
+    condition = BarcodeBeginsWith(connection, code, indexed);
+    order = QStringLiteral(" ORDER BY Goods.EAN_Code");
+  } else if (const QString words = MainModule::TrimBlanks(name); !words.isEmpty()) {
+    condition = NameHasWords(connection, words, indexed);
   }
-  query.sql += limitClause;
+  if (!condition.sql.isEmpty()) query.sql += QStringLiteral(" AND ") + condition.sql;
+  query.params = condition.params;
+  query.sql += order + limitClause;
   return query;
 }
 

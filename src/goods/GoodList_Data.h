@@ -46,8 +46,9 @@ GoodListQuery GoodListAll(const QString& limitClause);
 // whose barcode begins with it; otherwise every word of name (split at single blanks;
 // an empty word matches all) must occur in the name, ordered by name. BelowMinimum:
 // the goods whose stock is below their minimum, by name.
-GoodListQuery GoodListFiltered(GoodListTab tab, const QString& name, const QString& barcode,
-                               const QString& limitClause);
+// With indexed false the filters read every good (see NameHasWords).
+GoodListQuery GoodListFiltered(db::Connection& connection, GoodListTab tab, const QString& name, const QString& barcode,
+                               const QString& limitClause, bool indexed = true);
 
 // The text colour of a row: red below the minimum, orange less than 10 above it,
 // green otherwise.

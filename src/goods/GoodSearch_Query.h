@@ -7,6 +7,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include "database/Recordset.h"
+
+namespace db {
+class Connection;
+}
+
 namespace goods {
 
 enum class GoodSearchKind { Barcode, SpecCode, Name, Other };
@@ -26,6 +32,33 @@ QString Like(const QString& column);
 // The same comparison of the good's name, on its stored folded form.
 QString LikeGoodName();
 
+// A condition on Goods, joined to a statement with AND, and its parameters.
+struct GoodCondition {
+  QString sql;
+  QVariantList params;
+};
+
+// The goods searches by name and barcode, one form for every window that has them.
+// They compare as Like does and are served by the indexes of the connection's backend
+// (a trigram index over the folded name, an index over the folded barcode); with
+// indexed false the same condition reads every good, which is how the indexes are held
+// to the same rows. Building a name condition on SQLite may ask the connection how
+// many names hold the words.
+//
+// Every word of text, split at single blanks, occurs in the name; an empty word
+// matches every name.
+GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed = true);
+// The name begins with the whole text, blanks included.
+GoodCondition NameBeginsWith(db::Connection& connection, const QString& text, bool indexed = true);
+// The barcode begins with the text.
+GoodCondition BarcodeBeginsWith(db::Connection& connection, const QString& text, bool indexed = true);
+
+// Runs a goods search. PostgreSQL plans it for the values typed each time: a plan
+// kept for any value cannot tell a word most names hold (read the goods in name
+// order) from a rare one (ask the trigram index), and the wrong one reads the index
+// of the whole catalogue.
+db::RecordsetPtr RunSearch(db::Connection& connection, const QString& sql, const QVariantList& params);
+
 // The kind of a kind-list entry: "بارکد", "كد معادل" or "نام", letter case ignored.
 GoodSearchKind SearchKindOf(const QString& entryText);
 
@@ -37,7 +70,7 @@ QString CleanSearchText(const QString& typed);
 GoodSearchQuery DefaultListQuery(bool byStock, const QString& limitClause);
 
 // The goods matching text (already cleaned, not empty) by kind and option.
-GoodSearchQuery SearchQuery(GoodSearchKind kind, GoodSearchMatch match, const QString& text, bool byStock,
-                            const QString& limitClause);
+GoodSearchQuery SearchQuery(db::Connection& connection, GoodSearchKind kind, GoodSearchMatch match, const QString& text,
+                            bool byStock, const QString& limitClause);
 
 }  // namespace goods

@@ -26,6 +26,7 @@
 #include "core/mduShellCommand.h"
 #include "goods/GoodListModel.h"
 #include "goods/GoodList_Data.h"
+#include "goods/GoodSearch_Query.h"
 #include "goods/ScaleExports.h"
 #include "goods/frmGood.h"
 #include "platform/Controls.h"
@@ -179,15 +180,16 @@ void frmGoodList::Form_Load() {
 }
 
 void frmGoodList::frmGoodListSetup() {
-  const goods::GoodListQuery query = goods::GoodListAll(mduPublicMethod::LimitClause());
-  Search(query.sql, query.params, QStringLiteral("frmGoodListSetup"));
+  Search([](db::Connection&) { return goods::GoodListAll(mduPublicMethod::LimitClause()); },
+         QStringLiteral("frmGoodListSetup"));
 }
 
-void frmGoodList::Search(const QString& sql, const QVariantList& params, const QString& routine) {
+void frmGoodList::Search(const std::function<goods::GoodListQuery(db::Connection&)>& build, const QString& routine) {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
   try {
-    db::RecordsetPtr rs = gConnection->Execute(sql, params);
+    const goods::GoodListQuery query = build(*gConnection);
+    db::RecordsetPtr rs = goods::RunSearch(*gConnection, query.sql, query.params);
     connection.Close();
     model_->SetColouring(mduPublicMethod::IsColorGoodList());
     model_->SetRows(rs->Rows());
@@ -210,10 +212,11 @@ void frmGoodList::cmdStart_Click() {
   name.remove(u'\'');
   if (txtName->text() != name) txtName->setText(name);
   const bool byName = TabStrip1->currentIndex() == 0;
-  const goods::GoodListQuery query =
-      goods::GoodListFiltered(byName ? goods::GoodListTab::NameAndBarcode : goods::GoodListTab::BelowMinimum, name,
-                              txtBarcode->text(), mduPublicMethod::LimitClause());
-  Search(query.sql, query.params, QStringLiteral("Search"));
+  const goods::GoodListTab tab = byName ? goods::GoodListTab::NameAndBarcode : goods::GoodListTab::BelowMinimum;
+  const QString barcode = txtBarcode->text();
+  Search([&](db::Connection& connection) {
+    return goods::GoodListFiltered(connection, tab, name, barcode, mduPublicMethod::LimitClause());
+  }, QStringLiteral("Search"));
   QCoreApplication::processEvents();
   if (byName) txtBarcode->setFocus(Qt::OtherFocusReason);
 }

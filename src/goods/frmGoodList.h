@@ -6,6 +6,7 @@
 // closing only hides it, so the list, ticks, filter texts and tab stay.
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -13,8 +14,13 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 
+namespace db {
+class Connection;
+}
+
 namespace goods {
 class GoodListModel;
+struct GoodListQuery;
 struct ScaleSystems;
 }
 
@@ -54,7 +60,8 @@ class frmGoodList : public QWidget {
 
  private:
   void Form_Load();
-  void Search(const QString& sql, const QVariantList& params, const QString& routine);
+  // Runs the query built on the opened connection.
+  void Search(const std::function<goods::GoodListQuery(db::Connection&)>& build, const QString& routine);
   int CurrentRow() const;
   QString CurrentBarcode() const;
   void Hide();

@@ -234,8 +234,9 @@ void frmGoodSearch::cmdSearch_Click() {
   if (!connection.OpenOrShowError()) return;
   try {
     const goods::GoodSearchQuery query =
-        goods::SearchQuery(kind, match, text, mduPublicMethod::IsSearchByStock(), mduPublicMethod::LimitClause());
-    const db::RecordsetPtr rs = gConnection->Execute(query.sql, query.params);
+        goods::SearchQuery(*gConnection, kind, match, text, mduPublicMethod::IsSearchByStock(),
+                           mduPublicMethod::LimitClause());
+    const db::RecordsetPtr rs = goods::RunSearch(*gConnection, query.sql, query.params);
     connection.Close();
     ShowRows(rs->Rows());
   } catch (const platform::RuntimeError& e) {
