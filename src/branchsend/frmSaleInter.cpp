@@ -460,7 +460,7 @@ void frmSaleInter::rdoSalesType_GotFocus() {
 }
 
 void frmSaleInter::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 // Totals.

@@ -197,7 +197,7 @@ void frmSaleInterUpdate::showEvent(QShowEvent* event) {
 }
 
 void frmSaleInterUpdate::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 bool frmSaleInterUpdate::eventFilter(QObject* watched, QEvent* event) {

@@ -25,11 +25,25 @@ thread_local std::map<QString, std::shared_ptr<Session>>* tSessions = nullptr;
 
 }  // namespace
 
+bool IsConnectionLoss(const QSqlError& error) {
+  // No state from the server (the client lost it), a connection state, or the server
+  // ending the session (pg_terminate_backend, shutdown).
+  const QString state = error.nativeErrorCode();
+  return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0"));
+}
+
+bool IsWriteConflict(const QSqlError& error) {
+  const QString code = error.nativeErrorCode();
+  // PostgreSQL: deadlock_detected, serialization_failure; SQLite: SQLITE_BUSY, SQLITE_LOCKED.
+  return code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("5") ||
+         code == QLatin1String("6");
+}
+
 void RaiseQueryError(const QSqlError& error, const QString& sql) {
   QString text = error.databaseText().trimmed();
   if (text.isEmpty()) text = error.text().trimmed();
-  throw platform::RuntimeError(platform::errnum::kProviderError, text,
-                               QStringLiteral("Database: %1").arg(sql.simplified().left(200)));
+  throw platform::RuntimeError(IsWriteConflict(error) ? platform::errnum::kWriteConflict : platform::errnum::kProviderError,
+                               text, QStringLiteral("Database: %1").arg(sql.simplified().left(200)));
 }
 
 Session::Session(QString connectionString_, ConnectionInfo info_)
@@ -94,6 +108,13 @@ bool Session::Alive() {
   return probe.exec(QStringLiteral("SELECT 1"));
 }
 
+bool Session::Reachable() {
+  if (!db.isValid() || !db.isOpen()) return false;
+  QSqlQuery probe(db);
+  // Inside a failed transaction the server still answers, with a refusal.
+  return probe.exec(QStringLiteral("SELECT 1")) || !IsConnectionLoss(probe.lastError());
+}
+
 QSqlQuery& Session::Prepared(const QString& sql) {
   auto it = prepared_.find(sql);
   if (it != prepared_.end()) return **it;
@@ -130,6 +151,13 @@ QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
       continue;
     }
     if (!params.isEmpty()) prepared_.remove(sql);
+    // A connection that broke inside a transaction ends it: the caller hears of the
+    // loss, and the next statement outside a transaction connects again.
+    if (info.backend == Backend::PostgreSQL && IsConnectionLoss(error) && !Reachable()) {
+      const QString text = error.text().trimmed();
+      ClosePhysical();
+      RaiseConnectionError(text);
+    }
     RaiseQueryError(error, sql);
   }
 }

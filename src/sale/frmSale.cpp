@@ -941,7 +941,7 @@ frmSale* frmSale::cmdNewSaleForm_Click() {
 }
 
 void frmSale::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 void frmSale::ShowItemNotFound() {

@@ -228,7 +228,7 @@ void frmSaleUpdate::showEvent(QShowEvent* event) {
 }
 
 void frmSaleUpdate::Report(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 double frmSaleUpdate::Number(const QLineEdit* box) { return Numeric::NumericPrefix(RemoveCommas(box->text())); }
