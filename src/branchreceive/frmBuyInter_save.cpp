@@ -7,6 +7,7 @@
 #include "branchreceive/BoxNumbers.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/InternalDocuments.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"

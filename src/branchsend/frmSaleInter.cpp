@@ -16,6 +16,7 @@
 
 #include "branchsend/InterRoutines.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"

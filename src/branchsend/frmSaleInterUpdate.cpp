@@ -12,6 +12,7 @@
 #include "branchsend/InterRoutines.h"
 #include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"

@@ -8,7 +8,6 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
-#include "database/WriteLocks.h"
 #include "platform/Settings.h"
 
 namespace MessageBox {
@@ -51,13 +50,6 @@ void ReportFormError(const platform::ErrObject& err, QWidget* form, const QStrin
   const QString caption = window ? window->windowTitle() : QString();
   record += ContextLines(routineName, QStringLiteral("Form : ") + name + QStringLiteral("  ") + caption);
   WriteErrorLog(record);
-}
-
-bool ReportConnectionTrouble(const platform::ErrObject& err, QWidget* form, const QString& routineName) {
-  if (!db::IsConnectionLoss(err) && !db::IsWriteConflict(err)) return false;
-  ReportFormError(err, form, routineName, false);
-  MainModule::ShowConnectionError();
-  return true;
 }
 
 QString ModuleErrorRecord(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {

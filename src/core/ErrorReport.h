@@ -16,11 +16,6 @@ namespace MessageBox {
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
                      bool showMessage = true);
 
-// A failure because the server was out of reach, or kept refusing with write conflicts:
-// the connection box ("خطا در برقراري ارتباط با سرور بانک اطلاعاتي") and the record with
-// the driver's text in the log. False, and nothing shown, for any other error.
-bool ReportConnectionTrouble(const platform::ErrObject& err, QWidget* form, const QString& routineName);
-
 // An error raised in a shared module: box, then the log.
 void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName);
 

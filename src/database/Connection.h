@@ -54,8 +54,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   int TransactionLevel() const;
 
   // Serialises writers of one table until the transaction ends (PostgreSQL advisory
-  // lock; SQLite's write transaction already excludes other writers). Writers take it
-  // through db::TakeLock (database/WriteLocks.h), in the order written there.
+  // lock; SQLite's write transaction already excludes other writers).
   void LockTable(const QString& table);
 
   // Makes Catalogue.Table usable for another catalogue (SQLite attaches its file).

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "database/Dialect.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -42,7 +43,7 @@ bool IsWriteConflict(const QSqlError& error) {
 void RaiseQueryError(const QSqlError& error, const QString& sql) {
   QString text = error.databaseText().trimmed();
   if (text.isEmpty()) text = error.text().trimmed();
-  throw platform::RuntimeError(IsWriteConflict(error) ? platform::errnum::kWriteConflict : platform::errnum::kProviderError,
+  throw platform::RuntimeError(IsWriteConflict(error) ? db::kWriteConflict : platform::errnum::kProviderError,
                                text, QStringLiteral("Database: %1").arg(sql.simplified().left(200)));
 }
 

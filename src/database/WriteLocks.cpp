@@ -18,7 +18,7 @@ RecordsetPtr LockDocument(Connection& connection, const QString& headerTable, co
   return connection.Execute(sql, params);
 }
 
-bool IsWriteConflict(const platform::ErrObject& err) { return err.Number == platform::errnum::kWriteConflict; }
+bool IsWriteConflict(const platform::ErrObject& err) { return err.Number == db::kWriteConflict; }
 
 bool IsConnectionLoss(const platform::ErrObject& err) {
   // The connection's own failures; a procedure may raise the same number for others.

@@ -9,6 +9,7 @@
 //      rows are written: the voucher code (tblDocumentH), then the document code and
 //      number (Whs_QTYDocH, Whs_QTYDocHInternal);
 //   4. Stock rows, in barcode order (the stock recomputation after the lines).
+// Connection::LockTable is the primitive under TakeLock; no writer calls it directly.
 // A writer's transaction runs through RunWrite, which runs the whole body again when
 // the database reports a deadlock or a serialization failure.
 
@@ -42,6 +43,8 @@ bool IsConnectionLoss(const platform::ErrObject& err);
 // work was stored is not known yet.
 bool CommitUnsettled(const platform::ErrObject& err);
 
+// The number a write conflict is raised with (the transaction was rolled back).
+constexpr int kWriteConflict = 1205;
 constexpr int kWriteAttempts = 4;
 
 namespace detail {

@@ -41,7 +41,6 @@ constexpr int kConnectionUnusable = 3709;
 constexpr int kConnectionFailed = -2147467259;  // provider: cannot open the connection
 constexpr int kProviderError = -2147217900;     // provider: the statement failed
 constexpr int kProcedureNotFound = -2147217865;
-constexpr int kWriteConflict = 1205;  // deadlock or serialization failure: the transaction was rolled back
 }  // namespace errnum
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/ErrorReport.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ConnectionTrouble.h"
 #include "core/KeyFilter.h"
 #include "core/KeyboardLayout.h"
 #include "core/MainModule.h"

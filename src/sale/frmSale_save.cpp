@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "core/ConnectionScope.h"
-#include "core/ErrorReport.h"
+#include "core/ConnectionTrouble.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"

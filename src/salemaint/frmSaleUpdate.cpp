@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
