@@ -116,36 +116,36 @@ bool Session::Reachable() {
   return probe.exec(QStringLiteral("SELECT 1")) || !IsConnectionLoss(probe.lastError());
 }
 
-QSqlQuery& Session::Prepared(const QString& sql) {
+QSqlQuery* Session::Prepared(const QString& sql, QSqlError& error) {
   auto it = prepared_.find(sql);
-  if (it != prepared_.end()) return **it;
+  if (it != prepared_.end()) return it->get();
   if (prepared_.size() >= kPreparedCacheLimit) prepared_.clear();
   auto query = std::make_shared<QSqlQuery>(db);
   query->setForwardOnly(true);
   query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  if (!query->prepare(sql)) RaiseQueryError(query->lastError(), sql);
-  return **prepared_.insert(sql, query);
+  if (!query->prepare(sql)) {
+    error = query->lastError();
+    return nullptr;
+  }
+  return prepared_.insert(sql, query)->get();
 }
 
 QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
   for (int attempt = 0;; ++attempt) {
     EnsureOpen();
-    QSqlQuery* query = nullptr;
-    bool ok = false;
+    QSqlError error;
     if (params.isEmpty()) {
       plain_.finish();
       plain_.setForwardOnly(true);
       plain_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-      ok = plain_.exec(sql);
-      query = &plain_;
-    } else {
-      query = &Prepared(sql);
+      if (plain_.exec(sql)) return plain_;
+      error = plain_.lastError();
+    } else if (QSqlQuery* query = Prepared(sql, error)) {
       query->finish();
       for (int i = 0; i < params.size(); ++i) query->bindValue(i, params[i]);
-      ok = query->exec();
+      if (query->exec()) return *query;
+      error = query->lastError();
     }
-    if (ok) return *query;
-    const QSqlError error = query->lastError();
     // A dropped server connection is opened again once, outside transactions.
     if (attempt == 0 && transactionDepth == 0 && info.backend == Backend::PostgreSQL && !Alive()) {
       ClosePhysical();

@@ -37,7 +37,8 @@ class Session {
   QSet<QString> attached;
 
  private:
-  QSqlQuery& Prepared(const QString& sql);
+  // The cached prepared statement; nullptr (and the error) when it cannot be prepared.
+  QSqlQuery* Prepared(const QString& sql, QSqlError& error);
   bool Alive();
   bool Reachable();
 

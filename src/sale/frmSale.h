@@ -20,6 +20,7 @@
 #include "platform/ErrObject.h"
 #include "sale/SaleCustomer.h"
 #include "sale/SaleLines.h"
+#include "sale/SaleSave.h"
 #include "sale/clsPaymentType.h"
 
 class QCheckBox;

@@ -76,15 +76,14 @@ void InTransaction(Connection& cn, Fn&& body) {
 
 bool OnPostgres(Connection& cn) { return cn.GetBackend() == Backend::PostgreSQL; }
 
-// The recorded changes this transaction applies, taken out of the record. PostgreSQL:
-// its own and those a finished writer left behind; rows another running writer is
-// taking are skipped, so writers never wait on each other here. SQLite has one writer
-// at a time: every row.
+// The recorded changes this transaction applies, taken out of the record: its own and
+// any a finished writer left behind (other running writers' rows are not visible).
+// PostgreSQL skips rows another writer is taking, so writers never wait on each other
+// here; SQLite has one writer at a time.
 RecordsetPtr TakeChanges(Connection& cn) {
   if (!OnPostgres(cn)) return cn.Execute(QStringLiteral("DELETE FROM StockChanges RETURNING Barcode, QtyIn, QtyOut"));
   return cn.Execute(QStringLiteral(
-      "DELETE FROM StockChanges WHERE ctid IN (SELECT ctid FROM StockChanges WHERE TxnId = txid_current() "
-      "OR TxnId IS NULL OR TxnId < txid_snapshot_xmin(txid_current_snapshot()) FOR UPDATE SKIP LOCKED) "
+      "DELETE FROM StockChanges WHERE ctid IN (SELECT ctid FROM StockChanges FOR UPDATE SKIP LOCKED) "
       "RETURNING Barcode, QtyIn, QtyOut"));
 }
 
