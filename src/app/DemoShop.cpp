@@ -12,6 +12,7 @@
 #include "parties/PartyRecords.h"
 #include "platform/ErrObject.h"
 #include "purchase/PurchaseData.h"
+#include "database/WriteLocks.h"
 
 namespace app {
 
@@ -158,7 +159,7 @@ DemoSeed SeedDemoShop() {
   mduDate::SetTodayDate();
   try {
     connection->BeginTrans();
-    connection->LockTable(QStringLiteral("Goods"));
+    db::TakeLock(*connection, QStringLiteral("Goods"));
     const bool fresh = IsNew(*connection);
     if (fresh) WriteDemoShop(connection);
     connection->CommitTrans();

@@ -16,6 +16,7 @@
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
+#include "database/WriteLocks.h"
 
 namespace branchreceive {
 
@@ -251,7 +252,7 @@ int CountChangedGoods(db::Connection& connection, const QList<ExchangeRow>& rows
 void ReceiveGoods(db::Connection& connection, const QList<ExchangeRow>& rows, const Progress& progress) {
   connection.BeginTrans();
   try {
-    connection.LockTable(QStringLiteral("Goods"));
+    db::TakeLock(connection, QStringLiteral("Goods"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
       const ExchangeRow& row = rows.at(i);
       if (!row.ean.isEmpty()) {

@@ -1,28 +1,26 @@
 #include "branchreceive/InternalEdit.h"
 
+#include "core/DocumentEdit.h"
 #include "core/InternalDocuments.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 
 namespace branchreceive {
 
 namespace {
 
-// Runs body in a transaction of its own; a refusal or a failure rolls it back.
+// Runs body in a transaction of its own (db::RunWrite); a refusal or a failure rolls it
+// back.
 template <typename Body>
 EditResult InTransaction(db::Connection& connection, Body body) {
-  const int outer = connection.TransactionLevel();
-  connection.BeginTrans();
-  try {
-    const EditResult result = body();
-    if (result == EditResult::Done)
-      connection.CommitTrans();
-    else
-      connection.RollbackTrans();
-    return result;
-  } catch (...) {
-    if (connection.TransactionLevel() > outer) connection.RollbackTrans();
-    throw;
-  }
+  return db::RunWrite(connection, std::move(body), [](EditResult result) { return result == EditResult::Done; });
+}
+
+// The receipt still exists as a document of the kind and may be edited, read under its
+// header row's lock (the one its deletion takes).
+bool StillUpdatable(db::Connection& connection, qint64 code, qint16 kind) {
+  return DocumentEdit::LockForChange(connection, QStringLiteral("Whs_QTYDocHInternal"), code, kind) ==
+         DocumentEdit::DocumentState::Editable;
 }
 
 double LinesTotal(db::Connection& connection, qint64 code) {
@@ -65,8 +63,7 @@ LineGood ReadLineGood(db::Connection& connection, const QString& barcode) {
 
 EditResult CommitLine(db::Connection& connection, qint64 code, qint16 kind, qint64 lineId, const InternalLine& line) {
   return InTransaction(connection, [&] {
-    InternalDocuments::Lock(connection);
-    if (!InternalDocuments::IsUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
+    if (!StillUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
     if (lineId != 0) {
       long removed = 0;
       connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code},
@@ -84,8 +81,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 kind, qint
 
 EditResult DeleteLine(db::Connection& connection, qint64 code, qint16 kind, qint64 lineId) {
   return InTransaction(connection, [&] {
-    InternalDocuments::Lock(connection);
-    if (!InternalDocuments::IsUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
+    if (!StillUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
     connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code});
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
     WriteDocSum(connection, code);
@@ -95,8 +91,7 @@ EditResult DeleteLine(db::Connection& connection, qint64 code, qint16 kind, qint
 
 EditResult SaveHeader(db::Connection& connection, const InternalHeader& h, double* docSum) {
   return InTransaction(connection, [&] {
-    InternalDocuments::Lock(connection);
-    if (!InternalDocuments::IsUpdatable(connection, h.code, h.kind)) return EditResult::NotUpdatable;
+    if (!StillUpdatable(connection, h.code, h.kind)) return EditResult::NotUpdatable;
     if (InternalDocuments::DocNoTakenByAnother(connection, h.kind, h.docNo, h.code)) return EditResult::NumberTaken;
     const double total = LinesTotal(connection, h.code) - h.discount + h.sarbar;
     connection.Execute(

@@ -9,6 +9,7 @@
 #include "core/Numeric.h"
 #include "core/mduDate.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 
 namespace branchreceive {
 
@@ -184,7 +185,7 @@ qint64 CentreId(db::Connection& connection) {
 void EnsureCentreRow(db::Connection& connection) {
   connection.BeginTrans();
   try {
-    connection.LockTable(QStringLiteral("tblCenterBranches"));
+    db::TakeLock(connection, QStringLiteral("tblCenterBranches"));
     connection.Execute(QStringLiteral("INSERT INTO tblCenterBranches (Name, TypeNo) SELECT ?, 1 "
                                       "WHERE NOT EXISTS (SELECT 1 FROM tblCenterBranches WHERE TypeNo = 1)"),
                        {QStringLiteral("مرکز")});
@@ -208,7 +209,7 @@ ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice&
                               bool replace) {
   connection.BeginTrans();
   try {
-    InternalDocuments::Lock(connection);
+    // A replaced receipt is locked by its deletion; new numbers by their own lock.
     ImportedReceipt receipt = replace ? FindImportedReceipt(connection, invoice.sourceKey) : ImportedReceipt{};
     if (receipt.code != 0) {
       InternalDocuments::DeleteDocument(connection, receipt.code);
@@ -247,9 +248,8 @@ ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice&
 void ImportFile(db::Connection& connection, const TransferFile& file, const QList<InvoiceChoice>& choices,
                 const ImportContext& context, const std::function<void(int lines)>& progress, int& failedInvoice) {
   failedInvoice = -1;
-  connection.BeginTrans();
-  try {
-    InternalDocuments::Lock(connection);
+  // The whole file in one transaction, run again whole after a write conflict.
+  db::RunWrite(connection, [&] {
     for (qsizetype i = 0; i < file.invoices.size(); ++i) {
       const TransferInvoice& invoice = file.invoices.at(i);
       const InvoiceChoice choice = choices.value(i, InvoiceChoice::Import);
@@ -262,11 +262,8 @@ void ImportFile(db::Connection& connection, const TransferFile& file, const QLis
       failedInvoice = -1;
       if (progress) progress(static_cast<int>(invoice.lines.size()));
     }
-    connection.CommitTrans();
-  } catch (...) {
-    if (connection.InTransaction()) connection.RollbackTrans();
-    throw;
-  }
+    return true;
+  });
 }
 
 }  // namespace branchreceive

@@ -7,13 +7,16 @@
 #include "branchreceive/BoxNumbers.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/InternalDocuments.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "core/mduDate.h"
+#include "database/InsertRows.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 
@@ -124,58 +127,70 @@ bool frmBuyInter::SaveRoutine(bool replaceReceived) {
 
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return false;
+  bool numberUsed = false;
   try {
-    gConnection->BeginTrans();
-    InternalDocuments::Lock(*gConnection);
-    if (replaceReceived) {
-      if (const qint64 old = ReceivedBefore(*gConnection, base))
-        InternalDocuments::DeleteReplaced(*gConnection, old, InternalDocuments::kReceiptFromCentre);
-    }
-    QString docNo = typedNo;
-    if (typedNo == suggestedNo_) {
-      docNo = QString::number(InternalDocuments::TakeNextDocNo(*gConnection, kSeries));
-    } else if (InternalDocuments::DocNoTaken(*gConnection, kind, typedNo)) {
-      gConnection->RollbackTrans();
-      connection.Close();
-      MessageBox::MsgBox(kNumberUsed, kInfo, kWarning);
-      return false;
-    }
-    const qint64 code = InternalDocuments::TakeNextCode(*gConnection);
-    QVariantList values{code,
-                        docNo,
-                        kind,
-                        companyId_,
-                        txtDate1->text().trimmed(),
-                        gUserID,
-                        BoxNumber(txtSum),
-                        BoxNumber(txtDiscount),
-                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                        BoxNumber(txtOther),
-                        PayType()};
-    if (receipt) values.append(base);
-    values.append(txtNote->text().trimmed());
-    values.append(isUpdatable_ ? 1 : 0);
-    gSQL = QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, "
-                          "Discount, DocTime, Sarbar, PayType, %1Note, IsUpdatable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %2?, ?)")
-               .arg(receipt ? QStringLiteral("Atf, ") : QString(), receipt ? QStringLiteral("?, ") : QString());
-    gConnection->Execute(gSQL, values);
-    gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
-    for (int row = 1; row < Grid1->Rows(); ++row) {
-      const QString barcode = Grid1->TextMatrix(row, 2).trimmed();
-      if (barcode.isEmpty()) continue;
-      const double fee = CellNumber(Grid1, row, 5);
-      const double percent = CellNumber(Grid1, row, 6);
-      gConnection->Execute(
-          QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Discount, Fee, Price) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-          {code, barcode, CellNumber(Grid1, row, 4), fee, percent, fee * (100 - percent) / 100, CellNumber(Grid1, row, 7)});
-    }
-    db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepair"));
-    gConnection->CommitTrans();
+    db::RunWrite(
+        *gConnection,
+        [&] {
+          // The replaced receipt under its row lock; then the numbers, held to the commit.
+          if (replaceReceived) {
+            if (const qint64 old = ReceivedBefore(*gConnection, base))
+              InternalDocuments::DeleteReplaced(*gConnection, old, InternalDocuments::kReceiptFromCentre);
+          }
+          QString docNo = typedNo;
+          if (typedNo == suggestedNo_) {
+            docNo = QString::number(InternalDocuments::TakeNextDocNo(*gConnection, kSeries));
+          } else if (InternalDocuments::DocNoTaken(*gConnection, kind, typedNo)) {
+            numberUsed = true;
+            return false;
+          }
+          numberUsed = false;
+          const qint64 code = InternalDocuments::TakeNextCode(*gConnection);
+          QVariantList values{code,
+                              docNo,
+                              kind,
+                              companyId_,
+                              txtDate1->text().trimmed(),
+                              gUserID,
+                              BoxNumber(txtSum),
+                              BoxNumber(txtDiscount),
+                              QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                              BoxNumber(txtOther),
+                              PayType()};
+          if (receipt) values.append(base);
+          values.append(txtNote->text().trimmed());
+          values.append(isUpdatable_ ? 1 : 0);
+          gSQL = QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, "
+                                "Discount, DocTime, Sarbar, PayType, %1Note, IsUpdatable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %2?, ?)")
+                     .arg(receipt ? QStringLiteral("Atf, ") : QString(), receipt ? QStringLiteral("?, ") : QString());
+          gConnection->Execute(gSQL, values);
+          gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
+          QList<QVariantList> rows;
+          for (int row = 1; row < Grid1->Rows(); ++row) {
+            const QString barcode = Grid1->TextMatrix(row, 2).trimmed();
+            if (barcode.isEmpty()) continue;
+            const double fee = CellNumber(Grid1, row, 5);
+            const double percent = CellNumber(Grid1, row, 6);
+            rows.append({code, barcode, CellNumber(Grid1, row, 4), fee, percent, fee * (100 - percent) / 100,
+                         CellNumber(Grid1, row, 7)});
+          }
+          db::InsertRows(*gConnection, QStringLiteral("Whs_QTYDocDInternal"),
+                         {QStringLiteral("Code"), QStringLiteral("EAN_Code"), QStringLiteral("Qty"), QStringLiteral("MFee"),
+                          QStringLiteral("Discount"), QStringLiteral("Fee"), QStringLiteral("Price")},
+                         rows);
+          db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepair"));
+          return true;
+        },
+        [](bool saved) { return saved; });
   } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
     connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
+    if (!MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine")))
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
+    return false;
+  }
+  if (numberUsed) {
+    connection.Close();
+    MessageBox::MsgBox(kNumberUsed, kInfo, kWarning);
     return false;
   }
   return true;

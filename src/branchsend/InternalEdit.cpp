@@ -2,27 +2,26 @@
 
 #include <functional>
 
+#include "core/DocumentEdit.h"
 #include "core/InternalDocuments.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 
 namespace branchsend {
 
 namespace {
 
-// Runs body in a transaction of its own; rolls back and raises again on an error.
+// Runs body in a transaction of its own (db::RunWrite); rolls back and raises again on
+// an error.
 template <typename Body>
 auto InTransaction(db::Connection& connection, Body body) {
-  const int outerLevel = connection.TransactionLevel();
-  connection.BeginTrans();
-  try {
-    InternalDocuments::Lock(connection);
-    auto result = body();
-    connection.CommitTrans();
-    return result;
-  } catch (...) {
-    if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
-    throw;
-  }
+  return db::RunWrite(connection, std::move(body));
+}
+
+// The document is still there, under its header row's lock (the one its deletion takes).
+bool StillThere(db::Connection& connection, qint64 code) {
+  return DocumentEdit::LockForChange(connection, QStringLiteral("Whs_QTYDocHInternal"), code) !=
+         DocumentEdit::DocumentState::Gone;
 }
 
 // Stock, then the header's total from its lines and its own discount and side costs.
@@ -47,6 +46,7 @@ qint64 LineOfBarcode(db::Connection& connection, qint64 code, const QString& bar
 
 qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const EditLine& line) {
   return InTransaction(connection, [&]() -> qint64 {
+    if (!StillThere(connection, code)) return 0;
     qint64 id = rowId;
     double qty = line.qty;
     if (id != 0) {
@@ -67,10 +67,10 @@ qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const E
                                         "Fee = ?, Price = ? WHERE ID = ?"),
                          QVariantList(values) << id);
     } else {
-      connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocDInternal (EAN_Code, Qty, MFee, Discount, Fee, Price, Code) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                         QVariantList(values) << code);
-      id = connection.Scalar(QStringLiteral("SELECT MAX(ID) FROM Whs_QTYDocDInternal WHERE Code = ?"), {code})
+      id = connection
+               .Scalar(QStringLiteral("INSERT INTO Whs_QTYDocDInternal (EAN_Code, Qty, MFee, Discount, Fee, Price, Code) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
+                       QVariantList(values) << code)
                .toLongLong();
     }
     AfterLineChange(connection, code);
@@ -78,8 +78,9 @@ qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const E
   });
 }
 
-void DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
-  InTransaction(connection, [&] {
+bool DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
+  return InTransaction(connection, [&] {
+    if (!StillThere(connection, code)) return false;
     connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code});
     AfterLineChange(connection, code);
     return true;
@@ -94,9 +95,7 @@ bool IsBranch(db::Connection& connection, qint32 id) {
 
 HeaderOutcome SaveHeader(db::Connection& connection, const HeaderSave& save) {
   return InTransaction(connection, [&] {
-    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ?"), {save.code})
-            .toLongLong() == 0)
-      return HeaderOutcome::NoDocument;
+    if (!StillThere(connection, save.code)) return HeaderOutcome::NoDocument;
     if (InternalDocuments::DocNoTakenByAnother(connection, save.kind, save.docNo, save.code))
       return HeaderOutcome::NumberTaken;
     if (!IsBranch(connection, save.companyId)) return HeaderOutcome::NoBranch;
@@ -118,9 +117,7 @@ bool IsSent(db::Connection& connection, qint64 code) {
 
 bool DeleteDocument(db::Connection& connection, qint64 code) {
   return InTransaction(connection, [&] {
-    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ?"), {code})
-            .toLongLong() == 0)
-      return false;
+    if (!StillThere(connection, code)) return false;
     InternalDocuments::DeleteDocument(connection, code);
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
     return true;

@@ -26,11 +26,12 @@ qint64 LineOfBarcode(db::Connection& connection, qint64 code, const QString& bar
 // (lines total - its Discount + its Sarbar). rowId not 0: that line of the document
 // takes the entered values. rowId 0: a line of the same barcode takes the entered
 // quantity on top of its own and the entered price; otherwise a new line is added.
-// Returns the line written.
+// Returns the line written; 0 (nothing written) when the document was deleted meanwhile.
 qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const EditLine& line);
 
-// Deletes one line of the document, recomputes the stock and the header's DocSum.
-void DeleteLine(db::Connection& connection, qint64 code, qint64 lineId);
+// Deletes one line of the document, recomputes the stock and the header's DocSum. False
+// (nothing written) when the document was deleted meanwhile.
+bool DeleteLine(db::Connection& connection, qint64 code, qint64 lineId);
 
 // The header fields the edit window saves.
 struct HeaderSave {

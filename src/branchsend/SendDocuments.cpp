@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 
+#include "database/InsertRows.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 
 namespace branchsend {
 
@@ -33,50 +35,50 @@ qint64 ExistingReturnCode(db::Connection& connection, const QString& returnNo) {
 }
 
 SaveResult SaveDocument(db::Connection& connection, const InternalDocument& document) {
-  SaveResult result;
-  const int outerLevel = connection.TransactionLevel();
-  connection.BeginTrans();
-  try {
-    InternalDocuments::Lock(connection);
-    if (document.replaceCode != 0) InternalDocuments::DeleteReplaced(connection, document.replaceCode, kReturnFromBranch);
-    result.docNo = document.docNo.trimmed();
-    if (InternalDocuments::DocNoTaken(connection, document.transType, result.docNo)) {
-      if (!document.docNoProposed) {
-        connection.RollbackTrans();
-        result.outcome = SaveOutcome::RepeatedNumber;
-        return result;
-      }
-      result.docNo = QString::number(InternalDocuments::TakeNextDocNo(connection, {document.transType}));
-    }
-    result.code = InternalDocuments::TakeNextCode(connection);
+  return db::RunWrite(
+      connection,
+      [&] {
+        SaveResult result;
+        // The replaced return under its row lock; then the numbers, held to the commit.
+        if (document.replaceCode != 0)
+          InternalDocuments::DeleteReplaced(connection, document.replaceCode, kReturnFromBranch);
+        result.docNo = document.docNo.trimmed();
+        if (InternalDocuments::DocNoTaken(connection, document.transType, result.docNo)) {
+          if (!document.docNoProposed) {
+            result.outcome = SaveOutcome::RepeatedNumber;
+            return result;
+          }
+          result.docNo = QString::number(InternalDocuments::TakeNextDocNo(connection, {document.transType}));
+        }
+        result.code = InternalDocuments::TakeNextCode(connection);
 
-    QString columns = QStringLiteral(
-        "Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, Discount, DocTime, Sarbar, ReceivedPrice, "
-        "StationID, Note, SalesType");
-    QVariantList values{result.code,          result.docNo,        document.transType,   document.companyId,
-                        document.docDate.trimmed(), document.userId, document.docSum,    document.discount,
-                        document.docTime,     document.sarbar,     document.receivedPrice, document.stationId,
-                        document.note.trimmed(), document.salesType};
-    if (document.transType == kReturnFromBranch) {
-      columns += QStringLiteral(", Atf");
-      values << document.returnNo.trimmed();
-    }
-    connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocHInternal (%1) VALUES (%2)")
-                           .arg(columns, QStringLiteral("?, ").repeated(values.size() - 1) + QStringLiteral("?")),
-                       values);
-    for (const InternalLine& line : document.lines) {
-      if (line.barcode.trimmed().isEmpty()) continue;
-      connection.Execute(
-          QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, Fee, Price) VALUES (?, ?, ?, ?, ?)"),
-          {result.code, line.barcode.trimmed(), line.qty, line.fee, line.price});
-    }
-    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    connection.CommitTrans();
-  } catch (...) {
-    if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
-    throw;
-  }
-  return result;
+        QString columns = QStringLiteral(
+            "Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, Discount, DocTime, Sarbar, ReceivedPrice, "
+            "StationID, Note, SalesType");
+        QVariantList values{result.code,          result.docNo,        document.transType,   document.companyId,
+                            document.docDate.trimmed(), document.userId, document.docSum,    document.discount,
+                            document.docTime,     document.sarbar,     document.receivedPrice, document.stationId,
+                            document.note.trimmed(), document.salesType};
+        if (document.transType == kReturnFromBranch) {
+          columns += QStringLiteral(", Atf");
+          values << document.returnNo.trimmed();
+        }
+        connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocHInternal (%1) VALUES (%2)")
+                               .arg(columns, QStringLiteral("?, ").repeated(values.size() - 1) + QStringLiteral("?")),
+                           values);
+        QList<QVariantList> rows;
+        for (const InternalLine& line : document.lines) {
+          if (line.barcode.trimmed().isEmpty()) continue;
+          rows.append({result.code, line.barcode.trimmed(), line.qty, line.fee, line.price});
+        }
+        db::InsertRows(connection, QStringLiteral("Whs_QTYDocDInternal"),
+                       {QStringLiteral("Code"), QStringLiteral("EAN_Code"), QStringLiteral("Qty"), QStringLiteral("Fee"),
+                        QStringLiteral("Price")},
+                       rows);
+        db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+        return result;
+      },
+      [](const SaveResult& result) { return result.outcome != SaveOutcome::RepeatedNumber; });
 }
 
 db::RecordsetPtr GoodAtInternalPrice(db::Connection& connection, const QString& barcode, const QString& date) {

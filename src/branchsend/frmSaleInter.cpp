@@ -17,6 +17,7 @@
 
 #include "branchsend/InterRoutines.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -481,7 +482,7 @@ void frmSaleInter::rdoSalesType_GotFocus() {
 }
 
 void frmSaleInter::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 // Totals.

@@ -12,6 +12,7 @@
 #include "branchsend/InterRoutines.h"
 #include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -197,7 +198,7 @@ void frmSaleInterUpdate::showEvent(QShowEvent* event) {
 }
 
 void frmSaleInterUpdate::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 bool frmSaleInterUpdate::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,10 @@ const QString kWarning = QStringLiteral("اخطار!");
 const QString kNotFound = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
 
 void NotFound() { MessageBox::MsgBox(kNotFound, MessageBox::vbInformation, kWarning); }
+// The document was deleted at another station since the window read it.
+void DocumentGone() {
+  MessageBox::MsgBox(QStringLiteral("فاكتور مورد نظر يافت نشد."), MessageBox::vbInformation, kWarning);
+}
 
 }  // namespace
 
@@ -155,11 +159,17 @@ bool frmSaleInterUpdate::SaveRoutine() {
     line.discount = Value(txtDiscountPercent->text());
     ConnectionScope connection;
     if (connection.OpenOrShowError()) {
+      qint64 written = 0;
       try {
-        branchsend::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint64>(rowId_), line);
+        written = branchsend::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint64>(rowId_), line);
       } catch (const platform::RuntimeError& e) {
         connection.Close();
         ReportError(e, QStringLiteral("SaveRoutine"));
+        return false;
+      }
+      if (written == 0) {
+        connection.Close();
+        DocumentGone();
         return false;
       }
     }
@@ -178,12 +188,18 @@ void frmSaleInterUpdate::cmdDel_Click() {
   {
     ConnectionScope connection;
     if (connection.OpenOrShowError()) {
+      bool deleted = false;
       try {
-        branchsend::DeleteLine(*gConnection, static_cast<qint64>(Code),
-                               static_cast<qint64>(Value(Grid1->TextMatrix(row, colID))));
+        deleted = branchsend::DeleteLine(*gConnection, static_cast<qint64>(Code),
+                                         static_cast<qint64>(Value(Grid1->TextMatrix(row, colID))));
       } catch (const platform::RuntimeError& e) {
         connection.Close();
         ReportError(e, QStringLiteral("cmdDel_Click"));
+        return;
+      }
+      if (!deleted) {
+        connection.Close();
+        DocumentGone();
         return;
       }
     }

@@ -7,6 +7,7 @@
 #include "database/Numbering.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 namespace codes {
 
@@ -107,7 +108,7 @@ qint64 ValueCount(db::Connection& connection, qint64 typeNo) {
 
 bool DeleteLevel(db::Connection& connection, qint64 counter, qint64 typeNo) {
   return InTransaction(connection, [&] {
-    connection.LockTable(kTypes);
+    db::TakeLock(connection, kTypes);
     if (ValueCount(connection, typeNo) > 0) return false;
     connection.Execute(QStringLiteral("DELETE FROM Code_Parameters WHERE Counter = ?"), {counter});
     return true;
@@ -123,7 +124,7 @@ ValueSave SaveValue(db::Connection& connection, LevelValue& value) {
   ValueSave result = ValueSave::Saved;
   const qint64 before = value.counter;
   InTransaction(connection, [&] {
-    connection.LockTable(kTypes);
+    db::TakeLock(connection, kTypes);
     if (CodeTaken(connection, value.typeNo, value.code, value.counter)) {
       result = ValueSave::CodeTaken;
       return false;
@@ -172,7 +173,7 @@ QList<qint64> ParentsOf(db::Connection& connection, qint64 counter) {
 ValueDelete DeleteValue(db::Connection& connection, int typeNo, qint64 counter) {
   ValueDelete result = ValueDelete::Deleted;
   InTransaction(connection, [&] {
-    connection.LockTable(kTypes);
+    db::TakeLock(connection, kTypes);
     if (ValueInUse(connection, typeNo, counter)) result = ValueDelete::InUse;
     else if (ValueIsParent(connection, counter)) result = ValueDelete::Parent;
     if (result != ValueDelete::Deleted) return false;

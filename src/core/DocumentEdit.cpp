@@ -4,6 +4,19 @@
 
 namespace DocumentEdit {
 
+DocumentState LockForChange(db::Connection& connection, const QString& headerTable, qint64 code, qint16 kind) {
+  QString filter = QStringLiteral("Code = ?");
+  QVariantList params{code};
+  if (kind != 0) {
+    filter += QStringLiteral(" AND TransType = ?");
+    params << kind;
+  }
+  const db::RecordsetPtr row =
+      db::LockDocument(connection, headerTable, QStringLiteral("COALESCE(IsUpdatable, 0) AS IsUpdatable"), filter, params);
+  if (row->Eof()) return DocumentState::Gone;
+  return row->Fields(0).Double() != 0 ? DocumentState::Editable : DocumentState::Final;
+}
+
 void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals) {
   const double lines =
       connection.Scalar(QStringLiteral("SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD WHERE Code = ?"), {code})

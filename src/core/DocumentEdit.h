@@ -8,24 +8,24 @@
 #include <optional>
 
 #include "database/Connection.h"
+#include "database/WriteLocks.h"
 
 namespace DocumentEdit {
 
 // Runs body in a transaction of its own (a savepoint inside the caller's); any failure
-// rolls it back and is raised again.
+// rolls it back and is raised again, a write conflict runs it again (db::RunWrite).
 template <typename Body>
 auto InTransaction(db::Connection& connection, Body body) {
-  const int outer = connection.TransactionLevel();
-  connection.BeginTrans();
-  try {
-    auto result = body();
-    connection.CommitTrans();
-    return result;
-  } catch (...) {
-    if (connection.TransactionLevel() > outer) connection.RollbackTrans();
-    throw;
-  }
+  return db::RunWrite(connection, std::move(body));
 }
+
+// A document as a change finds it inside its transaction.
+enum class DocumentState { Gone, Final, Editable };
+
+// Locks the document's header row in headerTable (the lock its deletion takes too) and
+// reads whether it still exists (of the kind, unless kind is 0) and is still marked
+// updatable. Called first inside the change's transaction.
+DocumentState LockForChange(db::Connection& connection, const QString& headerTable, qint64 code, qint16 kind = 0);
 
 // The header values a line change writes with the new lines total.
 struct HeaderTotals {

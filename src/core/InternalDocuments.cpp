@@ -5,6 +5,7 @@
 #include "database/Dialect.h"
 #include "database/Numbering.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 namespace InternalDocuments {
 
@@ -27,7 +28,7 @@ QString SeriesFilter(const Series& series, QVariantList& params) {
 
 }  // namespace
 
-void Lock(db::Connection& connection) { connection.LockTable(kHeaderTable); }
+void Lock(db::Connection& connection) { db::TakeLock(connection, kHeaderTable); }
 
 QString DocNoNumber(db::Connection& connection) {
   return db::Dialect::DigitsAsNumber(connection.GetBackend(), QStringLiteral("DocNo"));
@@ -90,18 +91,17 @@ qint64 FindByDocNo(db::Connection& connection, const Series& kinds, const QStrin
 }
 
 void DeleteDocument(db::Connection& connection, qint64 code) {
-  Lock(connection);
+  // The header row's lock, the one the document's edits take.
+  db::LockDocument(connection, kHeaderTable, QStringLiteral("Code"), QStringLiteral("Code = ?"), {code});
   connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
   connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
 }
 
 bool DeleteReplaced(db::Connection& connection, qint64 code, qint16 kind) {
-  Lock(connection);
-  const qint64 found =
-      connection
-          .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ? AND TransType = ?"), {code, kind})
-          .toLongLong();
-  if (found == 0) return false;
+  if (db::LockDocument(connection, kHeaderTable, QStringLiteral("Code"), QStringLiteral("Code = ? AND TransType = ?"),
+                       {code, kind})
+          ->Eof())
+    return false;
   DeleteDocument(connection, code);
   return true;
 }

@@ -55,10 +55,10 @@ bool IsUpdatable(db::Connection& connection, qint64 code, qint16 kind = 0);
 // trimmed number; 0 when none.
 qint64 FindByDocNo(db::Connection& connection, const Series& kinds, const QString& docNo);
 
-// Deletes the lines and then the header of one document, under the lock.
+// Deletes the lines and then the header of one document, under its header row's lock.
 void DeleteDocument(db::Connection& connection, qint64 code);
 
-// The document a new save replaces: deleted with its lines, under the lock, only
+// The document a new save replaces: deleted with its lines, under its row lock, only
 // when it still is a document of the kind; false, and nothing deleted, otherwise.
 bool DeleteReplaced(db::Connection& connection, qint64 code, qint16 kind);
 

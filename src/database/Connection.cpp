@@ -114,6 +114,8 @@ int Connection::BeginTrans() {
   RequireOpen();
   Session& s = *session_;
   if (s.transactionDepth == 0) {
+    // Levels left over from a connection that broke ended with it.
+    ownedLevels_ = 0;
     s.Run(s.info.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {});
   } else {
     s.Run(QStringLiteral("SAVEPOINT dovrin_sp%1").arg(s.transactionDepth), {});

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "database/Dialect.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -25,11 +26,25 @@ thread_local std::map<QString, std::shared_ptr<Session>>* tSessions = nullptr;
 
 }  // namespace
 
+bool IsConnectionLoss(const QSqlError& error) {
+  // No state from the server (the client lost it), a connection state, or the server
+  // ending the session (pg_terminate_backend, shutdown).
+  const QString state = error.nativeErrorCode();
+  return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0"));
+}
+
+bool IsWriteConflict(const QSqlError& error) {
+  const QString code = error.nativeErrorCode();
+  // PostgreSQL: deadlock_detected, serialization_failure; SQLite: SQLITE_BUSY, SQLITE_LOCKED.
+  return code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("5") ||
+         code == QLatin1String("6");
+}
+
 void RaiseQueryError(const QSqlError& error, const QString& sql) {
   QString text = error.databaseText().trimmed();
   if (text.isEmpty()) text = error.text().trimmed();
-  throw platform::RuntimeError(platform::errnum::kProviderError, text,
-                               QStringLiteral("Database: %1").arg(sql.simplified().left(200)));
+  throw platform::RuntimeError(IsWriteConflict(error) ? db::kWriteConflict : platform::errnum::kProviderError,
+                               text, QStringLiteral("Database: %1").arg(sql.simplified().left(200)));
 }
 
 Session::Session(QString connectionString_, ConnectionInfo info_)
@@ -94,42 +109,56 @@ bool Session::Alive() {
   return probe.exec(QStringLiteral("SELECT 1"));
 }
 
-QSqlQuery& Session::Prepared(const QString& sql) {
+bool Session::Reachable() {
+  if (!db.isValid() || !db.isOpen()) return false;
+  QSqlQuery probe(db);
+  // Inside a failed transaction the server still answers, with a refusal.
+  return probe.exec(QStringLiteral("SELECT 1")) || !IsConnectionLoss(probe.lastError());
+}
+
+QSqlQuery* Session::Prepared(const QString& sql, QSqlError& error) {
   auto it = prepared_.find(sql);
-  if (it != prepared_.end()) return **it;
+  if (it != prepared_.end()) return it->get();
   if (prepared_.size() >= kPreparedCacheLimit) prepared_.clear();
   auto query = std::make_shared<QSqlQuery>(db);
   query->setForwardOnly(true);
   query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  if (!query->prepare(sql)) RaiseQueryError(query->lastError(), sql);
-  return **prepared_.insert(sql, query);
+  if (!query->prepare(sql)) {
+    error = query->lastError();
+    return nullptr;
+  }
+  return prepared_.insert(sql, query)->get();
 }
 
 QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
   for (int attempt = 0;; ++attempt) {
     EnsureOpen();
-    QSqlQuery* query = nullptr;
-    bool ok = false;
+    QSqlError error;
     if (params.isEmpty()) {
       plain_.finish();
       plain_.setForwardOnly(true);
       plain_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-      ok = plain_.exec(sql);
-      query = &plain_;
-    } else {
-      query = &Prepared(sql);
+      if (plain_.exec(sql)) return plain_;
+      error = plain_.lastError();
+    } else if (QSqlQuery* query = Prepared(sql, error)) {
       query->finish();
       for (int i = 0; i < params.size(); ++i) query->bindValue(i, params[i]);
-      ok = query->exec();
+      if (query->exec()) return *query;
+      error = query->lastError();
     }
-    if (ok) return *query;
-    const QSqlError error = query->lastError();
     // A dropped server connection is opened again once, outside transactions.
     if (attempt == 0 && transactionDepth == 0 && info.backend == Backend::PostgreSQL && !Alive()) {
       ClosePhysical();
       continue;
     }
     if (!params.isEmpty()) prepared_.remove(sql);
+    // A connection that broke inside a transaction ends it: the caller hears of the
+    // loss, and the next statement outside a transaction connects again.
+    if (info.backend == Backend::PostgreSQL && IsConnectionLoss(error) && !Reachable()) {
+      const QString text = error.text().trimmed();
+      ClosePhysical();
+      RaiseConnectionError(text);
+    }
     RaiseQueryError(error, sql);
   }
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -36,8 +37,10 @@ class Session {
   QSet<QString> attached;
 
  private:
-  QSqlQuery& Prepared(const QString& sql);
+  // The cached prepared statement; nullptr (and the error) when it cannot be prepared.
+  QSqlQuery* Prepared(const QString& sql, QSqlError& error);
   bool Alive();
+  bool Reachable();
 
   QString name_;
   QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
@@ -47,7 +50,11 @@ class Session {
 // The calling thread's session for a connection string (created on first use).
 std::shared_ptr<Session> ThreadSession(const QString& connectionString);
 
-// Raises the provider error of a failed query.
+// PostgreSQL: the failure says the connection is gone.
+bool IsConnectionLoss(const QSqlError& error);
+// A deadlock or serialization failure (SQLite: the database stayed locked).
+bool IsWriteConflict(const QSqlError& error);
+// Raises the provider error of a failed query (kWriteConflict for a write conflict).
 [[noreturn]] void RaiseQueryError(const QSqlError& error, const QString& sql);
 
 }  // namespace db

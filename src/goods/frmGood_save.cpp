@@ -15,6 +15,7 @@
 #include "goods/ScaleExports.h"
 #include "goods/frmGood.h"
 #include "platform/Grid.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using MessageBox::MsgBox;
@@ -199,7 +200,7 @@ bool frmGood::WriteGood(QString& saved) {
       return false;
     }
     gConnection->BeginTrans();
-    gConnection->LockTable(QStringLiteral("Goods"));
+    db::TakeLock(*gConnection, QStringLiteral("Goods"));
     if (!update && GoodExists(barcode)) {
       if (barcode == proposedBarcode_ && barcode != loadedBarcode_) {
         barcode = FirstFreeBarcode(Numeric::NumericPrefix(barcode) + 1);
@@ -249,7 +250,7 @@ QString frmGood::GenerateNewBarcode() {
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) return {};
     gConnection->BeginTrans();
-    gConnection->LockTable(QStringLiteral("Goods"));
+    db::TakeLock(*gConnection, QStringLiteral("Goods"));
     gSQL = QStringLiteral("SELECT COALESCE(EAN_Code, '0') FROM Goods ORDER BY ID DESC LIMIT 1");
     const QVariant newest = gConnection->Scalar(gSQL);
     const QString result = newest.isValid() ? FirstFreeBarcode(Numeric::NumericPrefix(newest.toString()) + 1) : QString();

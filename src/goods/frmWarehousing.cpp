@@ -26,6 +26,7 @@
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -491,7 +492,7 @@ bool frmWarehousing::SaveCountList() {
     WaitCursor wait;
     gConnection->BeginTrans();
     try {
-      gConnection->LockTable(QStringLiteral("Whs_Warehousing"));
+      db::TakeLock(*gConnection, QStringLiteral("Whs_Warehousing"));
       if (!(ReadStamp() == expected))
         throw platform::RuntimeError(platform::errnum::kProviderError,
                                      QStringLiteral("ليست انبار گرداني هم اکنون در ايستگاه ديگري ثبت شد."),

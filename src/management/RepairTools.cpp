@@ -2,6 +2,7 @@
 
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 namespace RepairTools {
 
@@ -132,7 +133,7 @@ void ActivateParties(db::Connection& connection) {
 
 int RepairPartyLedgers(db::Connection& connection, qint32 customerParent, qint32 supplierParent) {
   return InTransaction(connection, [&] {
-    connection.LockTable(QStringLiteral("Types"));
+    db::TakeLock(connection, QStringLiteral("Types"));
     const QString placeholder = QStringLiteral("Default Source");
     if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE CompanyID = 0 AND ") + kPurchaseInvoices)
             .toLongLong() > 0) {

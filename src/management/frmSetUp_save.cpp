@@ -19,6 +19,7 @@
 #include "management/SetUpForms.h"
 #include "management/frmSetUp.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using mduPublicMethod::SettingKey;
@@ -106,7 +107,7 @@ bool frmSetUp::SaveDatabaseRows(bool writeGiftRule) {
   const auto check = [this](const char* name) { return Control<QCheckBox>(QString::fromLatin1(name))->isChecked(); };
   try {
     cn.BeginTrans();
-    cn.LockTable(QStringLiteral("Types"));
+    db::TakeLock(cn, QStringLiteral("Types"));
     if (Loaded(QStringLiteral("Company"))) {
       const qint64 rows = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Company")).toLongLong();
       if (rows > 0) {
@@ -243,7 +244,7 @@ void frmSetUp::cmdAddCash_Click() {
       try {
         db::Connection& cn = *gConnection;
         cn.BeginTrans();
-        cn.LockTable(QStringLiteral("Stations"));
+        db::TakeLock(cn, QStringLiteral("Stations"));
         if (cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE TRIM(Station_Name) = ?"), {name}).toLongLong() > 0) {
           cn.RollbackTrans();
           scope.Close();

@@ -26,6 +26,7 @@
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/WindowFit.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -407,7 +408,7 @@ void frmUsers::cmdOk_Click() {
   if (!connection.OpenOrShowError()) return;
   try {
     gConnection->BeginTrans();
-    gConnection->LockTable(QStringLiteral("Users"));
+    db::TakeLock(*gConnection, QStringLiteral("Users"));
     if (UserNameExists(userName, editUserId_)) {
       gConnection->RollbackTrans();
       connection.Close();
@@ -501,7 +502,7 @@ void frmUsers::cmdDel_Click() {
   if (!connection.OpenOrShowError()) return;
   try {
     gConnection->BeginTrans();
-    gConnection->LockTable(QStringLiteral("Users"));
+    db::TakeLock(*gConnection, QStringLiteral("Users"));
     if (!CanYouDelete()) {
       gConnection->RollbackTrans();
       connection.Close();

@@ -12,6 +12,7 @@
 #include "database/Numbering.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 namespace parties {
 
@@ -123,7 +124,7 @@ qint64 NextPartyCodeNumber(db::Connection& connection) {
 }
 
 qint64 TakePartyCodeNumber(db::Connection& connection) {
-  connection.LockTable(QStringLiteral("Types"));
+  db::TakeLock(connection, QStringLiteral("Types"));
   RequireNumericCodes(connection);
   return db::TakeNextNumber(connection, QStringLiteral("Types"), CodeNumber(connection), kSequenceKinds);
 }
@@ -163,7 +164,7 @@ QString GetNewCustomerNo(QWidget* form) {
 QString PartyCodeNumberSql(db::Connection& connection) { return CodeNumber(connection); }
 
 bool PartyCodeTaken(db::Connection& connection, const QString& code, qint32 exceptCounter) {
-  connection.LockTable(QStringLiteral("Types"));
+  db::TakeLock(connection, QStringLiteral("Types"));
   const QString trimmed = code.trimmed();
   // The same text, or the same number: 00-0-00123 and 123 are one code of the sequence.
   QString sql = QStringLiteral("SELECT COUNT(*) FROM Types WHERE %1 AND Counter <> ? AND (TRIM(COALESCE(Code, '')) = ?")
@@ -219,7 +220,7 @@ SaveResult InsertParty(db::Connection& connection, const NewParty& party) {
       throw platform::RuntimeError(platform::errnum::kInvalidArgument, QStringLiteral("Active is a field of its own."), kModule);
   return InOwnLevel(connection, [&]() -> std::pair<bool, SaveResult> {
     SaveResult result;
-    connection.LockTable(QStringLiteral("Types"));
+    db::TakeLock(connection, QStringLiteral("Types"));
     QString code = party.Code.trimmed();
     if (code.isEmpty() || code == party.ProposedCode.trimmed()) {
       code = FormatCustomerCode(QString::number(TakePartyCodeNumber(connection)), party.CodePattern);
@@ -257,7 +258,7 @@ SaveStatus UpdateParty(db::Connection& connection, qint32 counter, const QString
                        const QString& family, const Columns& other, bool checkCode) {
   CheckColumns(other);
   return InOwnLevel(connection, [&]() -> std::pair<bool, SaveStatus> {
-    connection.LockTable(QStringLiteral("Types"));
+    db::TakeLock(connection, QStringLiteral("Types"));
     if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE Counter = ?"), {counter}).toLongLong() == 0)
       return {false, SaveStatus::NotFound};
     const QString trimmed = code.trimmed();
@@ -290,9 +291,9 @@ bool CanYouDelete(db::Connection& connection, qint32 counter) {
 DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
   return InOwnLevel(connection, [&]() -> std::pair<bool, DeleteStatus> {
     // The writers of documents and parties wait until the guard and the deletion are done.
-    connection.LockTable(QStringLiteral("Whs_QTYDocH"));
-    connection.LockTable(QStringLiteral("Types"));
-    connection.LockTable(QStringLiteral("tblAccountingGroup"));
+    db::TakeLock(connection, QStringLiteral("Whs_QTYDocH"));
+    db::TakeLock(connection, QStringLiteral("Types"));
+    db::TakeLock(connection, QStringLiteral("tblAccountingGroup"));
     const db::RecordsetPtr row =
         connection.Execute(QStringLiteral("SELECT TypeNo, AccountingGroupID FROM Types WHERE Counter = ?"), {counter});
     if (row->Eof()) return {false, DeleteStatus::NotFound};

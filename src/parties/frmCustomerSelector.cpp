@@ -29,6 +29,7 @@
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using namespace parties::ui;
@@ -305,7 +306,7 @@ void frmCustomerSelector::btnAddToSMS_Click() {
     if (counter != 0 && !counters.contains(counter)) counters << counter;
   }
   const bool queued = parties::WithSharedTransaction(this, QStringLiteral("btnAddToSMS_Click"), [&](db::Connection& connection) {
-    connection.LockTable(QStringLiteral("CustomerTag"));
+    db::TakeLock(connection, QStringLiteral("CustomerTag"));
     for (const qint32 counter : counters)
       connection.Execute(QStringLiteral("INSERT INTO CustomerTag (Counter, IsSMSSend) SELECT ?, 0 WHERE NOT EXISTS "
                                         "(SELECT 1 FROM CustomerTag WHERE Counter = ? AND COALESCE(IsSMSSend, 0) = 0)"),

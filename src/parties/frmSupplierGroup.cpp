@@ -15,6 +15,7 @@
 #include "core/SharedState.h"
 #include "parties/PartyWidgets.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using namespace parties::ui;
@@ -94,7 +95,7 @@ void frmSupplierGroup::cmdAdd_Click() {
     bool duplicate = false;
     try {
       gConnection->BeginTrans();
-      gConnection->LockTable(QStringLiteral("Supplier_Std"));
+      db::TakeLock(*gConnection, QStringLiteral("Supplier_Std"));
       duplicate = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier_Std WHERE TRIM(Supp_Std) = ?"), {name})
                       .toLongLong() > 0;
       if (!duplicate) gConnection->Execute(QStringLiteral("INSERT INTO Supplier_Std (Supp_Std) VALUES (?)"), {name});

@@ -10,6 +10,7 @@
 #include "core/PendingSerials.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
+#include "database/InsertRows.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
 
@@ -152,13 +153,16 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
     c.Execute(QStringLiteral("UPDATE Serial SET Code = ?, PendingOwner = NULL WHERE Code = 1 AND PendingOwner = ?"),
               {saved.code, doc.serialOwner});
 
+  QList<QVariantList> rows;
   for (const PurchaseLine& l : doc.lines) {
     if (l.barcode.trimmed().isEmpty()) continue;
-    c.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Discount, Fee, Price, TaxValue) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {saved.code, l.barcode.trimmed(), l.qty, l.fee, l.discountPercent,
-               NetFee(l.fee, l.discountPercent, l.taxPercent), l.price, l.taxPercent});
+    rows.append({saved.code, l.barcode.trimmed(), l.qty, l.fee, l.discountPercent,
+                 NetFee(l.fee, l.discountPercent, l.taxPercent), l.price, l.taxPercent});
   }
+  db::InsertRows(c, QStringLiteral("Whs_QTYDocD"),
+                 {QStringLiteral("Code"), QStringLiteral("EAN_Code"), QStringLiteral("Qty"), QStringLiteral("MFee"),
+                  QStringLiteral("Discount"), QStringLiteral("Fee"), QStringLiteral("Price"), QStringLiteral("TaxValue")},
+                 rows);
   db::CallProcedure(c, QStringLiteral("sp_StockRepair"));
   return saved;
 }

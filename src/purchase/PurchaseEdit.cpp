@@ -4,6 +4,7 @@
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "purchase/PurchaseData.h"
+#include "database/WriteLocks.h"
 
 namespace purchase {
 
@@ -15,10 +16,11 @@ namespace {
   throw platform::RuntimeError(1010, description, QStringLiteral("btnTemporarySave_Click"));
 }
 
-// IsUpdatable of the invoice as it is now, read inside the change's transaction.
+// The invoice exists and is still marked updatable, read inside the change's transaction
+// under its header row's lock (the one its deletion takes).
 bool StillUpdatable(db::Connection& connection, qint64 code) {
-  return connection.Scalar(QStringLiteral("SELECT COALESCE(IsUpdatable, 0) FROM Whs_QTYDocH WHERE Code = ?"), {code})
-             .toLongLong() != 0;
+  return DocumentEdit::LockForChange(connection, QStringLiteral("Whs_QTYDocH"), code) ==
+         DocumentEdit::DocumentState::Editable;
 }
 
 void InsertLine(db::Connection& connection, qint64 code, const EditLine& l) {
@@ -57,7 +59,6 @@ void UpdateVoucherLine(db::Connection& connection, qint64 id, qint64 voucherId, 
 EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 lineId, const EditLine& line,
                       const DocumentEdit::HeaderTotals& totals) {
   return InTransaction(connection, [&] {
-    connection.LockTable(QStringLiteral("Whs_QTYDocH"));
     if (!StillUpdatable(connection, code)) return EditResult::Final;
     if (lineId != 0) {
       const QVariant found =
@@ -85,7 +86,6 @@ EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 
 
 EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const DocumentEdit::HeaderTotals& totals) {
   return InTransaction(connection, [&] {
-    connection.LockTable(QStringLiteral("Whs_QTYDocH"));
     if (!StillUpdatable(connection, code)) return EditResult::Final;
     DocumentEdit::DeleteLineRows(connection, code, lineId, totals);
     return EditResult::Done;
@@ -94,18 +94,19 @@ EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, co
 
 HeaderResult SaveHeader(db::Connection& connection, const HeaderSave& s, HeaderOutcome& outcome) {
   return InTransaction(connection, [&] {
-    // Under the lock no other station takes the number or finalises the invoice meanwhile.
-    connection.LockTable(QStringLiteral("Whs_QTYDocH"));
-    auto header = connection.Execute(
-        QStringLiteral("SELECT COALESCE(IsUpdatable, 0) AS IsUpdatable, COALESCE(DocumentHID, 0) AS DocumentHID "
-                       "FROM Whs_QTYDocH WHERE Code = ?"),
-        {s.code});
+    // Under the header row's lock no other station finalises or deletes the invoice meanwhile.
+    auto header = db::LockDocument(
+        connection, QStringLiteral("Whs_QTYDocH"),
+        QStringLiteral("COALESCE(IsUpdatable, 0) AS IsUpdatable, COALESCE(DocumentHID, 0) AS DocumentHID"),
+        QStringLiteral("Code = ?"), {s.code});
     if (header->Eof()) Fail1010(QStringLiteral("کد سند حسابداري مشخص نيست"));
     if (header->Long(QStringLiteral("IsUpdatable")) == 0) return HeaderResult::Final;
     const qint64 voucherId = header->Long(QStringLiteral("DocumentHID"));
 
     QString docNo = s.docNoText.trimmed();
     if (static_cast<qint32>(Numeric::NumericPrefix(docNo)) != s.lastDocNo) {
+      // A changed number is checked under the number lock, held to the commit.
+      db::TakeLock(connection, QStringLiteral("Whs_QTYDocH"));
       while (DocNoTaken(connection, s.mode, docNo, s.code))
         docNo = QString::number(static_cast<qint64>(Numeric::NumericPrefix(docNo)) + 1);
     }

@@ -2,6 +2,7 @@
 
 #include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/ErrorReport.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -11,6 +12,7 @@
 #include "core/mduDate.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "purchase/PurchaseWindows.h"
 #include "purchase/frmBuy.h"
@@ -97,15 +99,15 @@ bool frmBuy::SaveRoutine() {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return false;
   try {
-    gConnection->BeginTrans();
-    const purchase::SavedPurchase saved = purchase::SavePurchase(gConnection, doc);
-    gConnection->CommitTrans();
+    const purchase::SavedPurchase saved =
+        db::RunWrite(*gConnection, [&] { return purchase::SavePurchase(gConnection, doc); });
     Code = static_cast<double>(saved.code);
     if (saved.docNo != txtNo->text().trimmed()) SetNumberBox(saved.docNo);
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
     connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
+    if (!MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine")))
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
     return false;
   }
   return true;

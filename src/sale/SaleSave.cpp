@@ -4,8 +4,10 @@
 
 #include "core/PendingSerials.h"
 #include "database/Command.h"
+#include "database/InsertRows.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "sale/SaleScale.h"
 
@@ -19,28 +21,26 @@ QVariant TextOrNull(const QString& text) {
 
 QVariant IdOrNull(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<qint32>()) : QVariant(id); }
 
+// The voucher: its code under the voucher table's lock, then its header and lines.
 qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice) {
-  const db::RecordsetPtr rows = db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"));
-  const qint64 voucherCode =
-      rows->State() == db::adStateOpen && !rows->Eof() && rows->FieldCount() > 0 ? rows->Fields(0).Long() : 0;
-
+  const qint64 voucherCode = db::TakeNextNumber(connection, QStringLiteral("tblDocumentH"), QStringLiteral("Code"));
   const QVariant none(QMetaType::fromType<QString>());
-  db::Parameters header = db::NamedInputs({{"@Code", voucherCode}, {"@Date", invoice.voucherDate},
-                                           {"@Time", invoice.voucherTime}, {"@UserID", invoice.voucherUserId},
-                                           {"@Transfer", false}, {"@Permanent", false}, {"@Serial", none},
-                                           {"@Note", none}});
-  header.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput, 0, 0));
-  db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Insert"), header);
-  const qint64 documentHID = header.Item(QStringLiteral("MaxID")).Value.toLongLong();
+  const db::RecordsetPtr inserted = connection.Execute(
+      QStringLiteral("INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
+                     "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID"),
+      {voucherCode, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId, none, none});
+  const qint64 documentHID = inserted->Eof() ? 0 : inserted->Long(QStringLiteral("ID"));
   if (documentHID == 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
                                  QStringLiteral("sp_tblDocumentH_Insert"));
-
-  for (const VoucherLine& line : invoice.voucher) {
-    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_Insert"),
-                      {{"@DocumentHID", documentHID}, {"@AccountingGroupID", line.account}, {"@Debt", line.debt},
-                       {"@Credit", line.credit}, {"@Comment", invoice.voucherComment}});
-  }
+  QList<QVariantList> rows;
+  const QString comment = invoice.voucherComment.left(255);
+  for (const VoucherLine& line : invoice.voucher)
+    rows.append({documentHID, line.account, line.debt, line.credit, comment});
+  db::InsertRows(connection, QStringLiteral("tblDocumentD"),
+                 {QStringLiteral("DocumentHID"), QStringLiteral("AccountingGroupID"), QStringLiteral("Debt"),
+                  QStringLiteral("Credit"), QStringLiteral("Comment")},
+                 rows);
   return documentHID;
 }
 
@@ -101,15 +101,48 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
         platform::errnum::kIllegalOperation,
         QStringLiteral("The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Whs_QTYDocH_Stations\"."),
         QStringLiteral("SaveRoutine"));
-  SavedInvoice saved;
-  saved.documentHID = WriteVoucher(connection, invoice);
-  RunSaveStepHook(SaveStep::Voucher);
 
-  // Key and visible number under the header table's lock, held to the commit; the
-  // lines and the serial link use the key taken here.
+  // What needs no number comes first: the card's credit and the baskets are checked
+  // (their locks held to the commit), the pre-invoice and the loyalty count written.
+  const Invoice::GiftCardUse& card = invoice.giftCard;
+  const qint64 cardNo = card.cardNo > 0 ? static_cast<qint64>(std::llround(card.cardNo)) : 0;
+  qint64 cardRow = 0;
+  if (cardNo != 0) {
+    if (!card.percent) {
+      // Another till may have spent the card since it was read.
+      db::TakeLock(connection, card.tables.item);
+      const double remaining = RemainingCardCredit(connection, card.cardNo, card.tables);
+      if (card.amount > remaining + 0.00005)
+        throw platform::RuntimeError(kGiftCardOverspent, QStringLiteral("The card's credit is less than the amount used."),
+                                     QStringLiteral("GiftCardCredit"));
+    }
+    const db::RecordsetPtr row =
+        db::CallProcedure(connection, QStringLiteral("sp_tblGiftCard_SelectRow"), {{"@CardID", cardNo}});
+    cardRow = row && row->State() == db::adStateOpen && !row->Eof() ? row->Fields(0).Long() : 0;
+  }
+  ClaimBaskets(connection, invoice.scaleBaskets);
+
+  // The pre-invoice whose lines the invoice took is used with it, or not at all.
+  if (invoice.preInvoiceCode != 0) {
+    connection.Execute(QStringLiteral("UPDATE tblPreFactorH SET IsTrenchant = 1 WHERE Code = ?"),
+                       {invoice.preInvoiceCode});
+    RunSaveStepHook(SaveStep::PreInvoice);
+  }
+  if (invoice.loyaltyGifts != 0 && h.companyId != 0) {
+    connection.Execute(QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) + ?, "
+                                      "LastDiscountTakenDate = ? WHERE Counter = ?"),
+                       {invoice.loyaltyGifts, invoice.loyaltyDate, h.companyId});
+    RunSaveStepHook(SaveStep::Loyalty);
+  }
+
+  // The numbers last, the document's then the voucher's: from here to the commit the
+  // numbering locks are held, and only the numbered rows and their stock are written.
+  SavedInvoice saved;
   saved.code = GetDocCode(connection);
   saved.docNo = h.docNo;
   while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
+  saved.documentHID = WriteVoucher(connection, invoice);
+  RunSaveStepHook(SaveStep::Voucher);
 
   connection.Execute(
       QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, Discount, "
@@ -124,13 +157,6 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
        IdOrNull(h.returnCauseId), IdOrNull(h.overheadId)});
   RunSaveStepHook(SaveStep::Header);
 
-  // The pre-invoice whose lines the invoice took is used with it, or not at all.
-  if (invoice.preInvoiceCode != 0) {
-    connection.Execute(QStringLiteral("UPDATE tblPreFactorH SET IsTrenchant = 1 WHERE Code = ?"),
-                       {invoice.preInvoiceCode});
-    RunSaveStepHook(SaveStep::PreInvoice);
-  }
-
   if (!invoice.serialOwner.isEmpty()) {
     connection.Execute(
         QStringLiteral("UPDATE Serial SET Code = ?, PendingOwner = NULL WHERE Code = ? AND PendingOwner = ?"),
@@ -138,39 +164,22 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     RunSaveStepHook(SaveStep::Serials);
   }
 
+  QList<QVariantList> rows;
+  rows.reserve(invoice.lines.size());
   for (const InvoiceLine& line : invoice.lines)
-    connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price, UserID, TaxValue) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {saved.code, line.barcode, line.qty, line.fee, line.price, IdOrNull(line.userId), line.tax});
+    rows.append({saved.code, line.barcode, line.qty, line.fee, line.price, IdOrNull(line.userId), line.tax});
+  db::InsertRows(connection, QStringLiteral("Whs_QTYDocD"),
+                 {QStringLiteral("Code"), QStringLiteral("EAN_Code"), QStringLiteral("Qty"), QStringLiteral("Fee"),
+                  QStringLiteral("Price"), QStringLiteral("UserID"), QStringLiteral("TaxValue")},
+                 rows);
   RunSaveStepHook(SaveStep::Lines);
 
   db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
   RunSaveStepHook(SaveStep::Stock);
 
-  RecordTakenBaskets(connection, invoice.scaleBaskets, saved.code);
+  WriteTakenBaskets(connection, invoice.scaleBaskets, saved.code);
 
-  if (invoice.loyaltyGifts != 0 && h.companyId != 0) {
-    connection.Execute(QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) + ?, "
-                                      "LastDiscountTakenDate = ? WHERE Counter = ?"),
-                       {invoice.loyaltyGifts, invoice.loyaltyDate, h.companyId});
-    RunSaveStepHook(SaveStep::Loyalty);
-  }
-
-  const Invoice::GiftCardUse& card = invoice.giftCard;
-  if (card.cardNo > 0) {
-    const qint64 cardNo = static_cast<qint64>(std::llround(card.cardNo));
-    if (!card.percent) {
-      // Another till may have spent the card since it was read: the lock holds the
-      // use rows still until the commit.
-      connection.LockTable(card.tables.item);
-      const double remaining = RemainingCardCredit(connection, card.cardNo, card.tables);
-      if (card.amount > remaining + 0.00005)
-        throw platform::RuntimeError(kGiftCardOverspent, QStringLiteral("The card's credit is less than the amount used."),
-                                     QStringLiteral("GiftCardCredit"));
-    }
-    const db::RecordsetPtr row =
-        db::CallProcedure(connection, QStringLiteral("sp_tblGiftCard_SelectRow"), {{"@CardID", cardNo}});
-    const qint64 cardRow = row && row->State() == db::adStateOpen && !row->Eof() ? row->Fields(0).Long() : 0;
+  if (cardNo != 0) {
     db::Parameters use = db::NamedInputs({{"@GiftCardID", cardRow}, {"@Date", card.date}, {"@Time", card.time},
                                           {"@Amount", card.amount}, {"@UserID", 1}, {"@CustomerID", card.customerId},
                                           {"@DocHCode", saved.code}});
@@ -180,6 +189,15 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     RunSaveStepHook(SaveStep::GiftCard);
   }
   return saved;
+}
+
+bool InvoiceStored(db::Connection& connection, const SavedInvoice& saved) {
+  if (saved.code == 0) return false;
+  // The voucher's identity value is never given twice, the Code may be after a loss.
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ? AND DocumentHID = ?"),
+                     {saved.code, saved.documentHID})
+             .toLongLong() > 0;
 }
 
 double RemainingCardCredit(db::Connection& connection, double cardNo, const CardTables& tables) {

@@ -117,6 +117,10 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
 // Requires an open transaction.
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
 
+// True when the invoice a save wrote is stored (its header with its voucher): after a
+// COMMIT whose answer the broken connection took away.
+bool InvoiceStored(db::Connection& connection, const SavedInvoice& saved);
+
 // The steps of a save, in order; AfterCommit is the window's after-save sequence.
 enum class SaveStep { Voucher, Header, PreInvoice, Serials, Lines, Stock, Loyalty, GiftCard, AfterCommit };
 // Called after each step (tests make a step fail by raising from it); empty: none.

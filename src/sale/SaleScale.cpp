@@ -2,6 +2,7 @@
 
 #include "core/Numeric.h"
 #include "database/Connection.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace sale {
@@ -97,16 +98,26 @@ QString BasketTakenBy(db::Connection& connection, const QString& takenKey) {
   return docNo.isValid() && !docNo.isNull() ? docNo.toString().trimmed() : QString();
 }
 
-void RecordTakenBaskets(db::Connection& connection, const QStringList& takenKeys, qint64 docCode) {
+void ClaimBaskets(db::Connection& connection, const QStringList& takenKeys) {
   if (takenKeys.isEmpty()) return;
-  connection.LockTable(QStringLiteral("ScaleBasket"));
+  db::TakeLock(connection, QStringLiteral("ScaleBasket"));
   for (const QString& key : takenKeys) {
     if (!BasketTakenBy(connection, key).isEmpty())
       throw platform::RuntimeError(kScaleBasketTaken, QStringLiteral("The scale basket was sold already: ") + key,
                                    QStringLiteral("SaveRoutine"));
+  }
+}
+
+void WriteTakenBaskets(db::Connection& connection, const QStringList& takenKeys, qint64 docCode) {
+  for (const QString& key : takenKeys) {
     connection.Execute(QStringLiteral("DELETE FROM ScaleBasket WHERE BasketKey = ?"), {key});
     connection.Execute(QStringLiteral("INSERT INTO ScaleBasket (BasketKey, DocHCode) VALUES (?, ?)"), {key, docCode});
   }
+}
+
+void RecordTakenBaskets(db::Connection& connection, const QStringList& takenKeys, qint64 docCode) {
+  ClaimBaskets(connection, takenKeys);
+  WriteTakenBaskets(connection, takenKeys, docCode);
 }
 
 }  // namespace sale

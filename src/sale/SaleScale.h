@@ -64,5 +64,9 @@ QString BasketTakenBy(db::Connection& connection, const QString& takenKey);
 // Records the baskets as taken by the invoice of the code, inside the caller's
 // transaction; raises kScaleBasketTaken when another saved invoice took one already.
 void RecordTakenBaskets(db::Connection& connection, const QStringList& takenKeys, qint64 docCode);
+// The two halves: the check under the basket lock (held to the commit), before the
+// invoice has its number, and the records written with the number.
+void ClaimBaskets(db::Connection& connection, const QStringList& takenKeys);
+void WriteTakenBaskets(db::Connection& connection, const QStringList& takenKeys, qint64 docCode);
 
 }  // namespace sale

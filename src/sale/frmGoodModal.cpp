@@ -16,6 +16,7 @@
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "sale/SaleRoutines.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -177,7 +178,7 @@ bool frmGoodModal::SaveGood(const QString& barcode, const QString& specCode, con
   if (!connection.OpenOrShowError()) return false;
   try {
     gConnection->BeginTrans();
-    gConnection->LockTable(QStringLiteral("Goods"));
+    db::TakeLock(*gConnection, QStringLiteral("Goods"));
     // Another station may have defined the barcode since the question: the update or
     // insert is chosen again under the lock.
     exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {barcode})

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ConnectionTrouble.h"
 #include "core/KeyFilter.h"
 #include "core/KeyboardLayout.h"
 #include "core/MainModule.h"
@@ -941,7 +942,7 @@ frmSale* frmSale::cmdNewSaleForm_Click() {
 }
 
 void frmSale::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 void frmSale::ShowItemNotFound() {

@@ -20,6 +20,7 @@
 #include "platform/ErrObject.h"
 #include "sale/SaleCustomer.h"
 #include "sale/SaleLines.h"
+#include "sale/SaleSave.h"
 #include "sale/clsPaymentType.h"
 
 class QCheckBox;
@@ -334,6 +335,8 @@ class frmSale : public QWidget,
   bool FailLine(int row, int col, const QString& message);
   void BuildVoucher(QVector<sale::VoucherLine>& lines);
   void CopyCardUseToCentre(const sale::SavedInvoice& saved, double cardBox);
+  // After the commit: the window takes the saved invoice's code and number.
+  void TakeSavedInvoice(const sale::SavedInvoice& saved, qint64 shownDocNo, double cardBox);
   void AfterSave();
   void ClearSaleMonitor(bool showInvoice);
 
@@ -498,6 +501,9 @@ class frmSale : public QWidget,
   qint32 amountRebate_ = 0;
   sale::LoyaltyCounts loyalty_;
   std::optional<sale::PaymentCollection> payments_;  // the split held for the invoice
+  // The invoice of a save whose COMMIT broke with the connection while the server stayed
+  // out of reach: the next save first looks whether it was stored.
+  std::optional<sale::SavedInvoice> unsettled_;
   double loyaltyPurchaseTotal_ = 0;
   double voucherAmount_ = 0;
   bool goodAskQty_ = false;    // AQIS of the good being entered

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -21,6 +22,7 @@
 #include "core/mduPublicMethod_settings.h"
 #include "database/Connection.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
@@ -544,11 +546,22 @@ bool frmSale::SaveRoutine() {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
     return false;
   }
+  SavedInvoice attempted;
   try {
     // A charged card's credit is read again inside the save from the tables it was read
     // from; the central catalogue is attached before the transaction begins.
     const CardTables cardTables = CardTablesFor(giftCardNo_ > 0 && LinkedCardSystem());
-    gConnection->BeginTrans();
+    // The last save broke during its COMMIT: it is not saved twice.
+    if (unsettled_) {
+      const SavedInvoice earlier = *unsettled_;
+      const bool stored = InvoiceStored(*gConnection, earlier);
+      unsettled_.reset();
+      if (stored) {
+        connection.Close();
+        TakeSavedInvoice(earlier, static_cast<qint64>(CellValue(RemoveCommas(txtNo->text().trimmed()))), BoxValue(txtAccount));
+        return true;
+      }
+    }
     const QString shownNo = RemoveCommas(txtNo->text().trimmed());
     Invoice invoice;
     BuildVoucher(invoice.voucher);
@@ -613,21 +626,32 @@ bool frmSale::SaveRoutine() {
       invoice.giftCard.customerId = companyId_;
     }
 
-    const SavedInvoice saved = WriteInvoice(*gConnection, invoice);
-    gConnection->CommitTrans();
+    // One transaction, run again whole after a write conflict; a COMMIT cut off with the
+    // connection is looked up before anything is reported.
+    const SavedInvoice saved = db::RunWrite(
+        *gConnection,
+        [&] {
+          attempted = WriteInvoice(*gConnection, invoice);
+          return attempted;
+        },
+        [](const SavedInvoice&) { return true; },
+        [&] {
+          const bool stored = InvoiceStored(*gConnection, attempted);
+          if (!stored) attempted = {};
+          return stored;
+        });
     connection.Close();
-    // The split is booked: the next invoice starts without one.
-    payments_.reset();
-    // After a shift change only the shift's first invoice starts again from 1.
-    gShiftChanged = false;
-    docCode_ = static_cast<double>(saved.code);
-    if (saved.docNo != h.docNo) txtNo->setText(QString::number(saved.docNo));
-    if (saved.giftCardItemId != 0 && mduPublicMethod::GetActiveLinkedSystem() != 0)
-      CopyCardUseToCentre(saved, cardBox);
+    TakeSavedInvoice(saved, h.docNo, cardBox);
     return true;
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
     connection.Close();
+    // The server out of reach (or refusing, conflict after conflict): the connection box,
+    // the driver's text in the log, the invoice kept on screen.
+    if (MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine"))) {
+      if (db::CommitUnsettled(e.Err())) unsettled_ = attempted;
+      return false;
+    }
     QString description = e.Err().Description;
     description.remove(QLatin1Char('"'));
     if (e.Err().Number == kScaleBasketTaken) {
@@ -650,6 +674,16 @@ bool frmSale::SaveRoutine() {
     }
     return false;
   }
+}
+
+void frmSale::TakeSavedInvoice(const SavedInvoice& saved, qint64 shownDocNo, double cardBox) {
+  // The split is booked: the next invoice starts without one.
+  payments_.reset();
+  // After a shift change only the shift's first invoice starts again from 1.
+  gShiftChanged = false;
+  docCode_ = static_cast<double>(saved.code);
+  if (saved.docNo != shownDocNo) txtNo->setText(QString::number(saved.docNo));
+  if (saved.giftCardItemId != 0 && mduPublicMethod::GetActiveLinkedSystem() != 0) CopyCardUseToCentre(saved, cardBox);
 }
 
 // After the commit: the invoice stays saved whatever happens to the central copy.

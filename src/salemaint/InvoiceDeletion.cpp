@@ -1,6 +1,7 @@
 #include "salemaint/InvoiceDeletion.h"
 
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 
 namespace salemaint {
 
@@ -43,36 +44,30 @@ bool IsSaleKind(qint16 transType) { return transType == 2 || transType == 3; }
 
 bool DelRoutine(db::Connection& connection, qint64 code, qint16 transType, qint64 documentHID,
                 qint16 discountTypeId, qint32 companyId) {
-  const int outerLevel = connection.TransactionLevel();
-  connection.BeginTrans();
-  try {
-    const qint64 invoices =
-        connection
-            .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ? AND TransType = ? AND DocType IS NULL"),
-                    {code, transType})
-            .toLongLong();
-    if (invoices == 0) {
-      connection.RollbackTrans();
-      return false;
-    }
-    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = ?"), {code});
-    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocH WHERE Code = ? AND DocType IS NULL"), {code});
-    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    if (IsSaleKind(transType)) {
-      if (discountTypeId == kLoyaltyGift)
-        connection.Execute(
-            QStringLiteral("UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) - 1 WHERE Counter = ?"),
-            {companyId});
-      connection.Execute(QStringLiteral("DELETE FROM tblGiftCardItem WHERE DocHCode = ?"), {code});
-    }
-    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", documentHID}});
-    db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), {{"@ID", documentHID}});
-    connection.CommitTrans();
-  } catch (...) {
-    if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
-    throw;
-  }
-  return true;
+  return db::RunWrite(
+      connection,
+      [&] {
+        // The header row's lock first: an edit of the invoice waits for the deletion
+        // and then finds it gone, or the deletion waits for the edit.
+        if (db::LockDocument(connection, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"),
+                             QStringLiteral("Code = ? AND TransType = ? AND DocType IS NULL"), {code, transType})
+                ->Eof())
+          return false;
+        connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = ?"), {code});
+        connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocH WHERE Code = ? AND DocType IS NULL"), {code});
+        db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+        if (IsSaleKind(transType)) {
+          if (discountTypeId == kLoyaltyGift)
+            connection.Execute(QStringLiteral(
+                                   "UPDATE Types SET DiscountTakenTotal = COALESCE(DiscountTakenTotal, 0) - 1 WHERE Counter = ?"),
+                               {companyId});
+          connection.Execute(QStringLiteral("DELETE FROM tblGiftCardItem WHERE DocHCode = ?"), {code});
+        }
+        db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", documentHID}});
+        db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), {{"@ID", documentHID}});
+        return true;
+      },
+      [](bool deleted) { return deleted; });
 }
 
 }  // namespace salemaint

@@ -3,6 +3,7 @@
 #include "core/DocumentEdit.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 namespace salemaint {
 
@@ -20,11 +21,28 @@ QVariant NullIfZero(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<q
   throw platform::RuntimeError(platform::errnum::kIllegalOperation, description, source);
 }
 
+// The invoice as the change finds it under its header row's lock.
+EditResult Refusal(db::Connection& connection, qint64 code) {
+  switch (DocumentEdit::LockForChange(connection, QStringLiteral("Whs_QTYDocH"), code)) {
+    case DocumentEdit::DocumentState::Gone: return EditResult::Gone;
+    case DocumentEdit::DocumentState::Final: return EditResult::Final;
+    case DocumentEdit::DocumentState::Editable: break;
+  }
+  return EditResult::Done;
+}
+
 }  // namespace
 
-void CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
-                const HeaderTotals& totals) {
-  InTransaction(connection, [&] {
+QString RefusalText(EditResult result) {
+  if (result == EditResult::Gone) return QStringLiteral("فاكتور مورد نظر يافت نشد.");
+  return QStringLiteral("شما مجاز به ويرايش فاکتور مورد نظر نيستيد") + QStringLiteral("\r\n") +
+         QStringLiteral("براي اطلاعات بيشتر در رابطه با چگونگي ويرايش فاکتور با مدير سيستم تماس حاصل فرمائيد.");
+}
+
+EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
+                      const HeaderTotals& totals) {
+  return InTransaction(connection, [&] {
+    if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
     qint16 tax = line.tax;
     if (rowId != 0) {
       auto saved = connection.Execute(QStringLiteral("SELECT TaxValue FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"),
@@ -38,14 +56,15 @@ void CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 row
                        {code, line.barcode, line.qty, line.fee, line.discount, line.fee, line.price, tax});
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
     DocumentEdit::WriteTotals(connection, code, totals);
-    return true;
+    return EditResult::Done;
   });
 }
 
-void DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals) {
-  InTransaction(connection, [&] {
+EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals) {
+  return InTransaction(connection, [&] {
+    if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
     DocumentEdit::DeleteLineRows(connection, code, lineId, totals);
-    return true;
+    return EditResult::Done;
   });
 }
 
@@ -65,8 +84,13 @@ qint32 PartyAccountId(db::Connection& connection, qint32 counter) {
 
 SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
   return InTransaction(connection, [&] {
-    // Under the header table's lock: no other station takes the number meanwhile.
-    connection.LockTable(QStringLiteral("Whs_QTYDocH"));
+    switch (Refusal(connection, s.code)) {
+      case EditResult::Gone: return SaveResult::Gone;
+      case EditResult::Final: return SaveResult::Final;
+      case EditResult::Done: break;
+    }
+    // Under the number lock: no other station takes the number meanwhile.
+    db::TakeLock(connection, QStringLiteral("Whs_QTYDocH"));
     const qint64 taken =
         connection
             .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL "

@@ -26,13 +26,20 @@ struct EditLine {
 // always writes its Base too).
 using HeaderTotals = DocumentEdit::HeaderTotals;
 
+// What became of a line change: done, or refused with nothing written because the
+// invoice was deleted or is no longer marked updatable (another station, meanwhile).
+enum class EditResult { Done, Gone, Final };
+
+// The window's refusal of a change into an invoice deleted (Gone) or finalised (Final).
+QString RefusalText(EditResult result);
+
 // Adds the line (rowId 0) or replaces the line rowId with it; a replaced sale line keeps
 // the tax percent it was saved with. Then stock is recomputed and the header's
 // Discount, Sarbar, Base and DocSum (lines total - discount + side costs) are written.
-void CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
-                const HeaderTotals& totals);
+EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
+                      const HeaderTotals& totals);
 // Deletes the line lineId of the invoice, recomputes stock and writes the header totals.
-void DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals);
+EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals);
 
 // The reserved accounts of the schema, by their reserved codes.
 enum class ReservedAccount { CashBox = 12, SalesRevenue = 61, SalesReturns = 62 };
@@ -67,12 +74,12 @@ struct HeaderSave {
   QString voucherTime;  // "HH:MM"
 };
 
-enum class SaveResult { Saved, NumberTaken, VoucherPermanent };
+enum class SaveResult { Saved, NumberTaken, VoucherPermanent, Gone, Final };
 
 // Rewrites the voucher of the invoice (its header row kept, its lines written again:
 // the received part to receivedAccount, the rest to the customer's own account, the
 // whole total on the other side) and updates the invoice header, in one transaction.
-// Refused with nothing written: another invoice of the kind and day has the number,
+// Refused with nothing written: the invoice was deleted or finalised, another invoice of the kind and day has the number,
 // or the voucher is permanent. Raised (rolled back): the voucher header is missing, no
 // account or warehouse is chosen, the customer who owes the rest has no account.
 SaveResult SaveHeader(db::Connection& connection, const HeaderSave& save);

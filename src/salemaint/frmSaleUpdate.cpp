@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -228,7 +229,7 @@ void frmSaleUpdate::showEvent(QShowEvent* event) {
 }
 
 void frmSaleUpdate::Report(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
+  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
 }
 
 double frmSaleUpdate::Number(const QLineEdit* box) { return Numeric::NumericPrefix(RemoveCommas(box->text())); }

@@ -330,11 +330,18 @@ void frmSaleUpdate::cmdOk_Click() {
   {
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) return;
+    salemaint::EditResult result = salemaint::EditResult::Done;
     try {
-      salemaint::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line, totals);
+      result = salemaint::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line,
+                                     totals);
     } catch (const platform::RuntimeError& e) {
       connection.Close();
       Report(e, QStringLiteral("SaveRoutine"));
+      return;
+    }
+    if (result != salemaint::EditResult::Done) {
+      connection.Close();
+      Inform(salemaint::RefusalText(result));
       return;
     }
   }
@@ -357,11 +364,17 @@ void frmSaleUpdate::cmdDel_Click() {
     const salemaint::HeaderTotals totals{Number(txtDiscount), Number(txtOther), txtBase->text()};
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) return;
+    salemaint::EditResult result = salemaint::EditResult::Done;
     try {
-      salemaint::DeleteLine(*gConnection, static_cast<qint64>(Code), lineId, totals);
+      result = salemaint::DeleteLine(*gConnection, static_cast<qint64>(Code), lineId, totals);
     } catch (const platform::RuntimeError& e) {
       connection.Close();
       Report(e, QStringLiteral("cmdDel_Click"));
+      return;
+    }
+    if (result != salemaint::EditResult::Done) {
+      connection.Close();
+      Inform(salemaint::RefusalText(result));
       return;
     }
   }

@@ -140,6 +140,12 @@ void frmSaleUpdate::cmdSave_Click() {
     case salemaint::SaveResult::VoucherPermanent:
       Inform(QStringLiteral("سند حسابداري اين فاکتور دائم شده است و قابل تغيير نمي باشد !"));
       return;
+    case salemaint::SaveResult::Gone:
+      Inform(salemaint::RefusalText(salemaint::EditResult::Gone));
+      return;
+    case salemaint::SaveResult::Final:
+      Inform(salemaint::RefusalText(salemaint::EditResult::Final));
+      return;
     case salemaint::SaveResult::Saved:
       accept();
       return;

@@ -30,6 +30,7 @@
 #include "shell/MainCommands.h"
 #include "shell/Permissions.h"
 #include "shell/frmMain.h"
+#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -203,7 +204,7 @@ void frmLogin::Setup() {
   try {
     // Two stations seeing an empty table at once: the lock lets one of them insert.
     gConnection->BeginTrans();
-    gConnection->LockTable(QStringLiteral("Users"));
+    db::TakeLock(*gConnection, QStringLiteral("Users"));
     const qint64 users = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong();
     if (users == 0 && !userName.isEmpty() && !password.trimmed().isEmpty()) {
       gConnection->Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password, PermissionLevel, Location) "

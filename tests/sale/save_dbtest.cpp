@@ -20,6 +20,7 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduDate.h"
+#include "database/WriteLocks.h"
 #include "database/Command.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -566,6 +567,93 @@ TEST_F(SaveTest, ALineCheckThatFailsByAnErrorFailsTheCheck) {
   EXPECT_EQ(boxes->Count(), 2);
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("CheckStock")));
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("CheckBuySalePrice")));
+}
+
+const QString kNoServer = QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي");
+
+// A deadlock or serialization failure reported by the database at one step of the save.
+void RaiseWriteConflict() {
+  if (testsupport::UsePostgres())
+    gConnection->Execute(
+        QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END $$"));
+  else
+    throw platform::RuntimeError(db::kWriteConflict, QStringLiteral("database is locked"),
+                                 QStringLiteral("Database"));
+}
+
+TEST_F(SaveTest, AWriteConflictRunsTheSaveAgainAndNeverShowsTheDatabaseText) {
+  const struct {
+    sale::SaveStep step;
+    int conflicts;  // how many attempts meet one
+    bool saved;
+  } cases[] = {
+      {sale::SaveStep::Header, 1, true},
+      {sale::SaveStep::Stock, 2, true},
+      {sale::SaveStep::Lines, 100, false},  // conflict after conflict: the save gives up
+  };
+  for (const auto& c : cases) {
+    const std::string name = "step " + std::to_string(static_cast<int>(c.step)) + ", " + std::to_string(c.conflicts);
+    frmSale* w = Open();
+    Scan(w, QStringLiteral("100"));
+    Scan(w, QStringLiteral("200"));
+    const qint64 invoices = Count(QStringLiteral("Whs_QTYDocH WHERE TransType = 2"));
+    const qint64 vouchers = Count(QStringLiteral("tblDocumentH"));
+    const QString before = Written();
+    int met = 0;
+    sale::SetSaveStepHook([&](sale::SaveStep at) {
+      if (at != c.step || met >= c.conflicts) return;
+      ++met;
+      RaiseWriteConflict();
+    });
+    boxes->Clear();
+    Save(w);
+    sale::SetSaveStepHook({});
+    if (c.saved) {
+      EXPECT_EQ(met, c.conflicts) << name;
+      EXPECT_EQ(boxes->Count(), 0) << name << ": " << boxes->Prompts().join(u'|').toStdString();
+      EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH WHERE TransType = 2")), invoices + 1) << name << ": saved once";
+      EXPECT_EQ(Count(QStringLiteral("tblDocumentH")), vouchers + 1) << name;
+      EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = (SELECT MAX(Code) FROM Whs_QTYDocH)")),
+                QStringLiteral("2"))
+          << name;
+      EXPECT_EQ(Count(QStringLiteral("StockChanges")), 0) << name;
+    } else {
+      EXPECT_EQ(met, db::kWriteAttempts) << name;
+      EXPECT_EQ(Written(), before) << name;
+      EXPECT_EQ(boxes->Prompts(), QStringList{kNoServer}) << name;
+      EXPECT_EQ(boxes->Titles(), QStringList{QStringLiteral("اخطار!")}) << name;
+      EXPECT_EQ(w->Lines().Count(), 2) << name << ": the invoice stays on screen";
+      EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("SaveRoutine"))) << name;
+    }
+  }
+}
+
+TEST_F(SaveTest, AServerLostDuringTheSaveShowsTheConnectionBoxAndTheNextSaveConnectsAgain) {
+  if (!testsupport::UsePostgres()) GTEST_SKIP() << "a SQLite file has no server to lose";
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  Scan(w, QStringLiteral("200"));
+  const QString before = Written();
+  // The server ends the session in the middle of the save, as a restart does.
+  sale::SetSaveStepHook([](sale::SaveStep at) {
+    if (at == sale::SaveStep::Header)
+      gConnection->Execute(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+  });
+  boxes->Clear();
+  Save(w);
+  sale::SetSaveStepHook({});
+  EXPECT_EQ(boxes->Prompts(), QStringList{kNoServer});
+  EXPECT_EQ(boxes->Titles(), QStringList{QStringLiteral("اخطار!")});
+  EXPECT_EQ(w->Lines().Count(), 2) << "the invoice stays on screen";
+  EXPECT_TRUE(folder->ErrorLog().contains(QString::number(platform::errnum::kConnectionFailed)));
+  EXPECT_EQ(Written(), before) << "nothing of the cut-off save is stored";
+
+  boxes->Clear();
+  Save(w);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = (SELECT MAX(Code) FROM Whs_QTYDocH)")),
+            QStringLiteral("2"));
+  EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH WHERE TransType = 2")), 1);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "database/procedures/StockRepair.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
+
+#include "database/WriteLocks.h"
 
 namespace db::procedures {
 
@@ -56,29 +60,64 @@ void RecomputeWith(Connection& cn, const QString& source, const QVariantList& pa
   InsertMissing(cn, source, params);
 }
 
-// Holds the stock recomputation to one writer at a time on PostgreSQL, so two
-// stations saving lines of one barcode never overwrite each other's totals.
-void LockStock(Connection& cn, bool& ownTransaction) {
-  ownTransaction = !cn.InTransaction();
-  if (ownTransaction) cn.BeginTrans();
-  cn.LockTable(QStringLiteral("Stock"));
-}
-
-void Finish(Connection& cn, bool ownTransaction) {
-  if (ownTransaction) cn.CommitTrans();
-}
-
+// Runs body in the caller's transaction, or in one of its own.
 template <typename Fn>
 void InTransaction(Connection& cn, Fn&& body) {
-  bool own = false;
-  LockStock(cn, own);
+  const bool own = !cn.InTransaction();
+  if (own) cn.BeginTrans();
   try {
     body();
   } catch (...) {
-    if (own) cn.RollbackTrans();
+    if (own && cn.InTransaction()) cn.RollbackTrans();
     throw;
   }
-  Finish(cn, own);
+  if (own) cn.CommitTrans();
+}
+
+bool OnPostgres(Connection& cn) { return cn.GetBackend() == Backend::PostgreSQL; }
+
+// The recorded changes this transaction applies, taken out of the record: its own and
+// any a finished writer left behind (other running writers' rows are not visible).
+// PostgreSQL skips rows another writer is taking, so writers never wait on each other
+// here; SQLite has one writer at a time.
+RecordsetPtr TakeChanges(Connection& cn) {
+  if (!OnPostgres(cn)) return cn.Execute(QStringLiteral("DELETE FROM StockChanges RETURNING Barcode, QtyIn, QtyOut"));
+  return cn.Execute(QStringLiteral(
+      "DELETE FROM StockChanges WHERE ctid IN (SELECT ctid FROM StockChanges FOR UPDATE SKIP LOCKED) "
+      "RETURNING Barcode, QtyIn, QtyOut"));
+}
+
+// Adds the changes to the Stock rows of their barcodes and returns the barcodes that
+// have a row. PostgreSQL locks the rows in barcode order first, so two writers never
+// wait on each other in a circle.
+QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
+                           const QHash<QString, std::pair<double, double>>& changes) {
+  QStringList rows;
+  QVariantList deltas;
+  for (const QString& barcode : barcodes) {
+    rows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION))");
+    deltas << barcode << changes[barcode].first << changes[barcode].second;
+  }
+  const QString set = QStringLiteral(
+      "UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, Export = COALESCE(Export, 0) + t.QtyOut, "
+      "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) ");
+  QString sql;
+  if (OnPostgres(cn)) {
+    sql = QStringLiteral("WITH t (Barcode, QtyIn, QtyOut) AS (VALUES %1), "
+                         "l AS MATERIALIZED (SELECT s.Barcode FROM Stock s WHERE s.Barcode IN (SELECT Barcode FROM t) "
+                         "ORDER BY s.Barcode FOR UPDATE) ")
+              .arg(rows.join(u',')) +
+          set + QStringLiteral("FROM t WHERE Stock.Barcode = t.Barcode AND Stock.Barcode IN (SELECT Barcode FROM l) "
+                               "RETURNING Stock.Barcode");
+  } else {
+    sql = set + QStringLiteral("FROM (SELECT column1 AS Barcode, column2 AS QtyIn, column3 AS QtyOut FROM (VALUES %1) v) t "
+                               "WHERE Stock.Barcode = t.Barcode RETURNING Stock.Barcode")
+                    .arg(rows.join(u','));
+  }
+  QSet<QString> found;
+  for (RecordsetPtr updated = cn.Execute(sql, deltas); !updated->Eof(); updated->MoveNext())
+    found.insert(updated->Fields(0).Text());
+  return found;
 }
 
 }  // namespace
@@ -86,60 +125,47 @@ void InTransaction(Connection& cn, Fn&& body) {
 void RepairChangedStock(Connection& cn) {
   InTransaction(cn, [&] {
     // Take the record first and apply exactly what was taken: a change recorded by
-    // a writer that commits meanwhile stays in the record for the next run.
-    RecordsetPtr taken = cn.Execute(QStringLiteral("DELETE FROM StockChanges RETURNING Barcode, QtyIn, QtyOut"));
+    // a writer that commits meanwhile stays in the record for that writer.
+    RecordsetPtr taken = TakeChanges(cn);
     QHash<QString, std::pair<double, double>> changes;
-    QStringList order;
     for (; !taken->Eof(); taken->MoveNext()) {
       const Field barcode = taken->Fields(0);
       if (barcode.IsNull()) continue;
-      const QString key = barcode.Text();
-      auto it = changes.find(key);
-      if (it == changes.end()) {
-        it = changes.insert(key, {0.0, 0.0});
-        order << key;
-      }
+      auto it = changes.find(barcode.Text());
+      if (it == changes.end()) it = changes.insert(barcode.Text(), {0.0, 0.0});
       it->first += taken->Fields(1).Double();
       it->second += taken->Fields(2).Double();
     }
+    QStringList order = changes.keys();
+    std::sort(order.begin(), order.end());
     constexpr int kChunk = 300;
     for (int from = 0; from < order.size(); from += kChunk) {
       const QStringList chunk = order.mid(from, kChunk);
-      QStringList rows;
-      QVariantList deltas;
-      QVariantList barcodes;
-      for (const QString& barcode : chunk) {
-        rows << QStringLiteral("(?, ?, ?)");
-        deltas << barcode << changes[barcode].first << changes[barcode].second;
-        barcodes << barcode;
-      }
-      cn.Execute(QStringLiteral("UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, "
-                                "Export = COALESCE(Export, 0) + t.QtyOut, "
-                                "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) "
-                                "FROM (SELECT column1 AS Barcode, CAST(column2 AS DOUBLE PRECISION) AS QtyIn, "
-                                "CAST(column3 AS DOUBLE PRECISION) AS QtyOut FROM (VALUES %1) v) t "
-                                "WHERE Stock.Barcode = t.Barcode")
-                     .arg(rows.join(u',')),
-                 deltas);
-      // A barcode without a Stock row gets one from its whole history.
-      RecordsetPtr missing = cn.Execute(
-          QStringLiteral("SELECT v.column1 FROM (VALUES %1) v WHERE NOT EXISTS "
-                         "(SELECT 1 FROM Stock s WHERE s.Barcode = v.column1)")
-              .arg(QStringList(chunk.size(), QStringLiteral("(?)")).join(u',')),
-          barcodes);
-      QVariantList lacking;
-      for (; !missing->Eof(); missing->MoveNext()) lacking << missing->Fields(0).Text();
-      if (!lacking.isEmpty()) {
-        const QString source = QStringLiteral("(SELECT column1 AS Barcode FROM (VALUES %1) v)")
-                                   .arg(QStringList(lacking.size(), QStringLiteral("(?)")).join(u','));
-        InsertMissing(cn, source, lacking);
-      }
+      const QSet<QString> found = ApplyChanges(cn, chunk, changes);
+      QStringList lacking;
+      for (const QString& barcode : chunk)
+        if (!found.contains(barcode)) lacking << barcode;
+      if (lacking.isEmpty()) continue;
+      // A barcode without a Stock row gets one from its whole history, one creator at
+      // a time; a row another writer created meanwhile takes the change instead.
+      TakeLock(cn, QStringLiteral("Stock"));
+      const QSet<QString> created = ApplyChanges(cn, lacking, changes);
+      QVariantList missing;
+      for (const QString& barcode : lacking)
+        if (!created.contains(barcode)) missing << barcode;
+      if (missing.isEmpty()) continue;
+      const QString source = QStringLiteral("(SELECT column1 AS Barcode FROM (VALUES %1) v)")
+                                 .arg(QStringList(missing.size(), QStringLiteral("(?)")).join(u','));
+      InsertMissing(cn, source, missing);
     }
   });
 }
 
 void RepairAllStock(Connection& cn) {
   InTransaction(cn, [&] {
+    // The whole table held still: running writers' changes land after the recomputation.
+    if (OnPostgres(cn)) cn.Execute(QStringLiteral("LOCK TABLE Stock IN SHARE ROW EXCLUSIVE MODE"));
+    TakeLock(cn, QStringLiteral("Stock"));
     const QString every = QStringLiteral(
         "(SELECT EAN_Code AS Barcode FROM Goods WHERE EAN_Code IS NOT NULL "
         "UNION SELECT EAN_Code FROM Whs_QTYDocD WHERE EAN_Code IS NOT NULL "

@@ -3,6 +3,7 @@
 #include "database/Numbering.h"
 #include "database/procedures/ProcedureArgs.h"
 #include "platform/ErrObject.h"
+#include "database/WriteLocks.h"
 
 namespace db::procedures {
 
@@ -27,7 +28,7 @@ RecordsetPtr sp_tblDocumentH_GetNewCode(Connection& connection, Parameters&) {
 
 RecordsetPtr sp_tblDocumentH_Insert(Connection& connection, Parameters& parameters) {
   RequireTransaction(connection, "sp_tblDocumentH_Insert");
-  connection.LockTable(QStringLiteral("tblDocumentH"));
+  db::TakeLock(connection, QStringLiteral("tblDocumentH"));
   const RecordsetPtr inserted = connection.Execute(
       QStringLiteral("INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),

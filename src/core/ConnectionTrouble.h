@@ -1,0 +1,19 @@
+#pragma once
+
+// A save the server did not take: out of reach, or refusing with write conflict after
+// write conflict.
+
+#include <QString>
+
+#include "platform/ErrObject.h"
+
+class QWidget;
+
+namespace MessageBox {
+
+// The connection box ("خطا در برقراري ارتباط با سرور بانک اطلاعاتي", "اخطار!") and the
+// form's error record with the driver's text in the log. False, and nothing shown or
+// logged, for any other error.
+bool ReportConnectionTrouble(const platform::ErrObject& err, QWidget* form, const QString& routineName);
+
+}  // namespace MessageBox

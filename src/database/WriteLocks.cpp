@@ -1,0 +1,50 @@
+#include "database/WriteLocks.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace db {
+
+void TakeLock(Connection& connection, const QString& table) { connection.LockTable(table); }
+
+RecordsetPtr LockDocument(Connection& connection, const QString& headerTable, const QString& columns,
+                          const QString& filter, const QVariantList& params) {
+  if (!connection.InTransaction())
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("A document lock needs a transaction."),
+                                 QStringLiteral("LockDocument"));
+  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, headerTable, filter);
+  // SQLite's write transaction already holds every row still.
+  if (connection.GetBackend() == Backend::PostgreSQL) sql += QStringLiteral(" FOR UPDATE");
+  return connection.Execute(sql, params);
+}
+
+bool IsWriteConflict(const platform::ErrObject& err) { return err.Number == db::kWriteConflict; }
+
+bool IsConnectionLoss(const platform::ErrObject& err) {
+  // The connection's own failures; a procedure may raise the same number for others.
+  return err.Number == platform::errnum::kConnectionFailed &&
+         (err.Source == QLatin1String("Connection") || err.Source == QLatin1String(detail::kUnsettled));
+}
+
+bool CommitUnsettled(const platform::ErrObject& err) {
+  return err.Number == platform::errnum::kConnectionFailed && err.Source == QLatin1String(detail::kUnsettled);
+}
+
+namespace detail {
+
+void RollbackQuietly(Connection& connection, int outerLevel) {
+  try {
+    if (connection.TransactionLevel() > outerLevel) connection.RollbackTrans();
+  } catch (const platform::RuntimeError&) {
+    // A broken connection has ended the transaction already.
+  }
+}
+
+void PauseBeforeRetry(int attempt) {
+  // A short random pause, longer at each attempt, so two writers do not meet again.
+  QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(5, 20) * attempt));
+}
+
+}  // namespace detail
+
+}  // namespace db
