@@ -181,7 +181,11 @@ void frmBuy::BuildUi() {
     Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   }
   Grid1->SetColHidden(0, true);
+  Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
+  for (int c : {5, 8}) Grid1->SetColSample(c, platform::Grid::kAmountSample);
+  // The lines take the height that is left.
   layout->addWidget(Grid1, row, 0, 1, 9);
+  layout->setRowStretch(row, 1);
   ++row;
   layout->addWidget(new QLabel(QStringLiteral("جمع تعداد"), this), row, 0);
   layout->addWidget(lblQty, row, 1);
@@ -354,6 +358,8 @@ void frmBuy::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!mLoaded) {
     Form_Load();
+    // The window takes the main window's inner area, so its lines take the height left.
+    platform::FillMdiArea(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
       connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Activate();
