@@ -115,6 +115,7 @@ void frmBuyInter::BuildWindow() {
   const char* captions[] = {"", "رديف", "کد کالا - بارکد", "شرح کالا", "تعداد", "قيمت واحد", "درصد تخفيف", "قيمت کل", "واحد کالا"};
   for (int col = 1; col < 9; ++col) Grid1->SetTextMatrix(0, col, QString::fromUtf8(captions[col]));
   Grid1->SetColHidden(0, true);
+  Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
 
   // Layout: header, centre list, entry row, grid, totals and buttons.
   auto* header = new QGridLayout;

@@ -221,6 +221,7 @@ void frmBuyInterUpdate::Form_Load() {
   txtDiscountPercent->setText(QStringLiteral("0"));
   Grid1->BindRows(LineCaptions(), {});
   Grid1->SetColHidden(colID, true);
+  Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   Grid1->SetRowHeight(0, qRound(Grid1->RowHeight(0) * 1.5));
 }
 

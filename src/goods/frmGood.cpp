@@ -290,6 +290,7 @@ void frmGood::BuildLayout() {
   Grid2 = new platform::Grid(Frame1);
   Grid2->setObjectName(QStringLiteral("Grid2"));
   Grid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid2->SetColSample(1, platform::Grid::kBarcodeSample);
   recentLayout->addWidget(Grid2);
   page->addWidget(Frame1, 3, 0, 1, 2);
 

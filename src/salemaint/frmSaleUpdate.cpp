@@ -250,6 +250,7 @@ void frmSaleUpdate::Form_Load() {
   txtCustomerDetail->hide();
   frmCarSystem->show();
   Grid1->BindRows(LineCaptions(), {});
+  Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   FillComboWarehouseSelector();
 }
 

@@ -20,6 +20,7 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduDate.h"
+#include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
 #include "sale/frmSale.h"
 #include "shell/frmMain.h"
@@ -44,6 +45,9 @@ class KeyboardDay : public testsupport::DatabaseTest {
     DatabaseTest::SetUp();
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     gListLimit = QStringLiteral("100");
+    // What the main window's start-up loads: the kinds the party search lists.
+    mduPublicMethod::LoadSearchCustomer();
+    mduPublicMethod::LoadSearchSupplier();
     frmMain::SetProcessEnder([] {});
     ASSERT_EQ(app::SeedDemoShop(), app::DemoSeed::Seeded);
     app::RegisterAllWindows();
@@ -70,10 +74,17 @@ class KeyboardDay : public testsupport::DatabaseTest {
     return rows.join(u'/');
   }
 
-  // Runs step on the dialog the key opens; false when it did not show.
-  static bool OnDialog(const char* className, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                       const std::function<void(QWidget*)>& step) {
-    return testsupport::WhenShown(QString::fromLatin1(className), step, [&] { PressKey(key, modifiers); }).shown;
+  // Runs step on the dialog the key opens; false when it did not show. Afterwards the
+  // main window is active again, as the window manager makes it.
+  bool OnDialog(const char* className, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                const std::function<void(QWidget*)>& step) {
+    const bool shown = testsupport::WhenShown(QString::fromLatin1(className), step, [&] { PressKey(key, modifiers); }).shown;
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != main) {
+      main->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    return shown;
   }
 
   static QWidget* Focus() { return QApplication::focusWidget(); }
@@ -167,7 +178,7 @@ TEST_F(KeyboardDay, ACashiersDayFromTheKeyboardAlone) {
   EXPECT_TRUE(w->Lines().IsEmpty());
   EXPECT_EQ(Focus(), w->txtBarcode);
 
-  // Ctrl+M: a return of one tea, saved with F6; Ctrl+M again back to sale.
+  // Ctrl+M: a return of one tea, saved with F6.
   PressKey(Qt::Key_M, Qt::ControlModifier);
   EXPECT_EQ(w->mode(), 3);
   EXPECT_EQ(Focus(), w->txtBarcode);
@@ -176,13 +187,18 @@ TEST_F(KeyboardDay, ACashiersDayFromTheKeyboardAlone) {
   EXPECT_EQ(boxes->Prompts(), QStringList());
   EXPECT_EQ(Rows(QStringLiteral("SELECT DocNo, CAST(DocSum AS INTEGER) FROM Whs_QTYDocH WHERE TransType = 3")),
             QStringLiteral("1|1850000"));
-  PressKey(Qt::Key_M, Qt::ControlModifier);
-  EXPECT_EQ(w->mode(), 2);
+  EXPECT_EQ(w->mode(), 2) << "the next invoice is a sale again";
   EXPECT_EQ(Focus(), w->txtBarcode);
 
   // Ctrl+P and Enter reprint the last invoice.
   const qsizetype launches = folder->LaunchLog().size();
-  EXPECT_TRUE(OnDialog("frmRePrint", Qt::Key_P, Qt::ControlModifier, [](QWidget*) { PressKey(Qt::Key_Return); }));
+  EXPECT_TRUE(OnDialog("frmRePrint", Qt::Key_P, Qt::ControlModifier, [](QWidget* dialog) {
+    auto* number = dialog->findChild<QLineEdit*>(QStringLiteral("txtDocNo"));
+    EXPECT_EQ(Focus(), number);
+    EXPECT_EQ(number ? number->text() : QString(), QStringLiteral("1")) << "the last invoice is offered";
+    PressKey(Qt::Key_Return);
+  }));
+  EXPECT_EQ(boxes->Prompts(), QStringList());
   EXPECT_GT(folder->WaitForLaunches(launches + 1).size(), launches);
   EXPECT_EQ(Focus(), w->txtBarcode);
 

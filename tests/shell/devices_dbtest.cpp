@@ -3,6 +3,7 @@
 // start-up and around the item-not-found notice, and the shift choice at start-up.
 
 #include <QApplication>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
