@@ -22,7 +22,6 @@
 #include "goods/GoodSearch_Query.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
-#include "platform/SearchList.h"
 
 namespace {
 
@@ -132,9 +131,11 @@ frmGoodSearch::frmGoodSearch(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   layout->addLayout(buttons);
   resize(700, 480);
 
-  KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard);
-  // Typing narrows the list; Up and Down in the box move the current row, Enter takes it.
-  platform::SearchList::Attach(txtSearch, Grid1, [this] { FilterList(); }, [this] { cmdOk_Click(); });
+  KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard)->SetEnterHandler([this] {
+    txtSearch_KeyPress(13);
+    return true;
+  });
+  txtSearch->installEventFilter(this);
   cmbSearch->installEventFilter(this);
 
   connect(cmdSearch, &QPushButton::clicked, this, &frmGoodSearch::cmdSearch_Click);
@@ -223,21 +224,10 @@ int frmGoodSearch::txtSearch_KeyPress(int KeyAscii) {
 }
 
 void frmGoodSearch::cmdSearch_Click() {
+  using namespace MainModule;
   const QString text = goods::CleanSearchText(txtSearch->text());
   if (txtSearch->text() != text) txtSearch->setText(text);
-  if (!text.isEmpty()) SearchFor(text);
-}
-
-// While the user types the box keeps its text as typed; an emptied box shows the
-// first goods again.
-void frmGoodSearch::FilterList() {
-  const QString text = goods::CleanSearchText(txtSearch->text());
-  if (text.isEmpty()) FillDefaultList();
-  else SearchFor(text);
-}
-
-void frmGoodSearch::SearchFor(const QString& text) {
-  using namespace MainModule;
+  if (text.isEmpty()) return;
 
   const goods::GoodSearchKind kind = goods::SearchKindOf(cmbSearch->currentText());
   const goods::GoodSearchMatch match =
@@ -305,7 +295,7 @@ void frmGoodSearch::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmGoodSearch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease && watched == cmbSearch) {
+  if (event->type() == QEvent::KeyRelease && (watched == txtSearch || watched == cmbSearch)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (IsPlainArrow(key->key(), key->modifiers())) Form_KeyDown(key->key());
   }

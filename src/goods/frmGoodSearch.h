@@ -52,8 +52,6 @@ class frmGoodSearch : public QDialog, public Openers::Dialog {
   void Form_KeyDown(int key);
   void FillDefaultList();
   void cmdSearch_Click();
-  void FilterList();
-  void SearchFor(const QString& text);
   void cmdOk_Click();
   void cmdCancel_Click();
   void Grid1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
