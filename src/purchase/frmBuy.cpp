@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 #include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
@@ -96,6 +97,8 @@ void frmBuy::BuildUi() {
   txtBase->setToolTip(QStringLiteral("شماره فاکتور خريد طبق فاکتور منبع خريد را وارد نمائيد"));
   txtNote = new QPlainTextEdit(this);
   txtNote->setObjectName(QStringLiteral("txtNote"));
+  // Three lines of note: the height left goes to the lines grid.
+  txtNote->setMaximumHeight(txtNote->fontMetrics().lineSpacing() * 3 + 2 * txtNote->frameWidth() + 8);
   txtDiscount = box("txtDiscount");
   txtOther = box("txtOther");
   txtSum = box("txtSum");
