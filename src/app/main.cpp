@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "app/QtTranslations.h"
 #include "platform/ErrObject.h"
+#include "platform/KeyboardRule.h"
 #include "shell/IntroPicture.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   if (parser.isSet(seedDemo)) return SeedDemo();
 
   app::InstallQtTranslations(app);
+  platform::InstallKeyboardRule(app);
 
   frmLogo splash;
   // Windows and routines the main window's commands reach by name.

@@ -116,6 +116,7 @@ void frmBuyInter::BuildWindow() {
   for (int col = 1; col < 9; ++col) Grid1->SetTextMatrix(0, col, QString::fromUtf8(captions[col]));
   Grid1->SetColHidden(0, true);
   for (int col : {4, 5, 7}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
+  Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
 
   // Layout: header, centre list, entry row, grid, totals and buttons.
   auto* header = new QGridLayout;

@@ -222,6 +222,7 @@ void frmBuyInterUpdate::Form_Load() {
   Grid1->BindRows(LineCaptions(), {});
   Grid1->SetColHidden(colID, true);
   for (int col : {colQty, colFee, colPrice}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
+  Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   Grid1->SetRowHeight(0, qRound(Grid1->RowHeight(0) * 1.5));
 }
 

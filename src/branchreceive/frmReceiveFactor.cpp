@@ -77,6 +77,7 @@ frmReceiveFactor::frmReceiveFactor(QWidget* parent) : QWidget(parent) {
   HGrid->SetColHidden(kHColKey, true);
   DGrid->SetCols(6);
   DGrid->SetTextMatrix(0, 1, QStringLiteral("كد كالا"));
+  DGrid->SetColSample(1, platform::Grid::kBarcodeSample);
   DGrid->SetTextMatrix(0, 2, QStringLiteral("نام"));
   DGrid->SetTextMatrix(0, 3, QStringLiteral("تعداد/مقدار"));
   DGrid->SetTextMatrix(0, 4, QStringLiteral("قيمت واحد"));

@@ -89,6 +89,9 @@ void InvoiceNumberDialog::ToggleKind() {
 void InvoiceNumberDialog::showEvent(QShowEvent* event) {
   if (!loaded_) Form_Load();
   QDialog::showEvent(event);
+  // The number takes the typing, so Enter acts on the number offered or typed.
+  txtDocNo->setFocus(Qt::OtherFocusReason);
+  txtDocNo->selectAll();
   gActiveForm = this;
 }
 

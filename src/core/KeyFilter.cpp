@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/KeyboardLayout.h"
@@ -224,6 +225,11 @@ bool KeyFilter::OnKeyPress(QKeyEvent* event) {
   QLineEdit* box = LineEdit();
   const bool amount = (options_ & FieldOption::ThousandsWhileTyping) && box != nullptr;
 
+  // Selecting the whole text changes nothing: every box but a read-only one allows it.
+  if (event->matches(QKeySequence::SelectAll)) {
+    if (kind_ == FieldKind::ReadOnly) return true;
+    return false;
+  }
   if (!code) {
     if (event->key() != Qt::Key_Delete) return false;
     if (kind_ == FieldKind::ReadOnly) return true;
@@ -256,10 +262,19 @@ bool KeyFilter::OnKeyPress(QKeyEvent* event) {
   return false;
 }
 
-void KeyFilter::OnFocusIn() {
+void KeyFilter::OnFocusIn(Qt::FocusReason reason) {
   if (options_ & FieldOption::PersianKeyboard) MainModule::SetKeyboardLanguage(QStringLiteral("1"));
   else if (options_ & FieldOption::EnglishKeyboard) MainModule::SetKeyboardLanguage(QStringLiteral("2"));
-  if (options_ & FieldOption::SelectAllOnFocus) SelectAll(Field());
+  // An amount box always selects its text, so that typing replaces the amount.
+  if (!(options_ & FieldOption::SelectAllOnFocus) && kind_ != FieldKind::Numeric) return;
+  SelectAll(Field());
+  // A click places the caret after the focus came: select again once it is handled.
+  if (reason == Qt::MouseFocusReason) {
+    QWidget* field = Field();
+    QTimer::singleShot(0, field, [field] {
+      if (field->hasFocus()) SelectAll(field);
+    });
+  }
 }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -283,7 +298,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
       // first focus of a window that opens is.
       const bool comingBack = leftWindow_ && IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason());
       leftWindow_ = false;
-      if (!comingBack) OnFocusIn();
+      if (!comingBack) OnFocusIn(static_cast<QFocusEvent*>(event)->reason());
       return false;
     }
     case QEvent::FocusOut: {

@@ -17,6 +17,8 @@
 //
 // The focus options act when the box gets the focus, also as the first box of a
 // window that opens, but not when the focus comes back from another window or a popup.
+// A numeric box always selects its whole text on focus (also after a click), so that
+// typing replaces the amount; Ctrl+A selects the text in every box but a read-only one.
 //
 // A window that handles Enter itself either sets an Enter handler or installs its
 // own event filter after Attach (the newest filter sees the key first).
@@ -83,7 +85,7 @@ class KeyFilter : public QObject {
   void ConnectAmountBox();
   void OnTextEdited();
   bool OnKeyPress(QKeyEvent* event);
-  void OnFocusIn();
+  void OnFocusIn(Qt::FocusReason reason);
 
   FieldKind kind_ = FieldKind::Text;
   FieldOptions options_;

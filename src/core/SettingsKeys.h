@@ -165,6 +165,8 @@ inline constexpr std::array kSettingKeys{
     detail::Row("PortNo", "PecTimeout", detail::S::TrimmedNumber, "60", "GetPecTimeout"),
     // The scale weight service's time-out in seconds.
     detail::Row("Scale", "WeightTimeout", detail::S::TrimmedNumber, "5", "GetScaleWeightTimeout"),
+    // The heaviest weight in kilograms the scale weight service may hand a line.
+    detail::Row("Scale", "MaxWeight", detail::S::TrimmedNumber, "50", "GetScaleMaxWeight"),
     detail::Shown(detail::Row("PortNo", "Saman", detail::S::TrimmedNumber, "0", "GetSamanPort"), "cmbSamanPos", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "Pasargad", detail::S::TrimmedNumber, "0", "GetPasargadPort"), "cmbPasargadPos", detail::F::Port),
     detail::Shown(detail::Row("PortNo", "RFIDCard", detail::S::TrimmedNumber, "0", "GetRFIDCardPort"), "cmbRFIDCard", detail::F::Port),

@@ -30,4 +30,9 @@ bool ClaimedByWindow(const QKeyEvent& key, QWidget* focus) {
   return false;
 }
 
+bool OwnedByActiveChild(const QKeyEvent& key, const QWidget* activeChild) {
+  const auto* window = dynamic_cast<const OwnKeys*>(activeChild);
+  return window && window->OwnsKey(key);
+}
+
 }  // namespace WindowKeys

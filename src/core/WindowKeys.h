@@ -6,7 +6,9 @@
 // A window with shortcut keys of its own implements WindowKeys::OwnKeys. While the
 // focus is inside it, the main window asks it before a menu shortcut runs: a key the
 // window claims reaches the focused control as an ordinary key press (and its
-// release) and the menu item does not run.
+// release) and the menu item does not run. While the window is the active child of
+// the main window, a key of its own key table (OwnsKey) never runs the menu item,
+// wherever the focus is, also where the window itself does not act on it.
 
 #include <Qt>
 
@@ -31,10 +33,17 @@ class OwnKeys {
   // True when the window acts on the key pressed while focus (one of its controls)
   // has the focus.
   virtual bool HandlesKey(const QKeyEvent& key, const QWidget* focus) const = 0;
+  // True when the key is one of the window's key table, wherever the focus is.
+  virtual bool OwnsKey(const QKeyEvent& key) const {
+    (void)key;
+    return false;
+  }
 };
 
 // True when focus lies in a window that claims the key: the nearest of focus and its
 // ancestors that implements OwnKeys answers.
 bool ClaimedByWindow(const QKeyEvent& key, QWidget* focus);
+// True when the active child window is an OwnKeys window whose key table has the key.
+bool OwnedByActiveChild(const QKeyEvent& key, const QWidget* activeChild);
 
 }  // namespace WindowKeys

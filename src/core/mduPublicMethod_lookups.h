@@ -18,6 +18,9 @@
 
 namespace mduPublicMethod {
 
+// The longest code a good's barcode (Goods.EAN_Code) takes.
+inline constexpr int kGoodCodeMaxLength = 30;
+
 // Goods.Cost of the good with that EAN_Code (NULL as 0); 0 when there is none.
 double GetSellPrice(const QString& barcode);
 

@@ -242,6 +242,7 @@ qint16 GetRoundNumber() { return Whole<SettingIndex("GetRoundNumber")>(); }
 qint16 GetPecPort() { return Whole<SettingIndex("GetPecPort")>(); }
 qint16 GetPecTimeout() { return Whole<SettingIndex("GetPecTimeout")>(); }
 qint16 GetScaleWeightTimeout() { return Whole<SettingIndex("GetScaleWeightTimeout")>(); }
+qint16 GetScaleMaxWeight() { return Whole<SettingIndex("GetScaleMaxWeight")>(); }
 qint16 GetSamanPort() { return Whole<SettingIndex("GetSamanPort")>(); }
 qint16 GetPasargadPort() { return Whole<SettingIndex("GetPasargadPort")>(); }
 qint16 GetRFIDCardPort() { return Whole<SettingIndex("GetRFIDCardPort")>(); }

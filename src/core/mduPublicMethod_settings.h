@@ -88,6 +88,7 @@ qint16 GetPecPort();
 // Seconds the Parsian terminal is given to answer a request.
 qint16 GetPecTimeout();
 qint16 GetScaleWeightTimeout();  // seconds
+qint16 GetScaleMaxWeight();      // kilograms
 qint16 GetSamanPort();
 qint16 GetPasargadPort();
 qint16 GetRFIDCardPort();

@@ -31,6 +31,7 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
+#include "core/mduPublicMethod_lookups.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "platform/WindowFit.h"
@@ -116,7 +117,7 @@ void frmGood::BuildLayout() {
 
   auto* details = new QGroupBox(QStringLiteral("مشخصات كالا"), fraTab0);
   auto* detailsLayout = new QGridLayout(details);
-  txtBarcode = NewBox(details, "txtBarcode", 30);
+  txtBarcode = NewBox(details, "txtBarcode", mduPublicMethod::kGoodCodeMaxLength);
   btnGoodList = NewButton(details, "btnGoodList");
   btnNewBarcode = NewButton(details, "btnNewBarcode", QStringLiteral("کد جديد"));
   txtSpecCode = NewBox(details, "txtSpecCode", 25);
@@ -290,6 +291,7 @@ void frmGood::BuildLayout() {
   Grid2->setObjectName(QStringLiteral("Grid2"));
   Grid2->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid2->SetMinimumRows(4);
+  Grid2->SetColSample(1, platform::Grid::kBarcodeSample);
   recentLayout->addWidget(Grid2);
   page->addWidget(Frame1, 3, 0, 1, 2);
 

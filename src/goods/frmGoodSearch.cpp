@@ -105,6 +105,8 @@ frmGoodSearch::frmGoodSearch(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   Grid1->SetColWidth(2, 100);
   Grid1->SetColWidth(3, 260);
   Grid1->SetColWidth(4, 100);
+  Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
+  Grid1->SetColSample(4, platform::Grid::kAmountSample);
   Grid1->SetUserSort(true);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
 

@@ -6,6 +6,7 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
+#include "database/Dialect.h"
 #include "parties/PartyRecords.h"
 
 namespace parties {
@@ -59,9 +60,10 @@ ListQuery PartyListQuery(const QList<qint16>& kinds, const QString& text, bool f
   query.sql += QStringLiteral(" AND COALESCE(Active, 0) = 1");
   if (filtered) {
     const QString trimmed = text.trimmed();
-    query.sql += SearchesByCode(trimmed) ? QStringLiteral(" AND COALESCE(Code, '') LIKE ?")
-                                         : QStringLiteral(" AND lower(COALESCE(Name, '') || ' ' || COALESCE(Value1, '')) LIKE lower(?)");
-    query.params << QStringLiteral("%") + trimmed + QStringLiteral("%");
+    query.sql += SearchesByCode(trimmed)
+                     ? QStringLiteral(" AND COALESCE(Code, '') LIKE ? ESCAPE '\\'")
+                     : QStringLiteral(" AND lower(COALESCE(Name, '') || ' ' || COALESCE(Value1, '')) LIKE lower(?) ESCAPE '\\'");
+    query.params << db::Dialect::LikeContains(trimmed);
   }
   query.sql += QStringLiteral(" ORDER BY Counter") + mduPublicMethod::LimitClause();
   return query;
@@ -69,8 +71,8 @@ ListQuery PartyListQuery(const QList<qint16>& kinds, const QString& text, bool f
 
 ListQuery AccountListQuery(const QString& text) {
   return {QStringLiteral("SELECT ID, Code, Name FROM tblAccountingGroup WHERE IsOpen = 1 AND ParentCode <> ? "
-                         "AND ParentCode <> ? AND lower(Name) LIKE lower(?) ORDER BY Code"),
-          {kCustomerLedgerParent, kSupplierLedgerParent, QStringLiteral("%") + text.trimmed() + QStringLiteral("%")}};
+                         "AND ParentCode <> ? AND lower(Name) LIKE lower(?) ESCAPE '\\' ORDER BY Code"),
+          {kCustomerLedgerParent, kSupplierLedgerParent, db::Dialect::LikeContains(text.trimmed())}};
 }
 
 }  // namespace parties

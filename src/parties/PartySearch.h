@@ -36,10 +36,12 @@ struct ListQuery {
 // The list: Code, Name, Value1 and Counter (NULL-safe) of the active rows of the
 // kinds, by Counter, at most the list limit (LimitClause). With filtered, the rows
 // whose code (SearchesByCode) or "Name Value1" contains the text (letter case
-// ignored), passed as a parameter.
+// ignored), passed as a parameter; every typed character, "%" and "_" too, matches
+// itself.
 ListQuery PartyListQuery(const QList<qint16>& kinds, const QString& text = {}, bool filtered = false);
 
-// The open accounts whose name contains the text (letter case ignored), without
+// The open accounts whose name contains the text (letter case ignored, each typed
+// character matching itself), without
 // the parties' own ledgers (the children of 11 and 14): ID, Code and Name, by Code.
 ListQuery AccountListQuery(const QString& text);
 

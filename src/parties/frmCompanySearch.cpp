@@ -20,6 +20,7 @@
 #include "parties/PartySearch.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/SearchList.h"
 
 namespace {
 
@@ -68,11 +69,8 @@ frmCompanySearch::frmCompanySearch(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons, 2, 0);
   resize(520, 420);
 
-  KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard)->SetEnterHandler([this] {
-    Search();
-    return true;
-  });
-  txtSearch->installEventFilter(this);  // Down: to the list
+  KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard);
+  platform::SearchList::Attach(txtSearch, Grid1, [this] { Search(); }, [this] { cmdOk_Click(); });
 
   connect(Grid1, &platform::Grid::DblClick, this, &frmCompanySearch::cmdOk_Click);
   connect(Grid1, &platform::Grid::KeyDownEvent, this, [this](int key, Qt::KeyboardModifiers) {
@@ -99,9 +97,8 @@ void frmCompanySearch::frmCompanySearchSetup() {
 }
 
 void frmCompanySearch::Search() {
-  txtSearch->setText(MainModule::RemoveQuotes(txtSearch->text()));
-  txtSearch->setText(txtSearch->text().trimmed());
-  const parties::ListQuery query = parties::PartyListQuery(mKinds, txtSearch->text(), true);
+  const QString text = MainModule::RemoveQuotes(txtSearch->text()).trimmed();
+  const parties::ListQuery query = parties::PartyListQuery(mKinds, text, true);
   FillList(query.sql, query.params, QStringLiteral("Search"));
 }
 
@@ -161,15 +158,4 @@ void frmCompanySearch::cmdCancel_Click() {
 void frmCompanySearch::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) MainModule::gActiveForm = this;
-}
-
-bool frmCompanySearch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtSearch && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Down) {
-      Grid1->setFocus(Qt::OtherFocusReason);
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }

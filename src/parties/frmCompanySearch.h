@@ -1,7 +1,8 @@
 #pragma once
 
 // The party search: the caller picks a customer or a supplier from the active party
-// rows, narrowed by code or by name. The chosen party goes to the caller through
+// rows, narrowed by code or by name as the user types; Up and Down in the search box
+// move the current row, Enter takes it. The chosen party goes to the caller through
 // Openers::PartyOpener; a sale window also finds it in gSelectedCounter. Which kinds
 // are listed follows the caller (parties::PartyKindsFor).
 
@@ -35,9 +36,9 @@ class frmCompanySearch : public QDialog, public Openers::Dialog {
 
  protected:
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The list narrowed by the box's text, single quotes removed and trimmed.
   void Search();
   void FillList(const QString& sql, const QVariantList& params, const QString& routine);
   void WriteRowNumbers();

@@ -19,6 +19,7 @@
 #include "parties/PartySearch.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/SearchList.h"
 
 namespace {
 
@@ -66,13 +67,8 @@ frmSearchAccount::frmSearchAccount(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   resize(460, 400);
 
-  KeyFilter* filter = KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard);
-  filter->SetEnterHandler([this] {
-    int keyAscii = 13;
-    txtSearch_KeyPress(keyAscii);
-    return true;
-  });
-  txtSearch->installEventFilter(this);  // Up and Down released: to the list
+  KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard);
+  platform::SearchList::Attach(txtSearch, dgAccount, [this] { cmdSearch_Click(); }, [this] { cmdOk_Click(); });
 
   connect(cmdSearch, &QPushButton::clicked, this, &frmSearchAccount::cmdSearch_Click);
   connect(dgAccount, &platform::Grid::DblClick, this, &frmSearchAccount::cmdOk_Click);
@@ -170,15 +166,4 @@ void frmSearchAccount::cmdCancel_Click() {
 void frmSearchAccount::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) MainModule::gActiveForm = this;
-}
-
-bool frmSearchAccount::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtSearch && event->type() == QEvent::KeyRelease) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & Qt::ShiftModifier)) {
-      dgAccount->setFocus(Qt::OtherFocusReason);
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }

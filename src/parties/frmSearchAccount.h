@@ -36,7 +36,6 @@ class frmSearchAccount : public QDialog, public Openers::Dialog {
 
  protected:
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void cmdSearch_Click();

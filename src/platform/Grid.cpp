@@ -1,5 +1,6 @@
 #include "platform/Grid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -229,6 +230,7 @@ void Grid::PruneColumnState() {
   pruneKeys(colAlignment_);
   pruneKeys(hiddenWidth_);
   pruneKeys(colFormat_);
+  pruneKeys(colSample_);
   colCheckBox_.removeIf([cols](int col) { return col >= cols; });
 }
 
@@ -287,6 +289,7 @@ void Grid::SetTextMatrix(int row, int col, const QString& text) {
     cell->setText(text);
   else if (!text.isEmpty())
     setItem(row, col, new QTableWidgetItem(text));
+  if (row == 0 && fixedRows_ > 0) FitColWidth(col);
 }
 
 void Grid::AddItem(const QString& text, int index) {
@@ -325,8 +328,36 @@ int Grid::ColWidth(int col) const {
 void Grid::SetColWidth(int col, int width) {
   CheckCol(col);
   if (width < 0) width = horizontalHeader()->defaultSectionSize();
+  if (width > 0) width = std::max(width, NeededColWidth(col));
   if (isColumnHidden(col)) hiddenWidth_.insert(col, width);
   setColumnWidth(col, width);
+}
+
+void Grid::SetColSample(int col, const QString& sample) {
+  CheckCol(col);
+  colSample_.insert(col, sample);
+  FitColWidth(col);
+}
+
+int Grid::NeededColWidth(int col) const {
+  CheckCol(col);
+  // Room for the cell's margins and focus frame, and for the header's sort mark.
+  constexpr int kCellPadding = 12;
+  constexpr int kHeadingPadding = 16;
+  int needed = 0;
+  const auto heading = [&](const QString& text, const QFontMetrics& metrics) {
+    if (!text.isEmpty()) needed = std::max(needed, metrics.horizontalAdvance(text) + kHeadingPadding);
+  };
+  if (fixedRows_ > 0 && rowCount() > 0) heading(TextMatrix(0, col), fontMetrics());
+  if (const QTableWidgetItem* header = horizontalHeaderItem(col)) heading(header->text(), horizontalHeader()->fontMetrics());
+  const QString sample = colSample_.value(col);
+  if (!sample.isEmpty()) needed = std::max(needed, fontMetrics().horizontalAdvance(sample) + kCellPadding);
+  return needed;
+}
+
+void Grid::FitColWidth(int col) {
+  const int width = ColWidth(col);
+  if (width > 0 && width < NeededColWidth(col)) SetColWidth(col, width);
 }
 
 void Grid::SetColHidden(int col, bool hidden) {
@@ -534,6 +565,7 @@ void Grid::BindRows(const QStringList& captions, const QVector<QVector<QVariant>
       }
     }
   }
+  for (int c = 0; c < columnCount(); ++c) FitColWidth(c);
   const int row = rowCount() > fixedRows_ ? fixedRows_ : rowCount() - 1;
   const int col = columnCount() > fixedCols_ ? fixedCols_ : columnCount() - 1;
   ApplyCurrent(row, col, true);

@@ -57,9 +57,18 @@ class Grid : public QTableWidget {
   // Empties the text and colours of every cell, fixed cells included; the size stays.
   void Clear();
 
-  // Widths and heights are in pixels. A hidden column keeps its width.
+  // Widths and heights are in pixels. A hidden column keeps its width. A column is
+  // never narrower than its heading (the text of its fixed row 0 or of the header
+  // view) and the sample text it was given need to show whole; a width of 0 keeps a
+  // column out of sight.
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);
+  // What the column holds at its widest, e.g. kBarcodeSample or kAmountSample.
+  void SetColSample(int col, const QString& sample);
+  // The least width that shows the column's heading and sample whole.
+  int NeededColWidth(int col) const;
+  static inline const QString kBarcodeSample = QStringLiteral("0000000000000");  // EAN-13
+  static inline const QString kAmountSample = QStringLiteral("999,999,999,999");
   bool ColHidden(int col) const { return isColumnHidden(col); }
   void SetColHidden(int col, bool hidden);
   int RowHeight(int row) const { return rowHeight(row); }
@@ -158,6 +167,7 @@ class Grid : public QTableWidget {
   void ClampCurrent();
   void PruneColumnState();
   void OnCurrentCellChanged(int row, int col);
+  void FitColWidth(int col);  // widens the column to NeededColWidth
 
   int fixedRows_ = 1;
   int fixedCols_ = 1;
@@ -175,6 +185,7 @@ class Grid : public QTableWidget {
   QHash<int, Qt::Alignment> colAlignment_;
   QHash<int, int> hiddenWidth_;
   QHash<int, QString> colFormat_;
+  QHash<int, QString> colSample_;
   QSet<int> colCheckBox_;
 };
 

@@ -162,4 +162,11 @@ void KeepSubWindowsInside(QMdiArea* area) {
   new SubWindowFitter(area);
 }
 
+QMdiSubWindow* FillMdiArea(QWidget* window) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  if (!sub) return nullptr;
+  if (const QMdiArea* area = sub->mdiArea()) sub->setGeometry(area->viewport()->rect());
+  return sub;
+}
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <QRect>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QScrollArea;
 class QWidget;
 
@@ -32,5 +33,9 @@ void FitIntoScreen(QWidget* window);
 // Every sub-window of the area, each time it is shown, is moved and shrunk so its
 // frame lies inside the area's viewport.
 void KeepSubWindowsInside(QMdiArea* area);
+
+// A window shown in an MDI area takes the area's whole inner room (a document window
+// whose lines take the height left); returns its sub-window, nullptr when it has none.
+QMdiSubWindow* FillMdiArea(QWidget* window);
 
 }  // namespace platform

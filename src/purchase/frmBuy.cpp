@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 #include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
@@ -96,6 +97,8 @@ void frmBuy::BuildUi() {
   txtBase->setToolTip(QStringLiteral("شماره فاکتور خريد طبق فاکتور منبع خريد را وارد نمائيد"));
   txtNote = new QPlainTextEdit(this);
   txtNote->setObjectName(QStringLiteral("txtNote"));
+  // Three lines of note: the height left goes to the lines grid.
+  txtNote->setMaximumHeight(txtNote->fontMetrics().lineSpacing() * 3 + 2 * txtNote->frameWidth() + 8);
   txtDiscount = box("txtDiscount");
   txtOther = box("txtOther");
   txtSum = box("txtSum");
@@ -184,7 +187,11 @@ void frmBuy::BuildUi() {
     Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   }
   Grid1->SetColHidden(0, true);
+  Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
+  for (int c : {5, 8}) Grid1->SetColSample(c, platform::Grid::kAmountSample);
+  // The lines take the height that is left.
   layout->addWidget(Grid1, row, 0, 1, 9);
+  layout->setRowStretch(row, 1);
   ++row;
   layout->addWidget(new QLabel(QStringLiteral("جمع تعداد"), this), row, 0);
   layout->addWidget(lblQty, row, 1);
@@ -356,6 +363,8 @@ void frmBuy::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!mLoaded) {
     Form_Load();
+    // The window takes the main window's inner area, so its lines take the height left.
+    platform::FillMdiArea(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
       connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Activate();

@@ -142,6 +142,7 @@ void frmBuyUpdate::BuildUi() {
     Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   }
   Grid1->SetColHidden(colID, true);
+  Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   Grid1->SetUserSort(true);
   layout->addWidget(Grid1, row, 0, 1, 8);
   layout->setRowStretch(row, 1);

@@ -1,11 +1,17 @@
 #include "sale/SaleScale.h"
 
+#include <cmath>
+
 #include "core/Numeric.h"
 #include "database/Connection.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace sale {
+
+bool WeightAccepted(double weight, double maxWeight) {
+  return std::isfinite(weight) && weight > 0 && weight <= maxWeight;
+}
 
 namespace {
 

@@ -16,6 +16,10 @@ class Connection;
 
 namespace sale {
 
+// A weight from the scale weight service that a line may take: a finite number above
+// zero and at most the bound (kilograms).
+bool WeightAccepted(double weight, double maxWeight);
+
 inline const QString kMizanCatalogue = QStringLiteral("MizanNet");
 inline const QString kTakinCatalogue = QStringLiteral("OnlineSales");
 

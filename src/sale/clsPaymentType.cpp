@@ -1,5 +1,8 @@
 #include "sale/clsPaymentType.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/TextRoutines.h"
 #include "core/mduShellCommand.h"
 #include "sale/SaleRoutines.h"
@@ -25,6 +28,38 @@ std::optional<QString> TerminalCommand(qint32 posId, const QString& invoiceNoTex
   QStringList fields{mduShellCommand::Number(CellValue(invoiceNoText.trimmed())), mduShellCommand::Number(amount)};
   if (posId == 2) fields << customerName.right(30);
   return mduShellCommand::CommandLine(key, fields);
+}
+
+bool CardLineCounted(const std::optional<QString>& command, bool commandStarted) {
+  return command ? commandStarted : true;
+}
+
+PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remaining) {
+  constexpr double kCent = 0.005;  // amounts closer than this are the same
+  PaymentLineCheck check;
+  if (typed == 0) return check;
+  if (!std::isfinite(typed) || typed < 0) {
+    check.message = QStringLiteral("مبلغ بايد بيشتر از صفر باشد");
+    return check;
+  }
+  if (remaining < kCent) {
+    check.message = QStringLiteral("مبلغ فاکتور تسويه شده است و مبلغي باقي نمانده است");
+    return check;
+  }
+  if (paymentType == kCashPayment) {
+    check.accepted = true;
+    check.amount = std::min(typed, remaining);
+    check.change = typed - check.amount;
+    return check;
+  }
+  if (typed > remaining + kCent) {
+    check.message = QStringLiteral("مبلغ وارد شده بيشتر از مبلغ باقي مانده است") + QStringLiteral("\r\n") +
+                    QStringLiteral("باقي مانده : ") + MainModule::GroupThousands(remaining, 0);
+    return check;
+  }
+  check.accepted = true;
+  check.amount = typed;
+  return check;
 }
 
 double ReceivedOf(const PaymentCollection& payments) {

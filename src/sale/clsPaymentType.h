@@ -16,7 +16,7 @@ class clsPaymentType {
   double dPrice = 0;                 // amount of the line
   qint32 lPosId = 0;                 // tblBanks.PosId of the account; -1 no row, 0 NULL
   // Set when the line counts as received: a cash line at once, a card line once its
-  // terminal command was sent; a cheque never.
+  // terminal command was sent (at once when it has no terminal to command); a cheque never.
   bool counted = false;
 };
 
@@ -33,6 +33,21 @@ QString TerminalCommandKey(qint32 posId);
 // the customer name. nullopt for a kind without a terminal.
 std::optional<QString> TerminalCommand(qint32 posId, const QString& invoiceNoText, double amount,
                                        const QString& customerName);
+// Whether a card line counts as received: with a terminal command, when the command
+// was started; without one (no terminal kind, or one with no command), at once.
+bool CardLineCounted(const std::optional<QString>& command, bool commandStarted);
+
+// A typed amount checked against what remains to pay, before it becomes a line of
+// the split. Only cash may pass what remains: the line then books what remains and
+// the rest is change to give back. 0 (an empty box) is refused without a message.
+struct PaymentLineCheck {
+  bool accepted = false;
+  double amount = 0;  // what the line books
+  double change = 0;  // cash to give back
+  QString message;    // why the amount was refused
+};
+PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remaining);
+
 // The sum of the lines that count as received.
 double ReceivedOf(const PaymentCollection& payments);
 // The sum of all lines, cheques included.

@@ -39,6 +39,7 @@
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
 #include "platform/SerialPort.h"
+#include "platform/WindowFit.h"
 #include "sale/PoleDisplay.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
@@ -62,8 +63,6 @@ QLabel* NewLabel(const QString& name, const QString& text = {}) { return Named(n
 QPushButton* NewButton(const QString& name, const QString& text = {}) { return Named(new QPushButton(text), name); }
 QComboBox* NewCombo(const QString& name) { return Named(new QComboBox, name); }
 
-// The widest amount a total box must show whole.
-const QString kLargestAmount = QStringLiteral("999,999,999,999");
 
 // The column headers of the lines grid; the other columns have none.
 constexpr std::pair<int, const char*> kGridHeaders[] = {
@@ -119,6 +118,7 @@ frmSale::frmSale(QWidget* parent) : QWidget(parent) {
   AttachFields();
   ConnectTotals();
   ApplyKind(0);
+  ReturnFocusAfterClicks();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (!now || !isAncestorOf(now)) return;
     if (gActiveForm != this) Form_Activate();
@@ -293,7 +293,7 @@ void frmSale::BuildLayout() {
   payable.setPointSizeF(payable.pointSizeF() * 1.8);
   payable.setBold(true);
   txtSum->setFont(payable);
-  txtSum->setMinimumWidth(QFontMetrics(payable).horizontalAdvance(kLargestAmount) + 16);
+  txtSum->setMinimumWidth(QFontMetrics(payable).horizontalAdvance(platform::Grid::kAmountSample) + 16);
   auto* sumCaption = new QLabel(QStringLiteral(": قيمت كل"));
   QFont sumCaptionFont = sumCaption->font();
   sumCaptionFont.setPointSizeF(sumCaptionFont.pointSizeF() * 1.3);
@@ -322,7 +322,7 @@ void frmSale::BuildLayout() {
   txtReturn->setToolTip(QStringLiteral("مبلغ برگشتي"));
   txtAccount = NewBox(QStringLiteral("txtAccount"));
   for (QLineEdit* amount : {txtDiscount, txtOther, txtTaxValue, txtSumReceived, txtReceivedPrice, txtReturn, txtAccount})
-    amount->setMinimumWidth(amount->fontMetrics().horizontalAdvance(kLargestAmount) + 16);
+    amount->setMinimumWidth(amount->fontMetrics().horizontalAdvance(platform::Grid::kAmountSample) + 16);
   lblReturnCalculator = NewLabel(QStringLiteral("lblReturnCalculator"));
   auto* returnCaption = NewLabel(QStringLiteral("lblReturnCaption"), QStringLiteral("Ctrl + C"));
   DiscountButton = NewButton(QStringLiteral("DiscountButton"), QStringLiteral("رند"));
@@ -504,20 +504,18 @@ void frmSale::BuildLayout() {
   // so that the next scan is not lost; Tab still reaches the buttons.
   for (QPushButton* button : content->findChildren<QPushButton*>()) button->setFocusPolicy(Qt::TabFocus);
 
-  // Grid columns: widths in twips, at least as wide as their headers; the name column
-  // takes the width that is left.
+  // Grid columns: widths in twips, at least as wide as their headers, a 13-digit
+  // barcode and the largest amount; the name column takes the width that is left.
   Grid1->SetCols(12);
   Grid1->SetFixedCols(1);
   Grid1->SetFixedRows(1);
   const int widths[12] = {0, 405, 1500, 3495, 780, 945, 495, 1200, 960, 1005, 960, 1020};
-  const QFontMetrics gridMetrics = Grid1->fontMetrics();
-  const int amount = gridMetrics.horizontalAdvance(kLargestAmount) + 12;
   for (int c = 0; c < 12; ++c) {
-    const QString caption = GridHeader(c);
-    int width = std::max(platform::TwipsToPixels(widths[c]), caption.isEmpty() ? 0 : gridMetrics.horizontalAdvance(caption) + 16);
-    if (c == 5 || c == 7) width = std::max(width, amount);
-    Grid1->SetColWidth(c, width);
+    Grid1->SetTextMatrix(0, c, GridHeader(c));
+    Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   }
+  Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
+  for (int c : {5, 7}) Grid1->SetColSample(c, platform::Grid::kAmountSample);
   // The captions of row 0 show in a header that stays in view while the lines scroll.
   Grid1->setRowHidden(0, true);
   QHeaderView* captions = Grid1->horizontalHeader();
@@ -674,10 +672,7 @@ void frmSale::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (loaded_) return;
   // The cash desk fills the main window's inner area, and fits it when restored too.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    if (const QMdiArea* mdi = sub->mdiArea()) sub->setGeometry(mdi->viewport()->rect());
-    sub->showMaximized();
-  }
+  if (QMdiSubWindow* sub = platform::FillMdiArea(this)) sub->showMaximized();
   Form_Load();
 }
 

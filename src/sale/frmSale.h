@@ -146,6 +146,7 @@ class frmSale : public QWidget,
   // Shortcut keys: the entry controls pass each released key here.
   static bool IsFormKey(int keyCode, int shift);  // a key of the shortcut table
   bool HandlesKey(const QKeyEvent& key, const QWidget* focus) const override;
+  bool OwnsKey(const QKeyEvent& key) const override;
   void FormKeys(int keyCode, int shift);
   void Form_KeyDown(int keyCode, int shift);
 
@@ -288,6 +289,9 @@ class frmSale : public QWidget,
   void ShowPreviousInvoice();
   void ReportError(const platform::RuntimeError& error, const QString& routine);
   void ShowItemNotFound();
+  // After a button's handler (and any dialog it showed): the focus back in the barcode
+  // box, unless the handler sent it to another control on purpose.
+  void ReturnFocusAfterClicks();
 
   // frmSale_modes.cpp
   void ApplyKind(int index);
@@ -466,6 +470,7 @@ class frmSale : public QWidget,
   bool handlingBarcode_ = false;
   QStringList pendingScans_;   // codes that arrived while one was being handled
   bool fillingGrid_ = false;   // the grid is written by code: no line is copied to the fields
+  QWidget* focusAtPress_ = nullptr;  // the focus when a button was pressed
   int totalsDepth_ = 0;        // nesting of the totals' change handlers
 
   qint32 companyId_ = 0;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
@@ -39,6 +40,8 @@ frmSalePayment::frmSalePayment(QWidget* parent) : QDialog(parent) {
   txtAccountSearch = platform::NewBox(this, "txtAccountSearch");
   txtAccountSearch->setReadOnly(true);
   txtReceived = platform::NewBox(this, "txtReceived");
+  txtReturn = platform::NewBox(this, "txtReturn");
+  txtReturn->setReadOnly(true);
   cmbPaymentType = new QComboBox(this);
   cmbPaymentType->setObjectName(QStringLiteral("cmbPaymentType"));
   cmbAccountingGroupDebit = new QComboBox(this);
@@ -69,6 +72,8 @@ frmSalePayment::frmSalePayment(QWidget* parent) : QDialog(parent) {
   layout->addWidget(btnOK, row, 2);
   layout->addWidget(btnDelete, row, 3);
   ++row;
+  add(QStringLiteral("مبلغ برگشتي :"), txtReturn, 0);
+  ++row;
   layout->addWidget(dgPayment, row, 0, 1, 4);
   layout->setRowStretch(row, 1);
   ++row;
@@ -86,8 +91,18 @@ frmSalePayment::frmSalePayment(QWidget* parent) : QDialog(parent) {
   for (int c = 0; c < 8; ++c) dgPayment->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   for (int c : {0, 5, 6, 7}) dgPayment->SetColHidden(c, true);
   dgPayment->SetColFormat(kAmount, QStringLiteral("#,###"));
+  dgPayment->SetColSample(kAmount, platform::Grid::kAmountSample);
 
   KeyFilter::Attach(txtReceived, FieldKind::Numeric, FieldOption::SelectAllOnFocus | FieldOption::ThousandsOnLeave);
+  // Enter moves from the amount through the two lists to the add button.
+  for (QComboBox* list : {cmbPaymentType, cmbAccountingGroupDebit}) KeyFilter::Attach(list, FieldKind::ReadOnly);
+  setTabOrder(txtReceived, cmbPaymentType);
+  setTabOrder(cmbPaymentType, cmbAccountingGroupDebit);
+  setTabOrder(cmbAccountingGroupDebit, btnOK);
+  setTabOrder(btnOK, btnSave);
+  setTabOrder(btnSave, btnExit);
+  setTabOrder(btnExit, btnDelete);
+  setTabOrder(btnDelete, dgPayment);
   connect(txtReceived, &QLineEdit::textEdited, this, [this] { FormatNumberBox(txtReceived); });
   connect(btnOK, &QPushButton::clicked, this, &frmSalePayment::btnOK_Click);
   connect(btnDelete, &QPushButton::clicked, this, &frmSalePayment::btnDelete_Click);
@@ -121,6 +136,7 @@ void frmSalePayment::Form_Load() {
     }
     dgPayment->setHorizontalHeaderLabels(captions);
     txtRemain->clear();
+    txtReturn->clear();
     FillComboPaymentType();
     FillComboAccountingGroupDebit();
   } catch (const platform::RuntimeError& e) {
@@ -176,27 +192,57 @@ std::optional<qint32> frmSalePayment::GetPosId(qint32 accountId) {
 }
 
 void frmSalePayment::btnOK_Click() {
-  const double amount = CellValue(txtReceived->text());
-  if (amount == 0 || cmbAccountingGroupDebit->currentIndex() < 0 || cmbPaymentType->currentIndex() < 0) return;
+  const double typed = CellValue(txtReceived->text());
+  if (cmbAccountingGroupDebit->currentIndex() < 0 || cmbPaymentType->currentIndex() < 0) return;
+  const qint32 kind = cmbPaymentType->currentData().toInt();
+  const PaymentLineCheck check = CheckPaymentLine(kind, typed, CellValue(txtDocSum->text()) - LinesTotal());
+  if (!check.accepted) {
+    if (!check.message.isEmpty()) {
+      MessageBox::MsgBox(check.message, MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
+                         QStringLiteral("اخطار!"));
+      txtReceived->setFocus(Qt::OtherFocusReason);
+      txtReceived->selectAll();
+    }
+    return;
+  }
   const int r = dgPayment->Rows() - 1;
   const qint32 account = cmbAccountingGroupDebit->currentData().toInt();
   const std::optional<qint32> posId = GetPosId(account);
   dgPayment->SetTextMatrix(r, kNo, QString::number(r));
   dgPayment->SetTextMatrix(r, kKind, cmbPaymentType->currentText());
   dgPayment->SetTextMatrix(r, kAccount, cmbAccountingGroupDebit->currentText());
-  dgPayment->SetTextMatrix(r, kAmount, PlainNumber(amount));
-  dgPayment->SetTextMatrix(r, kKindCode, QString::number(cmbPaymentType->currentData().toInt()));
+  dgPayment->SetTextMatrix(r, kAmount, PlainNumber(check.amount));
+  dgPayment->SetTextMatrix(r, kKindCode, QString::number(kind));
   dgPayment->SetTextMatrix(r, kAccountId, QString::number(account));
   dgPayment->SetTextMatrix(r, kPosId, posId ? QString::number(*posId) : QString());
   dgPayment->SetRows(dgPayment->Rows() + 1);
   dgPayment->SetRowCol(dgPayment->Rows() - 1, kNo);
   CalculateRemain();
+  txtReturn->setText(check.change > 0 ? PlainNumber(check.change) : QString());
+  FormatNumberBox(txtReturn);
+  // The next line's amount, or the save once nothing remains to pay.
+  if (CellValue(txtRemain->text()) > 0) {
+    txtReceived->setFocus(Qt::OtherFocusReason);
+    txtReceived->selectAll();
+  } else {
+    btnSave->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+double frmSalePayment::LinesTotal() const {
+  double sum = 0;
+  for (int r = 1; r < dgPayment->Rows(); ++r) sum += CellValue(dgPayment->TextMatrix(r, kAmount));
+  return sum;
+}
+
+void frmSalePayment::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  txtReceived->setFocus(Qt::OtherFocusReason);
+  txtReceived->selectAll();
 }
 
 void frmSalePayment::CalculateRemain() {
-  double sum = 0;
-  for (int r = 1; r < dgPayment->Rows(); ++r) sum += CellValue(dgPayment->TextMatrix(r, kAmount));
-  txtRemain->setText(PlainNumber(CellValue(txtDocSum->text()) - sum));
+  txtRemain->setText(PlainNumber(CellValue(txtDocSum->text()) - LinesTotal()));
   FormatNumberBox(txtRemain);
   txtReceived->setText(txtRemain->text());
 }
@@ -206,6 +252,7 @@ void frmSalePayment::btnDelete_Click() {
   if (r >= 1 && r < dgPayment->Rows() - 1 && !dgPayment->TextMatrix(r, kKind).isEmpty()) {
     dgPayment->RemoveItem(r);
     for (int n = 1; n <= dgPayment->Rows() - 2; ++n) dgPayment->SetTextMatrix(n, kNo, QString::number(n));
+    txtReturn->clear();
   }
   QCoreApplication::processEvents();
   CalculateRemain();

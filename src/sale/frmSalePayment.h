@@ -3,6 +3,8 @@
 // The payment split of an invoice: the cashier divides the total into cash, card and
 // cheque lines, each on a debit account. The save button leaves the lines in
 // Payments() and accepts the dialog; the exit button rejects it and leaves nothing.
+// A line takes a positive amount, at most what remains to pay; a cash amount above it
+// books what remains and shows the rest as change.
 
 #include <QDialog>
 
@@ -47,6 +49,7 @@ class frmSalePayment : public QDialog, public Openers::Dialog {
   QLineEdit* txtRemain = nullptr;
   QLineEdit* txtAccountSearch = nullptr;
   QLineEdit* txtReceived = nullptr;
+  QLineEdit* txtReturn = nullptr;  // the change to give back on a cash line above what remains
   QComboBox* cmbPaymentType = nullptr;
   QComboBox* cmbAccountingGroupDebit = nullptr;
   platform::Grid* dgPayment = nullptr;
@@ -57,5 +60,7 @@ class frmSalePayment : public QDialog, public Openers::Dialog {
 
  private:
   void ReportError(const platform::RuntimeError& error, const QString& routine);
+  double LinesTotal() const;
+  void showEvent(QShowEvent* event) override;
   sale::PaymentCollection payments_;
 };

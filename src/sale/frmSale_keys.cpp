@@ -93,6 +93,22 @@ bool frmSale::HandlesKey(const QKeyEvent& key, const QWidget* focus) const {
          IsFormKey(VirtualKey(key.key()), ShiftState(key.modifiers()));
 }
 
+bool frmSale::OwnsKey(const QKeyEvent& key) const { return IsFormKey(VirtualKey(key.key()), ShiftState(key.modifiers())); }
+
+void frmSale::ReturnFocusAfterClicks() {
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    connect(button, &QPushButton::pressed, this, [this] { focusAtPress_ = window()->focusWidget(); });
+    // Connected after every handler of the button, so it runs last.
+    connect(button, &QPushButton::clicked, this, [this, button] {
+      QWidget* now = window()->focusWidget();
+      // A handler that focused another control (or another window's) meant it.
+      const bool movedOnPurpose = now && now != focusAtPress_ && now != button;
+      focusAtPress_ = nullptr;
+      if (!movedOnPurpose && isVisible()) txtBarcode->setFocus(Qt::OtherFocusReason);
+    });
+  }
+}
+
 void frmSale::FormKeys(int keyCode, int shift) {
   if (IsFormKey(keyCode, shift)) Form_KeyDown(keyCode, shift);
 }
@@ -154,6 +170,7 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
       }
     } else if (ctrl && (keyCode == Letter('P') || (keyCode == Letter('R') && Rights::IsCommandEnabled(QStringLiteral("mnuDelFactor"))))) {
       Openers::ShowModal(keyCode == Letter('P') ? QStringLiteral("frmRePrint") : QStringLiteral("frmDeleteFactor"), this);
+      txtBarcode->setFocus(Qt::OtherFocusReason);
     } else if (ctrl && keyCode == Letter('D')) {
       cmdDel_Click();
     } else if (ctrl && keyCode == Letter('S')) {

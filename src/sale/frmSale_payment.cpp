@@ -30,11 +30,13 @@ void frmSale::btnPaymentType_Click() {
       return;
     }
     for (clsPaymentType& line : payments) {
-      if (line.lPaymentType == kCardPayment && line.lPosId > 0) {
+      if (line.lPaymentType == kCardPayment) {
+        // An integrated terminal's line counts once its command went to the terminal; a
+        // line with no terminal to command (a stand-alone card machine) counts at once.
         const std::optional<QString> command =
-            TerminalCommand(line.lPosId, txtNo->text(), line.dPrice, txtCustomerName->text());
-        // A card line counts as received once its command went to the terminal.
-        if (command) line.counted = mduShellCommand::StartDovrinAcc(*command);
+            line.lPosId > 0 ? TerminalCommand(line.lPosId, txtNo->text(), line.dPrice, txtCustomerName->text())
+                            : std::nullopt;
+        line.counted = CardLineCounted(command, command && mduShellCommand::StartDovrinAcc(*command));
       } else if (line.lPaymentType == kChequePayment) {
         mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelRecept"));
       } else if (line.lPaymentType == kCashPayment) {

@@ -32,6 +32,7 @@ const QString kWarning = QStringLiteral("اخطار!");
 // What a failed request of the weight service raises.
 constexpr int kWeightServiceFailed = -2147012867;
 constexpr int kDefaultWeightTimeout = 5;  // seconds
+constexpr qint16 kDefaultMaxWeight = 50;   // kilograms
 
 }  // namespace
 
@@ -68,7 +69,17 @@ QString frmSale::GetScaleWeight() {
 
 void frmSale::btnGetScaleWeight_Click() {
   try {
-    const double weight = Numeric::StrictNumber(GetScaleWeight().trimmed());
+    const QString reply = GetScaleWeight().trimmed();
+    const double weight = Numeric::StrictNumber(reply);
+    qint16 bound = mduPublicMethod::GetScaleMaxWeight();
+    if (bound <= 0) bound = kDefaultMaxWeight;
+    if (!WeightAccepted(weight, bound)) {
+      MessageBox::MsgBox(QStringLiteral("وزن دريافت شده از ترازو پذيرفته نيست : ") + reply + QStringLiteral("\r\n") +
+                             QStringLiteral("وزن بايد بيشتر از صفر و حداکثر ") + QString::number(bound) +
+                             QStringLiteral(" کيلوگرم باشد"),
+                         MessageBox::vbExclamation | kRightToLeft, kWarning);
+      return;
+    }
     // The line above the cursor: the line just added when the cursor is on the entry row.
     const int lineNo = Grid1->Row() - 1;
     if (Grid1->Rows() > 2 && lineNo >= 1 && lineNo <= lines_.Count()) {

@@ -252,6 +252,7 @@ void frmSaleUpdate::Form_Load() {
   frmCarSystem->show();
   Grid1->BindRows(LineCaptions(), {});
   for (int col : {colQty, colFee, colPrice}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
+  Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   FillComboWarehouseSelector();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/TextRoutines.h"
+#include "core/mduPublicMethod_lookups.h"
 #include "platform/ErrObject.h"
 
 namespace shell {
@@ -58,6 +59,22 @@ std::optional<QString> TakeSerialLine(QByteArray& buffer) {
     buffer.remove(0, next);
     if (!line.isEmpty()) return line;
   }
+}
+
+bool IsScannedCode(const QString& line) {
+  if (line.size() > mduPublicMethod::kGoodCodeMaxLength) return false;
+  for (const QChar c : line)
+    if (!c.isPrint() || c == QChar::ReplacementCharacter) return false;
+  return true;
+}
+
+QString ShownLine(const QString& line) {
+  QString shown;
+  for (const QChar c : line) {
+    if (c.isPrint() && c != QChar::ReplacementCharacter) shown += c;
+    else shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+  }
+  return shown;
 }
 
 void DeliverScannedCode(QWidget* window, const QString& code) {

@@ -16,6 +16,13 @@ namespace shell {
 // text as received: leading zeros, letters and long numbers stay as they are.
 std::optional<QString> TakeSerialLine(QByteArray& buffer);
 
+// Whether a line of the reader can be a code: not longer than a good's code may be
+// and holding printable characters only (no control characters, nothing that was
+// not valid text). Other lines are noise on the port.
+bool IsScannedCode(const QString& line);
+// The line as the error log shows it: characters that do not print as \xNN.
+QString ShownLine(const QString& line);
+
 // Writes a scanned code into the window's box and calls the window's handlers by
 // name, as a typed Enter would: frmGoodSearch's txtSearch and txtSearch_KeyPress(13);
 // the purchase and warehouse windows' txtBarcode, txtBarcode_KeyPress(13) then

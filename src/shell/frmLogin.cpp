@@ -223,19 +223,28 @@ void frmLogin::Setup() {
   if (created) txtUserName->setText(userName);
 }
 
+// After a refusal the window is active again and the password box takes the typing,
+// whatever window the box came back to.
+void frmLogin::FocusPassword() {
+  raise();
+  activateWindow();
+  txtPass->setFocus(Qt::OtherFocusReason);
+  txtPass->selectAll();
+}
+
 void frmLogin::cmdOk_Click() {
   txtUserName->setText(txtUserName->text().trimmed());
   txtPass->setText(txtPass->text().trimmed());
   if (txtPass->text().isEmpty()) {
     MessageBox::MsgBox(kEmptyPassword, MessageBox::vbCritical | MessageBox::vbMsgBoxRtlReading, gCompanyName);
-    txtPass->setFocus(Qt::OtherFocusReason);
+    FocusPassword();
     return;
   }
   if (!SignIn()) {
     MessageBox::MsgBox(kInvalidUser,
                        MessageBox::vbExclamation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
                        QStringLiteral("اخطار!"));
-    txtPass->setFocus(Qt::OtherFocusReason);
+    FocusPassword();
     return;
   }
 

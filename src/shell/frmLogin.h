@@ -50,6 +50,7 @@ class frmLogin : public QDialog {
   void reject() override;
 
  private:
+  void FocusPassword();
   void Form_Load();
   void GetCompanyName();
   bool SignIn();

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -105,6 +106,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(mdiArea_);
   mdiArea_->installEventFilter(this);
+  installEventFilter(this);  // keys whose focus lies outside the MDI area
   platform::KeepSubWindowsInside(mdiArea_);
   levelGranted_.fill(true);
 
@@ -300,13 +302,18 @@ void frmMain::SetCommandRunner(CommandRunner runner) { runner_ = std::move(runne
 QMenu* frmMain::createPopupMenu() { return nullptr; }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mdiArea_) {
-    // A key that the child window with the focus handles itself is not run by a menu
-    // shortcut: accepting the override hands it to the focused control.
-    if (event->type() == QEvent::ShortcutOverride &&
-        WindowKeys::ClaimedByWindow(*static_cast<QKeyEvent*>(event), QApplication::focusWidget())) {
-      event->accept();
-      return true;
+  if (watched == mdiArea_ || watched == this) {
+    // A key that the child window with the focus handles itself, or that the active
+    // child's key table gives a meaning, is not run by a menu shortcut: accepting the
+    // override hands it to the focused control.
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      const QMdiSubWindow* active = mdiArea_->activeSubWindow();
+      if (WindowKeys::ClaimedByWindow(key, QApplication::focusWidget()) ||
+          WindowKeys::OwnedByActiveChild(key, active ? active->widget() : nullptr)) {
+        event->accept();
+        return true;
+      }
     }
     return QMainWindow::eventFilter(watched, event);
   }

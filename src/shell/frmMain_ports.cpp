@@ -26,6 +26,7 @@ using namespace MainModule;
 namespace {
 
 constexpr int kCallerIDInterval = 1500;
+constexpr int kNoCode = 380;  // "Invalid property value": what the reader sent is no code
 const QByteArray kPortFarewell("\r\n\r\n\r\n");
 const QString kUnitUnplugged =
     QStringLiteral("دستگاه شماره انداز از سيستم جدا شده بعد از اتصال از نرم افزار خارج شده دوباره وارد شويد");
@@ -107,8 +108,19 @@ void frmMain::MSComm1_OnComm() {
     // they join the buffer and the running delivery takes them in order.
     if (delivering_) return;
     delivering_ = true;
-    while (std::optional<QString> code = shell::TakeSerialLine(mSerialBuffer_))
+    while (std::optional<QString> code = shell::TakeSerialLine(mSerialBuffer_)) {
+      // Noise on the port is logged, never offered to a window as a code.
+      if (!shell::IsScannedCode(*code)) {
+        MessageBox::ReportFormError(platform::ErrObject{kNoCode,
+                                                        QStringLiteral("The barcode reader sent a line that is no code (%1 characters): %2")
+                                                            .arg(code->size())
+                                                            .arg(shell::ShownLine(*code)),
+                                                        QStringLiteral("frmMain")},
+                                    this, QStringLiteral("MSComm1_OnComm"), false);
+        continue;
+      }
       shell::DeliverScannedCode(gActiveForm ? gActiveForm.data() : this, *code);
+    }
     delivering_ = false;
   } catch (const platform::RuntimeError& e) {
     delivering_ = false;

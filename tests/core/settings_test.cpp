@@ -202,7 +202,7 @@ TEST_F(Settings, EveryGetterReadsItsOwnKey) {
       GETTER(IsFavoriteListDblClick), GETTER(IsShowStock), GETTER(IsSalesNewForm), GETTER(IsBuyListAccess),
       GETTER(IsColorGoodList), GETTER(IsLockReturnSale),
       GETTER(GetGridHeight), GETTER(GetPoolDisplayLine), GETTER(GetPoolDisplayDelay), GETTER(GetBranchCode),
-      GETTER(GetQtyDecimals), GETTER(GetRoundNumber), GETTER(GetPecPort), GETTER(GetPecTimeout), GETTER(GetScaleWeightTimeout),
+      GETTER(GetQtyDecimals), GETTER(GetRoundNumber), GETTER(GetPecPort), GETTER(GetPecTimeout), GETTER(GetScaleWeightTimeout), GETTER(GetScaleMaxWeight),
       GETTER(GetScaleWeightService), GETTER(GetSamanPort),
       GETTER(GetPasargadPort), GETTER(GetRFIDCardPort),
       GETTER(IsCustomerGrouping), GETTER(IsCustomerFriendship), GETTER(IsCanEditUser), GETTER(IsActiveMizan),

@@ -128,12 +128,16 @@ class Searches : public testsupport::DatabaseTest {
     }
   }
 
+  // Typing narrows the list at each key; an emptied box lists everything again.
   static void TypeAndSearch(QDialog* dialog, const QString& text) {
     auto* box = Child<QLineEdit>(dialog, "txtSearch");
     box->clear();
+    if (text.isEmpty()) {
+      Type(box, QStringLiteral("x"));
+      QTest::keyClick(box, Qt::Key_Backspace);
+    }
     Type(box, text);
     EXPECT_EQ(box->text(), text);
-    QTest::keyClick(box, Qt::Key_Return);
   }
 
   static void Click(QDialog* dialog, const char* button) {
@@ -163,11 +167,10 @@ TEST_F(Searches, ResultProtocolPerCaller) {
       auto* grid = Child<platform::Grid>(dialog, "Grid1");
       listed = Column(grid, 4);
       EXPECT_EQ(Column(grid, 0), QList<int>({1, 2, 3, 4, 5}).mid(0, listed.size())) << "row numbers";
-      // The second row: Down moves from the search box to the list, Down again, Enter.
+      // The second row: Down in the search box moves to it, Enter takes it.
       QTest::keyClick(Child<QLineEdit>(dialog, "txtSearch"), Qt::Key_Down);
-      EXPECT_TRUE(grid->hasFocus());
-      QTest::keyClick(grid, Qt::Key_Down);
-      QTest::keyClick(grid, Qt::Key_Return);
+      EXPECT_EQ(grid->Row(), 2);
+      QTest::keyClick(Child<QLineEdit>(dialog, "txtSearch"), Qt::Key_Return);
     }));
     EXPECT_EQ(listed, c.listed);
     const int chosen = c.listed[1];
@@ -233,9 +236,9 @@ TEST_F(Searches, TypedTextNarrowsByCodeOrByName) {
       {QStringLiteral("-5"), {}, QStringLiteral("-5")},         // no number above 0: the name
       {QStringLiteral("0"), {}, QStringLiteral("0")},
       {QStringLiteral("م ا"), {1}, QStringLiteral("م ا")},      // across the blank between name and family name
-      {QStringLiteral("  پخ'ش "), {3}, QStringLiteral("پخش")},  // quotes and outer blanks leave the box
+      {QStringLiteral("  پخ'ش "), {3}, QStringLiteral("  پخ'ش ")},  // searched without quotes and outer blanks
       {QStringLiteral("zag"), {9}, QStringLiteral("zag")},      // letter case ignored
-      {QStringLiteral("' OR 1=1 --"), {}, QStringLiteral("OR 1=1 --")},
+      {QStringLiteral("' OR 1=1 --"), {}, QStringLiteral("' OR 1=1 --")},
   };
   FakeCaller caller(QStringLiteral("frmSaleUpdate"));
   EXPECT_TRUE(Run(QStringLiteral("frmCompanySearch"), &caller, {}, [&](QDialog* dialog) {
@@ -332,13 +335,16 @@ TEST_F(Searches, AccountSearch) {
       TypeAndSearch(dialog, c.typed);
       EXPECT_EQ(Column(grid, 1), c.found) << c.typed.toStdString();
     }
-    // The Go button searches too; Down released moves to the list; Enter confirms.
-    Child<QLineEdit>(dialog, "txtSearch")->setText(QStringLiteral("برگشت"));
+    // The Go button searches too; Down in the box keeps the one row current; Enter confirms.
+    auto* box = Child<QLineEdit>(dialog, "txtSearch");
+    box->setText(QStringLiteral("برگشت"));
     Click(dialog, "cmdSearch");
     EXPECT_EQ(Column(grid, 1), QList<int>({10}));
-    QTest::keyClick(Child<QLineEdit>(dialog, "txtSearch"), Qt::Key_Down);
-    EXPECT_TRUE(grid->hasFocus());
-    QTest::keyClick(grid, Qt::Key_Return);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_TRUE(box->hasFocus()) << "typing can go on";
+    QTest::keyClick(box, Qt::Key_Return);
   }));
   EXPECT_EQ(caller.accounts, QList<Account>({{10, QStringLiteral("برگشت از خريد")}})) << "the name trimmed";
 
@@ -382,6 +388,63 @@ TEST_F(Searches, AccountSearch) {
     Click(dialog, "cmdOk");
   }));
   EXPECT_EQ(buyer.accounts, QList<Account>({{9, QStringLiteral("حساب O'Neil")}}));
+}
+
+TEST_F(Searches, TypedWildcardsMatchThemselvesAndTheArrowsChooseTheRowEnterTakes) {
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral(
+      "INSERT INTO Types (Counter, TypeNo, Code, Name, Value1, Active) VALUES "
+      "(20, 11, '2020', 'سود 50%', NULL, 1), (21, 11, '2021', 'a_b', NULL, 1), (22, 11, '2022', 'axb', NULL, 1)"));
+  gConnection->Execute(QStringLiteral(
+      "INSERT INTO tblAccountingGroup (ID, Code, ParentCode, Name, IsOpen) VALUES "
+      "(20, 65, 6, 'تخفيف 10%', 1), (21, 66, 6, 'x_y', 1), (22, 67, 6, 'xzy', 1)"));
+  CloseConnection();
+  const struct {
+    const char* dialog;
+    int idColumn;
+    QString typed;
+    QList<int> found;
+  } cases[] = {
+      {"frmCompanySearch", 4, QStringLiteral("%"), {20}},
+      {"frmCompanySearch", 4, QStringLiteral("سود 50%"), {20}},
+      {"frmCompanySearch", 4, QStringLiteral("_"), {21}},
+      {"frmCompanySearch", 4, QStringLiteral("a_b"), {21}},
+      {"frmSearchAccount", 1, QStringLiteral("%"), {20}},
+      {"frmSearchAccount", 1, QStringLiteral("x_y"), {21}},
+  };
+  FakeCaller caller(QStringLiteral("frmSaleUpdate"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE((QString::fromLatin1(c.dialog) + u' ' + c.typed).toStdString());
+    EXPECT_TRUE(Run(QString::fromLatin1(c.dialog), &caller, {}, [&](QDialog* dialog) {
+      TypeAndSearch(dialog, c.typed);
+      EXPECT_EQ(Column(dialog->findChild<platform::Grid*>(), c.idColumn), c.found);
+      Click(dialog, "cmdCancel");
+    }));
+  }
+
+  // Down and Up move the current row from the search box; Enter takes it, the first
+  // row when none was moved to.
+  const struct {
+    QList<Qt::Key> keys;
+    int party;
+  } moves[] = {
+      {{}, 1},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 2},
+      {{Qt::Key_Up}, 1},
+      {{Qt::Key_Down, Qt::Key_Down}, 3},
+  };
+  for (const auto& m : moves) {
+    FakeCaller buyer(QStringLiteral("frmSaleUpdate"));
+    EXPECT_TRUE(Run(QStringLiteral("frmCompanySearch"), &buyer, {}, [&](QDialog* dialog) {
+      auto* box = Child<QLineEdit>(dialog, "txtSearch");
+      ASSERT_TRUE(box->hasFocus());
+      for (Qt::Key key : m.keys) QTest::keyClick(box, key);
+      EXPECT_TRUE(box->hasFocus());
+      QTest::keyClick(box, Qt::Key_Return);
+    }));
+    ASSERT_EQ(buyer.parties.size(), 1) << m.party;
+    EXPECT_EQ(buyer.parties[0].id, m.party);
+  }
 }
 
 }  // namespace

@@ -256,6 +256,40 @@ TEST(Grid, HiddenAndZeroWidthColumnsKeepDataAndWidth) {
   EXPECT_FALSE(grid.ColHidden(1));
 }
 
+TEST(Grid, AColumnIsNeverNarrowerThanItsHeadingAndItsSample) {
+  Grid grid;
+  grid.SetCols(5);
+  const QString heading = QStringLiteral("A heading much wider than ten pixels");
+  const int headingWidth = grid.fontMetrics().horizontalAdvance(heading);
+  const int barcodeWidth = grid.fontMetrics().horizontalAdvance(Grid::kBarcodeSample);
+
+  grid.SetTextMatrix(0, 1, heading);
+  grid.SetColWidth(1, 10);
+  EXPECT_GT(grid.ColWidth(1), headingWidth) << "a narrow width is widened";
+  grid.SetColWidth(2, 10);
+  grid.SetTextMatrix(0, 2, heading);
+  EXPECT_GT(grid.ColWidth(2), headingWidth) << "a heading written later widens the column";
+  grid.SetColWidth(2, 1000);
+  EXPECT_EQ(grid.ColWidth(2), 1000) << "a wider width stays";
+
+  grid.SetColWidth(3, 20);
+  grid.SetColSample(3, Grid::kBarcodeSample);
+  EXPECT_GT(grid.ColWidth(3), barcodeWidth);
+  EXPECT_EQ(grid.NeededColWidth(3), grid.ColWidth(3));
+
+  grid.SetTextMatrix(0, 4, heading);
+  grid.SetColWidth(4, 0);
+  EXPECT_EQ(grid.ColWidth(4), 0) << "a column of no width stays out of sight";
+  grid.SetColHidden(3, true);
+  grid.SetColWidth(3, 20);
+  grid.SetColHidden(3, false);
+  EXPECT_GT(grid.ColWidth(3), barcodeWidth) << "a hidden column keeps the width it needs";
+
+  Grid bound;
+  bound.BindRows({QStringLiteral("b"), heading}, {{1, 2}});
+  EXPECT_GT(bound.ColWidth(2), headingWidth) << "bound captions fit";
+}
+
 TEST(Grid, CellColoursAndAlignment) {
   Grid grid;
   Captions(grid);

@@ -127,23 +127,54 @@ TEST_F(PaymentTest, TheSplitBelongsToItsWindowAndMustCoverTheTotal) {
   ASSERT_TRUE(first->Payments().has_value());
   EXPECT_EQ(first->Payments()->size(), 1);
 
-  // A split that covers it again is saved; a card line without a terminal is not
-  // received, so the rest is on the customer's account.
+  // A split that covers it again is saved; a card line with no terminal to command (a
+  // stand-alone card machine) is received when it is entered.
   Split(first, [&](frmSalePayment* d) {
     AddLine(d, "2,000", 0, kCash);
     AddLine(d, "1,500", 1, QStringLiteral("Bank Other"));
     QTest::mouseClick(d->btnSave, Qt::LeftButton);
   });
-  EXPECT_EQ(first->txtSumReceived->text(), QStringLiteral("2,000"));
+  EXPECT_EQ(first->txtSumReceived->text(), QStringLiteral("3,500"));
   EXPECT_EQ(folder->LaunchLog().size(), launches) << "no terminal, no command";
-  Search(first, QStringLiteral("1001"));
-  ASSERT_EQ(first->CompanyId(), 50);
   boxes->Clear();
-  boxes->Answer(MessageBox::vbYes);  // the invoice is partly on account
   Save(first);
   ASSERT_TRUE(first->Lines().IsEmpty()) << boxes->Prompts().join(u'|').toStdString();
-  // Cash received, the card without a terminal and the rest owed by the customer.
-  EXPECT_EQ(LastVoucher(), kCash + ":2000:0/Reza ledger:1500:0/" + kRevenue + ":0:3500");
+  EXPECT_EQ(boxes->Prompts(), QStringList()) << "no customer needed: all is received";
+  EXPECT_EQ(LastVoucher(), kCash + ":2000:0/Bank Other:1500:0/" + kRevenue + ":0:3500");
+}
+
+TEST_F(PaymentTest, ALineTakesAPositiveAmountAtMostWhatRemainsAndCashAboveItIsChange) {
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("200"));
+  Scan(w, QStringLiteral("200"));  // 5,000
+  const QString above = QStringLiteral("مبلغ وارد شده بيشتر از مبلغ باقي مانده است\r\nباقي مانده : 5,000");
+  Split(w, [&](frmSalePayment* d) {
+    // Far above the total on a card, then a negative amount: refused, no line.
+    AddLine(d, "5,000,000,000,000", 1, QStringLiteral("Bank Mellat"));
+    AddLine(d, "-3,000", 0, kCash);
+    EXPECT_EQ(boxes->Prompts(), (QStringList{above, QStringLiteral("مبلغ بايد بيشتر از صفر باشد")}));
+    EXPECT_EQ(d->dgPayment->Rows(), 2) << "no line was added";
+    // A card within what remains, then cash above the rest: the change is shown.
+    AddLine(d, "1,000", 1, QStringLiteral("Bank Mellat"));
+    AddLine(d, "10,000", 0, kCash);
+    EXPECT_EQ(d->dgPayment->TextMatrix(2, 4), QStringLiteral("4000")) << "the cash line books what remained";
+    EXPECT_EQ(d->txtReturn->text(), QStringLiteral("6,000"));
+    EXPECT_EQ(d->txtRemain->text(), QStringLiteral("0"));
+    // Nothing is left to pay.
+    boxes->Clear();
+    AddLine(d, "500", 2, kCash);
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("مبلغ فاکتور تسويه شده است و مبلغي باقي نمانده است")});
+    EXPECT_EQ(d->dgPayment->Rows(), 4);
+    // The amount column shows the largest amount whole.
+    const int needed = d->dgPayment->fontMetrics().horizontalAdvance(platform::Grid::kAmountSample);
+    EXPECT_GT(d->dgPayment->ColWidth(4), needed);
+    QTest::mouseClick(d->btnSave, Qt::LeftButton);
+  });
+  EXPECT_EQ(w->txtSumReceived->text(), QStringLiteral("5,000"));
+  boxes->Clear();
+  Save(w);
+  ASSERT_TRUE(w->Lines().IsEmpty()) << boxes->Prompts().join(u'|').toStdString();
+  EXPECT_EQ(LastVoucher(), QStringLiteral("Bank Mellat:1000:0/") + kCash + ":4000:0/" + kRevenue + ":0:5000");
 }
 
 TEST_F(PaymentTest, TheTerminalButtonsSendTheAmountReceived) {

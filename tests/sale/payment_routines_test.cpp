@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include "platform/ErrObject.h"
 #include "sale/SaleCustomer.h"
 #include "sale/MifareReader.h"
@@ -78,10 +80,51 @@ TEST(PaymentSplit, OnlyTheLinesThatCountAreReceived) {
   PaymentCollection split;
   split.append({kCashPayment, 1, 50000, -1, true});
   split.append({kCardPayment, 2, 70000, 1, true});
-  split.append({kCardPayment, 3, 10000, -1, false});  // no terminal: no command went
+  split.append({kCardPayment, 3, 10000, 1, false});  // its terminal command did not start
   split.append({kChequePayment, 4, 20000, -1, false});
   EXPECT_EQ(ReceivedOf(split), 120000);
   EXPECT_EQ(SplitTotal(split), 150000);
+}
+
+TEST(PaymentSplit, ACardLineCountsWhenItsCommandStartedOrWhenItHasNoTerminal) {
+  const std::optional<QString> command = QStringLiteral("mnuPosMellat,1,100");
+  EXPECT_TRUE(CardLineCounted(command, true));
+  EXPECT_FALSE(CardLineCounted(command, false)) << "DovrinAcc did not start";
+  EXPECT_TRUE(CardLineCounted(std::nullopt, false)) << "a stand-alone card machine";
+}
+
+TEST(PaymentSplit, ALineTakesAPositiveAmountAtMostWhatRemainsExceptCashWhichGivesChange) {
+  const QString positive = QStringLiteral("مبلغ بايد بيشتر از صفر باشد");
+  const QString settled = QStringLiteral("مبلغ فاکتور تسويه شده است و مبلغي باقي نمانده است");
+  const QString above = QStringLiteral("مبلغ وارد شده بيشتر از مبلغ باقي مانده است\r\nباقي مانده : 850,000");
+  const struct {
+    const char* what;
+    qint32 kind;
+    double typed;
+    double remaining;
+    bool accepted;
+    double amount;
+    double change;
+    QString message;
+  } cases[] = {
+      {"cash within what remains", kCashPayment, 500000, 850000, true, 500000, 0, {}},
+      {"cash above what remains is change", kCashPayment, 1000000, 850000, true, 850000, 150000, {}},
+      {"card equal to what remains", kCardPayment, 850000, 850000, true, 850000, 0, {}},
+      {"card above what remains", kCardPayment, 850000500000.0, 850000, false, 0, 0, above},
+      {"cheque above what remains", kChequePayment, 900000, 850000, false, 0, 0, above},
+      {"a negative amount", kCashPayment, -350000, 850000, false, 0, 0, positive},
+      {"an empty box: no line, no message", kCardPayment, 0, 850000, false, 0, 0, {}},
+      {"nothing left to pay", kCashPayment, 1000, 0, false, 0, 0, settled},
+      {"a split already above the total", kCardPayment, 1000, -5000, false, 0, 0, settled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PaymentLineCheck check = CheckPaymentLine(c.kind, c.typed, c.remaining);
+    EXPECT_EQ(check.accepted, c.accepted);
+    EXPECT_DOUBLE_EQ(check.amount, c.amount);
+    EXPECT_DOUBLE_EQ(check.change, c.change);
+    EXPECT_EQ(check.message, c.message);
+  }
 }
 
 TEST(CardReader, PortNamesAndTheCardMarkerOfBlockOne) {

@@ -151,6 +151,39 @@ TEST_F(ScaleTest, WeightServiceFillsTheLineAbove) {
   EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 1 1,000 9 1090")});
 }
 
+TEST_F(ScaleTest, AWeightThatIsNoSensibleWeightIsRefusedAndChangesNoLine) {
+  WeightService service;
+  Set("Scale", "WeightService", service.Address());
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("700"));
+  const QStringList before = Lines(w);
+  const struct {
+    const char* body;
+    const char* bound;  // Scale/MaxWeight; "" = the default of 50 kg
+  } refused[] = {
+      {"-5", ""}, {"0", ""}, {"1e308", ""}, {"50.001", ""}, {"12", "10"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.body);
+    service.body = r.body;
+    Set("Scale", "MaxWeight", QString::fromLatin1(r.bound));
+    boxes->Clear();
+    Weigh(w);
+    EXPECT_EQ(Lines(w), before);
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(boxes->Prompts().front().startsWith(QStringLiteral("وزن دريافت شده از ترازو پذيرفته نيست : ") +
+                                                     QString::fromLatin1(r.body)))
+        << boxes->Prompts().front().toStdString();
+  }
+  // The bound itself is a weight the line takes.
+  service.body = "50";
+  Set("Scale", "MaxWeight", QString());
+  boxes->Clear();
+  Weigh(w);
+  EXPECT_EQ(boxes->Count(), 0);
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 50 1,000 9 54500")});
+}
+
 TEST_F(ScaleTest, BasketsBecomeLinesOnceAndAreSoldOnce) {
   // 5 March 2024 is 1402/12/15; the program started the day before.
   mduDate::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(0, 10)); });

@@ -407,11 +407,15 @@ TEST_F(SaleScreen, TheSaleWindowsKeysAreNotAlsoRunByTheMainMenu) {
   w->txtBarcode->setFocus(Qt::MouseFocusReason);
   PressKey(Qt::Key_F4);
   EXPECT_EQ(ran, QStringList{QStringLiteral("mnuSales")});
-  // In the customer search box the window's keys do nothing, so F6 is the menu's too.
+  // In the customer search box and on a button the window's keys do nothing, and the
+  // main menu leaves them alone while the sale window is active: F6 never opens the
+  // customer list there.
   ran.clear();
-  w->txtAccountSearch->setFocus(Qt::MouseFocusReason);
-  PressKey(Qt::Key_F6);
-  EXPECT_EQ(ran, QStringList{QStringLiteral("mnuCustomerList")});
+  for (QWidget* focus : std::initializer_list<QWidget*>{w->txtAccountSearch, w->btnPaymentType}) {
+    focus->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_F6);
+  }
+  EXPECT_EQ(ran, QStringList());
   EXPECT_EQ(SavedSales(), 1);
   main->SetCommandRunner({});
 }

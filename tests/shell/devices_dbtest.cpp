@@ -155,6 +155,16 @@ TEST_F(DevicesTest, TheReaderDeliversEachLineAsReceivedToTheActiveSaleWindow) {
   ASSERT_TRUE(WaitFor([&] { return sale->Lines().Line(1).qty == 2; }));
   EXPECT_EQ(sale->Lines().Count(), 3);
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+
+  // Noise on the port: lines with control characters or longer than any goods code are
+  // dropped and logged, each once, and no window hears of them; a code after them is.
+  ASSERT_TRUE(reader.Write("\x07\x1b[2J\r\n" + QByteArray(40, '7') + "\r\n\xff\xfe\r\nABC123\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return sale->Lines().Line(2).qty == 2; }));
+  EXPECT_EQ(sale->Lines().Count(), 3);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+  const QString log = folder->ErrorLog();
+  EXPECT_EQ(log.count(QStringLiteral("The barcode reader sent a line that is no code")), 3) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("\\x07\\x1b[2J"))) << log.toStdString();
   delete guard.data();
 }
 

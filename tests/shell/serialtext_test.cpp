@@ -35,6 +35,30 @@ TEST(SerialText, TheReaderBufferGivesEachCompleteLineAsReceived) {
   EXPECT_TRUE(rest.isEmpty()) << "the LF of a split CR LF is dropped";
 }
 
+TEST(SerialText, OnlyPrintableLinesAsLongAsAGoodsCodeAreCodes) {
+  const struct {
+    const char* what;
+    QString line;
+    bool code;
+    const char* shown;
+  } cases[] = {
+      {"a barcode", QStringLiteral("6260000100016"), true, "6260000100016"},
+      {"a long scale label", QString(26, u'2'), true, nullptr},
+      {"as long as a goods code may be", QString(30, u'9'), true, nullptr},
+      {"longer than any goods code", QString(31, u'9'), false, nullptr},
+      {"a bell inside", QStringLiteral("12\a34"), false, "12\\x0734"},
+      {"an escape sequence", QStringLiteral("\x1b[0m5"), false, "\\x1b[0m5"},
+      {"bytes that were no text", QString::fromUtf8("\xff\xfe" "12"), false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shell::IsScannedCode(c.line), c.code);
+    if (c.shown) {
+      EXPECT_EQ(shell::ShownLine(c.line), QString::fromLatin1(c.shown));
+    }
+  }
+}
+
 TEST(SerialText, CallerIDTextsGiveTheCallersNumber) {
   struct Case {
     const char* text;

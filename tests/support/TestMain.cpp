@@ -8,6 +8,7 @@
 
 #include "core/WindowRegistry.h"
 #include "database/Connection.h"
+#include "platform/KeyboardRule.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dovrin"));
   QApplication::setLayoutDirection(Qt::RightToLeft);
+  platform::InstallKeyboardRule(app);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   WindowRegistry::DestroyAll();

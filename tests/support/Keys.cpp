@@ -1,0 +1,25 @@
+#include "support/Keys.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace testsupport {
+
+bool PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return false;
+  QTest::keyPress(focus, key, modifiers);
+  QWidget* now = QApplication::focusWidget();
+  QTest::keyRelease(now ? now : focus, key, modifiers);
+  return true;
+}
+
+bool TypeAndEnter(const QString& text) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return false;
+  QTest::keyClicks(focus, text);
+  return PressKey(Qt::Key_Return);
+}
+
+}  // namespace testsupport
