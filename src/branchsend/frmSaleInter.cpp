@@ -24,6 +24,7 @@
 #include "core/TextRoutines.h"
 #include "platform/WindowFit.h"
 #include "core/mduShellCommand.h"
+#include "core/WindowTeardown.h"
 #include "platform/Grid.h"
 
 using namespace MainModule;
@@ -69,6 +70,7 @@ frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
 }
 
 frmSaleInter::~frmSaleInter() {
+  WindowTeardown::DetachControls(this);
   if (gActiveForm == this) gActiveForm = nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
+#include "core/WindowTeardown.h"
 #include "platform/ErrObject.h"
 #include "platform/WindowFit.h"
 #include "purchase/PurchaseWindows.h"
@@ -41,6 +42,8 @@ frmBuy::frmBuy(QWidget* parent) : QWidget(parent) {
   BuildUi();
   platform::ScrollContent(this);
 }
+
+frmBuy::~frmBuy() { WindowTeardown::DetachControls(this); }
 
 void frmBuy::Form_Load() {
   mLoaded = true;
