@@ -9,8 +9,9 @@
 // DOVRIN_STORM_ROLE; each appends what it did to its own log, read once all are done.
 //
 // The edit process often commits a line into an invoice the deletion process has just
-// removed: the check that no line outlives its header passes only once an edit's line
-// commit re-checks, inside its transaction, that its document still exists.
+// removed: the checks pass only once an edit's line commit re-checks, inside its
+// transaction, that its document still exists, and that it is still the document the
+// edit opened (deleting the newest invoice frees its Code, which the next save takes).
 
 #include <QDir>
 #include <QFile>
