@@ -9,8 +9,12 @@
 // over a history of 100k and 1M document lines: each save is timed alone. After each
 // save the same connection (the program's settings: on SQLite WAL with a full sync at
 // commit) inserts one header row and 20 line rows into two plain tables without
-// indexes and commits: the bare cost of the rows and the commit on this machine. The
-// save/baseline ratio of the medians is a counter, and a summary closes the run.
+// indexes and commits: the bare cost of the rows and the commit on this machine. Then
+// the same rows the save writes (voucher header and lines, header, lines, stock rows)
+// go into copies of the program's tables with the same indexes and history, a
+// statement per table, committed once: the single save's real limit. The ratios
+// save/baseline and save/indexed of the medians are counters, and a summary closes
+// the run.
 //
 // PostgreSQL runs too when DOVRIN_TEST_PG names a server (user@host:port/database).
 
@@ -38,52 +42,23 @@
 #include "sale/SaleSave.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "support/SaleStation.h"
 #include "support/TestSupport.h"
 
 #include "BenchGoods.h"
+#include "BenchShop.h"
 
 using namespace MainModule;
 
 namespace {
 
-// The sale save's catalogue; the barcode look-up runs on each count of BenchGoodsCounts.
-constexpr int kGoods = 100000;
+using bench::Barcode;
+using bench::kGoods;
+using bench::Percentile;
+
 constexpr int kHistoryLines = 200000;  // in 20-line documents of warehouse 1
 constexpr int kLinesPerInvoice = 50;
 constexpr int kScans = 2000;
-
-QString Barcode(qint64 i) { return QString::number(6260000000000LL + i); }
-
-// Goods 1..goods (every 10th on a running campaign, every 20th with extra prices)
-// and the document history of the catalogue's warehouse 1.
-void Seed(int historyLines = kHistoryLines, int64_t goods = kGoods) {
-  const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
-  gConnection->BeginTrans();
-  gConnection->Execute(numbers.arg(goods) +
-                       QStringLiteral("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, Cost2, TaxValue, GType, "
-                                      "ISActive, AQIS) SELECT CAST(6260000000000 + i AS VARCHAR(20)), "
-                                      "'S' || CAST(i AS VARCHAR(20)), 'good ' || CAST(i AS VARCHAR(20)), "
-                                      "1000 + (i % 500), 900, i % 10, 1, 1, 0 FROM n"));
-  gConnection->Execute(
-      QStringLiteral("INSERT INTO DiscountH (Code, Name, FDate, SDate) VALUES (1, 'Old', '1390/01/01', '1399/12/29'), "
-                     "(2, 'Now', '1400/01/01', '1499/12/29')"));
-  gConnection->Execute(numbers.arg(goods / 10) +
-                       QStringLiteral("INSERT INTO DiscountD (Code, Ean_Code, NewCost) "
-                                      "SELECT 1 + (i % 2), CAST(6260000000000 + i * 10 AS VARCHAR(20)), 800 FROM n"));
-  gConnection->Execute(numbers.arg(goods / 20) +
-                       QStringLiteral("INSERT INTO tblRelatedCode (Ean_Code, Price) "
-                                      "SELECT CAST(6260000000000 + i * 20 AS VARCHAR(20)), 1200 FROM n"));
-  gConnection->Execute(numbers.arg(historyLines / 20) +
-                       QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, WarehouseCode) "
-                                      "SELECT i, CAST(i AS VARCHAR(20)), 1 + (i % 4), '1404/01/01', 1 FROM n"));
-  gConnection->Execute(numbers.arg(historyLines) +
-                       QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Fee, Price) "
-                                      "SELECT 1 + ((i - 1) / 20), CAST(6260000000000 + 1 + ((CAST(i AS BIGINT) * 7919) "
-                                      "% %1) AS VARCHAR(20)), 1 + (i % 3), 1000, 1000, 1000 FROM n")
-                           .arg(goods));
-  gConnection->CommitTrans();
-  if (gConnection->GetBackend() == db::Backend::PostgreSQL) gConnection->Execute(QStringLiteral("ANALYZE"));
-}
 
 void SetUpSaleState() {
   platform::ClearSettingsCache();
@@ -103,16 +78,9 @@ void SetUpSaleState() {
   goods::RegisterWindows();
 }
 
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  const auto at = static_cast<size_t>(p * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-  return values[at];
-}
-
 void BM_BarcodeToInvoiceLine(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
-  const int64_t goods = state.range(1);
+  const qint64 goods = state.range(1);
   if (pg && qEnvironmentVariableIsEmpty("DOVRIN_TEST_PG")) {
     state.SkipWithError("DOVRIN_TEST_PG not set");
     return;
@@ -126,7 +94,7 @@ void BM_BarcodeToInvoiceLine(benchmark::State& state) {
     state.SkipWithError("cannot open the catalogue");
     return;
   }
-  Seed(kHistoryLines, goods);
+  bench::SeedShop(*gConnection, kHistoryLines, goods);
   CloseConnection();
   SetUpSaleState();
 
@@ -169,59 +137,17 @@ void BM_BarcodeToInvoiceLine(benchmark::State& state) {
                             .arg(boxes.Count() ? boxes.Boxes()[0].prompt : QString())
                             .toStdString()
                             .c_str());
-  gConnection.reset();
-  gCommand.reset();
-  if (pg) {
-    try {
-      db::Connection cn;
-      cn.Open(folder->ConnectionString());
-      cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(folder->Catalogue()));
-    } catch (...) {
-    }
-  }
+  bench::DropCatalogue(pg, *folder);
   folder.reset();
-}
-
-void DropCatalogue(bool pg, testsupport::ProgramFolder& folder) {
-  gConnection.reset();
-  gCommand.reset();
-  if (!pg) return;
-  try {
-    db::Connection cn;
-    cn.Open(folder.ConnectionString());
-    cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(folder.Catalogue()));
-  } catch (...) {
-  }
 }
 
 constexpr int kSaves = 300;
 constexpr int kSaveLines = 20;
 
-// Plain tables of the bare baseline, in the bench's catalogue.
-void CreateBaselineTables(db::Connection& cn) {
-  cn.Execute(QStringLiteral("CREATE TABLE BareH (Code BIGINT, DocNo VARCHAR(20), TransType SMALLINT, "
-                            "DocDate VARCHAR(10), DocSum NUMERIC(19,4))"));
-  cn.Execute(QStringLiteral("CREATE TABLE BareD (Code BIGINT, EAN_Code VARCHAR(20), Qty DOUBLE PRECISION, "
-                            "Fee NUMERIC(19,4), Price NUMERIC(19,4))"));
-}
-
-// One header and its lines inserted and committed; the elapsed nanoseconds.
-qint64 BareInsertAndCommit(db::Connection& cn, qint64 code, const QStringList& barcodes) {
-  QElapsedTimer timer;
-  timer.start();
-  cn.BeginTrans();
-  cn.Execute(QStringLiteral("INSERT INTO BareH (Code, DocNo, TransType, DocDate, DocSum) VALUES (?, ?, ?, ?, ?)"),
-             {code, QString::number(code), 2, QStringLiteral("1404/02/01"), 1000.0 * barcodes.size()});
-  for (const QString& barcode : barcodes)
-    cn.Execute(QStringLiteral("INSERT INTO BareD (Code, EAN_Code, Qty, Fee, Price) VALUES (?, ?, ?, ?, ?)"),
-               {code, barcode, 1.0, 1000.0, 1000.0});
-  cn.CommitTrans();
-  return timer.nsecsElapsed();
-}
-
 struct SaveFigures {
   double saveMs = 0;
   double baselineMs = 0;
+  double indexedMs = 0;
 };
 // By backend (0 SQLite, 1 PostgreSQL) and history lines, for the closing summary.
 std::map<std::pair<int, int>, SaveFigures>& SaveResults() {
@@ -245,7 +171,7 @@ void BM_SaleSave(benchmark::State& state) {
     state.SkipWithError("cannot open the catalogue");
     return;
   }
-  Seed(history);
+  bench::SeedShop(*gConnection, history);
   {
     db::Command repair;
     repair.ActiveConnection = gConnection;
@@ -253,47 +179,39 @@ void BM_SaleSave(benchmark::State& state) {
     repair.CommandText = QStringLiteral("sp_StockRepairAll");
     repair.Execute();
   }
+  bench::CreateBareTables(*gConnection);
+  bench::IndexedBaseline indexed(*gConnection);
   // The seed's stock changes were taken by the recomputation: clear their dead rows.
   if (pg) gConnection->Execute(QStringLiteral("VACUUM ANALYZE"));
-  const qint32 cash = gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Name = 'صندوق'")).toInt();
-  const qint32 revenue =
-      gConnection->Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Name = 'درآمد فروش کالا'")).toInt();
+  mduDate::RefreshToday();
+  const testsupport::CashSaleAccounts accounts = testsupport::ReadCashSaleAccounts(*gConnection);
   const qint64 linesBefore = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD")).toLongLong();
-  CreateBaselineTables(*gConnection);
 
   std::vector<double> ms;
   std::vector<double> baselineMs;
+  std::vector<double> indexedMs;
   ms.reserve(kSaves);
   baselineMs.reserve(kSaves);
+  indexedMs.reserve(kSaves);
   int save = 0;
   int failed = 0;
   QString firstError;
   db::Connection& cn = *gConnection;
+  const auto fail = [&](const std::exception& e) {
+    if (cn.InTransaction()) cn.RollbackTrans();
+    if (failed++ == 0) firstError = QString::fromUtf8(e.what());
+  };
   for (auto _ : state) {
-    sale::Invoice invoice;
-    invoice.today = QStringLiteral("1404/02/01");
-    invoice.voucherDate = invoice.today;
-    invoice.voucherTime = QStringLiteral("10:00");
-    invoice.voucherUserId = 1;
-    invoice.voucherComment = QStringLiteral("bench");
-    sale::InvoiceHeader& h = invoice.header;
-    h.docNo = save + 1;
-    h.transType = 2;
-    h.docDate = invoice.today;
-    h.userId = 1;
-    h.stationId = 1;
-    h.warehouseCode = 1;
-    double total = 0;
+    QVector<sale::InvoiceLine> lines;
     QStringList barcodes;
     for (int n = 0; n < kSaveLines; ++n) {
       const QString barcode = Barcode(1 + (static_cast<qint64>(save * kSaveLines + n) * 7919) % kGoods);
-      invoice.lines.append({barcode, 1, 1000, 1000, 0, 0});
+      lines.append({barcode, 1, 1000, 1000, 0, 0});
       barcodes << barcode;
-      total += 1000;
     }
-    h.docSum = total;
-    h.received = total;
-    invoice.voucher = {{cash, total, 0}, {revenue, 0, total}};
+    sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
+    invoice.header.docNo = save + 1;
+    invoice.voucherComment = QStringLiteral("bench");
     QElapsedTimer timer;
     timer.start();
     try {
@@ -301,17 +219,16 @@ void BM_SaleSave(benchmark::State& state) {
       sale::WriteInvoice(cn, invoice);
       cn.CommitTrans();
     } catch (const std::exception& e) {
-      if (cn.InTransaction()) cn.RollbackTrans();
-      if (failed++ == 0) firstError = QString::fromUtf8(e.what());
+      fail(e);
     }
     const qint64 ns = timer.nsecsElapsed();
     state.SetIterationTime(static_cast<double>(ns) / 1e9);
     ms.push_back(static_cast<double>(ns) / 1e6);
     try {
-      baselineMs.push_back(static_cast<double>(BareInsertAndCommit(cn, save + 1, barcodes)) / 1e6);
+      baselineMs.push_back(static_cast<double>(bench::BareInsertAndCommit(cn, save + 1, barcodes)) / 1e6);
+      indexedMs.push_back(static_cast<double>(indexed.InsertAndCommit(barcodes)) / 1e6);
     } catch (const std::exception& e) {
-      if (cn.InTransaction()) cn.RollbackTrans();
-      if (failed++ == 0) firstError = QString::fromUtf8(e.what());
+      fail(e);
     }
     ++save;
   }
@@ -320,12 +237,15 @@ void BM_SaleSave(benchmark::State& state) {
   CloseConnection();
   const double median = Percentile(ms, 0.5);
   const double baseline = Percentile(baselineMs, 0.5);
+  const double indexedMedian = Percentile(indexedMs, 0.5);
   state.counters["median_ms"] = median;
   state.counters["p90_ms"] = Percentile(ms, 0.9);
   state.counters["baseline_ms"] = baseline;
+  state.counters["indexed_ms"] = indexedMedian;
   state.counters["save/baseline"] = baseline > 0 ? median / baseline : 0;
+  state.counters["save/indexed"] = indexedMedian > 0 ? median / indexedMedian : 0;
   state.counters["history"] = history;
-  SaveResults()[{pg ? 1 : 0, history}] = {median, baseline};
+  SaveResults()[{pg ? 1 : 0, history}] = {median, baseline, indexedMedian};
   if (failed != 0 || written != static_cast<qint64>(save) * kSaveLines)
     state.SkipWithError(QStringLiteral("%1 saves failed (first: %2), %3 lines written")
                             .arg(failed)
@@ -333,20 +253,22 @@ void BM_SaleSave(benchmark::State& state) {
                             .arg(written)
                             .toStdString()
                             .c_str());
-  DropCatalogue(pg, *folder);
+  bench::DropCatalogue(pg, *folder);
   folder.reset();
 }
 
-// Median save and bare baseline per backend and history, their ratio, and how the
-// save grows from 100k to 1M history lines.
+// Median save, bare and indexed baselines per backend and history, their ratios, and
+// how the save grows from 100k to 1M history lines.
 void PrintSaveSummary() {
   const auto& results = SaveResults();
   if (results.empty()) return;
-  std::printf("\n20-line sale save against its bare baseline (medians):\n");
+  std::printf("\n20-line sale save against its bare and indexed baselines (medians):\n");
+  const auto ratio = [](double save, double base) { return base > 0 ? save / base : 0.0; };
   for (const auto& [key, figures] : results) {
-    std::printf("  %-10s %8d history lines: save %.3f ms, baseline %.3f ms, save/baseline %.2f\n",
+    std::printf("  %-10s %8d history lines: save %.3f ms, baseline %.3f ms, indexed %.3f ms, "
+                "save/baseline %.2f, save/indexed %.2f\n",
                 key.first == 1 ? "PostgreSQL" : "SQLite", key.second, figures.saveMs, figures.baselineMs,
-                figures.baselineMs > 0 ? figures.saveMs / figures.baselineMs : 0.0);
+                figures.indexedMs, ratio(figures.saveMs, figures.baselineMs), ratio(figures.saveMs, figures.indexedMs));
   }
   for (int backend : {0, 1}) {
     const auto small = results.find({backend, 100000});

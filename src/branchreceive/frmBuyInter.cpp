@@ -25,6 +25,7 @@
 #include "core/WindowRegistry.h"
 #include "core/mduDate.h"
 #include "core/mduPublicMethod_lookups.h"
+#include "core/WindowTeardown.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -53,6 +54,8 @@ frmBuyInter::frmBuyInter(QWidget* parent) : QWidget(parent) {
   setLayoutDirection(Qt::RightToLeft);
   BuildWindow();
 }
+
+frmBuyInter::~frmBuyInter() { WindowTeardown::DetachControls(this); }
 
 void frmBuyInter::BuildWindow() {
   txtNo = NewBox(this, "txtNo");

@@ -31,6 +31,7 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
 
  public:
   explicit frmBuyInter(QWidget* parent = nullptr);
+  ~frmBuyInter() override;
 
   int Mode() const { return mode_; }
   void SetMode(int mode) { mode_ = mode; }

@@ -27,6 +27,7 @@
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
+#include "core/WindowTeardown.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -72,6 +73,8 @@ frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
   BuildWindow();
   Form_Load();
 }
+
+frmBuyInterUpdate::~frmBuyInterUpdate() { WindowTeardown::DetachControls(this); }
 
 void frmBuyInterUpdate::BuildWindow() {
   txtNo = NewBox(this, "txtNo");

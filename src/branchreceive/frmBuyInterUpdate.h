@@ -33,6 +33,7 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
 
  public:
   explicit frmBuyInterUpdate(QWidget* parent = nullptr);
+  ~frmBuyInterUpdate() override;
 
   // Grid1 columns after the row number.
   enum Column { colBarcode = 1, colName, colQty, colFee, colDiscount, colPrice, colID };

@@ -26,6 +26,7 @@
 #include "core/TextRoutines.h"
 #include "platform/WindowFit.h"
 #include "core/mduShellCommand.h"
+#include "core/WindowTeardown.h"
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
 
@@ -72,6 +73,7 @@ frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
 }
 
 frmSaleInter::~frmSaleInter() {
+  WindowTeardown::DetachControls(this);
   if (gActiveForm == this) gActiveForm = nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "core/WindowTeardown.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -51,6 +52,7 @@ frmSaleInterUpdate::frmSaleInterUpdate(QWidget* parent) : QDialog(parent) {
 }
 
 frmSaleInterUpdate::~frmSaleInterUpdate() {
+  WindowTeardown::DetachControls(this);
   if (gActiveForm == this) gActiveForm = nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
+#include "core/WindowTeardown.h"
 #include "platform/ErrObject.h"
 #include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
@@ -43,6 +44,8 @@ frmBuy::frmBuy(QWidget* parent) : QWidget(parent) {
   BuildUi();
   platform::ScrollContent(this);
 }
+
+frmBuy::~frmBuy() { WindowTeardown::DetachControls(this); }
 
 void frmBuy::Form_Load() {
   mLoaded = true;

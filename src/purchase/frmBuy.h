@@ -34,6 +34,7 @@ class frmBuy : public QWidget,
 
  public:
   explicit frmBuy(QWidget* parent = nullptr);
+  ~frmBuy() override;
 
   int Mode() const { return mode_; }
   void SetMode(int mode);

@@ -14,6 +14,7 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
+#include "core/WindowTeardown.h"
 #include "platform/ErrObject.h"
 #include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
@@ -34,6 +35,8 @@ frmBuyUpdate::frmBuyUpdate(QWidget* parent) : QWidget(parent) {
   platform::ScrollContent(this);
   Form_Load();
 }
+
+frmBuyUpdate::~frmBuyUpdate() { WindowTeardown::DetachControls(this); }
 
 void frmBuyUpdate::BuildUi() {
   auto* layout = new QGridLayout(this);

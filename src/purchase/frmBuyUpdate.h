@@ -33,6 +33,7 @@ class frmBuyUpdate : public QWidget,
 
  public:
   explicit frmBuyUpdate(QWidget* parent = nullptr);
+  ~frmBuyUpdate() override;
 
   // Grid1 columns.
   enum Column { colNo, colBarcode, colName, colQty, colFee, colDiscount, colTax, colPrice, colUnit, colID };

@@ -37,6 +37,7 @@
 #include "core/mduPublicMethod_company.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
+#include "core/WindowTeardown.h"
 #include "platform/Grid.h"
 #include "platform/SerialPort.h"
 #include "platform/WindowFit.h"
@@ -126,7 +127,7 @@ frmSale::frmSale(QWidget* parent) : QWidget(parent) {
   });
 }
 
-frmSale::~frmSale() = default;
+frmSale::~frmSale() { WindowTeardown::DetachControls(this); }
 
 void frmSale::BuildLayout() {
   // The window scrolls where its content cannot fit (small screens); the lines grid

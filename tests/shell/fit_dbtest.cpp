@@ -73,8 +73,8 @@ const QHash<QString, QVariantMap>& OpenerOptions() {
 // Windows whose layout is being reworked in another branch: what this test finds in
 // them is printed, not counted. Take a window out of the list once it fits.
 const QStringList& LayoutReworkedElsewhere() {
-  // frmBuy: the height of its lines grid is being reworked with the keyboard rules.
-  static const QStringList names{QStringLiteral("frmBuy")};
+  // Windows whose layout another change is reworking (none now).
+  static const QStringList names;
   return names;
 }
 
