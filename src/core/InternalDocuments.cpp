@@ -35,7 +35,7 @@ QString DocNoNumber(db::Connection& connection) {
 }
 
 qint64 TakeNextCode(db::Connection& connection) {
-  return db::TakeNextNumber(connection, kHeaderTable, QStringLiteral("Code"));
+  return db::TakeNextDocumentCode(connection, kHeaderTable);
 }
 
 qint64 TakeNextDocNo(db::Connection& connection, const Series& series) {

@@ -12,4 +12,15 @@ qint64 TakeNextNumber(Connection& connection, const QString& table, const QStrin
   return next.isValid() ? next.toLongLong() : 1;
 }
 
+qint64 TakeNextDocumentCode(Connection& connection, const QString& table) {
+  db::TakeLock(connection, table);
+  // One statement: a deletion committed meanwhile is seen with its floor or not at all.
+  const QVariant next = connection.Scalar(
+      QStringLiteral("SELECT COALESCE(MAX(c), 0) + 1 FROM (SELECT MAX(Code) AS c FROM %1 UNION ALL "
+                     "SELECT Code AS c FROM DocumentCodeFloor WHERE TableName = ?) AS codes")
+          .arg(table),
+      {table});
+  return next.isValid() ? next.toLongLong() : 1;
+}
+
 }  // namespace db

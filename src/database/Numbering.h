@@ -15,4 +15,9 @@ namespace db {
 qint64 TakeNextNumber(Connection& connection, const QString& table, const QString& expression,
                       const QString& where = {}, const QVariantList& params = {});
 
+// The next Code of a document header table (Whs_QTYDocH, Whs_QTYDocHInternal), under
+// the table's lock like TakeNextNumber, but above every code a deleted header held
+// (DocumentCodeFloor), so a code is never given to a second document.
+qint64 TakeNextDocumentCode(Connection& connection, const QString& table);
+
 }  // namespace db

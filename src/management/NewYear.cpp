@@ -140,7 +140,7 @@ void WriteOpeningStock(db::Connection& target, const QString& currentCatalogue, 
       const qint64 count =
           target.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1.Stock WHERE %2").arg(currentCatalogue, filter)).toLongLong();
       if (count == 0) continue;
-      const qint64 code = db::TakeNextNumber(target, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+      const qint64 code = db::TakeNextDocumentCode(target, QStringLiteral("Whs_QTYDocH"));
       target.Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, DocTime, "
                                     "DocSum, Discount, UserID, Note) VALUES (?, ?, ?, 0, ?, '00:00', 0, 0, 1, ?)"),
                      {code, QString::number(code), transType, today, QStringLiteral("فاکتور ابتداي دوره")});

@@ -100,7 +100,7 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
   SavedPurchase saved;
   // Key and number under the header table's lock, inside the transaction.
   // Never the placeholder of serial numbers recorded before their invoice exists.
-  saved.code = std::max(db::TakeNextNumber(c, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code")),
+  saved.code = std::max(db::TakeNextDocumentCode(c, QStringLiteral("Whs_QTYDocH")),
                         PendingSerials::kPlaceholderCode + 1);
   // Lines left behind by a header that is gone keep their key: the new document
   // starts above them, so it neither deletes nor adopts them.

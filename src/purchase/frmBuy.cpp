@@ -192,6 +192,7 @@ void frmBuy::BuildUi() {
   Grid1->SetColHidden(0, true);
   Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
   for (int c : {5, 8}) Grid1->SetColSample(c, platform::Grid::kAmountSample);
+  Grid1->SetMinimumRows(3);
   // The lines take the height that is left.
   layout->addWidget(Grid1, row, 0, 1, 9);
   layout->setRowStretch(row, 1);

@@ -69,7 +69,7 @@ void RunSaveStepHook(SaveStep step) {
 
 qint64 GetDocCode(db::Connection& connection) {
   return AsRoutine(QStringLiteral("GetDocCode"), [&] {
-    const qint64 next = db::TakeNextNumber(connection, QStringLiteral("Whs_QTYDocH"), QStringLiteral("Code"));
+    const qint64 next = db::TakeNextDocumentCode(connection, QStringLiteral("Whs_QTYDocH"));
     return next <= PendingSerials::kPlaceholderCode ? PendingSerials::kPlaceholderCode + 1 : next;
   });
 }

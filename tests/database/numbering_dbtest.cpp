@@ -76,4 +76,32 @@ TEST_F(Numbering, SeriesStartAtOneAndNeedATransaction) {
   MainModule::CloseConnection();
 }
 
+
+// A deleted document's code is never given again: an edit window still holding the
+// deleted document must find it gone, not write into the next one.
+TEST_F(Numbering, DocumentCodesOfDeletedHeadersAreNotTakenAgain) {
+  ASSERT_TRUE(MainModule::OpenConnection());
+  auto& cn = *MainModule::gConnection;
+  for (const QString& table : {QStringLiteral("Whs_QTYDocH"), QStringLiteral("Whs_QTYDocHInternal")}) {
+    SCOPED_TRACE(table.toStdString());
+    const auto take = [&] {
+      cn.BeginTrans();
+      const qint64 code = db::TakeNextDocumentCode(cn, table);
+      cn.Execute(QStringLiteral("INSERT INTO %1 (Code, DocNo, TransType, UserID) VALUES (?, ?, 1, 1)").arg(table),
+                 {code, QString::number(code)});
+      cn.CommitTrans();
+      return code;
+    };
+    const qint64 first = take();
+    const qint64 second = take();
+    EXPECT_EQ(second, first + 1);
+    cn.Execute(QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(table), {second});
+    EXPECT_EQ(take(), second + 1) << "the deleted newest code was given again";
+    // A deleted code below the newest changes nothing.
+    cn.Execute(QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(table), {first});
+    EXPECT_EQ(take(), second + 2);
+  }
+  MainModule::CloseConnection();
+}
+
 }  // namespace
