@@ -17,6 +17,7 @@
 #include "platform/Grid.h"
 #include "shell/MainCommands.h"
 #include "shell/frmMain.h"
+#include "support/RegisteredWindowsTest.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -62,25 +63,13 @@ QStringList CutColumns(const QWidget* window) {
   return cut;
 }
 
-class GridColumns : public testsupport::DatabaseTest {
+class GridColumns : public testsupport::RegisteredWindowsTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    frmMain::SetProcessEnder([] {});
-    font_ = QApplication::font();
-    app::SetProgramFont(*qApp);
-    app::RegisterAllWindows();
+    RegisteredWindowsTest::SetUp();
     main_ = std::make_unique<frmMain>();
     main_->show();
     QApplication::setActiveWindow(main_.get());
-  }
-
-  void TearDown() override {
-    for (const QString& name : WindowRegistry::RegisteredNames()) delete WindowRegistry::Existing(name);
-    main_.reset();
-    frmMain::SetProcessEnder({});
-    QApplication::setFont(font_);
-    DatabaseTest::TearDown();
   }
 
   // Shows the window without a modal loop of its own: a dialog set up for a caller
@@ -98,9 +87,7 @@ class GridColumns : public testsupport::DatabaseTest {
     return window;
   }
 
-  std::unique_ptr<frmMain> main_;
   QWidget caller_;
-  QFont font_;
 };
 
 TEST_F(GridColumns, NoColumnCutsItsHeadingOrABarcode) {

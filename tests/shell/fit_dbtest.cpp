@@ -49,6 +49,7 @@
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
 #include "shell/frmMain.h"
+#include "support/RegisteredWindowsTest.h"
 #include "support/ShopState.h"
 #include "support/TestSupport.h"
 
@@ -276,14 +277,10 @@ void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-class WindowFit : public testsupport::DatabaseTest {
+class WindowFit : public testsupport::RegisteredWindowsTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    frmMain::SetProcessEnder([] {});
-    font_ = QApplication::font();
-    app::SetProgramFont(*qApp);
-    app::RegisterAllWindows();
+    RegisteredWindowsTest::SetUp();
     testsupport::SeedDemoShopWithADay();
     // One goods level, so the level item that opens its value list is shown.
     ASSERT_TRUE(MainModule::OpenConnection());
@@ -292,40 +289,32 @@ class WindowFit : public testsupport::DatabaseTest {
     MainModule::CloseConnection();
   }
 
-  void TearDown() override {
-    for (const QString& name : WindowRegistry::RegisteredNames()) delete WindowRegistry::Existing(name);
-    mainWindow_.reset();
-    frmMain::SetProcessEnder({});
-    QApplication::setFont(font_);
-    DatabaseTest::TearDown();
-  }
-
   // A maximised main window on the screen, with the explorer bar shown.
   frmMain* MainWindowOn(QScreen* screen) {
-    for (const QString& name : WindowRegistry::RegisteredNames()) delete WindowRegistry::Existing(name);
-    mainWindow_ = std::make_unique<frmMain>();
-    mainWindow_->setScreen(screen);
-    mainWindow_->move(screen->availableGeometry().center() - QPoint(200, 200));
-    mainWindow_->SetStatusBarItem(QString());
-    mainWindow_->SetMainLevelCaptions(5);
-    mainWindow_->show();
+    DeleteWindows();
+    main_ = std::make_unique<frmMain>();
+    main_->setScreen(screen);
+    main_->move(screen->availableGeometry().center() - QPoint(200, 200));
+    main_->SetStatusBarItem(QString());
+    main_->SetMainLevelCaptions(5);
+    main_->show();
     Settle();
-    EXPECT_TRUE(mainWindow_->isMaximized());
-    if (mainWindow_->frameGeometry() != screen->availableGeometry()) {
+    EXPECT_TRUE(main_->isMaximized());
+    if (main_->frameGeometry() != screen->availableGeometry()) {
       // The offscreen platform maximises onto its first screen only: on the other one
       // the window is laid over the available area, as maximising there does.
-      const QRect frame = mainWindow_->frameGeometry();
-      const QRect client = mainWindow_->geometry();
-      mainWindow_->showNormal();
-      mainWindow_->setGeometry(screen->availableGeometry().adjusted(client.left() - frame.left(), client.top() - frame.top(),
+      const QRect frame = main_->frameGeometry();
+      const QRect client = main_->geometry();
+      main_->showNormal();
+      main_->setGeometry(screen->availableGeometry().adjusted(client.left() - frame.left(), client.top() - frame.top(),
                                                                     client.right() - frame.right(),
                                                                     client.bottom() - frame.bottom()));
       Settle();
     }
     QCursor::setPos(screen->geometry().center());
     Settle();
-    QApplication::setActiveWindow(mainWindow_.get());
-    return mainWindow_.get();
+    QApplication::setActiveWindow(main_.get());
+    return main_.get();
   }
 
   // The menu commands that open the class, each with other members (of the level
@@ -370,13 +359,13 @@ class WindowFit : public testsupport::DatabaseTest {
     if (!item.isEmpty() ? !modal : !qobject_cast<QDialog*>(probe)) {
       QPointer<QMdiSubWindow> other;
       if (besideMaximised) {
-        other = mainWindow_->MdiArea()->addSubWindow(new QWidget);
+        other = main_->MdiArea()->addSubWindow(new QWidget);
         other->setAttribute(Qt::WA_DeleteOnClose);
         other->showMaximized();
         Settle();
       }
-      if (item.isEmpty()) MainCommands::ShowModeless(probe, mainWindow_.get());
-      else ASSERT_EQ(MainCommands::Execute(mainWindow_.get(), item), MainCommands::Result::Ran) << item.toStdString();
+      if (item.isEmpty()) MainCommands::ShowModeless(probe, main_.get());
+      else ASSERT_EQ(MainCommands::Execute(main_.get(), item), MainCommands::Result::Ran) << item.toStdString();
       Settle();
       QWidget* window = WindowRegistry::Existing(className);
       ASSERT_NE(window, nullptr) << className.toStdString();
@@ -412,7 +401,7 @@ class WindowFit : public testsupport::DatabaseTest {
     });
     poll.start();
     if (!item.isEmpty()) {
-      EXPECT_EQ(MainCommands::Execute(mainWindow_.get(), item), MainCommands::Result::Ran) << item.toStdString();
+      EXPECT_EQ(MainCommands::Execute(main_.get(), item), MainCommands::Result::Ran) << item.toStdString();
     } else if (dynamic_cast<Openers::Dialog*>(probe)) {
       QWidget opener;
       Openers::ShowModal(className, &opener, OpenerOptions().value(className));
@@ -423,8 +412,6 @@ class WindowFit : public testsupport::DatabaseTest {
     EXPECT_TRUE(checked) << className.toStdString() << " did not show";
   }
 
-  std::unique_ptr<frmMain> mainWindow_;
-  QFont font_;
 };
 
 TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
