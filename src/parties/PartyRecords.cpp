@@ -290,10 +290,11 @@ bool CanYouDelete(db::Connection& connection, qint32 counter) {
 
 DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
   return InOwnLevel(connection, [&]() -> std::pair<bool, DeleteStatus> {
-    // The writers of documents and parties wait until the guard and the deletion are done.
-    db::TakeLock(connection, QStringLiteral("Whs_QTYDocH"));
+    // The writers of documents and parties wait until the guard and the deletion are done;
+    // the series locks come before the documents' numbering lock, as every writer takes them.
     db::TakeLock(connection, QStringLiteral("Types"));
     db::TakeLock(connection, QStringLiteral("tblAccountingGroup"));
+    db::TakeLock(connection, QStringLiteral("Whs_QTYDocH"));
     const db::RecordsetPtr row =
         connection.Execute(QStringLiteral("SELECT TypeNo, AccountingGroupID FROM Types WHERE Counter = ?"), {counter});
     if (row->Eof()) return {false, DeleteStatus::NotFound};
