@@ -36,11 +36,6 @@ namespace {
 const QString kEmptyDate = QStringLiteral("____/__/__");
 constexpr int kInfo = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
-const QString kSelect = QStringLiteral(
-    "SELECT '' AS Picture, COALESCE(h.DocNo, '') AS DocNo, COALESCE(h.DocDate, '____/__/__') AS DocDate, "
-    "COALESCE(c.Name, '') AS Centre, COALESCE(h.Code, 0) AS Code "
-    "FROM Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID WHERE h.TransType = ?");
-
 int KindOf(int tab) { return tab == 0 ? 1 : 4; }
 
 }  // namespace
@@ -50,28 +45,14 @@ frmBuyInterList::frmBuyInterList(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("ليست فاکتورهاي ارسال و دريافت"));
   setLayoutDirection(Qt::RightToLeft);
 
-  cmdMode1 = NewButton(this, "cmdMode1", QStringLiteral("ليست فاكتورها"));
-  cmdMode2 = NewButton(this, "cmdMode2", QStringLiteral("ليست مرجوعي ها"));
-  lblCaption = new QLabel(QStringLiteral("ليست فاكتور ها"), this);
-  lblCaption->setObjectName(QStringLiteral("lblCaption"));
-  cmdOK = NewButton(this, "cmdOK", QStringLiteral("تاييد"));
-  cmdPrn = NewButton(this, "cmdPrn", QStringLiteral("چاپ"));
-  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
-
+  QHBoxLayout* tabs = DocumentList::NewModes(this, cmdMode1, "cmdMode1", cmdMode2, "cmdMode2", lblCaption);
+  QHBoxLayout* buttons = DocumentList::NewCommands(this, cmdOK, "cmdOK", cmdPrn, cmdExit, true);
   auto* layout = new QVBoxLayout(this);
-  auto* tabs = new QHBoxLayout;
-  tabs->addWidget(cmdMode1);
-  tabs->addWidget(cmdMode2);
-  tabs->addStretch(1);
-  tabs->addWidget(lblCaption);
   layout->addLayout(tabs);
   for (int tab = 0; tab < 2; ++tab) {
     BuildTab(tab);
     layout->addWidget(fraTab[tab], 1);
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (QPushButton* button : {cmdOK, cmdPrn, cmdExit}) buttons->addWidget(button);
   layout->addLayout(buttons);
   resize(860, 560);
   platform::ScrollContent(this);
@@ -94,15 +75,12 @@ void frmBuyInterList::BuildTab(int tab) {
   auto* frame = new QFrame(this);
   frame->setObjectName(QStringLiteral("fraTab%1").arg(tab));
   fraTab[tab] = frame;
-  txtNo[tab] = NewBox(frame, "txtNo");
-  txtNo[tab]->setObjectName(name("txtNo"));
-  txtCompany[tab] = NewBox(frame, "txtCompany");
-  txtCompany[tab]->setObjectName(name("txtCompany"));
+  txtNo[tab] = NewBox(frame, tab == 0 ? "txtNo" : "txtNo2");
+  txtCompany[tab] = NewBox(frame, tab == 0 ? "txtCompany" : "txtCompany2");
   txtDate[tab] = new platform::MaskedBox(frame, tab == 0 ? "txtDate1" : "txtDate2", QStringLiteral("9999/99/99;_"));
-  cmdSearch[tab] = NewButton(frame, "cmdSearch", QStringLiteral("شروع جستجو"));
-  cmdSearch[tab]->setObjectName(name("cmdSearch"));
-  cmdCancelFilter[tab] = NewButton(frame, "cmdCancelFilter", QStringLiteral("برداشتن فيلتر"));
-  cmdCancelFilter[tab]->setObjectName(name("cmdCancelFilter"));
+  cmdSearch[tab] = NewButton(frame, tab == 0 ? "cmdSearch" : "cmdSearch2", QStringLiteral("شروع جستجو"));
+  cmdCancelFilter[tab] =
+      NewButton(frame, tab == 0 ? "cmdCancelFilter" : "cmdCancelFilter2", QStringLiteral("برداشتن فيلتر"));
   auto* note = DocumentList::NewHint(frame);
   note->setObjectName(name("lblNote"));
   List[tab] = new platform::Grid(frame);
@@ -132,24 +110,26 @@ void frmBuyInterList::BuildTab(int tab) {
   layout->addWidget(List[tab], 2);
   layout->addWidget(Detail[tab], 1);
 
-  page_[tab] = new DocumentList(
-      this, List[tab],
-      {.select = kSelect,
-       .number = QStringLiteral("COALESCE(h.DocNo, '')"),
-       .date = QStringLiteral("COALESCE(h.DocDate, '____/__/__')"),
-       .party = QStringLiteral("COALESCE(c.Name, '')"),
-       .from = 1},
-      {.number = txtNo[tab], .date = txtDate[tab], .party = txtCompany[tab]},
-      {.captions = {QString(), QStringLiteral("شماره فاكتور"), QStringLiteral("تاريخ"), QStringLiteral("مرکز"),
-                    QStringLiteral("کد")},
-       .code = colCode});
-  page_[tab]->SetLines({.grid = Detail[tab],
-                        .select = QStringLiteral(
-                            "SELECT d.EAN_Code, g.Name, d.Qty, d.Fee, d.ID FROM Whs_QTYDocDInternal d "
-                            "LEFT JOIN Goods g ON d.EAN_Code = g.EAN_Code WHERE d.Code = ? ORDER BY d.ID"),
-                        .captions = {QStringLiteral("کد کالا"), QStringLiteral("شرح کالا"), QStringLiteral("تعداد"),
-                                     QStringLiteral("قيمت واحد"), QStringLiteral("ID")},
-                        .hidden = 5});
+  page_[tab] = new DocumentList(this, List[tab],
+                                {.columns = {{"", "''"},
+                                             {"شماره فاكتور", "COALESCE(h.DocNo, '')"},
+                                             {"تاريخ", "COALESCE(h.DocDate, '____/__/__')"},
+                                             {"مرکز", "COALESCE(c.Name, '')"},
+                                             {"کد", "COALESCE(h.Code, 0)"}},
+                                 .from = "Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID",
+                                 .where = "h.TransType = ?",
+                                 .number = {txtNo[tab], colDocNo},
+                                 .date = {txtDate[tab], colDocDate},
+                                 .party = {txtCompany[tab], colCentre},
+                                 .shortest = 1,
+                                 .code = colCode});
+  page_[tab]->SetLines(Detail[tab],
+                       {{"کد کالا", "d.EAN_Code"},
+                        {"شرح کالا", "g.Name"},
+                        {"تعداد", "d.Qty"},
+                        {"قيمت واحد", "d.Fee"},
+                        {"ID", "d.ID", 0, true}},
+                       "Whs_QTYDocDInternal d LEFT JOIN Goods g ON d.EAN_Code = g.EAN_Code", "d.Code = ? ORDER BY d.ID");
   page_[tab]->kind = [tab] { return QVariant(KindOf(tab)); };
   // Unfiltered by date; filtered in the server's order.
   page_[tab]->order = [](bool filtered) { return filtered ? QString() : QStringLiteral(" ORDER BY h.DocDate"); };
@@ -191,9 +171,8 @@ void frmBuyInterList::ShowTab(int tab) {
   visibleTab_ = tab;
   fraTab[0]->setVisible(tab == 0);
   fraTab[1]->setVisible(tab == 1);
-  DocumentList::MarkMode(tab == 0 ? cmdMode1 : cmdMode2, tab == 0 ? cmdMode2 : cmdMode1,
+  DocumentList::ShowMode(tab == 0 ? cmdMode1 : cmdMode2, tab == 0 ? cmdMode2 : cmdMode1, lblCaption,
                          DocumentList::Paint::StyleSheet);
-  lblCaption->setText((tab == 0 ? cmdMode1 : cmdMode2)->text());
   Detail[0]->hide();
   Detail[1]->hide();
 }

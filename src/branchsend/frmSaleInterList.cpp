@@ -25,31 +25,12 @@
 
 using namespace MainModule;
 
-namespace {
-
-const QStringList& Captions() {
-  static const QStringList captions = {QStringLiteral("شماره فاكتور "), QStringLiteral("تاريخ"),
-                                       QStringLiteral("نام شعبه"), QStringLiteral("مبلغ فاکتور"),
-                                       QStringLiteral("کد فاکتور")};
-  return captions;
-}
-
-}  // namespace
-
 frmSaleInterList::frmSaleInterList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmSaleInterList"));
   setWindowTitle(QStringLiteral("ليست فاکتورهاي ارسال و برگشت از ارسال مرکز و شعبه"));
   auto* layout = new QVBoxLayout(this);
-  auto* tabs = new QHBoxLayout;
-  btnFactorList = platform::NewButton(this, "btnFactorList", QStringLiteral("ليست فاكتورها"));
-  btnFactorRList = platform::NewButton(this, "btnFactorRList", QStringLiteral("ليست مرجوعي ها"));
-  lblCaption = new QLabel(QStringLiteral("ليست فاكتور ها"), this);
-  lblCaption->setObjectName(QStringLiteral("lblCaption"));
-  tabs->addWidget(btnFactorList);
-  tabs->addWidget(btnFactorRList);
-  tabs->addStretch(1);
-  tabs->addWidget(lblCaption);
-  layout->addLayout(tabs);
+  layout->addLayout(
+      DocumentList::NewModes(this, btnFactorList, "btnFactorList", btnFactorRList, "btnFactorRList", lblCaption));
   fraTabFactor = BuildPage("fraTabFactor", txtNo, "txtNo", txtDateFactor, "txtDateFactor", txtCustomerSearch,
                            "txtCustomerSearch", cmdSearchFactor, "cmdSearchFactor", cmdCancelFilterFactor,
                            "cmdCancelFilterFactor", QStringLiteral("برداشتن فيلتر"), grdFactor, "grdFactor",
@@ -60,28 +41,27 @@ frmSaleInterList::frmSaleInterList(QWidget* parent) : QWidget(parent) {
   layout->addWidget(fraTabFactor, 1);
   layout->addWidget(fraTabFactorR, 1);
   fraTabFactorR->hide();
-  auto* buttons = new QHBoxLayout;
-  cmdOK = platform::NewButton(this, "cmdOK", QStringLiteral("تاييد"), QStringLiteral("باز کردن فاکتور"));
-  cmdPrn = platform::NewButton(this, "cmdPrn", QStringLiteral("چاپ"));
-  cmdExit = platform::NewButton(this, "cmdExit", QStringLiteral("خروج"));
-  for (QPushButton* button : {cmdOK, cmdPrn, cmdExit}) buttons->addWidget(button);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(DocumentList::NewCommands(this, cmdOK, "cmdOK", cmdPrn, cmdExit));
+  cmdOK->setToolTip(QStringLiteral("باز کردن فاکتور"));
   platform::ScrollContent(this);
 
   const auto page = [this](platform::Grid* grid, QLineEdit* number, QLineEdit* date, QLineEdit* branch, qint16 kind,
                            bool downToList) {
-    auto* list = new DocumentList(
-        this, grid,
-        {.select = QStringLiteral(
-             "SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, "
-             "COALESCE(B.Name, '') AS Name, H.DocSum, H.Code FROM Whs_QTYDocHInternal H "
-             "LEFT JOIN tblCenterBranches B ON H.CompanyID = B.ID WHERE H.TransType = ?"),
-         .number = QStringLiteral("COALESCE(H.DocNo, '')"),
-         .date = QStringLiteral("COALESCE(H.DocDate, '____/__/__')"),
-         .party = QStringLiteral("COALESCE(B.Name, '')")},
-        {.number = number, .date = date, .party = branch, .persianParty = true, .downToList = downToList},
-        {.captions = Captions(), .widths = {0, 1305, 1395, 3000, 1500, 1200}, .sum = colDocSum, .code = colCode});
+    auto* list = new DocumentList(this, grid,
+                                  {.columns = {{"شماره فاكتور ", "COALESCE(H.DocNo, '')", 1305},
+                                               {"تاريخ", "COALESCE(H.DocDate, '____/__/__')", 1395},
+                                               {"نام شعبه", "COALESCE(B.Name, '')", 3000},
+                                               {"مبلغ فاکتور", "H.DocSum", 1500},
+                                               {"کد فاکتور", "H.Code", 1200}},
+                                   .from = "Whs_QTYDocHInternal H LEFT JOIN tblCenterBranches B ON H.CompanyID = B.ID",
+                                   .where = "H.TransType = ?",
+                                   .number = {number, colDocNo},
+                                   .date = {date, colDate},
+                                   .party = {branch, colBranch},
+                                   .sum = colDocSum,
+                                   .code = colCode,
+                                   .persianParty = true,
+                                   .downToList = downToList});
     list->kind = [kind] { return QVariant(kind); };
     // Only the unfiltered sends follow the choice of cmbSelectType.
     list->order = [this, kind](bool filtered) {
@@ -160,7 +140,7 @@ void frmSaleInterList::closeEvent(QCloseEvent* event) {
 void frmSaleInterList::Form_Load() {
   fraTabFactor->show();
   fraTabFactorR->hide();
-  DocumentList::MarkMode(btnFactorList, btnFactorRList);
+  DocumentList::ShowMode(btnFactorList, btnFactorRList, lblCaption);
   lblCaption->setText(QStringLiteral("ليست فاكتور ها"));
   FillComboSelectType();
   FillFactorList();
@@ -177,18 +157,16 @@ void frmSaleInterList::cmdSearchFactor_Click() { sends_->Load(true, QStringLiter
 void frmSaleInterList::cmdSearch2_Click() { returns_->Load(true, QStringLiteral("cmdSearch2_Click")); }
 
 void frmSaleInterList::btnFactorList_Click() {
-  DocumentList::MarkMode(btnFactorList, btnFactorRList);
+  DocumentList::ShowMode(btnFactorList, btnFactorRList, lblCaption);
   fraTabFactor->show();
   fraTabFactorR->hide();
-  lblCaption->setText(btnFactorList->text());
   FillFactorList();
 }
 
 void frmSaleInterList::btnFactorRList_Click() {
-  DocumentList::MarkMode(btnFactorRList, btnFactorList);
+  DocumentList::ShowMode(btnFactorRList, btnFactorList, lblCaption);
   fraTabFactorR->show();
   fraTabFactor->hide();
-  lblCaption->setText(btnFactorRList->text());
   FillFactorRList();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "database/Dialect.h"
+#include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 
@@ -32,50 +34,51 @@ bool Counts(const QString& text, int from) {
   return text.size() >= from && !typed.isEmpty() && typed != QLatin1String("*");
 }
 
-bool IsCtrlEnter(const QKeyEvent* key) {
-  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-         key->modifiers().testFlag(Qt::ControlModifier);
+QString Select(const QVector<DocumentList::Column>& columns, const char* from, const char* where) {
+  QStringList fields;
+  for (const DocumentList::Column& column : columns) fields << QString::fromUtf8(column.field);
+  return QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+         QString::fromUtf8(from) + QStringLiteral(" WHERE ") + QString::fromUtf8(where);
 }
 
 }  // namespace
 
-DocumentList::DocumentList(QWidget* window, platform::Grid* list, Query query, Boxes boxes, Columns columns)
-    : QObject(window),
-      window_(window),
-      list_(list),
-      query_(std::move(query)),
-      boxes_(boxes),
-      columns_(std::move(columns)) {
+DocumentList::DocumentList(QWidget* window, platform::Grid* list, Page page)
+    : QObject(window), window_(window), list_(list), page_(std::move(page)) {
   list_->SetUserSort(true);
-  list_->BindRows(columns_.captions, {});
+  QStringList captions;
+  for (const Column& column : page_.columns) captions << QString::fromUtf8(column.caption);
+  list_->BindRows(captions, {});
   list_->installEventFilter(this);
-  if (boxes_.number) KeyFilter::Attach(boxes_.number, FieldKind::Text);
-  if (boxes_.party)
-    KeyFilter::Attach(boxes_.party, FieldKind::Text,
-                      boxes_.persianParty ? FieldOption::PersianKeyboard : FieldOption::None);
-  if (boxes_.base) KeyFilter::Attach(boxes_.base, FieldKind::Text, FieldOption::SelectAllOnFocus);
-  if (boxes_.date) KeyFilter::Attach(boxes_.date, FieldKind::Numeric);
+  if (page_.number.box) KeyFilter::Attach(page_.number.box, FieldKind::Text);
+  if (page_.party.box)
+    KeyFilter::Attach(page_.party.box, FieldKind::Text,
+                      page_.persianParty ? FieldOption::PersianKeyboard : FieldOption::None);
+  if (page_.base.box) KeyFilter::Attach(page_.base.box, FieldKind::Text, FieldOption::SelectAllOnFocus);
+  if (page_.date.box) KeyFilter::Attach(page_.date.box, FieldKind::Numeric);
   // After the key filter, so that Down reaches this one first.
-  if (boxes_.number && boxes_.downToList) boxes_.number->installEventFilter(this);
+  if (page_.number.box && page_.downToList) page_.number.box->installEventFilter(this);
   connect(list_, &QTableWidget::cellDoubleClicked, this, [this] {
     if (open) open();
   });
   connect(list_, &platform::Grid::AfterSort, this, [this] { Renumber(list_); });
 }
 
-void DocumentList::SetLines(Lines lines) {
-  lines_ = std::move(lines);
-  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { lines_.grid->hide(); });
+void DocumentList::SetLines(platform::Grid* grid, QVector<Column> columns, const char* from, const char* where) {
+  lines_ = grid;
+  linesPage_ = {.columns = std::move(columns), .from = from, .where = where};
+  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { lines_->hide(); });
 }
 
 bool DocumentList::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == boxes_.number && key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+    if (watched == page_.number.box && key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
       list_->setFocus(Qt::OtherFocusReason);
       return true;
     }
-    if (watched == list_ && IsCtrlEnter(key)) {
+    if (watched == list_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers().testFlag(Qt::ControlModifier)) {
       if (open) open();
       return true;
     }
@@ -85,66 +88,59 @@ bool DocumentList::eventFilter(QObject* watched, QEvent* event) {
 
 QString DocumentList::Filters(QVariantList& values) const {
   QString where;
-  const auto equal = [&](const QString& field, const QString& typed) {
-    where += QStringLiteral(" AND ") + field + QStringLiteral(" = ?");
-    values << typed;
+  const auto field = [this](const Filter& filter) {
+    return QStringLiteral(" AND ") + QString::fromUtf8(page_.columns[filter.column - 1].field);
   };
-  const auto contains = [&](const QString& field, const QString& typed) {
-    where += QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '\\'");
-    values << db::Dialect::LikeContains(typed);
-  };
-  if (boxes_.number && !query_.number.isEmpty() && Counts(boxes_.number->text(), query_.from))
-    equal(query_.number, boxes_.number->text().trimmed());
   // The masked box's own text drops the blanks: what it shows tells an empty date.
-  if (boxes_.date && !query_.date.isEmpty()) {
-    const QString date = boxes_.date->displayText().trimmed();
-    if (!date.isEmpty() && date != kEmptyDate) equal(query_.date, date);
+  const QString date = page_.date.box ? page_.date.box->displayText().trimmed() : QString();
+  if (!date.isEmpty() && date != kEmptyDate) {
+    where += field(page_.date) + QStringLiteral(" = ?");
+    values << date;
   }
-  if (boxes_.party && !query_.party.isEmpty() && Counts(boxes_.party->text(), query_.from))
-    contains(query_.party, boxes_.party->text().trimmed());
-  if (boxes_.base && !query_.base.isEmpty() && Counts(boxes_.base->text(), query_.from))
-    contains(query_.base, boxes_.base->text().trimmed());
+  for (const Filter* filter : {&page_.number, &page_.party, &page_.base}) {
+    if (!filter->box || !Counts(filter->box->text(), page_.shortest)) continue;
+    const QString text = filter->box->text().trimmed();
+    const bool contains = filter != &page_.number;
+    where += field(*filter) + (contains ? QStringLiteral(" LIKE ? ESCAPE '\\'") : QStringLiteral(" = ?"));
+    values << (contains ? db::Dialect::LikeContains(text) : text);
+  }
   return where;
 }
 
-std::optional<DocumentList::Rows> DocumentList::Read(QWidget* window, const std::function<QString(QVariantList&)>& build,
-                                                     int fields, const QString& routine) {
+bool DocumentList::Fill(platform::Grid* grid, const QVector<Column>& columns, const QString& sql, QVariantList values,
+                        const std::function<QString()>& order, const QString& routine) {
+  QStringList captions;
+  for (const Column& column : columns) captions << QString::fromUtf8(column.caption);
   ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return std::nullopt;
-  Rows rows;
+  if (!connection.OpenOrShowError()) return false;
+  QVector<QVector<QVariant>> rows;
   try {
-    QVariantList values;
-    const QString sql = build(values);
-    for (auto rs = gConnection->Execute(sql, values); !rs->Eof(); rs->MoveNext()) {
-      QVector<QVariant> row;
-      for (int field = 0; field < fields; ++field) row.append(rs->Fields(field).Value());
-      rows.append(row);
+    for (auto rs = gConnection->Execute(order ? sql + order() : sql, values); !rs->Eof(); rs->MoveNext()) {
+      rows.emplaceBack();
+      for (int field = 0; field < columns.size(); ++field) rows.last().append(rs->Fields(field).Value());
     }
   } catch (const platform::RuntimeError& e) {
     connection.Close();
-    MessageBox::ReportFormError(e.Err(), window, routine);
-    return std::nullopt;
+    MessageBox::ReportFormError(e.Err(), window_, routine);
+    return false;
   }
-  return rows;
+  connection.Close();
+  grid->BindRows(captions, rows);
+  for (int col = 1; col < grid->Cols() && col <= columns.size(); ++col) {
+    if (columns[col - 1].width > 0) grid->SetColWidth(col, platform::TwipsToPixels(columns[col - 1].width));
+    if (columns[col - 1].hidden) grid->SetColHidden(col, true);
+  }
+  return true;
 }
 
 bool DocumentList::Load(bool filtered, const QString& routine) {
-  const auto rows = Read(
-      window_,
-      [&](QVariantList& values) {
-        values << (kind ? kind() : QVariant());
-        QString sql = query_.select;
-        if (filtered) sql += Filters(values);
-        if (order) sql += order(filtered);
-        return sql;
-      },
-      static_cast<int>(columns_.captions.size()), routine);
-  if (!rows) return false;
-  list_->BindRows(columns_.captions, *rows);
-  if (columns_.sum > 0) list_->SetColFormat(columns_.sum, QStringLiteral("#,###"));
-  for (int col = 1; col < list_->Cols() && col < columns_.widths.size(); ++col)
-    list_->SetColWidth(col, platform::TwipsToPixels(columns_.widths[col]));
-  for (int col : columns_.hidden) list_->SetColHidden(col, true);
+  QVariantList values{kind ? kind() : QVariant()};
+  QString sql = Select(page_.columns, page_.from, page_.where);
+  if (filtered) sql += Filters(values);
+  if (!Fill(list_, page_.columns, sql, values, order ? [&] { return order(filtered); } : std::function<QString()>(),
+            routine))
+    return false;
+  if (page_.sum > 0) list_->SetColFormat(page_.sum, QStringLiteral("#,###"));
   QCoreApplication::processEvents();
   Renumber(list_);
   if (shown) shown();
@@ -153,18 +149,11 @@ bool DocumentList::Load(bool filtered, const QString& routine) {
 
 bool DocumentList::LoadLines(const QString& routine) {
   const int row = list_->Row();
-  const double code = row >= 1 ? Numeric::NumericPrefix(RemoveCommas(list_->TextMatrix(row, columns_.code))) : 0;
-  const auto rows = Read(
-      window_,
-      [&](QVariantList& values) {
-        values << static_cast<qint64>(code);
-        return lines_.select;
-      },
-      static_cast<int>(lines_.captions.size()), routine);
-  if (!rows) return false;
-  lines_.grid->BindRows(lines_.captions, *rows);
-  if (lines_.hidden > 0) lines_.grid->SetColHidden(lines_.hidden, true);
-  Renumber(lines_.grid);
+  const double code = row >= 1 ? Numeric::NumericPrefix(RemoveCommas(list_->TextMatrix(row, page_.code))) : 0;
+  if (!Fill(lines_, linesPage_.columns, Select(linesPage_.columns, linesPage_.from, linesPage_.where),
+            {static_cast<qint64>(code)}, {}, routine))
+    return false;
+  Renumber(lines_);
   return true;
 }
 
@@ -172,7 +161,7 @@ int DocumentList::CurrentRow() const { return list_->Rows() < 2 ? 0 : qMax(1, li
 
 double DocumentList::CurrentCode() const {
   const int row = CurrentRow();
-  return row == 0 ? 0 : Numeric::NumericPrefix(RemoveCommas(list_->TextMatrix(row, columns_.code)));
+  return row == 0 ? 0 : Numeric::NumericPrefix(RemoveCommas(list_->TextMatrix(row, page_.code)));
 }
 
 void DocumentList::Renumber(platform::Grid* grid) {
@@ -193,9 +182,10 @@ QString DocumentList::ChoiceOrder(int choice, const QString& key, const QString&
                        : QStringLiteral(" ORDER BY %1, %2").arg(key, tiebreak);
 }
 
-void DocumentList::MarkMode(QPushButton* active, QPushButton* inactive, Paint paint) {
-  for (QPushButton* button : {active, inactive}) {
-    const QColor& colour = button == active ? kActive : kInactive;
+void DocumentList::ShowMode(QPushButton* shown, QPushButton* other, QLabel* caption, Paint paint) {
+  caption->setText(shown->text());
+  for (QPushButton* button : {shown, other}) {
+    const QColor& colour = button == shown ? kActive : kInactive;
     if (paint == Paint::StyleSheet) {
       button->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
       continue;
@@ -205,6 +195,32 @@ void DocumentList::MarkMode(QPushButton* active, QPushButton* inactive, Paint pa
     button->setPalette(palette);
     button->setAutoFillBackground(true);
   }
+}
+
+QHBoxLayout* DocumentList::NewModes(QWidget* parent, QPushButton*& invoices, const char* invoicesName,
+                                    QPushButton*& returns, const char* returnsName, QLabel*& caption) {
+  invoices = platform::NewButton(parent, invoicesName, QStringLiteral("ليست فاكتورها"));
+  returns = platform::NewButton(parent, returnsName, QStringLiteral("ليست مرجوعي ها"));
+  caption = new QLabel(QStringLiteral("ليست فاكتور ها"), parent);
+  caption->setObjectName(QStringLiteral("lblCaption"));
+  auto* row = new QHBoxLayout;
+  row->addWidget(invoices);
+  row->addWidget(returns);
+  row->addStretch(1);
+  row->addWidget(caption);
+  return row;
+}
+
+QHBoxLayout* DocumentList::NewCommands(QWidget* parent, QPushButton*& ok, const char* okName, QPushButton*& print,
+                                       QPushButton*& exit, bool stretchFirst) {
+  ok = platform::NewButton(parent, okName, QStringLiteral("تاييد"));
+  print = platform::NewButton(parent, "cmdPrn", QStringLiteral("چاپ"));
+  exit = platform::NewButton(parent, "cmdExit", QStringLiteral("خروج"));
+  auto* row = new QHBoxLayout;
+  if (stretchFirst) row->addStretch(1);
+  for (QPushButton* button : {ok, print, exit}) row->addWidget(button);
+  if (!stretchFirst) row->addStretch(1);
+  return row;
 }
 
 QLabel* DocumentList::NewHint(QWidget* parent) {

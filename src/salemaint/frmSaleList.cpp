@@ -32,16 +32,6 @@ namespace {
 using platform::NewBox;
 using platform::NewButton;
 
-const QString kParty = QStringLiteral("COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '')");
-
-const QStringList& Captions() {
-  static const QStringList captions = {
-      QStringLiteral("شماره فاكتور "), QStringLiteral("تاريخ"),          QStringLiteral("طرف حساب"),
-      QStringLiteral("مبلغ فاکتور"),   QStringLiteral("ش مبنا"),         QStringLiteral("ش سند حسابداري"),
-      QStringLiteral("کد فاکتور"),     QStringLiteral("کد سند حسابداري"), QStringLiteral("Counter")};
-  return captions;
-}
-
 }  // namespace
 
 frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
@@ -71,52 +61,38 @@ frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
   filters->addWidget(cmdCancelFilter, 1, 5);
   filters->addWidget(DocumentList::NewHint(this), 2, 0, 1, 6);
   layout->addLayout(filters);
-  auto* modes = new QHBoxLayout;
-  cmdMode1 = NewButton(this, "cmdMode1", QStringLiteral("ليست فاكتورها"));
-  cmdMode2 = NewButton(this, "cmdMode2", QStringLiteral("ليست مرجوعي ها"));
-  lblCaption = new QLabel(QStringLiteral("ليست فاكتور ها"), this);
-  lblCaption->setObjectName(QStringLiteral("lblCaption"));
-  modes->addWidget(cmdMode1);
-  modes->addWidget(cmdMode2);
-  modes->addStretch(1);
-  modes->addWidget(lblCaption);
-  layout->addLayout(modes);
+  layout->addLayout(DocumentList::NewModes(this, cmdMode1, "cmdMode1", cmdMode2, "cmdMode2", lblCaption));
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->SetFixedCols(1);
   Grid1->setToolTip(QStringLiteral("باز کردن فاکتور Ctrl + Enter"));
   Grid1->setMinimumWidth(600);
   layout->addWidget(Grid1, 1);
-  auto* buttons = new QHBoxLayout;
-  cmdOk = NewButton(this, "cmdOk", QStringLiteral("تاييد"));
-  cmdPrn = NewButton(this, "cmdPrn", QStringLiteral("چاپ"));
-  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
-  for (QPushButton* button : {cmdOk, cmdPrn, cmdExit}) buttons->addWidget(button);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(DocumentList::NewCommands(this, cmdOk, "cmdOk", cmdPrn, cmdExit));
 
   KeyFilter::Attach(cmbSelectType, FieldKind::Text);
   list_ = new DocumentList(
       this, Grid1,
-      {.select = QStringLiteral("SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, ") +
-           kParty +
-           QStringLiteral(
-               " AS Party, H.DocSum, COALESCE(H.Base, '') AS Base, COALESCE(DH.Code, 0) AS DocumentHCode, "
-               "COALESCE(H.Code, 0) AS HFactorCode, COALESCE(H.DocumentHID, 0) AS DocumentHID, T.Counter "
-               "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter "
-               "LEFT OUTER JOIN tblDocumentH DH ON DH.ID = H.DocumentHID "
-               "WHERE H.TransType = ? AND H.DocType IS NULL"),
-       .number = QStringLiteral("COALESCE(H.DocNo, '')"),
-       .date = QStringLiteral("COALESCE(H.DocDate, '____/__/__')"),
-       .party = kParty,
-       .base = QStringLiteral("H.Base")},
-      {.number = txtNo, .date = txtDate1, .party = txtCustomerSearch, .base = txtBase, .persianParty = true,
-       .downToList = true},
-      {.captions = Captions(),
-       .widths = {0, 1305, 1395, 4005, 1500, 1200, 1620, 960, 960, 960},
+      {.columns = {{"شماره فاكتور ", "COALESCE(H.DocNo, '')", 1305},
+                   {"تاريخ", "COALESCE(H.DocDate, '____/__/__')", 1395},
+                   {"طرف حساب", "COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '')", 4005},
+                   {"مبلغ فاکتور", "H.DocSum", 1500},
+                   {"ش مبنا", "COALESCE(H.Base, '')", 1200},
+                   {"ش سند حسابداري", "COALESCE(DH.Code, 0)", 1620},
+                   {"کد فاکتور", "COALESCE(H.Code, 0)", 960, true},
+                   {"کد سند حسابداري", "COALESCE(H.DocumentHID, 0)", 960, true},
+                   {"Counter", "T.Counter", 960, true}},
+       .from = "Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter "
+               "LEFT OUTER JOIN tblDocumentH DH ON DH.ID = H.DocumentHID",
+       .where = "H.TransType = ? AND H.DocType IS NULL",
+       .number = {txtNo, colDocNo},
+       .date = {txtDate1, colDate},
+       .party = {txtCustomerSearch, colParty},
+       .base = {txtBase, colBase},
        .sum = colDocSum,
-       .hidden = {colCode, colDocumentHID, colCounter},
-       .code = colCode});
+       .code = colCode,
+       .persianParty = true,
+       .downToList = true});
   list_->kind = [this] { return QVariant(transType_); };
   list_->order = [this](bool) {
     return DocumentList::ChoiceOrder(cmbSelectType->currentData().toInt(), QStringLiteral("CAST(H.DocNo AS BIGINT)"),
@@ -154,7 +130,7 @@ void frmSaleList::SetTransType(int transType) {
 }
 
 void frmSaleList::Form_Load() {
-  DocumentList::MarkMode(cmdMode1, cmdMode2);
+  DocumentList::ShowMode(cmdMode1, cmdMode2, lblCaption);
   lblCaption->setText(QStringLiteral("ليست فاكتور ها"));
   FillComboSelectType();
   FillList();
@@ -171,8 +147,7 @@ void frmSaleList::Load(bool filtered) {
 }
 
 void frmSaleList::cmdMode_Click(int mode) {
-  DocumentList::MarkMode(mode == 1 ? cmdMode1 : cmdMode2, mode == 1 ? cmdMode2 : cmdMode1);
-  lblCaption->setText(mode == 1 ? cmdMode1->text() : cmdMode2->text());
+  DocumentList::ShowMode(mode == 1 ? cmdMode1 : cmdMode2, mode == 1 ? cmdMode2 : cmdMode1, lblCaption);
   if (mode == 2) {
     if (transType_ == 2) transType_ = 3;
     else if (transType_ == 1) transType_ = 4;
