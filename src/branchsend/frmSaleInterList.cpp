@@ -31,13 +31,8 @@ frmSaleInterList::frmSaleInterList(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(
       DocumentList::NewModes(this, btnFactorList, "btnFactorList", btnFactorRList, "btnFactorRList", lblCaption));
-  fraTabFactor = BuildPage("fraTabFactor", txtNo, "txtNo", txtDateFactor, "txtDateFactor", txtCustomerSearch,
-                           "txtCustomerSearch", cmdSearchFactor, "cmdSearchFactor", cmdCancelFilterFactor,
-                           "cmdCancelFilterFactor", QStringLiteral("برداشتن فيلتر"), grdFactor, "grdFactor",
-                           &cmbSelectType);
-  fraTabFactorR = BuildPage("fraTabFactorR", txtNo2, "txtNo2", txtDateFactorR, "txtDateFactorR", txtCustomerSearch2,
-                            "txtCustomerSearch2", cmdSearch2, "cmdSearch2", cmdCancelFilter2, "cmdCancelFilter2",
-                            QStringLiteral("بدون فيلتر"), grdFactorR, "grdFactorR", nullptr);
+  fraTabFactor = BuildPage(true);
+  fraTabFactorR = BuildPage(false);
   layout->addWidget(fraTabFactor, 1);
   layout->addWidget(fraTabFactorR, 1);
   fraTabFactorR->hide();
@@ -45,34 +40,6 @@ frmSaleInterList::frmSaleInterList(QWidget* parent) : QWidget(parent) {
   cmdOK->setToolTip(QStringLiteral("باز کردن فاکتور"));
   platform::ScrollContent(this);
 
-  const auto page = [this](platform::Grid* grid, QLineEdit* number, QLineEdit* date, QLineEdit* branch, qint16 kind,
-                           bool downToList) {
-    auto* list = new DocumentList(this, grid,
-                                  {.columns = {{"شماره فاكتور ", "COALESCE(H.DocNo, '')", 1305},
-                                               {"تاريخ", "COALESCE(H.DocDate, '____/__/__')", 1395},
-                                               {"نام شعبه", "COALESCE(B.Name, '')", 3000},
-                                               {"مبلغ فاکتور", "H.DocSum", 1500},
-                                               {"کد فاکتور", "H.Code", 1200}},
-                                   .from = "Whs_QTYDocHInternal H LEFT JOIN tblCenterBranches B ON H.CompanyID = B.ID",
-                                   .where = "H.TransType = ?",
-                                   .number = {number, colDocNo},
-                                   .date = {date, colDate},
-                                   .party = {branch, colBranch},
-                                   .sum = colDocSum,
-                                   .code = colCode,
-                                   .persianParty = true,
-                                   .downToList = downToList});
-    list->kind = [kind] { return QVariant(kind); };
-    // Only the unfiltered sends follow the choice of cmbSelectType.
-    list->order = [this, kind](bool filtered) {
-      const int choice = filtered || kind != InternalDocuments::kSendToBranch ? 3 : cmbSelectType->currentData().toInt();
-      return DocumentList::ChoiceOrder(choice, InternalDocuments::DocNoNumber(*gConnection), QStringLiteral("H.Code"));
-    };
-    list->open = [this] { cmdOK_Click(); };
-    return list;
-  };
-  sends_ = page(grdFactor, txtNo, txtDateFactor, txtCustomerSearch, InternalDocuments::kSendToBranch, true);
-  returns_ = page(grdFactorR, txtNo2, txtDateFactorR, txtCustomerSearch2, InternalDocuments::kReturnFromBranch, false);
   connect(btnFactorList, &QPushButton::clicked, this, [this] { btnFactorList_Click(); });
   connect(btnFactorRList, &QPushButton::clicked, this, [this] { btnFactorRList_Click(); });
   connect(cmdSearchFactor, &QPushButton::clicked, this, [this] { cmdSearchFactor_Click(); });
@@ -84,19 +51,23 @@ frmSaleInterList::frmSaleInterList(QWidget* parent) : QWidget(parent) {
   connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
-QFrame* frmSaleInterList::BuildPage(const char* frameName, QLineEdit*& number, const char* numberName,
-                                    QLineEdit*& date, const char* dateName, QLineEdit*& name, const char* nameName,
-                                    QPushButton*& search, const char* searchName, QPushButton*& cancel,
-                                    const char* cancelName, const QString& cancelCaption, platform::Grid*& grid,
-                                    const char* gridName, QComboBox** selectType) {
+// The page of the sends (with the choice of rows listed) or of the returns.
+QFrame* frmSaleInterList::BuildPage(bool sends) {
+  QLineEdit*& number = sends ? txtNo : txtNo2;
+  QLineEdit*& date = sends ? txtDateFactor : txtDateFactorR;
+  QLineEdit*& name = sends ? txtCustomerSearch : txtCustomerSearch2;
+  QPushButton*& search = sends ? cmdSearchFactor : cmdSearch2;
+  QPushButton*& cancel = sends ? cmdCancelFilterFactor : cmdCancelFilter2;
+  platform::Grid*& grid = sends ? grdFactor : grdFactorR;
   auto* frame = new QFrame(this);
-  frame->setObjectName(QLatin1String(frameName));
+  frame->setObjectName(sends ? QStringLiteral("fraTabFactor") : QStringLiteral("fraTabFactorR"));
   auto* layout = new QGridLayout(frame);
-  number = platform::NewBox(frame, numberName);
-  date = new platform::MaskedBox(frame, dateName, QStringLiteral("####/##/##;_"));
-  name = platform::NewBox(frame, nameName);
-  search = platform::NewButton(frame, searchName, QStringLiteral("تاييد"));
-  cancel = platform::NewButton(frame, cancelName, cancelCaption);
+  number = platform::NewBox(frame, sends ? "txtNo" : "txtNo2");
+  date = new platform::MaskedBox(frame, sends ? "txtDateFactor" : "txtDateFactorR", QStringLiteral("####/##/##;_"));
+  name = platform::NewBox(frame, sends ? "txtCustomerSearch" : "txtCustomerSearch2");
+  search = platform::NewButton(frame, sends ? "cmdSearchFactor" : "cmdSearch2", QStringLiteral("تاييد"));
+  cancel = sends ? platform::NewButton(frame, "cmdCancelFilterFactor", QStringLiteral("برداشتن فيلتر"))
+                 : platform::NewButton(frame, "cmdCancelFilter2", QStringLiteral("بدون فيلتر"));
   layout->addWidget(new QLabel(QStringLiteral(": شماره فاكتور"), frame), 0, 0);
   layout->addWidget(number, 0, 1);
   layout->addWidget(new QLabel(QStringLiteral("تاريخ :"), frame), 0, 2);
@@ -105,20 +76,45 @@ QFrame* frmSaleInterList::BuildPage(const char* frameName, QLineEdit*& number, c
   layout->addWidget(name, 1, 1);
   layout->addWidget(search, 1, 2);
   layout->addWidget(cancel, 1, 3);
-  if (selectType) {
-    *selectType = new QComboBox(frame);
-    (*selectType)->setObjectName(QStringLiteral("cmbSelectType"));
+  if (sends) {
+    cmbSelectType = new QComboBox(frame);
+    cmbSelectType->setObjectName(QStringLiteral("cmbSelectType"));
     layout->addWidget(new QLabel(QStringLiteral("تعداد نمايش در ليست:"), frame), 0, 4);
-    layout->addWidget(*selectType, 0, 5);
+    layout->addWidget(cmbSelectType, 0, 5);
   }
   layout->addWidget(DocumentList::NewHint(frame), 2, 0, 1, 6);
   grid = new platform::Grid(frame);
-  grid->setObjectName(QLatin1String(gridName));
+  grid->setObjectName(sends ? QStringLiteral("grdFactor") : QStringLiteral("grdFactorR"));
   grid->SetFixedCols(1);
   grid->setToolTip(QStringLiteral("باز کردن فاکتور Ctrl + Enter"));
   grid->setMinimumHeight(160);
   layout->addWidget(grid, 3, 0, 1, 6);
   layout->setRowStretch(3, 1);
+
+  const qint16 kind = sends ? InternalDocuments::kSendToBranch : InternalDocuments::kReturnFromBranch;
+  auto* list = new DocumentList(this, grid,
+                                {.columns = {{"شماره فاكتور ", "COALESCE(H.DocNo, '')", 1305},
+                                             {"تاريخ", "COALESCE(H.DocDate, '____/__/__')", 1395},
+                                             {"نام شعبه", "COALESCE(B.Name, '')", 3000},
+                                             {"مبلغ فاکتور", "H.DocSum", 1500},
+                                             {"کد فاکتور", "H.Code", 1200}},
+                                 .from = "Whs_QTYDocHInternal H LEFT JOIN tblCenterBranches B ON H.CompanyID = B.ID",
+                                 .where = "H.TransType = ?",
+                                 .number = {number, colDocNo},
+                                 .date = {date, colDate},
+                                 .party = {name, colBranch},
+                                 .sum = colDocSum,
+                                 .code = colCode,
+                                 .persianParty = true,
+                                 .downToList = sends});
+  list->kind = [kind] { return QVariant(kind); };
+  // Only the unfiltered sends follow the choice of cmbSelectType.
+  list->order = [this, sends](bool filtered) {
+    const int choice = filtered || !sends ? 3 : cmbSelectType->currentData().toInt();
+    return DocumentList::ChoiceOrder(choice, InternalDocuments::DocNoNumber(*gConnection), QStringLiteral("H.Code"));
+  };
+  list->open = [this] { cmdOK_Click(); };
+  (sends ? sends_ : returns_) = list;
   return frame;
 }
 

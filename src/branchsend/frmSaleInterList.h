@@ -67,10 +67,7 @@ class frmSaleInterList : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QFrame* BuildPage(const char* frameName, QLineEdit*& number, const char* numberName, QLineEdit*& date,
-                    const char* dateName, QLineEdit*& name, const char* nameName, QPushButton*& search,
-                    const char* searchName, QPushButton*& cancel, const char* cancelName, const QString& cancelCaption,
-                    platform::Grid*& grid, const char* gridName, QComboBox** selectType);
+  QFrame* BuildPage(bool sends);
   bool SendsShown() const;
   // Column colCode of the visible grid's current row; 0 when it has no data row.
   double CurrentCode() const;

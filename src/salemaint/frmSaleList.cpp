@@ -138,13 +138,9 @@ void frmSaleList::Form_Load() {
 
 void frmSaleList::FillComboSelectType() { DocumentList::FillChoice(cmbSelectType); }
 
-void frmSaleList::FillList() { Load(false); }
+void frmSaleList::FillList() { list_->Load(false, QStringLiteral("FillList")); }
 
-void frmSaleList::cmdSearch_Click() { Load(true); }
-
-void frmSaleList::Load(bool filtered) {
-  list_->Load(filtered, filtered ? QStringLiteral("cmdSearch_Click") : QStringLiteral("FillList"));
-}
+void frmSaleList::cmdSearch_Click() { list_->Load(true, QStringLiteral("cmdSearch_Click")); }
 
 void frmSaleList::cmdMode_Click(int mode) {
   DocumentList::ShowMode(mode == 1 ? cmdMode1 : cmdMode2, mode == 1 ? cmdMode2 : cmdMode1, lblCaption);

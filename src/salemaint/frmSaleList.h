@@ -60,7 +60,6 @@ class frmSaleList : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Load(bool filtered);
   bool IsPurchaseKind() const { return transType_ == 1 || transType_ == 4; }
   void OpenPurchase(double code);
   void OpenSale(double code, int documentHID);
