@@ -118,18 +118,13 @@ void frmBuyInterList::BuildTab(int tab) {
                                              {"کد", "COALESCE(h.Code, 0)"}},
                                  .from = "Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID",
                                  .where = "h.TransType = ?",
-                                 .number = {txtNo[tab], colDocNo},
-                                 .date = {txtDate[tab], colDocDate},
-                                 .party = {txtCompany[tab], colCentre},
-                                 .shortest = 1,
-                                 .code = colCode});
+                                 .number = {txtNo[tab], colDocNo}, .date = {txtDate[tab], colDocDate},
+                                 .party = {txtCompany[tab], colCentre}, .shortest = 1, .code = colCode});
   page_[tab]->SetLines(Detail[tab],
-                       {{"کد کالا", "d.EAN_Code"},
-                        {"شرح کالا", "g.Name"},
-                        {"تعداد", "d.Qty"},
-                        {"قيمت واحد", "d.Fee"},
+                       {{"کد کالا", "d.EAN_Code"}, {"شرح کالا", "g.Name"}, {"تعداد", "d.Qty"}, {"قيمت واحد", "d.Fee"},
                         {"ID", "d.ID", 0, true}},
-                       "Whs_QTYDocDInternal d LEFT JOIN Goods g ON d.EAN_Code = g.EAN_Code", "d.Code = ? ORDER BY d.ID");
+                       "Whs_QTYDocDInternal d LEFT JOIN Goods g ON d.EAN_Code = g.EAN_Code",
+                       "d.Code = ? ORDER BY d.ID");
   page_[tab]->kind = [tab] { return QVariant(KindOf(tab)); };
   // Unfiltered by date; filtered in the server's order.
   page_[tab]->order = [](bool filtered) { return filtered ? QString() : QStringLiteral(" ORDER BY h.DocDate"); };

@@ -100,13 +100,8 @@ QFrame* frmSaleInterList::BuildPage(bool sends) {
                                              {"کد فاکتور", "H.Code", 1200}},
                                  .from = "Whs_QTYDocHInternal H LEFT JOIN tblCenterBranches B ON H.CompanyID = B.ID",
                                  .where = "H.TransType = ?",
-                                 .number = {number, colDocNo},
-                                 .date = {date, colDate},
-                                 .party = {name, colBranch},
-                                 .sum = colDocSum,
-                                 .code = colCode,
-                                 .persianParty = true,
-                                 .downToList = sends});
+                                 .number = {number, colDocNo}, .date = {date, colDate}, .party = {name, colBranch},
+                                 .sum = colDocSum, .code = colCode, .persianParty = true, .downToList = sends});
   list->kind = [kind] { return QVariant(kind); };
   // Only the unfiltered sends follow the choice of cmbSelectType.
   list->order = [this, sends](bool filtered) {

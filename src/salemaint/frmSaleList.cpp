@@ -85,14 +85,8 @@ frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
        .from = "Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter "
                "LEFT OUTER JOIN tblDocumentH DH ON DH.ID = H.DocumentHID",
        .where = "H.TransType = ? AND H.DocType IS NULL",
-       .number = {txtNo, colDocNo},
-       .date = {txtDate1, colDate},
-       .party = {txtCustomerSearch, colParty},
-       .base = {txtBase, colBase},
-       .sum = colDocSum,
-       .code = colCode,
-       .persianParty = true,
-       .downToList = true});
+       .number = {txtNo, colDocNo}, .date = {txtDate1, colDate}, .party = {txtCustomerSearch, colParty},
+       .base = {txtBase, colBase}, .sum = colDocSum, .code = colCode, .persianParty = true, .downToList = true});
   list_->kind = [this] { return QVariant(transType_); };
   list_->order = [this](bool) {
     return DocumentList::ChoiceOrder(cmbSelectType->currentData().toInt(), QStringLiteral("CAST(H.DocNo AS BIGINT)"),
