@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class DocumentList;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -56,9 +57,7 @@ class frmBuyInterList : public QWidget {
  private:
   void BuildTab(int tab);
   void Form_Load();
-  void ShowRows(int tab, const QString& sql, const QVariantList& params);
-  void LoadDetail(int tab);
-  void Renumber(platform::Grid* grid);
 
+  DocumentList* page_[2] = {nullptr, nullptr};
   int visibleTab_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class DocumentList;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -64,25 +65,14 @@ class frmSaleInterList : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Filter {
-    QString docNo;
-    QString date;
-    QString branch;
-  };
-  // Loads the page of the kind: the choice of cmbSelectType for unfiltered sends, every
-  // document of the kind otherwise; filter null: no filter.
-  void Load(platform::Grid* grid, qint16 kind, const Filter* filter, const QString& routine);
-  QFrame* BuildPage(const char* frameName, QLineEdit*& number, const char* numberName, QLineEdit*& date,
-                    const char* dateName, QLineEdit*& name, const char* nameName, QPushButton*& search,
-                    const char* searchName, QPushButton*& cancel, const char* cancelName, const QString& cancelCaption,
-                    platform::Grid*& grid, const char* gridName, QComboBox** selectType);
+  QFrame* BuildPage(bool sends);
   bool SendsShown() const;
-  platform::Grid* VisibleGrid() const;
   // Column colCode of the visible grid's current row; 0 when it has no data row.
   double CurrentCode() const;
 
+  DocumentList* sends_ = nullptr;
+  DocumentList* returns_ = nullptr;
   bool loaded_ = false;
 };

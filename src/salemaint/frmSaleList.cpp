@@ -1,18 +1,16 @@
 #include "salemaint/frmSaleList.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/ConnectionScope.h"
+#include "core/DocumentList.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -22,8 +20,6 @@
 #include "core/WindowRegistry.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
-#include "database/Dialect.h"
-#include "platform/ErrObject.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
@@ -35,32 +31,6 @@ namespace {
 
 using platform::NewBox;
 using platform::NewButton;
-
-const QString kEmptyDate = QStringLiteral("____/__/__");
-const QColor kActive(255, 192, 128);
-const QColor kInactive(239, 235, 222);
-
-void Yield() { QCoreApplication::processEvents(); }
-
-void Paint(QPushButton* button, const QColor& color) {
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::Button, color);
-  button->setPalette(palette);
-  button->setAutoFillBackground(true);
-}
-
-// A filter box counts from two characters on; "*" alone shows everything.
-bool Counts(const QString& text) { return text.size() >= 2 && text.trimmed() != QLatin1String("*"); }
-
-const QString kParty = QStringLiteral("COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '')");
-
-const QStringList& Captions() {
-  static const QStringList captions = {
-      QStringLiteral("شماره فاكتور "), QStringLiteral("تاريخ"),          QStringLiteral("طرف حساب"),
-      QStringLiteral("مبلغ فاکتور"),   QStringLiteral("ش مبنا"),         QStringLiteral("ش سند حسابداري"),
-      QStringLiteral("کد فاکتور"),     QStringLiteral("کد سند حسابداري"), QStringLiteral("Counter")};
-  return captions;
-}
 
 }  // namespace
 
@@ -89,52 +59,48 @@ frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
   cmdCancelFilter = NewButton(this, "cmdCancelFilter", QStringLiteral("برداشتن فيلتر"));
   filters->addWidget(cmdSearch, 1, 4);
   filters->addWidget(cmdCancelFilter, 1, 5);
-  filters->addWidget(new QLabel(QStringLiteral("در هر بخش براي نمايش تمامي موارد از  علامت * استفاده كنيد"), this), 2,
-                     0, 1, 6);
+  filters->addWidget(DocumentList::NewHint(this), 2, 0, 1, 6);
   layout->addLayout(filters);
-  auto* modes = new QHBoxLayout;
-  cmdMode1 = NewButton(this, "cmdMode1", QStringLiteral("ليست فاكتورها"));
-  cmdMode2 = NewButton(this, "cmdMode2", QStringLiteral("ليست مرجوعي ها"));
-  lblCaption = new QLabel(QStringLiteral("ليست فاكتور ها"), this);
-  lblCaption->setObjectName(QStringLiteral("lblCaption"));
-  modes->addWidget(cmdMode1);
-  modes->addWidget(cmdMode2);
-  modes->addStretch(1);
-  modes->addWidget(lblCaption);
-  layout->addLayout(modes);
+  layout->addLayout(DocumentList::NewModes(this, cmdMode1, "cmdMode1", cmdMode2, "cmdMode2", lblCaption));
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->SetFixedCols(1);
-  Grid1->SetUserSort(true);
   Grid1->setToolTip(QStringLiteral("باز کردن فاکتور Ctrl + Enter"));
   Grid1->setMinimumWidth(600);
-  Grid1->installEventFilter(this);
   layout->addWidget(Grid1, 1);
-  auto* buttons = new QHBoxLayout;
-  cmdOk = NewButton(this, "cmdOk", QStringLiteral("تاييد"));
-  cmdPrn = NewButton(this, "cmdPrn", QStringLiteral("چاپ"));
-  cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
-  for (QPushButton* button : {cmdOk, cmdPrn, cmdExit}) buttons->addWidget(button);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(DocumentList::NewCommands(this, cmdOk, "cmdOk", cmdPrn, cmdExit));
 
-  for (QWidget* box : std::initializer_list<QWidget*>{txtNo, txtCustomerSearch, txtBase, cmbSelectType})
-    KeyFilter::Attach(box, FieldKind::Text);
-  KeyFilter::Attach(txtCustomerSearch, FieldKind::Text, FieldOption::PersianKeyboard);
-  KeyFilter::Attach(txtBase, FieldKind::Text, FieldOption::SelectAllOnFocus);
-  KeyFilter::Attach(txtDate1, FieldKind::Numeric);
-  txtNo->installEventFilter(this);
+  KeyFilter::Attach(cmbSelectType, FieldKind::Text);
+  list_ = new DocumentList(
+      this, Grid1,
+      {.columns = {{"شماره فاكتور ", "COALESCE(H.DocNo, '')", 1305},
+                   {"تاريخ", "COALESCE(H.DocDate, '____/__/__')", 1395},
+                   {"طرف حساب", "COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '')", 4005},
+                   {"مبلغ فاکتور", "H.DocSum", 1500},
+                   {"ش مبنا", "COALESCE(H.Base, '')", 1200},
+                   {"ش سند حسابداري", "COALESCE(DH.Code, 0)", 1620},
+                   {"کد فاکتور", "COALESCE(H.Code, 0)", 960, true},
+                   {"کد سند حسابداري", "COALESCE(H.DocumentHID, 0)", 960, true},
+                   {"Counter", "T.Counter", 960, true}},
+       .from = "Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter "
+               "LEFT OUTER JOIN tblDocumentH DH ON DH.ID = H.DocumentHID",
+       .where = "H.TransType = ? AND H.DocType IS NULL",
+       .number = {txtNo, colDocNo}, .date = {txtDate1, colDate}, .party = {txtCustomerSearch, colParty},
+       .base = {txtBase, colBase}, .sum = colDocSum, .code = colCode, .persianParty = true, .downToList = true});
+  list_->kind = [this] { return QVariant(transType_); };
+  list_->order = [this](bool) {
+    return DocumentList::ChoiceOrder(cmbSelectType->currentData().toInt(), QStringLiteral("CAST(H.DocNo AS BIGINT)"),
+                                     QStringLiteral("H.Code"));
+  };
+  list_->open = [this] { cmdOk_Click(); };
 
   connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
   connect(cmdCancelFilter, &QPushButton::clicked, this, [this] { FillList(); });
   connect(cmdMode1, &QPushButton::clicked, this, [this] { cmdMode_Click(1); });
   connect(cmdMode2, &QPushButton::clicked, this, [this] { cmdMode_Click(2); });
   connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { cmdOk_Click(); });
-  connect(Grid1, &platform::Grid::AfterSort, this, [this] { NumberRows(); });
   connect(cmdPrn, &QPushButton::clicked, this, [this] { cmdPrn_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
-  Grid1->BindRows(Captions(), {});
 }
 
 void frmSaleList::showEvent(QShowEvent* event) {
@@ -152,115 +118,26 @@ void frmSaleList::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-bool frmSaleList::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == txtNo && key->key() == Qt::Key_Down) {
-      Grid1->setFocus(Qt::OtherFocusReason);
-      return true;
-    }
-    if (watched == Grid1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        key->modifiers().testFlag(Qt::ControlModifier)) {
-      cmdOk_Click();
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void frmSaleList::SetTransType(int transType) {
   transType_ = static_cast<qint16>(transType);
   if (loaded_) Form_Load();
 }
 
 void frmSaleList::Form_Load() {
-  Paint(cmdMode1, kActive);
-  Paint(cmdMode2, kInactive);
+  DocumentList::ShowMode(cmdMode1, cmdMode2, lblCaption);
   lblCaption->setText(QStringLiteral("ليست فاكتور ها"));
   FillComboSelectType();
   FillList();
 }
 
-void frmSaleList::FillComboSelectType() {
-  cmbSelectType->clear();
-  cmbSelectType->addItem(QStringLiteral("500 فاکتور آخر"), 1);
-  cmbSelectType->addItem(QStringLiteral("500 فاکتور اول"), 2);
-  cmbSelectType->addItem(QStringLiteral("تمام فاکتورها"), 3);
-  cmbSelectType->setCurrentIndex(0);
-}
+void frmSaleList::FillComboSelectType() { DocumentList::FillChoice(cmbSelectType); }
 
-void frmSaleList::FillList() { Load(false); }
+void frmSaleList::FillList() { list_->Load(false, QStringLiteral("FillList")); }
 
-void frmSaleList::cmdSearch_Click() { Load(true); }
-
-void frmSaleList::NumberRows() {
-  for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));
-}
-
-void frmSaleList::Load(bool filtered) {
-  QString sql = QStringLiteral(
-                    "SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, ") +
-                kParty +
-                QStringLiteral(
-                    " AS Party, H.DocSum, COALESCE(H.Base, '') AS Base, COALESCE(DH.Code, 0) AS DocumentHCode, "
-                    "COALESCE(H.Code, 0) AS HFactorCode, COALESCE(H.DocumentHID, 0) AS DocumentHID, T.Counter "
-                    "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter "
-                    "LEFT OUTER JOIN tblDocumentH DH ON DH.ID = H.DocumentHID "
-                    "WHERE H.TransType = ? AND H.DocType IS NULL");
-  QVariantList values{transType_};
-  if (filtered) {
-    if (Counts(txtNo->text())) {
-      sql += QStringLiteral(" AND COALESCE(H.DocNo, '') = ?");
-      values << txtNo->text().trimmed();
-    }
-    // The masked box's own text drops the blanks: what it shows tells an empty date.
-    if (txtDate1->displayText().trimmed() != kEmptyDate) {
-      sql += QStringLiteral(" AND COALESCE(H.DocDate, '____/__/__') = ?");
-      values << txtDate1->displayText().trimmed();
-    }
-    if (Counts(txtCustomerSearch->text())) {
-      sql += QStringLiteral(" AND ") + kParty + QStringLiteral(" LIKE ? ESCAPE '\\'");
-      values << db::Dialect::LikeContains(txtCustomerSearch->text().trimmed());
-    }
-    if (Counts(txtBase->text())) {
-      sql += QStringLiteral(" AND H.Base LIKE ? ESCAPE '\\'");
-      values << db::Dialect::LikeContains(txtBase->text().trimmed());
-    }
-  }
-  const int choice = cmbSelectType->currentData().toInt();
-  sql += choice == 1 ? QStringLiteral(" ORDER BY CAST(H.DocNo AS BIGINT) DESC, H.Code DESC LIMIT 500")
-         : choice == 2 ? QStringLiteral(" ORDER BY CAST(H.DocNo AS BIGINT), H.Code LIMIT 500")
-                       : QStringLiteral(" ORDER BY CAST(H.DocNo AS BIGINT), H.Code");
-
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  QVector<QVector<QVariant>> data;
-  try {
-    auto rows = gConnection->Execute(sql, values);
-    for (; !rows->Eof(); rows->MoveNext()) {
-      QVector<QVariant> row;
-      for (int field = 0; field < 9; ++field) row.append(rows->Fields(field).Value());
-      data.append(row);
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, filtered ? QStringLiteral("cmdSearch_Click") : QStringLiteral("FillList"));
-    return;
-  }
-  connection.Close();
-  Grid1->BindRows(Captions(), data);
-  Grid1->SetColFormat(colDocSum, QStringLiteral("#,###"));
-  const int widths[] = {0, 1305, 1395, 4005, 1500, 1200, 1620, 960, 960, 960};
-  for (int col = 1; col < Grid1->Cols(); ++col) Grid1->SetColWidth(col, platform::TwipsToPixels(widths[col]));
-  for (int col : {colCode, colDocumentHID, colCounter}) Grid1->SetColHidden(col, true);
-  Yield();
-  NumberRows();
-}
+void frmSaleList::cmdSearch_Click() { list_->Load(true, QStringLiteral("cmdSearch_Click")); }
 
 void frmSaleList::cmdMode_Click(int mode) {
-  Paint(mode == 1 ? cmdMode1 : cmdMode2, kActive);
-  Paint(mode == 1 ? cmdMode2 : cmdMode1, kInactive);
-  lblCaption->setText(mode == 1 ? cmdMode1->text() : cmdMode2->text());
+  DocumentList::ShowMode(mode == 1 ? cmdMode1 : cmdMode2, mode == 1 ? cmdMode2 : cmdMode1, lblCaption);
   if (mode == 2) {
     if (transType_ == 2) transType_ = 3;
     else if (transType_ == 1) transType_ = 4;
@@ -272,9 +149,9 @@ void frmSaleList::cmdMode_Click(int mode) {
 }
 
 void frmSaleList::cmdOk_Click() {
-  if (Grid1->Rows() < 2) return;
-  const int row = qMax(1, Grid1->Row());
-  const double code = Numeric::NumericPrefix(Grid1->TextMatrix(row, colCode));
+  const int row = list_->CurrentRow();
+  if (row == 0) return;
+  const double code = list_->CurrentCode();
   // Only an invoice still marked updatable opens for editing, of every kind.
   if (!mduPublicMethod::GetIsUpdatableFactor(static_cast<qint32>(code))) {
     MessageBox::MsgBox(QStringLiteral("شما مجاز به ويرايش فاکتور مورد نظر نيستيد") + QStringLiteral("\r\n") +
@@ -320,9 +197,9 @@ void frmSaleList::OpenSale(double code, int documentHID) {
 }
 
 void frmSaleList::cmdPrn_Click() {
-  if (Grid1->Rows() < 2) return;
-  const int row = qMax(1, Grid1->Row());
-  const QString code = mduShellCommand::Number(Numeric::NumericPrefix(Grid1->TextMatrix(row, colCode)));
+  const int row = list_->CurrentRow();
+  if (row == 0) return;
+  const QString code = mduShellCommand::Number(list_->CurrentCode());
   if (IsPurchaseKind()) {
     mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptBuyFactor,") + code);
     return;

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class DocumentList;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,15 +58,13 @@ class frmSaleList : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Load(bool filtered);
-  void NumberRows();
   bool IsPurchaseKind() const { return transType_ == 1 || transType_ == 4; }
   void OpenPurchase(double code);
   void OpenSale(double code, int documentHID);
 
+  DocumentList* list_ = nullptr;
   qint16 transType_ = 2;
   bool loaded_ = false;
 };

@@ -218,6 +218,25 @@ TEST_F(BuyInterUpdateTest, TheListShowsEachKindAndFilters) {
   EXPECT_EQ(launches.first(), QStringLiteral("DovrinAcc mnuRptBuyInterFactor,4"));
 }
 
+TEST_F(BuyInterUpdateTest, TheCentreBoxTakesPercentAndUnderscoreAsTyped) {
+  Exec(QStringLiteral("INSERT INTO tblCenterBranches (ID, Name, TypeNo) VALUES (3, 'مرکز_قم', 1)"));
+  Header(6, "11", 1, 3, "1403/04/02", 1);
+  frmBuyInterList list;
+  list.show();
+  platform::Grid* receipts = list.List[0];
+  const std::pair<const char*, QStringList> cases[] = {{"%", {}}, {"_", {"11"}}, {"ز_ق", {"11"}}, {"تهر", {"7", "9"}}};
+  for (const auto& [centre, expected] : cases) {
+    SCOPED_TRACE(centre);
+    Type(list.txtNo[0], QString());
+    Type(list.txtCompany[0], QString::fromUtf8(centre));
+    Click(list.cmdSearch[0]);
+    QStringList found;
+    for (int row = 1; row < receipts->Rows(); ++row) found << receipts->TextMatrix(row, frmBuyInterList::colDocNo);
+    found.sort();
+    EXPECT_EQ(found, expected);
+  }
+}
+
 TEST_F(BuyInterUpdateTest, OnlyATemporarilySavedDocumentOpensForEditing) {
   frmBuyInterList list;
   list.show();

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -122,6 +123,30 @@ TEST_F(SaleList, ARowOpensByDoubleClickCtrlEnterAndOk) {
     EXPECT_EQ(shown, QStringLiteral("2")) << "the invoice of the row";
     EXPECT_EQ(boxes->Prompts(), QStringList());
   }
+}
+
+TEST_F(SaleList, ASortByAHeadingNumbersTheRowsAgainAndDownLeadsToThem) {
+  frmSaleList* list = Run("mnuSaleList");
+  ASSERT_NE(list, nullptr);
+  const auto rowNumbers = [&] {
+    QStringList shown;
+    for (int row = 1; row < list->Grid1->Rows(); ++row) shown << list->Grid1->TextMatrix(row, 0);
+    return shown.join(u' ');
+  };
+  const QRect heading = list->Grid1->visualRect(list->Grid1->model()->index(0, frmSaleList::colDocSum));
+  QTest::mouseClick(list->Grid1->viewport(), Qt::LeftButton, {}, heading.center());
+  const QString once = Numbers(list);
+  EXPECT_EQ(rowNumbers(), QStringLiteral("1 2 3"));
+  QTest::mouseClick(list->Grid1->viewport(), Qt::LeftButton, {}, heading.center());
+  QStringList reversed = once.split(u' ');
+  std::reverse(reversed.begin(), reversed.end());
+  EXPECT_EQ(Numbers(list), reversed.join(u' ')) << "the other way";
+  EXPECT_EQ(rowNumbers(), QStringLiteral("1 2 3"));
+
+  list->activateWindow();
+  list->txtNo->setFocus();
+  QTest::keyClick(list->txtNo, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), list->Grid1);
 }
 
 TEST_F(SaleList, MaximisedTheGridShowsItsRows) {
