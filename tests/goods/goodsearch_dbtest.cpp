@@ -22,6 +22,7 @@
 #include "goods/frmGoodSearch.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
+#include "support/Keys.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -77,16 +78,7 @@ struct Ui {
     txtSearch->setFocus();
     txtSearch->selectAll();
     QTest::keyClick(txtSearch, Qt::Key_Backspace);
-    Type(txtSearch, text);
-  }
-  // Keys of the Persian layout carry their letter as text only.
-  static void Type(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-      if (c.unicode() < 128)
-        QTest::keyClick(box, c.toLatin1());
-      else
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    testsupport::TypeText(text, txtSearch);
   }
   static void Choose(QRadioButton* option) {
     option->setFocus();
