@@ -62,10 +62,29 @@ void And(GoodCondition& condition, const QString& sql, const QVariantList& param
 // The trigram index finds a piece of text only when it has three characters or more.
 constexpr qsizetype kTrigram = 3;
 
-// A piece that more names hold than this is better left to the LIKE: the goods are
+// A piece that kManyNameHolders names hold is better left to the LIKE: the goods are
 // then read in name order (the name index) until the list is full, while fetching
 // every holder, or intersecting with it, costs in proportion to the catalogue.
-constexpr int kManyHolders = 5000;
+constexpr int kManyHolders = kManyNameHolders;
+
+// Runs body with PostgreSQL planning each statement for its values, and puts the
+// session's setting back on every way out.
+template <typename Body>
+auto WithCustomPlans(db::Connection& connection, Body body) -> decltype(body()) {
+  connection.Execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+  try {
+    auto result = body();
+    connection.Execute(QStringLiteral("RESET plan_cache_mode"));
+    return result;
+  } catch (...) {
+    try {
+      connection.Execute(QStringLiteral("RESET plan_cache_mode"));
+    } catch (...) {
+      // Left set, it costs this session planning time, never other rows.
+    }
+    throw;
+  }
+}
 
 // SQLite: the goods whose indexed name holds every rare piece, as one full-text query
 // of quoted phrases. The index folds letter case more widely than lower() does and
@@ -89,6 +108,48 @@ void AddNameCandidates(db::Connection& connection, GoodCondition& condition, con
       {phrases.join(QStringLiteral(" AND "))});
 }
 
+// PostgreSQL: the trigram index answers for the rare words only. Searching it for a
+// word most names hold reads posting lists as long as the catalogue, so such a word,
+// and one too short for a trigram, is compared by its place in the folded name, which
+// the index does not serve. When no word is rare every word keeps its LIKE: the
+// statistics of the folded name then tell the planner to read in name order.
+bool TrigramIndexed(db::Connection& connection) {
+  return connection
+             .Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                    "AND indexname = 'ix_goods_namesearch_trgm'"))
+             .toInt() > 0;
+}
+
+// Fewer than kManyHolders names hold the word: counted through the trigram index for
+// a rare word, by reading names until enough are found for a common one.
+bool FewHold(db::Connection& connection, const QString& word) {
+  if (word.toUcs4().size() < kTrigram) return false;
+  const QVariant holders = WithCustomPlans(connection, [&] {
+    return connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Goods WHERE ") + LikeGoodName() +
+                                 QStringLiteral(" LIMIT ?) AS holders"),
+                             {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%"), kManyHolders});
+  });
+  return holders.toLongLong() < kManyHolders;
+}
+
+void AddWordsByHolders(db::Connection& connection, GoodCondition& condition, const QStringList& words) {
+  QList<bool> rare;
+  if (TrigramIndexed(connection))
+    for (const QString& word : words) rare << FewHold(connection, word);
+  if (!rare.contains(true)) {
+    for (const QString& word : words)
+      And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%")});
+    return;
+  }
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (rare[i])
+      And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(words[i]) + QStringLiteral("%")});
+    else
+      And(condition, QStringLiteral("strpos(COALESCE(Goods.NameSearch, ''), ") + kFoldedParameter + QStringLiteral(") > 0"),
+          {words[i]});
+  }
+}
+
 }  // namespace
 
 QString Like(const QString& column) {
@@ -101,7 +162,11 @@ QString LikeGoodName() { return LikeFoldedPattern(QStringLiteral("COALESCE(Goods
 GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed) {
   GoodCondition condition;
   const QStringList words = text.split(u' ');
-  if (indexed && connection.GetBackend() == db::Backend::SQLite) AddNameCandidates(connection, condition, words);
+  if (indexed && connection.GetBackend() == db::Backend::PostgreSQL) {
+    AddWordsByHolders(connection, condition, words);
+    return condition;
+  }
+  if (indexed) AddNameCandidates(connection, condition, words);
   for (const QString& word : words)
     And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%")});
   return condition;
@@ -145,19 +210,7 @@ GoodCondition BarcodeBeginsWith(db::Connection& connection, const QString& text,
 
 db::RecordsetPtr RunSearch(db::Connection& connection, const QString& sql, const QVariantList& params) {
   if (connection.GetBackend() != db::Backend::PostgreSQL || params.isEmpty()) return connection.Execute(sql, params);
-  connection.Execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
-  try {
-    db::RecordsetPtr rs = connection.Execute(sql, params);
-    connection.Execute(QStringLiteral("RESET plan_cache_mode"));
-    return rs;
-  } catch (...) {
-    try {
-      connection.Execute(QStringLiteral("RESET plan_cache_mode"));
-    } catch (...) {
-      // Left set, it costs this session planning time, never other rows.
-    }
-    throw;
-  }
+  return WithCustomPlans(connection, [&] { return connection.Execute(sql, params); });
 }
 
 GoodSearchKind SearchKindOf(const QString& entryText) {
