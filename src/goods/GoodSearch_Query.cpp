@@ -113,29 +113,37 @@ void AddNameCandidates(db::Connection& connection, GoodCondition& condition, con
 // and one too short for a trigram, is compared by its place in the folded name, which
 // the index does not serve. When no word is rare every word keeps its LIKE: the
 // statistics of the folded name then tell the planner to read in name order.
-bool TrigramIndexed(db::Connection& connection) {
-  return connection
-             .Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                                    "AND indexname = 'ix_goods_namesearch_trgm'"))
-             .toInt() > 0;
-}
-
-// Fewer than kManyHolders names hold the word: counted through the trigram index for
-// a rare word, by reading names until enough are found for a common one.
-bool FewHold(db::Connection& connection, const QString& word) {
-  if (word.toUcs4().size() < kTrigram) return false;
-  const QVariant holders = WithCustomPlans(connection, [&] {
-    return connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Goods WHERE ") + LikeGoodName() +
-                                 QStringLiteral(" LIMIT ?) AS holders"),
-                             {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%"), kManyHolders});
-  });
-  return holders.toLongLong() < kManyHolders;
+//
+// Which words fewer than kManyHolders names hold, asked in one statement: counted
+// through the trigram index for a rare word, by reading names until enough are found
+// for a common one. Without the index (or a word too short for it) no word is rare.
+QList<bool> RareWords(db::Connection& connection, const QStringList& words) {
+  QList<bool> rare(words.size(), false);
+  QStringList counts;
+  QVariantList params;
+  QList<qsizetype> asked;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (words[i].toUcs4().size() < kTrigram) continue;
+    counts << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
+                             "AND indexname = 'ix_goods_namesearch_trgm') THEN (SELECT COUNT(*) FROM (SELECT 1 FROM Goods "
+                             "WHERE ") +
+                  LikeGoodName() + QStringLiteral(" LIMIT ?) AS holders) END");
+    params << QStringLiteral("%") + EscapeLike(words[i]) + QStringLiteral("%") << kManyHolders;
+    asked << i;
+  }
+  if (asked.isEmpty()) return rare;
+  const db::RecordsetPtr rs = WithCustomPlans(
+      connection, [&] { return connection.Execute(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), params); });
+  if (rs->Eof()) return rare;
+  for (qsizetype k = 0; k < asked.size(); ++k) {
+    const db::Field holders = rs->Fields(static_cast<int>(k));
+    rare[asked[k]] = !holders.IsNull() && holders.Double() < kManyHolders;
+  }
+  return rare;
 }
 
 void AddWordsByHolders(db::Connection& connection, GoodCondition& condition, const QStringList& words) {
-  QList<bool> rare;
-  if (TrigramIndexed(connection))
-    for (const QString& word : words) rare << FewHold(connection, word);
+  const QList<bool> rare = RareWords(connection, words);
   if (!rare.contains(true)) {
     for (const QString& word : words)
       And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%")});
