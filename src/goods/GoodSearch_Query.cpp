@@ -67,25 +67,6 @@ constexpr qsizetype kTrigram = 3;
 // every holder, or intersecting with it, costs in proportion to the catalogue.
 constexpr int kManyHolders = kManyNameHolders;
 
-// Runs body with PostgreSQL planning each statement for its values, and puts the
-// session's setting back on every way out.
-template <typename Body>
-auto WithCustomPlans(db::Connection& connection, Body body) -> decltype(body()) {
-  connection.Execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
-  try {
-    auto result = body();
-    connection.Execute(QStringLiteral("RESET plan_cache_mode"));
-    return result;
-  } catch (...) {
-    try {
-      connection.Execute(QStringLiteral("RESET plan_cache_mode"));
-    } catch (...) {
-      // Left set, it costs this session planning time, never other rows.
-    }
-    throw;
-  }
-}
-
 // SQLite: the goods whose indexed name holds every rare piece, as one full-text query
 // of quoted phrases. The index folds letter case more widely than lower() does and
 // yeh and kaf not at all, so the pieces are folded here and the LIKE decides.
@@ -108,56 +89,6 @@ void AddNameCandidates(db::Connection& connection, GoodCondition& condition, con
       {phrases.join(QStringLiteral(" AND "))});
 }
 
-// PostgreSQL: the trigram index answers for the rare words only. Searching it for a
-// word most names hold reads posting lists as long as the catalogue, so such a word,
-// and one too short for a trigram, is compared by its place in the folded name, which
-// the index does not serve. When no word is rare every word keeps its LIKE: the
-// statistics of the folded name then tell the planner to read in name order.
-//
-// Which words fewer than kManyHolders names hold, asked in one statement: counted
-// through the trigram index for a rare word, by reading names until enough are found
-// for a common one. Without the index (or a word too short for it) no word is rare.
-QList<bool> RareWords(db::Connection& connection, const QStringList& words) {
-  QList<bool> rare(words.size(), false);
-  QStringList counts;
-  QVariantList params;
-  QList<qsizetype> asked;
-  for (qsizetype i = 0; i < words.size(); ++i) {
-    if (words[i].toUcs4().size() < kTrigram) continue;
-    counts << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
-                             "AND indexname = 'ix_goods_namesearch_trgm') THEN (SELECT COUNT(*) FROM (SELECT 1 FROM Goods "
-                             "WHERE ") +
-                  LikeGoodName() + QStringLiteral(" LIMIT ?) AS holders) END");
-    params << QStringLiteral("%") + EscapeLike(words[i]) + QStringLiteral("%") << kManyHolders;
-    asked << i;
-  }
-  if (asked.isEmpty()) return rare;
-  const db::RecordsetPtr rs = WithCustomPlans(
-      connection, [&] { return connection.Execute(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), params); });
-  if (rs->Eof()) return rare;
-  for (qsizetype k = 0; k < asked.size(); ++k) {
-    const db::Field holders = rs->Fields(static_cast<int>(k));
-    rare[asked[k]] = !holders.IsNull() && holders.Double() < kManyHolders;
-  }
-  return rare;
-}
-
-void AddWordsByHolders(db::Connection& connection, GoodCondition& condition, const QStringList& words) {
-  const QList<bool> rare = RareWords(connection, words);
-  if (!rare.contains(true)) {
-    for (const QString& word : words)
-      And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%")});
-    return;
-  }
-  for (qsizetype i = 0; i < words.size(); ++i) {
-    if (rare[i])
-      And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(words[i]) + QStringLiteral("%")});
-    else
-      And(condition, QStringLiteral("strpos(COALESCE(Goods.NameSearch, ''), ") + kFoldedParameter + QStringLiteral(") > 0"),
-          {words[i]});
-  }
-}
-
 }  // namespace
 
 QString Like(const QString& column) {
@@ -170,11 +101,7 @@ QString LikeGoodName() { return LikeFoldedPattern(QStringLiteral("COALESCE(Goods
 GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed) {
   GoodCondition condition;
   const QStringList words = text.split(u' ');
-  if (indexed && connection.GetBackend() == db::Backend::PostgreSQL) {
-    AddWordsByHolders(connection, condition, words);
-    return condition;
-  }
-  if (indexed) AddNameCandidates(connection, condition, words);
+  if (indexed && connection.GetBackend() == db::Backend::SQLite) AddNameCandidates(connection, condition, words);
   for (const QString& word : words)
     And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%")});
   return condition;
@@ -218,7 +145,19 @@ GoodCondition BarcodeBeginsWith(db::Connection& connection, const QString& text,
 
 db::RecordsetPtr RunSearch(db::Connection& connection, const QString& sql, const QVariantList& params) {
   if (connection.GetBackend() != db::Backend::PostgreSQL || params.isEmpty()) return connection.Execute(sql, params);
-  return WithCustomPlans(connection, [&] { return connection.Execute(sql, params); });
+  connection.Execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+  try {
+    db::RecordsetPtr rs = connection.Execute(sql, params);
+    connection.Execute(QStringLiteral("RESET plan_cache_mode"));
+    return rs;
+  } catch (...) {
+    try {
+      connection.Execute(QStringLiteral("RESET plan_cache_mode"));
+    } catch (...) {
+      // Left set, it costs this session planning time, never other rows.
+    }
+    throw;
+  }
 }
 
 GoodSearchKind SearchKindOf(const QString& entryText) {

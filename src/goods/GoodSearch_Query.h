@@ -48,8 +48,8 @@ struct GoodCondition {
 // many names hold the words.
 //
 // Every word of text, split at single blanks, occurs in the name; an empty word
-// matches every name. A word that kManyNameHolders names or more hold is not looked
-// up in the word index: the names are read in order until the list is full.
+// matches every name. On SQLite a word that kManyNameHolders names or more hold is not
+// looked up in the word index: the names are read in order until the list is full.
 GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed = true);
 // The name begins with the whole text, blanks included.
 GoodCondition NameBeginsWith(db::Connection& connection, const QString& text, bool indexed = true);

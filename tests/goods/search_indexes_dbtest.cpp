@@ -354,9 +354,8 @@ TEST_F(SearchIndexTest, StatementsAreServedByTheirIndexes) {
   }
 }
 
-// Beside a word that most names hold, a rare word alone is looked up in the word index
-// (reading the common word's entries there costs as much as the catalogue); the rows
-// are those of the plain comparison, with and without the list limit.
+// A word that many names hold beside rare ones, short ones and none: the rows are those
+// of the plain comparison, with and without the list limit.
 TEST_F(SearchIndexTest, ACommonWordBesideRareOnesListsThePlainRows) {
   SeedCatalogue();
   gConnection->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -383,20 +382,9 @@ TEST_F(SearchIndexTest, ACommonWordBesideRareOnesListsThePlainRows) {
   const goods::GoodListQuery q = Statement({Search::ListWords, QStringLiteral("کیسه  4999")}, true, {});
   EXPECT_EQ(Barcodes(q.sql, q.params, false), QStringList{"F4999"});
 
-  // The word index is asked for the rare word only (on PostgreSQL with the plain index
-  // scans priced out too, as a small catalogue would otherwise be read by its barcode).
-  if (pg) gConnection->Execute(QStringLiteral("SET enable_indexscan = off"));
-  const QString plan = Plan(Statement({Search::ListWords, QStringLiteral("کیسه سفید")}, true, QStringLiteral(" LIMIT 100")));
-  if (pg) {
-    gConnection->Execute(QStringLiteral("RESET enable_indexscan"));
-    ASSERT_TRUE(plan.contains(QLatin1String("ix_goods_namesearch_trgm"))) << plan.toStdString();
-    EXPECT_TRUE(plan.contains(QStringLiteral("سفید"))) << plan.toStdString();
-    for (const QString& line : plan.split(u'\n')) {
-      if (line.contains(QLatin1String("index cond"))) {
-        EXPECT_FALSE(line.contains(QStringLiteral("کیسه"))) << "the common word read from the index:\n" << plan.toStdString();
-      }
-    }
-  } else {
+  // SQLite asks the word index for the rare word alone.
+  if (!pg) {
+    const QString plan = Plan(Statement({Search::ListWords, QStringLiteral("کیسه سفید")}, true, QStringLiteral(" LIMIT 100")));
     EXPECT_TRUE(plan.contains(QLatin1String("goodsnameindex"))) << plan.toStdString();
   }
 }
