@@ -1,7 +1,8 @@
 // The goods list on a catalogue of 100k goods (DOVRIN_BENCH_GOODS, see BenchGoods.h):
-// the real window, offscreen, a filter typed and applied (name words, one word every
-// name holds, barcode beginning, below the minimum, every good by name, the whole
-// list), timed from the click until the rows are in the model and the view has
+// the real window, offscreen, a filter typed and applied (name words: two every name
+// holds and one that 300 names hold at any count; the same with a number that a
+// share of the names hold, 300 of 100k and 3,999 of 1M; one word every name holds,
+// barcode beginning, below the minimum, every good by name, the whole list), timed from the click until the rows are in the model and the view has
 // painted. Run with the program's default list limit and with no limit. Each case is
 // timed alone; the median per filter is a counter, and a summary gives each filter's
 // medians per goods count and their ratio.
@@ -39,16 +40,22 @@ using namespace MainModule;
 
 namespace {
 
+constexpr int64_t kRareHolders = 300;
+
 void Seed(int64_t count) {
   const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
   gConnection->BeginTrans();
   gConnection->Execute(numbers.arg(50) + QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name) "
                                                         "SELECT 9000 + i, 501, 'group ' || CAST(i AS VARCHAR(20)) FROM n"));
-  gConnection->Execute(numbers.arg(count) +
+  // Every name holds its two words and its number; the word "ممتاز" is as rare at any
+  // count: kRareHolders names hold it.
+  gConnection->Execute((numbers.arg(count) +
                        QStringLiteral("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, ArticlePrice, TaxValue, G_Min, "
                                       "LevelID1, LevelID2, ISActive) SELECT CAST(6260000000000 + i AS VARCHAR(20)), "
-                                      "'S' || CAST(i AS VARCHAR(20)), 'برنج كيسه ' || CAST(i AS VARCHAR(20)), "
-                                      "1000 + (i % 500), 1500, i % 10, i % 7, 9001 + (i % 50), 9001 + (i % 13), 1 FROM n"));
+                                      "'S' || CAST(i AS VARCHAR(20)), 'برنج كيسه ' || CAST(i AS VARCHAR(20)) || "
+                                      "CASE WHEN i % %2 = 0 THEN ' ممتاز' ELSE '' END, "
+                                      "1000 + (i % 500), 1500, i % 10, i % 7, 9001 + (i % 50), 9001 + (i % 13), 1 FROM n"))
+                           .arg(std::max<int64_t>(1, count / kRareHolders)));
   gConnection->Execute(numbers.arg(count) +
                        QStringLiteral("INSERT INTO Stock (Barcode, Stock) "
                                       "SELECT CAST(6260000000000 + i AS VARCHAR(20)), i % 40 FROM n"));
@@ -114,7 +121,8 @@ void BM_GoodListFilter(benchmark::State& state) {
   auto* grid = list->findChild<QTableView*>(QStringLiteral("Grid1"));
 
   const Filter filters[] = {
-      {"name_words", 0, QStringLiteral("برنج کیسه 123"), {}, false},
+      {"name_words", 0, QStringLiteral("برنج کیسه ممتاز"), {}, false},
+      {"name_words_share", 0, QStringLiteral("برنج کیسه 123"), {}, false},
       {"name_common_word", 0, QStringLiteral("برنج"), {}, false},
       {"barcode_prefix", 0, {}, QStringLiteral("62600000012"), false},
       {"below_minimum", 1, {}, {}, false},
@@ -189,7 +197,7 @@ BENCHMARK(BM_GoodListFilter)
     ->ArgsProduct({{0, 1}, {0, 1}, BenchGoodsCounts()})
     ->ArgNames({"pg", "unlimited", "goods"})
     ->UseManualTime()
-    ->Iterations(56)
+    ->Iterations(70)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,10 +62,10 @@ void And(GoodCondition& condition, const QString& sql, const QVariantList& param
 // The trigram index finds a piece of text only when it has three characters or more.
 constexpr qsizetype kTrigram = 3;
 
-// A piece that more names hold than this is better left to the LIKE: the goods are
+// A piece that kManyNameHolders names hold is better left to the LIKE: the goods are
 // then read in name order (the name index) until the list is full, while fetching
 // every holder, or intersecting with it, costs in proportion to the catalogue.
-constexpr int kManyHolders = 5000;
+constexpr int kManyHolders = kManyNameHolders;
 
 // SQLite: the goods whose indexed name holds every rare piece, as one full-text query
 // of quoted phrases. The index folds letter case more widely than lower() does and

@@ -32,6 +32,8 @@ QString Like(const QString& column);
 // The same comparison of the good's name, on its stored folded form.
 QString LikeGoodName();
 
+inline constexpr int kManyNameHolders = 5000;
+
 // A condition on Goods, joined to a statement with AND, and its parameters.
 struct GoodCondition {
   QString sql;
@@ -46,7 +48,8 @@ struct GoodCondition {
 // many names hold the words.
 //
 // Every word of text, split at single blanks, occurs in the name; an empty word
-// matches every name.
+// matches every name. On SQLite a word that kManyNameHolders names or more hold is not
+// looked up in the word index: the names are read in order until the list is full.
 GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed = true);
 // The name begins with the whole text, blanks included.
 GoodCondition NameBeginsWith(db::Connection& connection, const QString& text, bool indexed = true);

@@ -22,6 +22,7 @@
 #include "goods/GoodSearch_Query.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "platform/SearchList.h"
 
 namespace {
 
@@ -131,12 +132,15 @@ frmGoodSearch::frmGoodSearch(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   layout->addLayout(buttons);
   resize(700, 480);
 
-  KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard)->SetEnterHandler([this] {
-    txtSearch_KeyPress(13);
-    return true;
-  });
-  txtSearch->installEventFilter(this);
+  KeyFilter::Attach(txtSearch, FieldKind::Text, FieldOption::PersianKeyboard);
+  // Typing narrows the list; Up and Down in the box move the current row, Enter takes it.
+  platform::SearchList::Attach(txtSearch, Grid1, [this] { FilterList(); }, [this] { cmdOk_Click(); });
   cmbSearch->installEventFilter(this);
+  // Another kind or matching option filters the typed text again, so the list always
+  // answers what the box and the options say.
+  connect(cmbSearch, &QComboBox::activated, this, &frmGoodSearch::FilterList);
+  for (QRadioButton* option : {optByMiddle, optByFirst})
+    connect(option, &QRadioButton::clicked, this, &frmGoodSearch::FilterList);
 
   connect(cmdSearch, &QPushButton::clicked, this, &frmGoodSearch::cmdSearch_Click);
   connect(cmdOk, &QPushButton::clicked, this, &frmGoodSearch::cmdOk_Click);
@@ -224,11 +228,21 @@ int frmGoodSearch::txtSearch_KeyPress(int KeyAscii) {
 }
 
 void frmGoodSearch::cmdSearch_Click() {
-  using namespace MainModule;
   const QString text = goods::CleanSearchText(txtSearch->text());
   if (txtSearch->text() != text) txtSearch->setText(text);
-  if (text.isEmpty()) return;
+  if (!text.isEmpty()) SearchFor(text);
+}
 
+// While the user types the box keeps its text as typed; an emptied box shows the
+// first goods again.
+void frmGoodSearch::FilterList() {
+  const QString text = goods::CleanSearchText(txtSearch->text());
+  if (text.isEmpty()) FillDefaultList();
+  else SearchFor(text);
+}
+
+void frmGoodSearch::SearchFor(const QString& text) {
+  using namespace MainModule;
   const goods::GoodSearchKind kind = goods::SearchKindOf(cmbSearch->currentText());
   const goods::GoodSearchMatch match =
       optByMiddle->isChecked() ? goods::GoodSearchMatch::Anywhere : goods::GoodSearchMatch::FromStart;
@@ -295,8 +309,10 @@ void frmGoodSearch::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+// The search box's arrows belong to its list (SearchList); the kind list's arrows
+// lead into the list.
 bool frmGoodSearch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease && (watched == txtSearch || watched == cmbSearch)) {
+  if (event->type() == QEvent::KeyRelease && watched == cmbSearch) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (IsPlainArrow(key->key(), key->modifiers())) Form_KeyDown(key->key());
   }

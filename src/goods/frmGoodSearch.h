@@ -1,7 +1,9 @@
 #pragma once
 
 // The goods search dialog: the user finds a good by barcode, item code or name and
-// OK hands its barcode to the window that opened it (Openers::BarcodeOpener). One
+// OK hands its barcode to the window that opened it (Openers::BarcodeOpener). Typing
+// filters the list; Down and Up in the search box move its current row and Enter
+// takes that row (the first when none was moved to). One
 // shared instance; OK and Cancel only hide it, so the search text, kind, matching
 // option and list are still there at the next showing, from any opener.
 
@@ -32,8 +34,8 @@ class frmGoodSearch : public QDialog, public Openers::Dialog {
   void SetOfrm(QWidget* opener) { Ofrm = opener; }
 
   // The search box's key handler, called by name by the serial barcode reader after
-  // it wrote a code into txtSearch: Enter (13) searches; other keys go through the
-  // text field filter. Returns the key code to keep.
+  // it wrote a code into txtSearch: Enter (13) searches, as Go does, and delivers
+  // nothing; other keys go through the text field filter. Returns the key code to keep.
   Q_INVOKABLE int txtSearch_KeyPress(int KeyAscii);
 
   // Cancel hides the dialog; so do Escape and the window's close button.
@@ -52,6 +54,8 @@ class frmGoodSearch : public QDialog, public Openers::Dialog {
   void Form_KeyDown(int key);
   void FillDefaultList();
   void cmdSearch_Click();
+  void FilterList();
+  void SearchFor(const QString& text);
   void cmdOk_Click();
   void cmdCancel_Click();
   void Grid1_KeyDown(int key, Qt::KeyboardModifiers modifiers);

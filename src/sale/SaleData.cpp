@@ -52,22 +52,33 @@ double FirstValue(const db::RecordsetPtr& rows) {
 
 }  // namespace
 
+namespace {
+
+const QString kCampaignPrice = QStringLiteral(
+    "SELECT COALESCE(d.NewCost, 0) FROM DiscountD d JOIN DiscountH h ON h.Code = d.Code "
+    "WHERE d.Ean_Code = ? AND ? BETWEEN h.FDate AND h.SDate ORDER BY d.Code DESC LIMIT 1");
+
+}  // namespace
+
 double CampaignPrice(const QString& barcode, const QString& date) {
-  const QVariant price = gConnection->Scalar(
-      QStringLiteral("SELECT COALESCE(d.NewCost, 0) FROM DiscountD d JOIN DiscountH h ON h.Code = d.Code "
-                     "WHERE d.Ean_Code = ? AND ? BETWEEN h.FDate AND h.SDate ORDER BY d.Code DESC LIMIT 1"),
-      {barcode, date});
+  const QVariant price = gConnection->Scalar(kCampaignPrice, {barcode, date});
   return price.isValid() ? price.toDouble() : 0;
 }
 
+// One statement per scanned good: on a server every round trip counts at the counter.
 std::optional<GoodPrice> ReadGoodPrice(const QString& barcode, bool wholesale, const QString& date) {
   return WithConnection([&] {
     GoodPrice good;
-    const double campaign = wholesale ? 0 : CampaignPrice(barcode, date);
-    auto rows = gConnection->Execute(
-        QStringLiteral("SELECT Name, Cost, Cost2, TaxValue, GType FROM Goods WHERE EAN_Code = ?"), {barcode});
+    auto rows = wholesale ? gConnection->Execute(QStringLiteral("SELECT Name, Cost, Cost2, TaxValue, GType, 0 AS Campaign "
+                                                                "FROM Goods WHERE EAN_Code = ?"),
+                                                 {barcode})
+                          : gConnection->Execute(QStringLiteral("SELECT Name, Cost, Cost2, TaxValue, GType, (") +
+                                                     kCampaignPrice +
+                                                     QStringLiteral(") AS Campaign FROM Goods WHERE EAN_Code = ?"),
+                                                 {barcode, date, barcode});
     if (rows->Eof()) return good;
     good.found = true;
+    const double campaign = rows->Double(QStringLiteral("Campaign"));
     good.name = rows->Text(QStringLiteral("Name")).trimmed();
     good.price = campaign != 0 ? campaign : rows->Double(wholesale ? QStringLiteral("Cost2") : QStringLiteral("Cost"));
     good.tax = static_cast<qint16>(std::nearbyint(rows->Double(QStringLiteral("TaxValue"))));
@@ -96,16 +107,14 @@ qint32 GetLastBuyPrice(const QString& barcode) {
 
 std::optional<ActiveGood> FindActiveGood(const QString& barcode) {
   return WithConnection([&] {
+    // The barcode is unique among the goods: one look-up answers both.
     ActiveGood good;
-    const qint64 count = gConnection
-                             ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE ISActive = 1 AND EAN_Code = ?"),
-                                      {barcode})
-                             .toLongLong();
-    if (count > 0) {
+    const QVariant askQty =
+        gConnection->Scalar(QStringLiteral("SELECT COALESCE(AQIS, 0) FROM Goods WHERE ISActive = 1 AND EAN_Code = ?"),
+                            {barcode});
+    if (askQty.isValid()) {
       good.found = true;
-      good.askQty = gConnection->Scalar(QStringLiteral("SELECT COALESCE(AQIS, 0) FROM Goods WHERE EAN_Code = ?"),
-                                        {barcode})
-                        .toInt() != 0;
+      good.askQty = askQty.toInt() != 0;
     }
     return good;
   });

@@ -97,22 +97,29 @@ class KeyboardDay : public testsupport::DatabaseTest {
     widget->grab().save(folder + QStringLiteral("/keyboardday-") + QString::fromLatin1(name) + QStringLiteral(".png"));
   }
 
+
+  // The main window at the size of a 1280x800 screen, with the sale window open in it.
+  frmSale* OpenSale() {
+    main = new frmMain;
+    main->resize(1280, 800);
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->RunCommand(QStringLiteral("mnuSales"));
+    QApplication::processEvents();
+    return qobject_cast<frmSale*>(WindowRegistry::Existing(QStringLiteral("frmSale")));
+  }
+
   frmMain* main = nullptr;
 };
 
 TEST_F(KeyboardDay, ACashiersDayFromTheKeyboardAlone) {
-  main = new frmMain;
-  main->show();
-  QApplication::setActiveWindow(main);
+  auto* w = OpenSale();
+  ASSERT_NE(w, nullptr);
   QStringList menuRan;
-  main->RunCommand(QStringLiteral("mnuSales"));
   main->SetCommandRunner([&menuRan](frmMain*, const QString& item) {
     menuRan << item;
     return true;
   });
-  auto* w = qobject_cast<frmSale*>(WindowRegistry::Existing(QStringLiteral("frmSale")));
-  ASSERT_NE(w, nullptr);
-  QApplication::processEvents();
   ASSERT_EQ(Focus(), w->txtBarcode);
 
   // Three goods scanned.
@@ -225,6 +232,32 @@ TEST_F(KeyboardDay, ACashiersDayFromTheKeyboardAlone) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->MdiArea()->activeSubWindow(), nullptr);
   EXPECT_EQ(WindowRegistry::Existing(QStringLiteral("frmSale")), nullptr);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+}
+
+// Ctrl+L opens the goods search; typing filters it, Down and Enter put the chosen good
+// on the invoice and the focus back in the barcode box.
+TEST_F(KeyboardDay, TheGoodsSearchPutsTheChosenGoodOnTheInvoice) {
+  auto* w = OpenSale();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Focus(), w->txtBarcode);
+  EXPECT_TRUE(OnDialog("frmGoodSearch", Qt::Key_L, Qt::ControlModifier, [](QWidget* dialog) {
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    auto* list = dialog->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+    ASSERT_EQ(Focus(), box);
+    EXPECT_EQ(list->Rows(), 13) << "the demo's twelve goods";
+    EXPECT_TRUE(testsupport::TypeText(QStringLiteral("سفيد")));
+    ASSERT_EQ(list->Rows(), 3) << "white sugar and white cheese";
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(Focus(), box);
+    EXPECT_EQ(list->Row(), 2);
+    Shot(dialog, "goodsearch");
+    EXPECT_EQ(list->TextMatrix(2, 1), QStringLiteral("6260000100092"));
+    PressKey(Qt::Key_Return);
+  }));
+  ASSERT_EQ(w->Lines().Count(), 1);
+  EXPECT_EQ(w->Lines().Line(1).barcode.trimmed(), QStringLiteral("6260000100092"));
+  EXPECT_EQ(Focus(), w->txtBarcode);
   EXPECT_EQ(boxes->Prompts(), QStringList());
 }
 

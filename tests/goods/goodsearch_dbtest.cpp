@@ -1,5 +1,5 @@
 // The goods search dialog, opened by fake sale and purchase windows and driven as a
-// user drives it: typing, Enter, the arrows, the list, OK and Escape.
+// user drives it: typing filters, the arrows, Enter, the list, Go, OK and Escape.
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +22,7 @@
 #include "goods/frmGoodSearch.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
+#include "support/Keys.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -29,6 +30,8 @@ using namespace MainModule;
 namespace {
 
 const QString kKept = QStringLiteral("kept");
+// The initial list of the catalogue below: the active goods by name.
+const QStringList kFirstGoods = {"880", "789", "7890", "4560", "1239", "91234", "123", "0123", "626"};
 
 // A window that opens the search from its search button and keeps what it is told.
 class FakeOpener : public QWidget, public Openers::BarcodeOpener {
@@ -70,22 +73,12 @@ struct Ui {
     for (int r = 1; r < Grid1->Rows(); ++r) out << Grid1->TextMatrix(r, 0);
     return out;
   }
-  // Replaces the search text as a user does and presses Enter.
-  void Search(const QString& text) const {
+  // Replaces the search text as a user does: every key filters the list.
+  void Filter(const QString& text) const {
     txtSearch->setFocus();
     txtSearch->selectAll();
     QTest::keyClick(txtSearch, Qt::Key_Backspace);
-    Type(txtSearch, text);
-    QTest::keyClick(txtSearch, Qt::Key_Return);
-  }
-  // Keys of the Persian layout carry their letter as text only.
-  static void Type(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-      if (c.unicode() < 128)
-        QTest::keyClick(box, c.toLatin1());
-      else
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    testsupport::TypeText(text, txtSearch);
   }
   static void Choose(QRadioButton* option) {
     option->setFocus();
@@ -197,10 +190,7 @@ TEST_F(GoodSearchTest, FreshDialogListsActiveGoodsByNameMatchingAnywhere) {
     QStringList barcodes;
   };
   const Case cases[] = {
-      {"active goods by name, a null name first",
-       false,
-       {},
-       {"880", "789", "7890", "4560", "1239", "91234", "123", "0123", "626"}},
+      {"active goods by name, a null name first", false, {}, kFirstGoods},
       {"search by stock: only positive stock", true, {}, {"880", "789", "7890", "4560", "1239", "91234", "123"}},
       {"capped by the list limit", false, QStringLiteral(" 3 "), {"880", "789", "7890"}},
   };
@@ -281,12 +271,25 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
       ui.cmbSearch->setCurrentIndex(c.kind);
       Ui::Choose(c.anywhere ? ui.optByMiddle : ui.optByFirst);
       ASSERT_EQ(ui.optByMiddle->isChecked(), c.anywhere);
-      ui.Search(c.text);
-      EXPECT_TRUE(ui.dialog->isVisible()) << "Enter in the search box never delivers";
+      ui.Filter(c.text);
+      EXPECT_TRUE(ui.dialog->isVisible()) << "typing never delivers";
       EXPECT_EQ(ui.txtSearch->text(), c.text);
       EXPECT_EQ(ui.Barcodes(), c.barcodes);
       EXPECT_EQ(ui.Numbers(), Sequence(static_cast<int>(c.barcodes.size())));
     }
+
+    // Another kind or option chosen by the user filters the typed text again.
+    SetSearchByStock(false);
+    ui.cmbSearch->setCurrentIndex(Name);
+    Ui::Choose(ui.optByMiddle);
+    ui.Filter(QStringLiteral("123"));
+    EXPECT_EQ(ui.Barcodes(), QStringList()) << "no name holds 123";
+    ui.cmbSearch->setFocus();
+    QTest::keyClick(ui.cmbSearch, Qt::Key_Home);
+    ASSERT_EQ(ui.cmbSearch->currentIndex(), Barcode);
+    EXPECT_EQ(ui.Barcodes(), (QStringList{"123", "0123", "1239", "91234"}));
+    Ui::Choose(ui.optByFirst);
+    EXPECT_EQ(ui.Barcodes(), (QStringList{"1239", "123"}));
     QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
   });
   EXPECT_EQ(buy.barcodeCalls + buy.cancelCalls, 0);
@@ -333,7 +336,7 @@ TEST_F(GoodSearchTest, YehAndKafFormsFindEachOther) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Ui::Choose(c.anywhere ? ui.optByMiddle : ui.optByFirst);
-      ui.Search(c.text);
+      ui.Filter(c.text);
       EXPECT_EQ(ui.txtSearch->text(), c.text) << "the typed text is kept as typed";
       EXPECT_EQ(ui.Barcodes(), c.barcodes);
     }
@@ -345,17 +348,25 @@ TEST_F(GoodSearchTest, YehAndKafFormsFindEachOther) {
 TEST_F(GoodSearchTest, TypedTextIsCleanedAndBlankTextSearchesNothing) {
   FakeOpener sale(QStringLiteral("frmSale"));
   Open(sale, [&](const Ui& ui) {
-    ui.Search(QStringLiteral("  ab'c  "));
-    EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("abc"));
+    ui.Filter(QStringLiteral("  ab'c  "));
+    EXPECT_EQ(ui.Barcodes(), QStringList{"4560"}) << "the list answers the cleaned text while the box keeps the typing";
+    QTest::mouseClick(ui.cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("abc")) << "Go cleans the box";
     EXPECT_EQ(ui.Barcodes(), QStringList{"4560"});
     EXPECT_EQ(ui.Grid1->TextMatrix(1, 2), QString()) << "null item code";
     EXPECT_EQ(ui.Grid1->TextMatrix(1, 4), QStringLiteral("0")) << "null price";
 
-    ui.Search(QStringLiteral("  "));
+    ui.txtSearch->setText(QStringLiteral("  "));
+    QTest::mouseClick(ui.cmdSearch, Qt::LeftButton);
     EXPECT_EQ(ui.txtSearch->text(), QString());
-    EXPECT_EQ(ui.Barcodes(), QStringList{"4560"}) << "the list stays as it was";
+    EXPECT_EQ(ui.Barcodes(), QStringList{"4560"}) << "Go with a blank box leaves the list as it was";
 
-    ui.Search(QStringLiteral("'; DROP TABLE Goods; --"));
+    ui.Filter(QStringLiteral("tea"));
+    ASSERT_EQ(ui.Barcodes(), QStringList{"4560"});
+    for (int i = 0; i < 3; ++i) QTest::keyClick(ui.txtSearch, Qt::Key_Backspace);
+    EXPECT_EQ(ui.Barcodes(), kFirstGoods) << "a box emptied by typing shows the first goods again";
+
+    ui.Filter(QStringLiteral("'; DROP TABLE Goods; --"));
     EXPECT_EQ(ui.Barcodes(), QStringList());
 
     // The serial barcode reader writes the code and calls the key handler by name.
@@ -377,16 +388,22 @@ TEST_F(GoodSearchTest, TypedTextIsCleanedAndBlankTextSearchesNothing) {
 
 TEST_F(GoodSearchTest, UserPicksAGoodAndTheNextOpeningKeepsTheSearch) {
   FakeOpener sale(QStringLiteral("frmSale"));
-  // Type, Enter, Down into the list, Down to the second row, Enter.
+  // Type, Down and Up move the list's row from the search box, Enter takes it.
   Open(sale, [&](const Ui& ui) {
-    ui.Search(QStringLiteral("rice"));
+    ui.Filter(QStringLiteral("rice"));
     ASSERT_EQ(ui.Barcodes(), (QStringList{"91234", "123", "0123"}));
-    QTest::keyClick(ui.txtSearch, Qt::Key_Down);
-    ASSERT_EQ(ui.dialog->focusWidget(), ui.Grid1) << "Down moves from the search box to the list";
     EXPECT_EQ(ui.Grid1->Row(), 1);
-    QTest::keyClick(ui.Grid1, Qt::Key_Down);
-    EXPECT_EQ(ui.Grid1->Row(), 2);
-    QTest::keyClick(ui.Grid1, Qt::Key_Return);
+    const struct {
+      Qt::Key key;
+      int row;
+    } moves[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}};
+    for (const auto& move : moves) {
+      QTest::keyClick(ui.txtSearch, move.key);
+      EXPECT_EQ(ui.Grid1->Row(), move.row);
+    }
+    EXPECT_EQ(ui.dialog->focusWidget(), ui.txtSearch) << "the focus stays in the box, so typing goes on";
+    EXPECT_TRUE(ui.dialog->isVisible());
+    QTest::keyClick(ui.txtSearch, Qt::Key_Return);
   });
   EXPECT_EQ(sale.Barcode, QStringLiteral("123"));
   EXPECT_EQ(sale.barcodeCalls, 1);
@@ -408,7 +425,6 @@ TEST_F(GoodSearchTest, UserPicksAGoodAndTheNextOpeningKeepsTheSearch) {
 
     QTest::keyClicks(ui.txtSearch, QStringLiteral("white"));
     EXPECT_EQ(ui.txtSearch->text(), QStringLiteral("white")) << "typing replaces the selected text";
-    QTest::keyClick(ui.txtSearch, Qt::Key_Return);
     ASSERT_EQ(ui.Barcodes(), (QStringList{"123", "0123"}));
 
     // Sorting by a header click (the price) renumbers the rows.
@@ -426,6 +442,30 @@ TEST_F(GoodSearchTest, UserPicksAGoodAndTheNextOpeningKeepsTheSearch) {
   });
   EXPECT_EQ(buy.Barcode, QStringLiteral("0123"));
   EXPECT_EQ(buy.barcodeCalls, 2);
+
+  // Enter with no row moved to takes the first.
+  Open(buy, [&](const Ui& ui) {
+    ui.Filter(QStringLiteral("juice"));
+    ASSERT_EQ(ui.Barcodes(), (QStringList{"789", "7890"}));
+    QTest::keyClick(ui.txtSearch, Qt::Key_Enter, Qt::KeypadModifier);
+  });
+  EXPECT_EQ(buy.Barcode, QStringLiteral("789"));
+
+  // Enter in the list takes its current row; Down in the kind list leads there. A new
+  // search finds the good defined meanwhile.
+  Open(buy, [&](const Ui& ui) {
+    ui.Filter(QStringLiteral("rice"));
+    ASSERT_EQ(ui.Barcodes(), (QStringList{"91234", "555", "123", "0123"}));
+    ui.cmbSearch->setFocus();
+    QTest::keyClick(ui.cmbSearch, Qt::Key_Down);
+    ASSERT_EQ(ui.dialog->focusWidget(), ui.Grid1);
+    QTest::keyClick(ui.Grid1, Qt::Key_Down);
+    QTest::keyClick(ui.Grid1, Qt::Key_Down);
+    EXPECT_EQ(ui.Grid1->Row(), 3);
+    QTest::keyClick(ui.Grid1, Qt::Key_Return);
+  });
+  EXPECT_EQ(buy.Barcode, QStringLiteral("123"));
+  EXPECT_EQ(buy.barcodeCalls, 4);
 }
 
 TEST_F(GoodSearchTest, CancelTellsOnlyTheSaleWindow) {
@@ -444,10 +484,10 @@ TEST_F(GoodSearchTest, CancelTellsOnlyTheSaleWindow) {
     SCOPED_TRACE(c.opener.toStdString() + (c.escape ? " Escape" : " Cancel"));
     FakeOpener opener(c.opener);
     Open(opener, [&](const Ui& ui) {
-      ui.Search(QStringLiteral("rice"));
+      ui.Filter(QStringLiteral("rice"));
       QTest::keyClick(ui.txtSearch, Qt::Key_Down);
       if (c.escape)
-        QTest::keyClick(ui.Grid1, Qt::Key_Escape);
+        QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
       else
         QTest::mouseClick(ui.cmdCancel, Qt::LeftButton);
     });
@@ -471,18 +511,20 @@ TEST_F(GoodSearchTest, OkWritesNothingWithoutARowOrForAnUnknownOpener) {
     SCOPED_TRACE(c.opener.toStdString());
     FakeOpener opener(c.opener);
     Open(opener, [&](const Ui& ui) {
-      ui.Search(c.search);
+      ui.Filter(c.search);
       QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     });
     EXPECT_EQ(opener.Barcode, kKept);
     EXPECT_EQ(opener.barcodeCalls + opener.cancelCalls, 0);
   }
-  // Enter on an empty list hides the dialog the same way.
+  // Enter on an empty list hides the dialog the same way; the arrows move nothing.
   FakeOpener sale(QStringLiteral("frmSale"));
   Open(sale, [&](const Ui& ui) {
-    ui.Search(QStringLiteral("zzz"));
+    ui.Filter(QStringLiteral("zzz"));
     QTest::keyClick(ui.txtSearch, Qt::Key_Down);
-    QTest::keyClick(ui.Grid1, Qt::Key_Return);
+    QTest::keyClick(ui.txtSearch, Qt::Key_Up);
+    EXPECT_EQ(ui.Grid1->Rows(), 1);
+    QTest::keyClick(ui.txtSearch, Qt::Key_Return);
   });
   EXPECT_EQ(sale.Barcode, kKept);
   EXPECT_EQ(sale.barcodeCalls, 0);
@@ -493,12 +535,13 @@ TEST_F(GoodSearchTest, FailedSearchKeepsTheList) {
   Open(
       sale,
       [&](const Ui& ui) {
-        ui.Search(QStringLiteral("rice"));
+        ui.Filter(QStringLiteral("rice"));
         ASSERT_EQ(ui.Barcodes().size(), 3);
 
+        // One more letter typed while the server cannot be reached.
         const QString connection = gConnectionString;
         gConnectionString = QStringLiteral("no connection");
-        ui.Search(QStringLiteral("apple"));
+        QTest::keyClick(ui.txtSearch, Qt::Key_S);
         gConnectionString = connection;
         ASSERT_EQ(boxes->Count(), 1);
         EXPECT_EQ(boxes->Boxes()[0].prompt, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"));
@@ -508,7 +551,7 @@ TEST_F(GoodSearchTest, FailedSearchKeepsTheList) {
         ASSERT_TRUE(OpenConnection());
         gConnection->Execute(QStringLiteral("DROP TABLE Goods"));
         CloseConnection();
-        ui.Search(QStringLiteral("apple"));
+        QTest::keyClick(ui.txtSearch, Qt::Key_Backspace);
         ASSERT_EQ(boxes->Count(), 2);
         EXPECT_EQ(boxes->Boxes()[1].Icon(), MessageBox::vbCritical);
         EXPECT_EQ(boxes->Boxes()[1].title, QStringLiteral("Shop"));

@@ -199,6 +199,28 @@ class SearchIndexTest : public testsupport::DatabaseTest {
     }
   }
 
+  // The statement's plan, lower case (on PostgreSQL with sequential scans priced out,
+  // as they would be on a large catalogue).
+  QString Plan(const goods::GoodListQuery& q) const {
+    const bool pg = backend == db::Backend::PostgreSQL;
+    QString sql = q.sql;
+    QVariantList params = q.params;
+    if (pg) {
+      // EXPLAIN takes no parameters: the values go in as literals.
+      for (const QVariant& p : q.params) {
+        const qsizetype at = sql.indexOf(u'?');
+        sql.replace(at, 1, u'\'' + p.toString().replace(u'\'', QStringLiteral("''")) + u'\'');
+      }
+      params.clear();
+      gConnection->Execute(QStringLiteral("SET enable_seqscan = off"));
+    }
+    QString text;
+    const db::RecordsetPtr rs = gConnection->Execute((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql, params);
+    for (; !rs->Eof(); rs->MoveNext()) text += rs->Fields(rs->FieldCount() - 1).Text() + u'\n';
+    if (pg) gConnection->Execute(QStringLiteral("RESET enable_seqscan"));
+    return text.toLower();
+  }
+
   db::Backend backend = db::Backend::SQLite;
 };
 
@@ -309,24 +331,6 @@ TEST_F(SearchIndexTest, CatalogueOfEarlierGoodsIsIndexedByTheStepThatBringsTheIn
 TEST_F(SearchIndexTest, StatementsAreServedByTheirIndexes) {
   SeedCatalogue();
   const bool pg = backend == db::Backend::PostgreSQL;
-  const auto plan = [&](const goods::GoodListQuery& q) {
-    QString sql = q.sql;
-    QVariantList params = q.params;
-    if (pg) {
-      // EXPLAIN takes no parameters: the values go in as literals.
-      for (const QVariant& p : q.params) {
-        const qsizetype at = sql.indexOf(u'?');
-        sql.replace(at, 1, u'\'' + p.toString().replace(u'\'', QStringLiteral("''")) + u'\'');
-      }
-      params.clear();
-      gConnection->Execute(QStringLiteral("SET enable_seqscan = off"));
-    }
-    QString text;
-    const db::RecordsetPtr rs = gConnection->Execute((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql, params);
-    for (; !rs->Eof(); rs->MoveNext()) text += rs->Fields(rs->FieldCount() - 1).Text() + u'\n';
-    if (pg) gConnection->Execute(QStringLiteral("RESET enable_seqscan"));
-    return text.toLower();
-  };
   using goods::GoodListTab;
   const struct {
     const char* what;
@@ -345,8 +349,43 @@ TEST_F(SearchIndexTest, StatementsAreServedByTheirIndexes) {
        "ix_goods_nameorder"},
   };
   for (const auto& c : cases) {
-    const QString text = plan(c.query);
+    const QString text = Plan(c.query);
     EXPECT_TRUE(text.contains(QLatin1String(c.index))) << c.what << ":\n" << text.toStdString();
+  }
+}
+
+// A word that many names hold beside rare ones, short ones and none: the rows are those
+// of the plain comparison, with and without the list limit.
+TEST_F(SearchIndexTest, ACommonWordBesideRareOnesListsThePlainRows) {
+  SeedCatalogue();
+  gConnection->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO Goods (EAN_Code, Name, ISActive) "
+                                      "SELECT 'F' || CAST(i AS VARCHAR(20)), 'كيسه پر ' || CAST(i AS VARCHAR(20)), 1 FROM n")
+                           .arg(goods::kManyNameHolders));
+  gConnection->Execute(QStringLiteral("INSERT INTO Stock (Barcode, Stock) SELECT EAN_Code, 1 FROM Goods WHERE EAN_Code LIKE 'F%'"));
+  const bool pg = backend == db::Backend::PostgreSQL;
+  if (pg) gConnection->Execute(QStringLiteral("ANALYZE Goods"));
+
+  const QString texts[] = {
+      QStringLiteral("کیسه"),         QStringLiteral("کیسه سفید"), QStringLiteral("سفيد كيسه برنج"),
+      QStringLiteral("کیسه 12"),      QStringLiteral("پر 4999"),    QStringLiteral("کیسه  4999"),
+      QStringLiteral("پر 7"),         QStringLiteral("کیسه a_b"),   QStringLiteral("کیسه zzz"),
+  };
+  for (const QString& text : texts) {
+    for (const QString& limit : {QString(), QStringLiteral(" LIMIT 2"), QStringLiteral(" LIMIT 100")}) {
+      SCOPED_TRACE(text.toStdString() + limit.toStdString());
+      const goods::GoodListQuery indexed = Statement({Search::ListWords, text}, true, limit);
+      const goods::GoodListQuery plain = Statement({Search::ListWords, text}, false, limit);
+      EXPECT_EQ(Barcodes(indexed.sql, indexed.params, false), Barcodes(plain.sql, plain.params, true));
+    }
+  }
+  const goods::GoodListQuery q = Statement({Search::ListWords, QStringLiteral("کیسه  4999")}, true, {});
+  EXPECT_EQ(Barcodes(q.sql, q.params, false), QStringList{"F4999"});
+
+  // SQLite asks the word index for the rare word alone.
+  if (!pg) {
+    const QString plan = Plan(Statement({Search::ListWords, QStringLiteral("کیسه سفید")}, true, QStringLiteral(" LIMIT 100")));
+    EXPECT_TRUE(plan.contains(QLatin1String("goodsnameindex"))) << plan.toStdString();
   }
 }
 

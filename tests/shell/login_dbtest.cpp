@@ -2,12 +2,14 @@
 // sequence, its status bar and title, and the exit question, driven as a user would.
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,7 @@
 #include "shell/StartupJobs.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMain.h"
+#include "support/Keys.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -175,6 +178,52 @@ TEST_F(LoginTest, RefusedSignInsShowTheirMessageAndChangeNothing) {
     EXPECT_EQ(gUserID, 0);
   }
   EXPECT_TRUE(folder->LaunchLog().isEmpty());
+}
+
+// The refusal is a real box, closed with Enter; what the user types next lands in the
+// password box (its text selected, so it is typed over) and signs in.
+TEST_F(LoginTest, AfterTheRefusalBoxTheTypingGoesToThePassword) {
+  const MessageBox::Responder recorder = MessageBox::SetResponder({});
+  frmLogin* login = Login();
+  login->show();
+  QApplication::setActiveWindow(login);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+  login->txtUserName->setFocus();
+  EXPECT_TRUE(testsupport::TypeText(QStringLiteral("admin")));
+  login->txtPass->setFocus();
+  EXPECT_TRUE(testsupport::TypeText(QStringLiteral("wrong")));
+
+  QString shown;
+  auto* poll = new QTimer(login);
+  QObject::connect(poll, &QTimer::timeout, poll, [&shown, poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isActiveWindow() || !box->isAncestorOf(QApplication::focusWidget())) return;
+    poll->stop();
+    shown = box->text();
+    testsupport::PressKey(Qt::Key_Return);
+  });
+  poll->start(10);
+  QTimer::singleShot(10000, login, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+  });
+  login->cmdOk->setFocus();
+  testsupport::PressKey(Qt::Key_Return);
+  delete poll;
+  MessageBox::SetResponder(recorder);
+  ASSERT_EQ(shown, kInvalidUser);
+  QApplication::processEvents();
+
+  EXPECT_EQ(QApplication::activeWindow(), login);
+  ASSERT_EQ(QApplication::focusWidget(), login->txtPass);
+  EXPECT_EQ(login->txtPass->selectedText(), QStringLiteral("wrong"));
+  EXPECT_TRUE(testsupport::TypeText(QStringLiteral("Secret1")));
+  EXPECT_EQ(login->txtPass->text(), QStringLiteral("Secret1"));
+  EXPECT_EQ(login->txtUserName->text(), QStringLiteral("admin"));
+  login->cmdOk->setFocus();
+  testsupport::PressKey(Qt::Key_Return);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+  ASSERT_NE(frmMain::Shared(), nullptr);
+  EXPECT_EQ(gUserName, QStringLiteral("admin"));
 }
 
 TEST_F(LoginTest, TheFirstAdministratorSignsInAndTheMainWindowLoads) {

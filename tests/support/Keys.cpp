@@ -15,6 +15,18 @@ bool PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   return true;
 }
 
+bool TypeText(const QString& text, QWidget* widget) {
+  QWidget* target = widget ? widget : QApplication::focusWidget();
+  if (!target) return false;
+  for (const QChar c : text) {
+    if (c.unicode() < 128)
+      QTest::keyClick(target, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  return true;
+}
+
 bool TypeAndEnter(const QString& text) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus) return false;
