@@ -1,0 +1,445 @@
+#include "core/DocumentLines.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidgetItem>
+#include <cmath>
+
+#include "core/BarcodeLabels.h"
+#include "core/ConnectionScope.h"
+#include "core/KeyFilter.h"
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/Numeric.h"
+#include "core/Openers.h"
+#include "core/SharedState.h"
+#include "core/TextRoutines.h"
+#include "core/WindowRegistry.h"
+#include "core/mduPublicMethod_lookups.h"
+#include "core/mduPublicMethod_settings.h"
+#include "platform/Controls.h"
+#include "platform/ErrObject.h"
+#include "platform/Grid.h"
+
+using namespace MainModule;
+
+namespace DocumentLines {
+
+namespace {
+
+constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
+constexpr int kValueRole = Qt::UserRole + 40;
+constexpr int kShownRole = Qt::UserRole + 41;
+
+}  // namespace
+
+// ---- numbers in boxes and cells ----
+
+QString Shown(double value) {
+  if (value == 0) return QStringLiteral("0");
+  return GroupThousands(value, value == std::floor(value) ? 0 : mduPublicMethod::GetQtyDecimals());
+}
+
+void SetBox(QLineEdit* box, double value) {
+  const QString shown = Shown(value);
+  box->setText(shown);
+  box->setProperty("plainValue", value);
+  box->setProperty("shownText", shown);
+}
+
+double BoxValue(const QLineEdit* box) {
+  if (!box) return 0;
+  if (box->property("shownText").toString() == box->text() && box->property("plainValue").isValid())
+    return box->property("plainValue").toDouble();
+  return Numeric::NumericPrefix(RemoveCommas(box->text()).trimmed());
+}
+
+void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
+  for (QLineEdit* b : boxes) {
+    if (!b) continue;
+    b->clear();
+    b->setProperty("plainValue", QVariant());
+  }
+}
+
+void KeepCellValue(platform::Grid* grid, int row, int col, double value) {
+  QTableWidgetItem* item = grid->item(row, col);
+  if (!item) return;
+  item->setData(kValueRole, value);
+  item->setData(kShownRole, item->text());
+}
+
+double CellValue(const platform::Grid* grid, int row, int col) {
+  const QTableWidgetItem* item = grid->item(row, col);
+  if (item && item->data(kValueRole).isValid() && item->data(kShownRole).toString() == item->text())
+    return item->data(kValueRole).toDouble();
+  return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)).trimmed());
+}
+
+QString SumQty(const platform::Grid* grid, int qtyCol) {
+  double s = 0;
+  for (int r = 1; r < grid->Rows(); ++r) s += CellValue(grid, r, qtyCol);
+  return platform::Grid::ValueText(QVariant(s)).contains(QLatin1Char('.')) ? GroupThousands(s, 2) : GroupThousands(s, 0);
+}
+
+// ---- line arithmetic ----
+
+double RoundEven(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = value * scale;
+  // Values that are a half only through binary noise still count as a half.
+  const double nearest = std::nearbyint(scaled);  // default rounding mode: to even
+  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9) {
+    const double lower = std::floor(scaled);
+    const double even = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+    return even / scale;
+  }
+  return nearest / scale;
+}
+
+double ToFixed4(double value) { return RoundEven(value, 4); }
+
+double CalculateRowPrice(double fee, double qty, double discountPercent, double taxPercent) {
+  const double f = ToFixed4(fee);
+  const double g = ToFixed4(f * qty);
+  const double r = ToFixed4(g * discountPercent / 100);
+  const double n = g - r;
+  const double s = ToFixed4(n * taxPercent / 100);
+  return ToFixed4(n + s);
+}
+
+double LineTax(double fee, double qty, double discountPercent, double taxPercent) {
+  return (fee - discountPercent * fee / 100) * taxPercent * qty / 100;
+}
+
+LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide) {
+  LineAmounts a;
+  a.price = price;
+  if (price == 0) return a;
+  if (discountSide == Typed::Percent) {
+    a.discountPercent = discount;
+    a.discountFee = discount * price / 100;
+  } else {
+    a.discountFee = discount;
+    a.discountPercent = discount == 0 ? 0 : 100 - (price - discount) * 100 / price;
+  }
+  a.afterDiscount = price - a.discountFee;
+  const double q = a.afterDiscount;
+  if (taxSide == Typed::Percent) {
+    a.taxPercent = tax;
+    a.taxFee = q * tax / 100;
+  } else if (q != 0) {
+    a.taxFee = tax;
+    a.taxPercent = tax == 0 ? 0 : 100 - (q - tax) * 100 / q;
+  }
+  a.withTax = q + a.taxFee;
+  return a;
+}
+
+void LineBoxes::Recompute() {
+  SetBox(price, BoxValue(qty) * BoxValue(fee));
+  Calculate();
+}
+
+void LineBoxes::Calculate() {
+  const double p = BoxValue(price);
+  if (p == 0) return;
+  const bool percent = discountSide == Typed::Percent;
+  const bool byTaxPercent = taxSide == Typed::Percent;
+  const LineAmounts a =
+      ComputeLine(p, percent ? BoxValue(discountPercent) : BoxValue(discountFee), discountSide,
+                  byTaxPercent ? BoxValue(taxPercent) : BoxValue(taxFee), taxSide);
+  auto set = [](QLineEdit* box, double value) {
+    if (box) SetBox(box, value);
+  };
+  set(percent ? discountFee : discountPercent, percent ? a.discountFee : a.discountPercent);
+  set(afterDiscount, a.afterDiscount);
+  set(byTaxPercent ? taxFee : taxPercent, byTaxPercent ? a.taxFee : a.taxPercent);
+  set(withTax, a.withTax);
+}
+
+double LineBoxes::RowPrice() const {
+  return CalculateRowPrice(BoxValue(fee), BoxValue(qty), BoxValue(discountPercent), BoxValue(taxPercent));
+}
+
+void LineBoxes::TrackTypedSides(QObject* context) {
+  auto track = [&](QLineEdit* box, Typed LineBoxes::*side, Typed typed) {
+    if (box) QObject::connect(box, &QLineEdit::textEdited, context, [this, side, typed] { this->*side = typed; });
+  };
+  track(discountPercent, &LineBoxes::discountSide, Typed::Percent);
+  track(discountFee, &LineBoxes::discountSide, Typed::Amount);
+  track(taxPercent, &LineBoxes::taxSide, Typed::Percent);
+  track(taxFee, &LineBoxes::taxSide, Typed::Amount);
+}
+
+// ---- the barcode box ----
+
+BarcodeLookUp LookUpBarcode(QWidget* window, QLineEdit* box, const std::function<void()>& onLookUp) {
+  const QString text = box->text().trimmed();
+  box->setText(text);
+  if (text.isEmpty() || text.contains(QLatin1Char('\''))) return BarcodeLookUp::Ignored;
+  qint64 count = 0;
+  {
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return BarcodeLookUp::Ignored;
+    try {
+      count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      MessageBox::ReportFormError(e.Err(), window, QStringLiteral("txtBarcode_Validate"));
+      return BarcodeLookUp::Ignored;
+    }
+  }
+  if (count > 0) return BarcodeLookUp::Found;
+  const int answer = MessageBox::MsgBox(
+      QStringLiteral(" !كالاي مورد نظر يافت نشد ") + QStringLiteral("\n") + QStringLiteral("آيا ميخواهيد به ليست كالاها اضافه كنيد؟"),
+      MessageBox::vbYesNo | MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
+  if (answer != MessageBox::vbYes) {
+    box->setFocus();
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    return BarcodeLookUp::NotFound;
+  }
+  if (!mduPublicMethod::UserPermisionCheck()) {
+    MessageBox::MsgBox(QStringLiteral("دسترسي شما به اين بخش محدود شده است!"), MessageBox::vbInformation | kRight,
+                       QStringLiteral("اخطار!"));
+    return BarcodeLookUp::NotFound;
+  }
+  QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"));
+  if (!goods) return BarcodeLookUp::NotFound;
+  onLookUp();
+  QMetaObject::invokeMethod(goods, "LookUp", Qt::DirectConnection, Q_ARG(QWidget*, window));
+  QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
+  if (auto* complex = goods->findChild<QLineEdit*>(QStringLiteral("txtComplexeCode"))) complex->setText(gLastComplexeCode);
+  if (auto* name = goods->findChild<QLineEdit*>(QStringLiteral("txtName"))) name->setFocus();
+  return BarcodeLookUp::GoodsWindowOpened;
+}
+
+// ---- the body ----
+
+Body::Body(QWidget* window, QString& barcode, const Columns& columns, Routines routines)
+    : QObject(window), window_(window), barcode_(barcode), columns_(columns), routines_(std::move(routines)) {}
+
+QLineEdit* Body::NewBox(const char* name, int maxLength) {
+  return name ? platform::NewBox(window_, name, maxLength) : nullptr;
+}
+
+QPushButton* Body::NewButton(const char* name, const QString& caption) {
+  if (!name) return nullptr;
+  auto* b = new QPushButton(caption, window_);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+void Body::Build(const Members& members, const EntryNames& names) {
+  barcode = NewBox(names.barcode);
+  name = NewBox(names.name);
+  stock = NewBox(names.stock);
+  unit = NewBox(names.unit);
+  amounts.qty = NewBox(names.qty, 9);
+  amounts.fee = NewBox(names.fee);
+  amounts.price = NewBox(names.price);
+  amounts.discountPercent = NewBox(names.discountPercent);
+  amounts.discountFee = NewBox(names.discountFee);
+  amounts.afterDiscount = NewBox(names.afterDiscount);
+  amounts.taxPercent = NewBox(names.taxPercent);
+  amounts.taxFee = NewBox(names.taxFee);
+  amounts.withTax = NewBox(names.withTax);
+  sellPrice = NewBox(names.sellPrice);
+  goodList = NewButton(names.goodList, QStringLiteral("..."));
+  ok = NewButton(names.ok, QStringLiteral("تاييد"));
+  del = NewButton(names.del, QStringLiteral("حذف"));
+  grid = new platform::Grid(window_);
+  grid->setObjectName(QStringLiteral("Grid1"));
+  auto handOn = [](auto** member, auto* control) {
+    if (member) *member = control;
+  };
+  handOn(members.barcode, barcode);
+  handOn(members.name, name);
+  handOn(members.stock, stock);
+  handOn(members.unit, unit);
+  handOn(members.qty, amounts.qty);
+  handOn(members.fee, amounts.fee);
+  handOn(members.price, amounts.price);
+  handOn(members.discountPercent, amounts.discountPercent);
+  handOn(members.discountFee, amounts.discountFee);
+  handOn(members.afterDiscount, amounts.afterDiscount);
+  handOn(members.taxPercent, amounts.taxPercent);
+  handOn(members.taxFee, amounts.taxFee);
+  handOn(members.withTax, amounts.withTax);
+  handOn(members.sellPrice, sellPrice);
+  handOn(members.goodList, goodList);
+  handOn(members.ok, ok);
+  handOn(members.del, del);
+  handOn(members.grid, grid);
+}
+
+void Body::SetGridColumns(const QStringList& headings, std::initializer_list<int> widthsTwips) {
+  grid->SetCols(static_cast<int>(headings.size()));
+  grid->SetRows(2);
+  grid->SetFixedRows(1);
+  int c = 0;
+  for (int width : widthsTwips) {
+    grid->SetTextMatrix(0, c, headings.value(c));
+    grid->SetColWidth(c, platform::TwipsToPixels(width));
+    ++c;
+  }
+}
+
+void Body::Wire() {
+  const FieldOptions select = FieldOption::SelectAllOnFocus;
+  KeyFilter::Attach(barcode, FieldKind::Text, select | FieldOption::EnglishKeyboard);
+  for (QLineEdit* b : {amounts.qty, amounts.fee, amounts.discountPercent, amounts.discountFee, amounts.taxPercent,
+                       amounts.taxFee})
+    if (b) KeyFilter::Attach(b, FieldKind::Numeric, select);
+  if (sellPrice) {
+    KeyFilter::Attach(sellPrice, FieldKind::Text, FieldOption::ThousandsWhileTyping);
+    KeyFilter::Of(sellPrice)->SetEnterHandler([this] {
+      routines_.ok();
+      return true;
+    });
+  }
+  for (QLineEdit* b : {name, stock, unit, amounts.price, amounts.afterDiscount, amounts.withTax}) {
+    if (!b) continue;
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  // Barcode, quantity, fee, discount, tax, OK.
+  QWidget* previous = barcode;
+  for (QWidget* next : std::initializer_list<QWidget*>{amounts.qty, amounts.fee, amounts.discountPercent,
+                                                      amounts.discountFee, amounts.taxPercent, amounts.taxFee, ok}) {
+    if (!next) continue;
+    QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
+  barcode->installEventFilter(window_);
+  ok->installEventFilter(window_);
+
+  amounts.TrackTypedSides(this);
+  connect(barcode, &QLineEdit::editingFinished, window_, [this] { ValidateBarcode(); });
+  for (QLineEdit* b : {amounts.qty, amounts.fee})
+    connect(b, &QLineEdit::editingFinished, this, [this, b] {
+      SetBox(b, BoxValue(b));
+      amounts.Recompute();
+    });
+  for (QLineEdit* b : {amounts.discountPercent, amounts.discountFee, amounts.taxPercent, amounts.taxFee})
+    if (b) connect(b, &QLineEdit::editingFinished, this, [this] { amounts.Calculate(); });
+  connect(grid, &platform::Grid::Click, this, [this] { routines_.editRow(); });
+  if (goodList) connect(goodList, &QPushButton::clicked, this, [this] { routines_.goodList(); });
+  connect(ok, &QPushButton::clicked, this, [this] { routines_.ok(); });
+  connect(del, &QPushButton::clicked, this, [this] { routines_.del(); });
+}
+
+void Body::ValidateBarcode() {
+  const QString tag = window_->objectName() + QStringLiteral(" result");
+  switch (LookUpBarcode(window_, barcode, [this, tag] { lookUpTag_ = tag; })) {
+    case BarcodeLookUp::Found:
+      barcode_ = barcode->text();
+      routines_.afterGood();
+      return;
+    case BarcodeLookUp::GoodsWindowOpened: barcode_ = barcode->text(); return;
+    case BarcodeLookUp::Ignored:
+    case BarcodeLookUp::NotFound: return;
+  }
+}
+
+bool Body::LookUpResult(const QString& value) {
+  if (lookUpTag_.compare(window_->objectName() + QStringLiteral(" result"), Qt::CaseInsensitive) != 0) return false;
+  if (sellPrice) sellPrice->setText(value);
+  routines_.afterGood();
+  return true;
+}
+
+void Body::GoodList() {
+  Openers::ShowModal(QStringLiteral("frmGoodSearch"), window_);
+  barcode->setText(barcode_);
+  if (!barcode_.isEmpty()) routines_.afterGood();
+}
+
+bool Body::HandleKey(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  const std::function<void()>* command = nullptr;
+  if (watched == barcode && (key->modifiers() & Qt::ControlModifier)) {
+    if (key->key() == Qt::Key_L) command = &routines_.goodList;
+    else if (key->key() == Qt::Key_S) command = &routines_.party;
+    else if (enter) command = &routines_.save;
+  } else if (watched == ok && enter) {
+    command = &routines_.ok;
+  }
+  if (!command || !*command) return false;
+  (*command)();
+  return true;
+}
+
+bool Body::OkAccepted() {
+  const QString text = barcode->text();
+  if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\'')) || !mduPublicMethod::BarcodeExists(text.trimmed())) {
+    barcode->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void Body::LoadRow(int r) {
+  barcode->setText(grid->TextMatrix(r, columns_.barcode));
+  name->setText(grid->TextMatrix(r, columns_.name));
+  SetBox(amounts.qty, CellValue(r, columns_.qty));
+  SetBox(amounts.fee, CellValue(r, columns_.fee));
+  if (columns_.discount >= 0) SetBox(amounts.discountPercent, CellValue(r, columns_.discount));
+  if (columns_.tax >= 0) SetBox(amounts.taxPercent, CellValue(r, columns_.tax));
+  amounts.TypedPercents();
+  if (unit && columns_.unit >= 0) unit->setText(grid->TextMatrix(r, columns_.unit));
+}
+
+void Body::ShowRowAmounts() {
+  const double price = BoxValue(amounts.qty) * BoxValue(amounts.fee);
+  SetBox(amounts.price, price);
+  const double discount = BoxValue(amounts.discountPercent);
+  const double discountFee = discount > 0 && price > 0 ? discount * price / 100 : 0;
+  if (discountFee != 0) SetBox(amounts.discountFee, discountFee);
+  else amounts.discountFee->clear();
+  SetBox(amounts.afterDiscount, price - discountFee);
+  const double tax = BoxValue(amounts.taxPercent);
+  const double taxFee = tax > 0 && price > 0 ? tax * (price - discountFee) / 100 : 0;
+  if (taxFee != 0) SetBox(amounts.taxFee, taxFee);
+  else amounts.taxFee->clear();
+  SetBox(amounts.withTax, price - discountFee + taxFee);
+}
+
+void Body::ClearEntry() {
+  ClearBoxes({sellPrice, barcode, stock, name, unit, amounts.qty, amounts.fee, amounts.price, amounts.taxPercent,
+              amounts.taxFee, amounts.discountPercent, amounts.discountFee, amounts.afterDiscount, amounts.withTax});
+  amounts.TypedPercents();
+}
+
+void Body::SetCell(int row, int col, double value) {
+  grid->SetTextMatrix(row, col, Shown(value));
+  KeepCellValue(grid, row, col, value);
+}
+
+double Body::CellValue(int row, int col) const { return DocumentLines::CellValue(grid, row, col); }
+
+Body::Totals Body::Sum() const {
+  Totals t;
+  for (int r = 1; r < grid->Rows(); ++r) {
+    t.total += CellValue(r, columns_.price);
+    t.tax += LineTax(CellValue(r, columns_.fee), CellValue(r, columns_.qty),
+                     columns_.discount >= 0 ? CellValue(r, columns_.discount) : 0,
+                     columns_.tax >= 0 ? CellValue(r, columns_.tax) : 0);
+  }
+  return t;
+}
+
+QString Body::SumQty() const { return DocumentLines::SumQty(grid, columns_.qty); }
+
+void Body::Renumber(int lastRow) {
+  for (int r = 1; r < lastRow; ++r)
+    grid->SetTextMatrix(r, columns_.no, grid->TextMatrix(r, columns_.barcode).isEmpty() ? QString() : QString::number(r));
+}
+
+void Body::PrintLabels() const { BarcodeLabels::Print(grid, columns_.barcode, columns_.name, columns_.qty); }
+
+}  // namespace DocumentLines
