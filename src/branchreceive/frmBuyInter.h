@@ -22,6 +22,10 @@ namespace platform {
 class Grid;
 }
 
+namespace DocumentLines {
+class Body;
+}
+
 class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Openers::DocumentChoiceOpener {
   Q_OBJECT
   Q_PROPERTY(int mode READ Mode WRITE SetMode)
@@ -139,7 +143,7 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   int editRow_ = 0;
   QString suggestedNo_;  // the number Form_Activate put in txtNo
   bool moving_ = false;  // focus leaves txtBarcode by Enter: validated once
-  bool validating_ = false;
+  DocumentLines::Body* lines_ = nullptr;
   bool filling_ = false;
   QPointer<QWidget> activationSource_;  // the MDI frame whose activation runs Form_Activate
 };

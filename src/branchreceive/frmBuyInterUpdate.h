@@ -25,6 +25,10 @@ namespace branchreceive {
 enum class EditResult;
 }
 
+namespace DocumentLines {
+class Body;
+}
+
 class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
@@ -113,5 +117,5 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QButtonGroup* payGroup_ = nullptr;
   double centreId_ = 0;
   double lineId_ = 0;
-  bool validating_ = false;
+  DocumentLines::Body* lines_ = nullptr;
 };

@@ -30,6 +30,12 @@ namespace DocumentLines {
 namespace {
 
 constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
+const QString kWarning = QStringLiteral("اخطار!");
+const QString kNotFound = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
+
+void Yield(int times) {
+  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+}
 constexpr int kValueRole = Qt::UserRole + 40;
 constexpr int kShownRole = Qt::UserRole + 41;
 
@@ -194,16 +200,16 @@ BarcodeLookUp LookUpBarcode(QWidget* window, QLineEdit* box, const std::function
   }
   if (count > 0) return BarcodeLookUp::Found;
   const int answer = MessageBox::MsgBox(
-      QStringLiteral(" !كالاي مورد نظر يافت نشد ") + QStringLiteral("\n") + QStringLiteral("آيا ميخواهيد به ليست كالاها اضافه كنيد؟"),
-      MessageBox::vbYesNo | MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
+      kNotFound + QStringLiteral("\n") + QStringLiteral("آيا ميخواهيد به ليست كالاها اضافه كنيد؟"),
+      MessageBox::vbYesNo | MessageBox::vbInformation | kRight, kWarning);
   if (answer != MessageBox::vbYes) {
     box->setFocus();
-    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    Yield(8);
     return BarcodeLookUp::NotFound;
   }
   if (!mduPublicMethod::UserPermisionCheck()) {
     MessageBox::MsgBox(QStringLiteral("دسترسي شما به اين بخش محدود شده است!"), MessageBox::vbInformation | kRight,
-                       QStringLiteral("اخطار!"));
+                       kWarning);
     return BarcodeLookUp::NotFound;
   }
   QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"));
@@ -219,17 +225,71 @@ BarcodeLookUp LookUpBarcode(QWidget* window, QLineEdit* box, const std::function
 // ---- the body ----
 
 Body::Body(QWidget* window, QString& barcode, const Columns& columns, Routines routines)
-    : QObject(window), window_(window), barcode_(barcode), columns_(columns), routines_(std::move(routines)) {}
+    : QObject(window),
+      notFoundFlags(MessageBox::vbInformation | kRight),
+      window_(window),
+      barcode_(barcode),
+      columns_(columns),
+      routines_(std::move(routines)) {}
 
 QLineEdit* Body::NewBox(const char* name, int maxLength) {
   return name ? platform::NewBox(window_, name, maxLength) : nullptr;
 }
 
 QPushButton* Body::NewButton(const char* name, const QString& caption) {
-  if (!name) return nullptr;
-  auto* b = new QPushButton(caption, window_);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
+  return name ? platform::NewButton(window_, name, caption) : nullptr;
+}
+
+void Body::Report(const platform::RuntimeError& error, const QString& routine) {
+  if (routines_.report) routines_.report(error, routine);
+  else MessageBox::ReportFormError(error.Err(), window_, routine);
+}
+
+qint64 Body::CountGoods(const QString& code) {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return -1;
+  try {
+    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {code}).toLongLong();
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    Report(e, QStringLiteral("txtBarcode_Validate"));
+    return -1;
+  }
+}
+
+bool Body::GoodExists(const QString& code) {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return false;
+  try {
+    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {code.trimmed()})
+               .toLongLong() > 0;
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    Report(e, QStringLiteral("BarcodeExists"));
+    return false;
+  }
+}
+
+void Body::SayNotFound() {
+  MessageBox::MsgBox(kNotFound, notFoundFlags, kWarning);
+  barcode->setFocus(Qt::OtherFocusReason);
+}
+
+void Body::OfferGoodsBeside(const QString& code) {
+  const int answer = MessageBox::MsgBox(kNotFound + QLatin1Char('\n') + QStringLiteral("آياميخواهيد به ليست كالاها اضافه كنيد؟"),
+                                        MessageBox::vbYesNo | MessageBox::vbInformation | kRight, kWarning);
+  if (answer != MessageBox::vbYes) {
+    barcode->setFocus(Qt::OtherFocusReason);
+    Yield(4);
+    return;
+  }
+  if (QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"))) {
+    QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, code));
+    WindowRegistry::ShowBeside(window_, goods);
+    goods->setFocus(Qt::OtherFocusReason);
+  }
+  barcode_ = code;
+  Yield(2);
 }
 
 void Body::Build(const Members& members, const EntryNames& names) {
@@ -237,7 +297,7 @@ void Body::Build(const Members& members, const EntryNames& names) {
   name = NewBox(names.name);
   stock = NewBox(names.stock);
   unit = NewBox(names.unit);
-  amounts.qty = NewBox(names.qty, 9);
+  amounts.qty = NewBox(names.qty);
   amounts.fee = NewBox(names.fee);
   amounts.price = NewBox(names.price);
   amounts.discountPercent = NewBox(names.discountPercent);
@@ -305,14 +365,8 @@ void Body::Wire() {
     b->setReadOnly(true);
     b->setFocusPolicy(Qt::NoFocus);
   }
-  // Barcode, quantity, fee, discount, tax, OK.
-  QWidget* previous = barcode;
-  for (QWidget* next : std::initializer_list<QWidget*>{amounts.qty, amounts.fee, amounts.discountPercent,
-                                                      amounts.discountFee, amounts.taxPercent, amounts.taxFee, ok}) {
-    if (!next) continue;
-    QWidget::setTabOrder(previous, next);
-    previous = next;
-  }
+  platform::TabChain({barcode, amounts.qty, amounts.fee, amounts.discountPercent, amounts.discountFee,
+                      amounts.taxPercent, amounts.taxFee, ok});
   barcode->installEventFilter(window_);
   ok->installEventFilter(window_);
 
@@ -325,23 +379,49 @@ void Body::Wire() {
     });
   for (QLineEdit* b : {amounts.discountPercent, amounts.discountFee, amounts.taxPercent, amounts.taxFee})
     if (b) connect(b, &QLineEdit::editingFinished, this, [this] { amounts.Calculate(); });
-  connect(grid, &platform::Grid::Click, this, [this] { routines_.editRow(); });
+  WireCommands();
+}
+
+void Body::WireCommands(bool editOnDoubleClick) {
+  if (editOnDoubleClick) connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { routines_.editRow(); });
+  else connect(grid, &platform::Grid::Click, this, [this] { routines_.editRow(); });
   if (goodList) connect(goodList, &QPushButton::clicked, this, [this] { routines_.goodList(); });
   connect(ok, &QPushButton::clicked, this, [this] { routines_.ok(); });
   connect(del, &QPushButton::clicked, this, [this] { routines_.del(); });
 }
 
 void Body::ValidateBarcode() {
-  const QString tag = window_->objectName() + QStringLiteral(" result");
-  switch (LookUpBarcode(window_, barcode, [this, tag] { lookUpTag_ = tag; })) {
-    case BarcodeLookUp::Found:
-      barcode_ = barcode->text();
-      routines_.afterGood();
-      return;
-    case BarcodeLookUp::GoodsWindowOpened: barcode_ = barcode->text(); return;
-    case BarcodeLookUp::Ignored:
-    case BarcodeLookUp::NotFound: return;
+  // The message boxes below take the focus: the box is not looked up again meanwhile.
+  if (validating_) return;
+  validating_ = true;
+  const struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{validating_};
+  if (unknownGood == UnknownGood::LookUp) {
+    const QString tag = window_->objectName() + QStringLiteral(" result");
+    switch (LookUpBarcode(window_, barcode, [this, tag] { lookUpTag_ = tag; })) {
+      case BarcodeLookUp::Found:
+        barcode_ = barcode->text();
+        routines_.afterGood();
+        return;
+      case BarcodeLookUp::GoodsWindowOpened: barcode_ = barcode->text(); return;
+      case BarcodeLookUp::Ignored:
+      case BarcodeLookUp::NotFound: return;
+    }
+    return;
   }
+  const QString text = barcode->text().trimmed();
+  if (text.isEmpty()) return;
+  const qint64 count = CountGoods(text);
+  if (count < 0) return;
+  if (count == 0) {
+    if (unknownGood == UnknownGood::Refuse) MessageBox::MsgBox(kNotFound, notFoundFlags, kWarning);
+    else OfferGoodsBeside(text);
+    return;
+  }
+  barcode_ = text;
+  routines_.afterGood();
 }
 
 bool Body::LookUpResult(const QString& value) {
@@ -409,6 +489,29 @@ void Body::ShowRowAmounts() {
   SetBox(amounts.withTax, price - discountFee + taxFee);
 }
 
+void Body::LoadRowText(int r) {
+  const auto take = [&](QLineEdit* box, int col) {
+    if (box && col >= 0) box->setText(grid->TextMatrix(r, col));
+  };
+  take(barcode, columns_.barcode);
+  take(name, columns_.name);
+  take(amounts.qty, columns_.qty);
+  take(amounts.fee, columns_.fee);
+  take(amounts.discountPercent, columns_.discount);
+  take(unit, columns_.unit);
+}
+
+void Body::ResetEntry(bool stockZero) {
+  for (QLineEdit* b : {barcode, name, unit})
+    if (b) b->clear();
+  for (QLineEdit* b : {amounts.qty, amounts.fee, amounts.price})
+    if (b) b->setText(QStringLiteral("0"));
+  if (stock) {
+    if (stockZero) stock->setText(QStringLiteral("0"));
+    else stock->clear();
+  }
+}
+
 void Body::ClearEntry() {
   ClearBoxes({sellPrice, barcode, stock, name, unit, amounts.qty, amounts.fee, amounts.price, amounts.taxPercent,
               amounts.taxFee, amounts.discountPercent, amounts.discountFee, amounts.afterDiscount, amounts.withTax});
@@ -440,6 +543,12 @@ void Body::Renumber(int lastRow) {
     grid->SetTextMatrix(r, columns_.no, grid->TextMatrix(r, columns_.barcode).isEmpty() ? QString() : QString::number(r));
 }
 
-void Body::PrintLabels() const { BarcodeLabels::Print(grid, columns_.barcode, columns_.name, columns_.qty); }
+void Body::PrintLabels() {
+  try {
+    BarcodeLabels::Print(grid, columns_.barcode, columns_.name, columns_.qty);
+  } catch (const platform::RuntimeError& e) {
+    Report(e, QStringLiteral("btnPrintBarcode_Click"));
+  }
+}
 
 }  // namespace DocumentLines

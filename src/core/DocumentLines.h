@@ -18,7 +18,8 @@ class QWidget;
 
 namespace platform {
 class Grid;
-}
+class RuntimeError;
+}  // namespace platform
 
 namespace DocumentLines {
 
@@ -106,15 +107,24 @@ struct Columns {
   int no = -1, barcode = -1, name = -1, qty = -1, fee = -1, discount = -1, tax = -1, price = -1, unit = -1, id = -1;
 };
 
+// What the barcode box does with a code no good has.
+enum class UnknownGood {
+  LookUp,       // offers the goods window in look-up mode (rights checked); its answer comes back
+  OfferBeside,  // offers the goods window beside this one, the code in it
+  Refuse,       // says no such good
+};
+
 // The routines of the window the body calls.
 struct Routines {
-  std::function<void()> afterGood;  // the barcode box holds a good: fill the entry row
-  std::function<void()> ok;         // OK, and Enter on it
-  std::function<void()> del;        // Delete
-  std::function<void()> editRow;    // a click on a line
-  std::function<void()> goodList;   // Ctrl+L in the barcode box
-  std::function<void()> party;      // Ctrl+S in the barcode box
-  std::function<void()> save;       // Ctrl+Enter in the barcode box
+  std::function<void()> afterGood = nullptr;  // the barcode box holds a good: fill the entry row
+  std::function<void()> ok = nullptr;         // OK, and Enter on it
+  std::function<void()> del = nullptr;        // Delete
+  std::function<void()> editRow = nullptr;    // a click on a line
+  std::function<void()> goodList = nullptr;   // Ctrl+L in the barcode box
+  std::function<void()> party = nullptr;      // Ctrl+S in the barcode box
+  std::function<void()> save = nullptr;       // Ctrl+Enter in the barcode box
+  // A failed statement of the body's own (default: the window's error box).
+  std::function<void(const platform::RuntimeError&, const QString& routine)> report = nullptr;
 };
 
 // The names of the entry row's controls; a null name: the window has no such control.
@@ -172,9 +182,11 @@ class Body : public QObject {
   void SetGridColumns(const QStringList& headings, std::initializer_list<int> widthsTwips);
   // The entry row's keys, focus order and arithmetic; the signals to the window's routines.
   void Wire();
+  // Only the signals of the goods search, OK, Delete and of a click (or double click) on a line.
+  void WireCommands(bool editOnDoubleClick = false);
 
-  // The barcode box was left: a good found runs afterGood, an unknown one may open the
-  // goods window, whose answer comes back through LookUpResult.
+  // The barcode box was left: a good found runs afterGood; an unknown one as unknownGood
+  // says (a look-up's answer comes back through LookUpResult).
   void ValidateBarcode();
   // The goods window's answer: the sale price, then afterGood. False when it was not ours.
   bool LookUpResult(const QString& value);
@@ -185,12 +197,20 @@ class Body : public QObject {
 
   // True when the barcode box holds a good that OK can take (else the box has the focus).
   bool OkAccepted();
+  // True when a good has the barcode.
+  bool GoodExists(const QString& code);
+  // Says no good has the code; the barcode box takes the focus.
+  void SayNotFound();
   // Fills the entry row from grid row r: barcode, name, quantity, fee, the percents, unit.
   void LoadRow(int r);
   // The discount and tax amounts and totals of a loaded row, from its percents.
   void ShowRowAmounts();
+  // Fills the entry row with the texts of grid row r as they stand.
+  void LoadRowText(int r);
   // Empties the entry row; the typed sides go back to the percents.
   void ClearEntry();
+  // A new line: no barcode, name or unit; quantity, fee and price 0, the stock 0 or none.
+  void ResetEntry(bool stockZero);
 
   void SetCell(int row, int col, double value);
   double CellValue(int row, int col) const;
@@ -202,9 +222,12 @@ class Body : public QObject {
   QString SumQty() const;
   // Rewrites the row numbers after a sort or a removal.
   void Renumber(int lastRow);
-  void PrintLabels() const;
+  // The labels of the lines; a failed look-up is reported.
+  void PrintLabels();
 
   const Columns& columns() const { return columns_; }
+  UnknownGood unknownGood = UnknownGood::LookUp;
+  int notFoundFlags;  // the message box of an unknown good
 
   QLineEdit* barcode = nullptr;
   QLineEdit* name = nullptr;
@@ -220,12 +243,17 @@ class Body : public QObject {
  private:
   QLineEdit* NewBox(const char* name, int maxLength = 0);
   QPushButton* NewButton(const char* name, const QString& caption);
+  void Report(const platform::RuntimeError& error, const QString& routine);
+  // How many goods have the code; -1 when that could not be read.
+  qint64 CountGoods(const QString& code);
+  void OfferGoodsBeside(const QString& code);
 
   QWidget* window_;
   QString& barcode_;
   Columns columns_;
   Routines routines_;
   QString lookUpTag_;  // set when the goods window was opened for this window's answer
+  bool validating_ = false;
 };
 
 }  // namespace DocumentLines

@@ -5,6 +5,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -22,6 +23,12 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 
 // A caption; named when a name is given.
 QLabel* NewLabel(QWidget* parent, const QString& caption, const QString& name = {});
+
+// The focus order of the controls, one after the other.
+void TabChain(std::initializer_list<QWidget*> controls);
+
+// A caption and its control side by side at the end of a box layout.
+void AddCaptioned(QBoxLayout* layout, const QString& caption, QWidget* control);
 
 // A form laid out in a grid a row at a time: a caption at a column, its control after it.
 class FormGrid {
@@ -50,8 +57,14 @@ class FormGrid {
   };
   // The fields side by side from column 0, each caption before its control; then the next row.
   void Row(std::initializer_list<Field> fields);
+  // The fields side by side from column 0, each caption above its control (a field
+  // without one in the lower row); then the row after the two.
+  void Stacked(std::initializer_list<Field> fields);
 
  private:
+  QLabel* Caption(const Field& field);
+  void Place(const Field& field, int row, int col);
+
   QWidget* parent_;
   QGridLayout* layout_;
   int row_ = 0;

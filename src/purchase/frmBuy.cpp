@@ -131,6 +131,7 @@ void frmBuy::BuildUi() {
   mLines->Build({&txtBarcode, &txtName, &txtSTOCK, &txtUnit, &txtQTY, &txtFEE, &txtPRICE, &txtDiscountPercent,
                  &txtDiscountFee, &txtTotalAfterDiscount, &txtTaxPercent, &txtTaxFee, &txtTotalwithTax, &txtSellPrice,
                  &btnGoodList, &cmdOk, &cmdDel, &Grid1});
+  txtQTY->setMaxLength(9);
   txtDiscountPercent->setMaxLength(10);
   txtTaxPercent->setMaxLength(5);
   cmdDel->setToolTip(QStringLiteral("حذف رديف"));

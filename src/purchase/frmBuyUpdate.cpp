@@ -78,6 +78,7 @@ void frmBuyUpdate::BuildUi() {
   lines_->Build({&txtBarcode, &txtName, &txtSTOCK, &txtUnit, &txtQTY, &txtFEE, &txtPRICE, &txtDiscountPercent,
                  &txtDiscountFee, &txtTotalAfterDiscount, &txtTaxPercent, &txtTaxFee, &txtTotalwithTax,
                  &txtSellPrice, &btnGoodList, &cmdOk, &cmdDel, &Grid1});
+  txtQTY->setMaxLength(9);
   btnGoodList->setToolTip(QStringLiteral("جستجوي کالا"));
   for (QPushButton* picture : {btnSelectAccout, btnSearchAccount, btnGoodList}) picture->setMaximumWidth(40);
   form.Row({{QStringLiteral("کد کالا :"), txtBarcode}, {btnGoodList}, {QStringLiteral("شرح :"), txtName, 2},
