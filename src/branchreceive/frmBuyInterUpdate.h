@@ -82,18 +82,12 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QLineEdit* txtBase = nullptr;
   QRadioButton* rdoType[4] = {nullptr, nullptr, nullptr, nullptr};
   QLineEdit* txtNote = nullptr;
-  QLineEdit* txtBarcode = nullptr;
-  QPushButton* cmdGood = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdNew = nullptr;
-  QPushButton* cmdDel = nullptr;
+  // The entry row and the lines grid, built by the line body.
+  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
+  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr;
+  QPushButton *cmdGood = nullptr, *cmdOK = nullptr, *cmdDel = nullptr;
   platform::Grid* Grid1 = nullptr;
+  QPushButton* cmdNew = nullptr;
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtSum = nullptr;

@@ -22,6 +22,10 @@ class Grid;
 class RuntimeError;
 }  // namespace platform
 
+namespace DocumentLines {
+class Body;
+}
+
 class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
@@ -81,18 +85,12 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QPushButton* btnSearch = nullptr;
   platform::Grid* Grid2 = nullptr;
   QLineEdit* txtDate1 = nullptr;
-  QLineEdit* txtBarcode = nullptr;
-  QPushButton* cmdGood = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdNew = nullptr;
-  QPushButton* cmdDel = nullptr;
+  // The entry row and the lines grid, built by the line body.
+  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
+  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr;
+  QPushButton *cmdGood = nullptr, *cmdOK = nullptr, *cmdDel = nullptr;
   platform::Grid* Grid1 = nullptr;
+  QPushButton* cmdNew = nullptr;
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtTaxValue = nullptr;
@@ -116,4 +114,5 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   double rowId_ = 0;
   double oldQty_ = 0;
   QString oldBarcode_;  // barcode of the line taken from the grid
+  DocumentLines::Body* lines_ = nullptr;
 };

@@ -232,12 +232,10 @@ Body::Body(QWidget* window, QString& barcode, const Columns& columns, Routines r
       columns_(columns),
       routines_(std::move(routines)) {}
 
-QLineEdit* Body::NewBox(const char* name, int maxLength) {
-  return name ? platform::NewBox(window_, name, maxLength) : nullptr;
-}
+QLineEdit* Body::NewBox(QWidget* parent, const char* name) { return name ? platform::NewBox(parent, name) : nullptr; }
 
-QPushButton* Body::NewButton(const char* name, const QString& caption) {
-  return name ? platform::NewButton(window_, name, caption) : nullptr;
+QPushButton* Body::NewButton(QWidget* parent, const char* name, const QString& caption) {
+  return name ? platform::NewButton(parent, name, caption) : nullptr;
 }
 
 void Body::Report(const platform::RuntimeError& error, const QString& routine) {
@@ -292,24 +290,25 @@ void Body::OfferGoodsBeside(const QString& code) {
   Yield(2);
 }
 
-void Body::Build(const Members& members, const EntryNames& names) {
-  barcode = NewBox(names.barcode);
-  name = NewBox(names.name);
-  stock = NewBox(names.stock);
-  unit = NewBox(names.unit);
-  amounts.qty = NewBox(names.qty);
-  amounts.fee = NewBox(names.fee);
-  amounts.price = NewBox(names.price);
-  amounts.discountPercent = NewBox(names.discountPercent);
-  amounts.discountFee = NewBox(names.discountFee);
-  amounts.afterDiscount = NewBox(names.afterDiscount);
-  amounts.taxPercent = NewBox(names.taxPercent);
-  amounts.taxFee = NewBox(names.taxFee);
-  amounts.withTax = NewBox(names.withTax);
-  sellPrice = NewBox(names.sellPrice);
-  goodList = NewButton(names.goodList, QStringLiteral("..."));
-  ok = NewButton(names.ok, QStringLiteral("تاييد"));
-  del = NewButton(names.del, QStringLiteral("حذف"));
+void Body::Build(const Members& members, const EntryNames& names, QWidget* entryParent) {
+  QWidget* in = entryParent ? entryParent : window_;
+  barcode = NewBox(in, names.barcode);
+  name = NewBox(in, names.name);
+  stock = NewBox(in, names.stock);
+  unit = NewBox(in, names.unit);
+  amounts.qty = NewBox(in, names.qty);
+  amounts.fee = NewBox(in, names.fee);
+  amounts.price = NewBox(in, names.price);
+  amounts.discountPercent = NewBox(in, names.discountPercent);
+  amounts.discountFee = NewBox(in, names.discountFee);
+  amounts.afterDiscount = NewBox(in, names.afterDiscount);
+  amounts.taxPercent = NewBox(in, names.taxPercent);
+  amounts.taxFee = NewBox(in, names.taxFee);
+  amounts.withTax = NewBox(in, names.withTax);
+  sellPrice = NewBox(in, names.sellPrice);
+  goodList = NewButton(in, names.goodList, QStringLiteral("..."));
+  ok = NewButton(in, names.ok, QStringLiteral("تاييد"));
+  del = NewButton(window_, names.del, QStringLiteral("حذف"));
   grid = new platform::Grid(window_);
   grid->setObjectName(QStringLiteral("Grid1"));
   auto handOn = [](auto** member, auto* control) {

@@ -175,9 +175,9 @@ class Body : public QObject {
   // barcode: the window's own member the dialogs write (its Barcode).
   Body(QWidget* window, QString& barcode, const Columns& columns, Routines routines);
 
-  // Builds the entry row's controls (children of the window) and the lines grid, and
-  // hands them on to the window's members.
-  void Build(const Members& members, const EntryNames& names = {});
+  // Builds the entry row's controls (children of entryParent, else of the window) and,
+  // children of the window, Delete and the lines grid; hands them on to the window's members.
+  void Build(const Members& members, const EntryNames& names = {}, QWidget* entryParent = nullptr);
   // The grid's columns: their headings and widths (twips), a heading row and one empty line.
   void SetGridColumns(const QStringList& headings, std::initializer_list<int> widthsTwips);
   // The entry row's keys, focus order and arithmetic; the signals to the window's routines.
@@ -241,8 +241,8 @@ class Body : public QObject {
   LineBoxes amounts;
 
  private:
-  QLineEdit* NewBox(const char* name, int maxLength = 0);
-  QPushButton* NewButton(const char* name, const QString& caption);
+  QLineEdit* NewBox(QWidget* parent, const char* name);
+  QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
   void Report(const platform::RuntimeError& error, const QString& routine);
   // How many goods have the code; -1 when that could not be read.
   qint64 CountGoods(const QString& code);

@@ -67,7 +67,7 @@ QLabel* FormGrid::Caption(const Field& field) {
 
 void FormGrid::Place(const Field& field, int row, int col) {
   if (field.inner) layout_->addLayout(field.inner, row, col, 1, field.span);
-  else layout_->addWidget(field.control, row, col, 1, field.span);
+  else if (field.control) layout_->addWidget(field.control, row, col, 1, field.span);
 }
 
 void FormGrid::Row(std::initializer_list<Field> fields) {

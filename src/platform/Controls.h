@@ -45,7 +45,8 @@ class FormGrid {
   void Labelled(const QString& caption, QLayout* control, int col, int span = 1);
   void Add(QWidget* control, int col, int span = 1);
 
-  // One control of a row: its caption (none: the control alone) and its columns.
+  // One control of a row: its caption (none: the control alone; no control either: a gap)
+  // and its columns.
   struct Field {
     Field(QWidget* control, int span = 1) : control(control), span(span) {}
     Field(const QString& caption, QWidget* control, int span = 1) : caption(caption), control(control), span(span) {}

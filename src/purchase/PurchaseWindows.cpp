@@ -18,7 +18,9 @@
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
+#include "platform/Controls.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 
 using namespace MainModule;
 
@@ -44,6 +46,20 @@ void FillCombo(QComboBox* combo, QWidget* window, const QString& sql, const QStr
 }
 
 }  // namespace
+
+void BuildHeader(QWidget* window, const HeaderMembers& m) {
+  *m.no = platform::NewBox(window, "txtNo");
+  *m.date = new platform::MaskedBox(window, "txtDate1", QStringLiteral("0000/00/00;_"));
+  *m.party = platform::NewBox(window, "txtSearch");
+  (*m.party)->setReadOnly(true);
+  *m.account = platform::NewBox(window, "txtAccountingGroupName");
+  (*m.account)->setReadOnly(true);
+  *m.warehouse = new QComboBox(window);
+  (*m.warehouse)->setObjectName(QStringLiteral("cmbWarehouseSelector"));
+  *m.payType = new QComboBox(window);
+  (*m.payType)->setObjectName(QStringLiteral("cmbPayType"));
+  *m.base = platform::NewBox(window, "txtBase", 15);
+}
 
 void FillComboPayType(QComboBox* combo, QWidget* window) {
   FillCombo(combo, window, QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblPaymentType ORDER BY Code"),
@@ -99,6 +115,42 @@ GoodDefaults ReadGoodDefaults(db::Connection& connection, const QString& barcode
   good.discount = rows->Double(QStringLiteral("Discount"));
   good.tax = rows->Double(QStringLiteral("TaxValue"));
   return good;
+}
+
+GoodTaken TakeGood(DocumentLines::Body& lines, QString& barcode, bool plainDefaults, QWidget* window) {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return GoodTaken::NoConnection;
+  GoodDefaults good;
+  try {
+    good = ReadGoodDefaults(*gConnection, barcode);
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), window, QStringLiteral("AfterGoodSelect"));
+    return GoodTaken::Failed;
+  }
+  DocumentLines::LineBoxes& a = lines.amounts;
+  if (!good.found) {
+    barcode.clear();
+    for (QLineEdit* b : {lines.name, lines.stock, a.fee, lines.unit, lines.sellPrice, a.discountPercent, a.discountFee,
+                         a.taxPercent, a.taxFee})
+      b->clear();
+    return GoodTaken::NotFound;
+  }
+  const auto show = [plainDefaults](QLineEdit* box, double value) {
+    if (plainDefaults) box->setText(platform::Grid::ValueText(QVariant(value)));
+    else SetBox(box, value);
+  };
+  lines.name->setText(good.name);
+  SetBox(lines.stock, good.stock);
+  show(a.fee, good.mfee);
+  lines.unit->setText(good.unit);
+  SetBox(lines.sellPrice, good.cost);
+  show(a.discountPercent, good.discount);
+  show(a.taxPercent, good.tax);
+  a.discountFee->clear();
+  a.taxFee->clear();
+  a.TypedPercents();
+  return GoodTaken::Found;
 }
 
 }  // namespace purchase

@@ -15,6 +15,19 @@ class QWidget;
 
 namespace purchase {
 
+// The header boxes of a purchase window: number, date, supplier and account (read-only),
+// warehouse, payment kind and base number, built into the window's members.
+struct HeaderMembers {
+  QLineEdit** no;
+  QLineEdit** date;
+  QLineEdit** party;
+  QLineEdit** account;
+  QComboBox** warehouse;
+  QComboBox** payType;
+  QLineEdit** base;
+};
+void BuildHeader(QWidget* window, const HeaderMembers& members);
+
 // The payment kinds by Code (item data: the Code); the first is selected.
 void FillComboPayType(QComboBox* combo, QWidget* window);
 // The active warehouses (item data: the Code); the list is replaced only when rows
@@ -37,6 +50,12 @@ struct GoodDefaults {
   double tax = 0;
 };
 GoodDefaults ReadGoodDefaults(db::Connection& connection, const QString& barcode);
+
+// Takes the good of barcode into the entry row: its name, stock, unit, sale price and the
+// fee, discount and tax of its last purchase (shown plain or as the boxes show numbers);
+// a barcode no good has empties the row and barcode.
+enum class GoodTaken { NoConnection, Failed, NotFound, Found };
+GoodTaken TakeGood(DocumentLines::Body& lines, QString& barcode, bool plainDefaults, QWidget* window);
 
 // The number boxes and cells the document windows share.
 using DocumentLines::BoxValue;

@@ -82,23 +82,9 @@ void frmBuy::BuildUi() {
   auto* layout = new QGridLayout(this);
   platform::FormGrid form(this, layout);
   auto box = [this](const char* name) { return platform::NewBox(this, name); };
-  auto button = [this](const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
-  txtNo = box("txtNo");
-  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("0000/00/00;_"));
-  txtSearch = box("txtSearch");
-  txtSearch->setReadOnly(true);
-  txtAccountingGroupName = box("txtAccountingGroupName");
-  txtAccountingGroupName->setReadOnly(true);
-  cmbWarehouseSelector = new QComboBox(this);
-  cmbWarehouseSelector->setObjectName(QStringLiteral("cmbWarehouseSelector"));
-  cmbPayType = new QComboBox(this);
-  cmbPayType->setObjectName(QStringLiteral("cmbPayType"));
-  txtBase = box("txtBase");
-  txtBase->setMaxLength(15);
+  auto button = [this](const char* name, const QString& caption) { return platform::NewButton(this, name, caption); };
+  purchase::BuildHeader(this, {&txtNo, &txtDate1, &txtSearch, &txtAccountingGroupName, &cmbWarehouseSelector, &cmbPayType,
+                               &txtBase});
   txtBase->setToolTip(QStringLiteral("شماره فاکتور خريد طبق فاکتور منبع خريد را وارد نمائيد"));
   txtNote = new QPlainTextEdit(this);
   txtNote->setObjectName(QStringLiteral("txtNote"));

@@ -48,24 +48,11 @@ void frmBuyUpdate::BuildUi() {
   platform::FormGrid form(this, layout);
   auto box = [this](const char* name) { return platform::NewBox(this, name); };
   auto button = [this](const char* name, const QString& caption, const QString& tip = {}) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!tip.isEmpty()) b->setToolTip(tip);
-    return b;
+    return platform::NewButton(this, name, caption, tip);
   };
 
-  txtNo = box("txtNo");
-  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("0000/00/00;_"));
-  txtSearch = box("txtSearch");
-  txtSearch->setReadOnly(true);
-  txtAccountingGroupName = box("txtAccountingGroupName");
-  txtAccountingGroupName->setReadOnly(true);
-  cmbWarehouseSelector = new QComboBox(this);
-  cmbWarehouseSelector->setObjectName(QStringLiteral("cmbWarehouseSelector"));
-  cmbPayType = new QComboBox(this);
-  cmbPayType->setObjectName(QStringLiteral("cmbPayType"));
-  txtBase = box("txtBase");
-  txtBase->setMaxLength(15);
+  purchase::BuildHeader(this, {&txtNo, &txtDate1, &txtSearch, &txtAccountingGroupName, &cmbWarehouseSelector, &cmbPayType,
+                               &txtBase});
   txtNote = box("txtNote");
   btnSelectAccout = button("btnSelectAccout", QStringLiteral("..."), QStringLiteral("انتخاب طرف حساب"));
   btnSearchAccount = button("btnSearchAccount", QStringLiteral("..."), QStringLiteral("انتخاب کد حسابداري"));

@@ -58,34 +58,8 @@ void frmBuyUpdate::btnSearchAccount_Click() {
 }
 
 void frmBuyUpdate::AfterGoodSelect() {
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      const purchase::GoodDefaults good = purchase::ReadGoodDefaults(*gConnection, Barcode);
-      if (!good.found) {
-        Barcode.clear();
-        for (QLineEdit* b : {txtName, txtSTOCK, txtFEE, txtUnit, txtSellPrice, txtDiscountPercent, txtDiscountFee,
-                             txtTaxPercent, txtTaxFee})
-          b->clear();
-      } else {
-        txtName->setText(good.name);
-        purchase::SetBox(txtSTOCK, good.stock);
-        purchase::SetBox(txtFEE, good.mfee);
-        txtUnit->setText(good.unit);
-        purchase::SetBox(txtSellPrice, good.cost);
-        purchase::SetBox(txtDiscountPercent, good.discount);
-        purchase::SetBox(txtTaxPercent, good.tax);
-        txtDiscountFee->clear();
-        txtTaxFee->clear();
-        lines_->amounts.TypedPercents();
-      }
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
-      return;
-    }
-  }
+  const purchase::GoodTaken taken = purchase::TakeGood(*lines_, Barcode, false, this);
+  if (taken == purchase::GoodTaken::NoConnection || taken == purchase::GoodTaken::Failed) return;
   txtQTY->setFocus();
   Yield(3);
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
-QString Plain(double value) { return platform::Grid::ValueText(QVariant(value)); }
 double Cell(const platform::Grid* grid, int row, int col) {
   return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)).trimmed());
 }
@@ -41,37 +40,14 @@ void frmBuy::btnGoodList_Click() {
 }
 
 void frmBuy::AfterGoodSelect() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    txtQTY->setFocus();
-    return;
-  }
-  try {
-    const purchase::GoodDefaults good = purchase::ReadGoodDefaults(*gConnection, Barcode);
-    if (!good.found) {
-      Barcode.clear();
-      for (QLineEdit* b : {txtName, txtSTOCK, txtFEE, txtUnit, txtSellPrice, txtDiscountPercent, txtDiscountFee,
-                           txtTaxPercent, txtTaxFee})
-        b->clear();
-    } else {
-      txtName->setText(good.name);
-      SetBox(txtSTOCK, good.stock);
-      txtFEE->setText(Plain(good.mfee));
-      txtUnit->setText(good.unit);
-      SetBox(txtSellPrice, good.cost);
-      txtDiscountPercent->setText(Plain(good.discount));
-      txtDiscountFee->clear();
-      txtTaxPercent->setText(Plain(good.tax));
-      txtTaxFee->clear();
-      mLines->amounts.TypedPercents();
+  switch (purchase::TakeGood(*mLines, Barcode, true, this)) {
+    case purchase::GoodTaken::Failed: return;
+    case purchase::GoodTaken::Found:
       if (!txtQTY->text().isEmpty()) RecomputeLine();
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
-    return;
+      break;
+    case purchase::GoodTaken::NoConnection:
+    case purchase::GoodTaken::NotFound: break;
   }
-  connection.Close();
   txtQTY->setFocus();
 }
 

@@ -17,6 +17,10 @@ class QPushButton;
 namespace platform {
 class Grid;
 class RuntimeError;
+}  // namespace platform
+
+namespace DocumentLines {
+class Body;
 }
 
 class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Openers::PartyOpener {
@@ -78,18 +82,12 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   QPushButton* btnCustomerDetail = nullptr;
   QLineEdit* txtCustomerDetail = nullptr;
   QLineEdit* txtNote = nullptr;
-  QLineEdit* txtBarcode = nullptr;
-  QPushButton* cmdGood = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdNew = nullptr;
+  // The entry row and the lines grid, built by the line body.
+  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
+  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr;
+  QPushButton *cmdGood = nullptr, *cmdOK = nullptr, *cmdDel = nullptr;
   platform::Grid* Grid1 = nullptr;
-  QPushButton* cmdDel = nullptr;
+  QPushButton* cmdNew = nullptr;
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtTaxValue = nullptr;
@@ -129,4 +127,5 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   int CarId = 0;
   double RowID = 0;
   double OldQty = 0;
+  DocumentLines::Body* lines_ = nullptr;
 };

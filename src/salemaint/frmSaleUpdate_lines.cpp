@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -213,17 +214,11 @@ void frmSaleUpdate::cmdNew_Click() {
   OldQty = 0;
   RowID = 0;
   editBarcode_.clear();
-  txtBarcode->clear();
-  txtName->clear();
-  for (QLineEdit* box : {txtQTY, txtFEE, txtPRICE, txtSTOCK}) box->setText(QStringLiteral("0"));
+  lines_->ResetEntry(true);
   taxValue_ = 0;
 }
 
-void frmSaleUpdate::cmdGood_Click() {
-  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
-  txtBarcode->setText(Barcode);
-  if (!Barcode.isEmpty()) AfterGoodSelect();
-}
+void frmSaleUpdate::cmdGood_Click() { lines_->GoodList(); }
 
 void frmSaleUpdate::txtBarcode_Validate() {
   const QString text = txtBarcode->text().trimmed();
@@ -272,11 +267,8 @@ void frmSaleUpdate::EditRowRoutine() {
   if (row < 1 || row >= Grid1->Rows()) return;
   RowID = Numeric::NumericPrefix(Grid1->TextMatrix(row, colID));
   editBarcode_ = Grid1->TextMatrix(row, colBarcode).trimmed();
-  txtBarcode->setText(Grid1->TextMatrix(row, colBarcode));
-  txtName->setText(Grid1->TextMatrix(row, colName));
-  txtQTY->setText(Grid1->TextMatrix(row, colQty));
+  lines_->LoadRowText(row);
   OldQty = Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(row, colQty)));
-  txtFEE->setText(Grid1->TextMatrix(row, colFee));
   txtDiscountPercent->setText(QStringLiteral("0"));
   txtPRICE->setText(Plain(Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(row, colPrice)))));
   txtSTOCK->setText(Plain(mduPublicMethod::GetStock(Grid1->TextMatrix(row, colBarcode))));
