@@ -54,11 +54,9 @@ frmBuyInter::frmBuyInter(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("فرم دريافت"));
   setLayoutDirection(Qt::RightToLeft);
   lines_ = new DocumentLines::Body(this, Barcode, {1, 2, 3, 4, 5, 6, -1, 7, 8},
-                                   {.afterGood = [this] { AfterGoodSelect(); },
-                                    .ok = [this] { cmdOk_Click(); },
-                                    .del = [this] { cmdDel_Click(); },
-                                    .editRow = [this] { EditRowRoutine(); },
-                                    .goodList = [this] { cmdCustomer_Click(); }});
+                                   DocumentLines::RoutinesOf(this, &frmBuyInter::AfterGoodSelect, &frmBuyInter::cmdOk_Click,
+                                                             &frmBuyInter::cmdDel_Click, &frmBuyInter::EditRowRoutine,
+                                                             &frmBuyInter::cmdCustomer_Click));
   lines_->unknownGood = DocumentLines::UnknownGood::OfferBeside;
   BuildWindow();
 }

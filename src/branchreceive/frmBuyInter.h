@@ -100,18 +100,10 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   QPushButton* btnFinalSave = nullptr;
   QPushButton* btnImportData = nullptr;
   QPushButton* cmdExit = nullptr;
-  // Lines.
-  QLineEdit* txtBarcode = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QLineEdit* txtUnit = nullptr;
-  QPushButton* cmdOk = nullptr;
-  QPushButton* cmdDel = nullptr;
-  QPushButton* cmdCustomer = nullptr;
+  // Lines: the entry row and the grid, built by the line body.
+  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
+  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr, *txtUnit = nullptr;
+  QPushButton *cmdOk = nullptr, *cmdDel = nullptr, *cmdCustomer = nullptr;
   platform::Grid* Grid1 = nullptr;
 
  protected:

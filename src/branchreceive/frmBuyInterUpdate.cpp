@@ -69,12 +69,11 @@ frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("فرم دريافت از مرکز"));
   setLayoutDirection(Qt::RightToLeft);
   setModal(true);
-  lines_ = new DocumentLines::Body(this, Barcode, {0, colBarcode, colName, colQty, colFee, colDiscount, -1, colPrice, -1, colID},
-                                   {.afterGood = [this] { AfterGoodSelect(); },
-                                    .ok = [this] { cmdOK_Click(); },
-                                    .del = [this] { cmdDel_Click(); },
-                                    .editRow = [this] { EditRowRoutine(); },
-                                    .goodList = [this] { cmdGood_Click(); }});
+  lines_ = new DocumentLines::Body(
+      this, Barcode, {0, colBarcode, colName, colQty, colFee, colDiscount, -1, colPrice, -1, colID},
+      DocumentLines::RoutinesOf(this, &frmBuyInterUpdate::AfterGoodSelect, &frmBuyInterUpdate::cmdOK_Click,
+                                &frmBuyInterUpdate::cmdDel_Click, &frmBuyInterUpdate::EditRowRoutine,
+                                &frmBuyInterUpdate::cmdGood_Click));
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
   BuildWindow();
   Form_Load();
@@ -99,15 +98,7 @@ void frmBuyInterUpdate::BuildWindow() {
   }
   txtNote = NewBox(this, "txtNote");
 
-  DocumentLines::EntryNames names;
-  names.unit = names.discountFee = names.afterDiscount = names.taxPercent = names.taxFee = names.withTax =
-      names.sellPrice = nullptr;
-  names.goodList = "cmdGood";
-  names.ok = "cmdOK";
-  lines_->Build({.barcode = &txtBarcode, .name = &txtName, .stock = &txtSTOCK, .qty = &txtQTY, .fee = &txtFEE,
-                 .price = &txtPRICE, .discountPercent = &txtDiscountPercent, .goodList = &cmdGood, .ok = &cmdOK,
-                 .del = &cmdDel, .grid = &Grid1},
-                names);
+  BuildEntry(*lines_);
   cmdGood->setToolTip(QStringLiteral("جستجوي کالا"));
   cmdGood->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   txtBarcode->setMinimumWidth(120);
@@ -115,9 +106,7 @@ void frmBuyInterUpdate::BuildWindow() {
   txtName->setMinimumWidth(180);
   txtPRICE->setReadOnly(true);  // always quantity x net unit price
   txtSTOCK->setReadOnly(true);
-  cmdNew = NewButton(this, "cmdNew", QStringLiteral("جديد"));
-  platform::TabChain({txtBarcode, cmdGood, txtName, txtQTY, txtFEE, txtDiscountPercent, txtPRICE, txtSTOCK, cmdOK,
-                      cmdNew, cmdDel, Grid1});
+  platform::TabChain({cmdNew, cmdDel, Grid1});
   Grid1->SetFixedCols(1);
   Grid1->setMinimumHeight(120);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -231,17 +220,10 @@ bool frmBuyInterUpdate::OpenDocument(double code, int kind) {
   mode = kind;
   Code = code;
   bool editable = false;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
-    try {
-      editable = InternalDocuments::IsUpdatable(*gConnection, static_cast<qint64>(code), static_cast<qint16>(kind));
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetIsUpdatableFactor"));
-      return false;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("GetIsUpdatableFactor"), [&](db::Connection&) {
+        editable = InternalDocuments::IsUpdatable(*gConnection, static_cast<qint64>(code), static_cast<qint16>(kind));
+      }))
+    return false;
   if (!editable) {
     MessageBox::MsgBox(branchreceive::NotEditableMessage(), kInfo, kAttention);
     return false;
@@ -399,19 +381,12 @@ void frmBuyInterUpdate::cmdSave_Click() {
   header.note = txtNote->text().trimmed();
   header.payType = PayType();
   EditResult result = EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;  // nothing written; the edits stay
-    try {
-      double total = 0;
-      result = branchreceive::SaveHeader(*gConnection, header, &total);
-      if (result == EditResult::Done) centreId_ = static_cast<double>(header.companyId);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
-      return;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("cmdSave_Click"), [&](db::Connection&) {
+        double total = 0;
+        result = branchreceive::SaveHeader(*gConnection, header, &total);
+        if (result == EditResult::Done) centreId_ = static_cast<double>(header.companyId);
+      }))
+    return;  // nothing written; the edits stay
   if (Accepted(result)) accept();
 }
 
@@ -477,18 +452,11 @@ void frmBuyInterUpdate::cmdOK_Click() {
   line.fee = BoxNumber(txtFEE);
   line.discount = BoxNumber(txtDiscountPercent);
   EditResult result = EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;  // the entry boxes keep the line
-    try {
-      result = branchreceive::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode),
-                                         static_cast<qint64>(lineId_), line);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
-      return;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("SaveRoutine"), [&](db::Connection&) {
+        result = branchreceive::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode),
+                                           static_cast<qint64>(lineId_), line);
+      }))
+    return;  // the entry boxes keep the line
   if (!Accepted(result)) return;
   LoadLines();
   cmdNew_Click();
@@ -518,17 +486,10 @@ void frmBuyInterUpdate::cmdDel_Click() {
   const int row = Grid1->Row();
   const qint64 lineId = row >= 1 && row < Grid1->Rows() ? static_cast<qint64>(CellNumber(Grid1, row, colID)) : 0;
   EditResult result = EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      result = branchreceive::DeleteLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), lineId);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdDel_Click"));
-      return;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("cmdDel_Click"), [&](db::Connection&) {
+        result = branchreceive::DeleteLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), lineId);
+      }))
+    return;
   if (!Accepted(result)) return;
   LoadLines();
   CalculateSum();

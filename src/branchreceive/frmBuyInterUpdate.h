@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 
 class QButtonGroup;
@@ -25,11 +26,7 @@ namespace branchreceive {
 enum class EditResult;
 }
 
-namespace DocumentLines {
-class Body;
-}
-
-class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
+class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener, public DocumentLines::EditDialog {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
   Q_PROPERTY(double Code MEMBER Code)
@@ -42,9 +39,6 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   // Grid1 columns after the row number.
   enum Column { colBarcode = 1, colName, colQty, colFee, colDiscount, colPrice, colID };
 
-  int mode = 0;
-  double Code = 0;
-  QString Barcode;
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
 
   // The opener's steps: the document is loaded only while it may still be changed;
@@ -82,19 +76,12 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QLineEdit* txtBase = nullptr;
   QRadioButton* rdoType[4] = {nullptr, nullptr, nullptr, nullptr};
   QLineEdit* txtNote = nullptr;
-  // The entry row and the lines grid, built by the line body.
-  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
-  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr;
-  QPushButton *cmdGood = nullptr, *cmdOK = nullptr, *cmdDel = nullptr;
-  platform::Grid* Grid1 = nullptr;
-  QPushButton* cmdNew = nullptr;
+  // txtBarcode ... Grid1, cmdSave, cmdExit: DocumentLines::EditDialog.
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtSum = nullptr;
-  QPushButton* cmdSave = nullptr;
   QPushButton* cmdPrint = nullptr;
   QPushButton* btnPrintBarcode = nullptr;
-  QPushButton* cmdExit = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

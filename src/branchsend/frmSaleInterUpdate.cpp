@@ -46,15 +46,13 @@ frmSaleInterUpdate::frmSaleInterUpdate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSaleInterUpdate"));
   setWindowTitle(QStringLiteral("بروزرساني فاکتور ارسال شعب"));
   setLayoutDirection(Qt::RightToLeft);
+  DocumentLines::Routines routines =
+      DocumentLines::RoutinesOf(this, &frmSaleInterUpdate::AfterGoodSelect, &frmSaleInterUpdate::cmdOk_Click,
+                                &frmSaleInterUpdate::cmdDel_Click, &frmSaleInterUpdate::EditRowRoutine,
+                                &frmSaleInterUpdate::cmdGood_Click);
+  routines.report = [this](const platform::RuntimeError& e, const QString& routine) { ReportError(e, routine); };
   lines_ = new DocumentLines::Body(this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
-                                   {.afterGood = [this] { AfterGoodSelect(); },
-                                    .ok = [this] { cmdOk_Click(); },
-                                    .del = [this] { cmdDel_Click(); },
-                                    .editRow = [this] { EditRowRoutine(); },
-                                    .goodList = [this] { cmdGood_Click(); },
-                                    .report = [this](const platform::RuntimeError& e, const QString& routine) {
-                                      ReportError(e, routine);
-                                    }});
+                                   routines);
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
   lines_->notFoundFlags = MessageBox::vbInformation;
   BuildLayout();
@@ -87,19 +85,9 @@ void frmSaleInterUpdate::BuildLayout() {
   layout->addLayout(header);
 
   auto* entry = new QGridLayout;
-  DocumentLines::EntryNames names;
-  names.unit = names.discountFee = names.afterDiscount = names.taxPercent = names.taxFee = names.withTax =
-      names.sellPrice = nullptr;
-  names.goodList = "cmdGood";
-  names.ok = "cmdOK";
-  lines_->Build({.barcode = &txtBarcode, .name = &txtName, .stock = &txtSTOCK, .qty = &txtQTY, .fee = &txtFEE,
-                 .price = &txtPRICE, .discountPercent = &txtDiscountPercent, .goodList = &cmdGood, .ok = &cmdOK,
-                 .del = &cmdDel, .grid = &Grid1},
-                names);
+  BuildEntry(*lines_);
   cmdGood->setToolTip(QStringLiteral("جستجوي كالا"));
-  cmdNew = NewButton(this, "cmdNew", QStringLiteral("جديد"));
-  platform::TabChain({txtBarcode, cmdGood, txtName, txtQTY, txtFEE, txtDiscountPercent, txtPRICE, txtSTOCK, cmdOK, cmdNew,
-                      cmdDel, Grid1});
+  platform::TabChain({cmdNew, cmdDel, Grid1});
   platform::FormGrid form(this, entry);
   form.Row({{QStringLiteral(": كد كالا"), txtBarcode}, {cmdGood}, {QStringLiteral(": شرح"), txtName, 3}});
   auto* percent = new QHBoxLayout;

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 
 class QLabel;
@@ -22,11 +23,7 @@ class Grid;
 class RuntimeError;
 }  // namespace platform
 
-namespace DocumentLines {
-class Body;
-}
-
-class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
+class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener, public DocumentLines::EditDialog {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
   Q_PROPERTY(double Code MEMBER Code)
@@ -42,9 +39,6 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   // Public members set by the opener and the dialogs.
   double CompanyId = 0;
   QString CompanyName;
-  QString Barcode;
-  int mode = 0;
-  double Code = 0;
 
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
 
@@ -85,12 +79,7 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QPushButton* btnSearch = nullptr;
   platform::Grid* Grid2 = nullptr;
   QLineEdit* txtDate1 = nullptr;
-  // The entry row and the lines grid, built by the line body.
-  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
-  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr;
-  QPushButton *cmdGood = nullptr, *cmdOK = nullptr, *cmdDel = nullptr;
-  platform::Grid* Grid1 = nullptr;
-  QPushButton* cmdNew = nullptr;
+  // txtBarcode ... Grid1, cmdSave, cmdExit: DocumentLines::EditDialog.
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtTaxValue = nullptr;
@@ -98,8 +87,6 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QLineEdit* txtReceivedPrice = nullptr;
   QLineEdit* txtNote = nullptr;
   QPushButton* btnPrintBarcode = nullptr;
-  QPushButton* cmdSave = nullptr;
-  QPushButton* cmdExit = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

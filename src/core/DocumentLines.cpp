@@ -243,29 +243,33 @@ void Body::Report(const platform::RuntimeError& error, const QString& routine) {
   else MessageBox::ReportFormError(error.Err(), window_, routine);
 }
 
-qint64 Body::CountGoods(const QString& code) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return -1;
-  try {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {code}).toLongLong();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("txtBarcode_Validate"));
-    return -1;
-  }
-}
-
-bool Body::GoodExists(const QString& code) {
+bool Body::Run(const QString& routine, const std::function<void(db::Connection&)>& work) {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return false;
   try {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {code.trimmed()})
-               .toLongLong() > 0;
+    work(*gConnection);
   } catch (const platform::RuntimeError& e) {
     connection.Close();
-    Report(e, QStringLiteral("BarcodeExists"));
+    Report(e, routine);
     return false;
   }
+  return true;
+}
+
+qint64 Body::CountGoods(const QString& code) {
+  qint64 count = -1;
+  Run(QStringLiteral("txtBarcode_Validate"), [&](db::Connection& c) {
+    count = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {code}).toLongLong();
+  });
+  return count;
+}
+
+bool Body::GoodExists(const QString& code) {
+  qint64 count = 0;
+  Run(QStringLiteral("BarcodeExists"), [&](db::Connection& c) {
+    count = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {code.trimmed()}).toLongLong();
+  });
+  return count > 0;
 }
 
 void Body::SayNotFound() {
@@ -548,6 +552,20 @@ void Body::PrintLabels() {
   } catch (const platform::RuntimeError& e) {
     Report(e, QStringLiteral("btnPrintBarcode_Click"));
   }
+}
+
+void EditDialog::BuildEntry(Body& body, QWidget* entryParent) {
+  EntryNames names;
+  names.unit = names.discountFee = names.afterDiscount = names.taxPercent = names.taxFee = names.withTax =
+      names.sellPrice = nullptr;
+  names.goodList = "cmdGood";
+  names.ok = "cmdOK";
+  body.Build({.barcode = &txtBarcode, .name = &txtName, .stock = &txtSTOCK, .qty = &txtQTY, .fee = &txtFEE,
+              .price = &txtPRICE, .discountPercent = &txtDiscountPercent, .goodList = &cmdGood, .ok = &cmdOK,
+              .del = &cmdDel, .grid = &Grid1},
+             names, entryParent);
+  cmdNew = platform::NewButton(entryParent ? entryParent : body.window(), "cmdNew", QStringLiteral("جديد"));
+  platform::TabChain({txtBarcode, cmdGood, txtName, txtQTY, txtFEE, txtDiscountPercent, txtPRICE, txtSTOCK, cmdOK, cmdNew});
 }
 
 }  // namespace DocumentLines

@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace db {
+class Connection;
+}
+
 namespace platform {
 class Grid;
 class RuntimeError;
@@ -127,6 +131,17 @@ struct Routines {
   std::function<void(const platform::RuntimeError&, const QString& routine)> report = nullptr;
 };
 
+// The routines of window w by its member functions.
+template <class W>
+Routines RoutinesOf(W* w, void (W::*afterGood)(), void (W::*ok)(), void (W::*del)(), void (W::*editRow)(),
+                    void (W::*goodList)()) {
+  return {.afterGood = [w, afterGood] { (w->*afterGood)(); },
+          .ok = [w, ok] { (w->*ok)(); },
+          .del = [w, del] { (w->*del)(); },
+          .editRow = [w, editRow] { (w->*editRow)(); },
+          .goodList = [w, goodList] { (w->*goodList)(); }};
+}
+
 // The names of the entry row's controls; a null name: the window has no such control.
 struct EntryNames {
   const char* barcode = "txtBarcode";
@@ -197,6 +212,9 @@ class Body : public QObject {
 
   // True when the barcode box holds a good that OK can take (else the box has the focus).
   bool OkAccepted();
+  // Runs work on the shared connection; a connection that does not open is shown, a
+  // failed statement reported under routine. True when work ran through.
+  bool Run(const QString& routine, const std::function<void(db::Connection&)>& work);
   // True when a good has the barcode.
   bool GoodExists(const QString& code);
   // Says no good has the code; the barcode box takes the focus.
@@ -226,6 +244,7 @@ class Body : public QObject {
   void PrintLabels();
 
   const Columns& columns() const { return columns_; }
+  QWidget* window() const { return window_; }
   UnknownGood unknownGood = UnknownGood::LookUp;
   int notFoundFlags;  // the message box of an unknown good
 
@@ -254,6 +273,34 @@ class Body : public QObject {
   Routines routines_;
   QString lookUpTag_;  // set when the goods window was opened for this window's answer
   bool validating_ = false;
+};
+
+// What the edit dialogs of a saved document share, under the names they give it: the
+// document's kind and code, the good the entry row holds, the entry row (barcode, goods
+// search, name, quantity, fee, discount percent, price, stock, OK, New, Delete), the grid,
+// and the dialog's save and exit buttons.
+struct EditDialog {
+  int mode = 0;
+  double Code = 0;
+  QString Barcode;
+  QLineEdit* txtBarcode = nullptr;
+  QPushButton* cmdGood = nullptr;
+  QLineEdit* txtName = nullptr;
+  QLineEdit* txtQTY = nullptr;
+  QLineEdit* txtFEE = nullptr;
+  QLineEdit* txtDiscountPercent = nullptr;
+  QLineEdit* txtPRICE = nullptr;
+  QLineEdit* txtSTOCK = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdNew = nullptr;
+  QPushButton* cmdDel = nullptr;
+  platform::Grid* Grid1 = nullptr;
+  QPushButton* cmdSave = nullptr;
+  QPushButton* cmdExit = nullptr;
+
+  // Builds the entry row (in entryParent, else the window) and the grid through body, the
+  // focus going from the barcode along the row to New.
+  void BuildEntry(Body& body, QWidget* entryParent = nullptr);
 };
 
 }  // namespace DocumentLines

@@ -54,15 +54,12 @@ const QStringList& LineCaptions() {
 frmSaleUpdate::frmSaleUpdate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSaleUpdate"));
   setWindowTitle(QStringLiteral("بروزرساني فاکتور فروش"));
+  DocumentLines::Routines routines =
+      DocumentLines::RoutinesOf(this, &frmSaleUpdate::AfterGoodSelect, &frmSaleUpdate::cmdOk_Click,
+                                &frmSaleUpdate::cmdDel_Click, &frmSaleUpdate::EditRowRoutine, &frmSaleUpdate::cmdGood_Click);
+  routines.report = [this](const platform::RuntimeError& e, const QString& routine) { Report(e, routine); };
   lines_ = new DocumentLines::Body(this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
-                                   {.afterGood = [this] { AfterGoodSelect(); },
-                                    .ok = [this] { cmdOk_Click(); },
-                                    .del = [this] { cmdDel_Click(); },
-                                    .editRow = [this] { EditRowRoutine(); },
-                                    .goodList = [this] { cmdGood_Click(); },
-                                    .report = [this](const platform::RuntimeError& e, const QString& routine) {
-                                      Report(e, routine);
-                                    }});
+                                   routines);
   BuildLayout();
   Form_Load();
 }
@@ -92,17 +89,8 @@ void frmSaleUpdate::BuildLayout() {
   auto* entry = new QGroupBox(this);
   entry->setObjectName(QStringLiteral("Frame1"));
   auto* entryLayout = new QGridLayout(entry);
-  DocumentLines::EntryNames names;
-  names.unit = names.discountFee = names.afterDiscount = names.taxPercent = names.taxFee = names.withTax =
-      names.sellPrice = nullptr;
-  names.goodList = "cmdGood";
-  names.ok = "cmdOK";
-  lines_->Build({.barcode = &txtBarcode, .name = &txtName, .stock = &txtSTOCK, .qty = &txtQTY, .fee = &txtFEE,
-                 .price = &txtPRICE, .discountPercent = &txtDiscountPercent, .goodList = &cmdGood, .ok = &cmdOK,
-                 .del = &cmdDel, .grid = &Grid1},
-                names, entry);
+  BuildEntry(*lines_, entry);
   cmdGood->setToolTip(QStringLiteral("جستجوي کالا"));
-  cmdNew = NewButton(entry, "cmdNew", QStringLiteral("جديد"));
   platform::FormGrid lineRow(entry, entryLayout);
   lineRow.Row({{QStringLiteral(": كد كالا"), txtBarcode}, {QStringLiteral(": شرح"), txtName},
                {QStringLiteral(": تعداد/مقدار "), txtQTY}, {QStringLiteral(": قيمت واحد"), txtFEE}});
@@ -122,8 +110,7 @@ void frmSaleUpdate::BuildLayout() {
   txtTaxValue->setReadOnly(true);
   txtSum = NewBox(this, "txtSum");
   txtSumReceived = NewBox(this, "txtSumReceived");
-  platform::TabChain({txtBarcode, cmdGood, txtName, txtQTY, txtFEE, txtDiscountPercent, txtPRICE, txtSTOCK, cmdOK, cmdNew,
-                      Grid1, cmdDel, txtDiscount});
+  platform::TabChain({cmdNew, Grid1, cmdDel, txtDiscount});
   auto* reminder = new QLabel(QStringLiteral("بعد از اعمال تغييرات در اين فاکتور به مبلغ دريافت شده توجه فرمائيد ."), this);
   reminder->setObjectName(QStringLiteral("Label13"));
   reminder->setWordWrap(true);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 
 class QComboBox;
@@ -19,11 +20,7 @@ class Grid;
 class RuntimeError;
 }  // namespace platform
 
-namespace DocumentLines {
-class Body;
-}
-
-class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Openers::PartyOpener {
+class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public DocumentLines::EditDialog, public Openers::PartyOpener {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
   Q_PROPERTY(double Code MEMBER Code)
@@ -40,9 +37,6 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   double CompanyId = 0;
   QString CompanyName;
   QString CompanyNo;
-  QString Barcode;
-  int mode = 0;
-  double Code = 0;
 
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
   void SetParty(int id, const QString& name, const QString& code) override;
@@ -82,12 +76,7 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   QPushButton* btnCustomerDetail = nullptr;
   QLineEdit* txtCustomerDetail = nullptr;
   QLineEdit* txtNote = nullptr;
-  // The entry row and the lines grid, built by the line body.
-  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
-  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr;
-  QPushButton *cmdGood = nullptr, *cmdOK = nullptr, *cmdDel = nullptr;
-  platform::Grid* Grid1 = nullptr;
-  QPushButton* cmdNew = nullptr;
+  // txtBarcode ... Grid1, cmdSave, cmdExit: DocumentLines::EditDialog.
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtTaxValue = nullptr;
@@ -106,8 +95,6 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   QPushButton* btnDetail = nullptr;
   QPushButton* btnCheque = nullptr;
   QPushButton* btnCash = nullptr;
-  QPushButton* cmdSave = nullptr;
-  QPushButton* cmdExit = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
