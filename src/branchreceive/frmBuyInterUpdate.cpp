@@ -75,6 +75,7 @@ frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
                                 &frmBuyInterUpdate::cmdDel_Click, &frmBuyInterUpdate::EditRowRoutine,
                                 &frmBuyInterUpdate::cmdGood_Click));
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
+  lines_->ActiveOnShow();
   BuildWindow();
   Form_Load();
 }
@@ -196,11 +197,6 @@ void frmBuyInterUpdate::Form_Load() {
   for (int col : {colQty, colFee, colPrice}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
   Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   Grid1->SetRowHeight(0, qRound(Grid1->RowHeight(0) * 1.5));
-}
-
-void frmBuyInterUpdate::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  gActiveForm = this;
 }
 
 void frmBuyInterUpdate::changeEvent(QEvent* event) {

@@ -84,7 +84,6 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener, public 
   QPushButton* btnPrintBarcode = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -65,9 +65,8 @@ QPushButton* NewButton(QWidget* parent, const QString& text, const char* name) {
 frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmSaleInter"));
   setWindowTitle(QStringLiteral("فرم ارسال"));
-  DocumentLines::Routines routines;
-  routines.report = [this](const platform::RuntimeError& e, const QString& routine) { ReportError(e, routine); };
-  lines_ = new DocumentLines::Body(this, barcode_, {1, 2, 3, 4, 5, -1, -1, 6}, routines);
+  lines_ = new DocumentLines::Body(this, barcode_, {1, 2, 3, 4, 5, -1, -1, 6}, {});
+  lines_->connectionBox = true;
   BuildLayout();
   platform::ScrollContent(this);
   Form_Load();
@@ -483,9 +482,7 @@ void frmSaleInter::rdoSalesType_GotFocus() {
   }
 }
 
-void frmSaleInter::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
-}
+void frmSaleInter::ReportError(const platform::RuntimeError& error, const QString& routine) { lines_->Report(error, routine); }
 
 // Totals.
 

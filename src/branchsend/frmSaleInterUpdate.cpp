@@ -46,15 +46,15 @@ frmSaleInterUpdate::frmSaleInterUpdate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSaleInterUpdate"));
   setWindowTitle(QStringLiteral("بروزرساني فاکتور ارسال شعب"));
   setLayoutDirection(Qt::RightToLeft);
-  DocumentLines::Routines routines =
+  lines_ = new DocumentLines::Body(
+      this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
       DocumentLines::RoutinesOf(this, &frmSaleInterUpdate::AfterGoodSelect, &frmSaleInterUpdate::cmdOk_Click,
                                 &frmSaleInterUpdate::cmdDel_Click, &frmSaleInterUpdate::EditRowRoutine,
-                                &frmSaleInterUpdate::cmdGood_Click);
-  routines.report = [this](const platform::RuntimeError& e, const QString& routine) { ReportError(e, routine); };
-  lines_ = new DocumentLines::Body(this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
-                                   routines);
+                                &frmSaleInterUpdate::cmdGood_Click));
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
   lines_->notFoundFlags = MessageBox::vbInformation;
+  lines_->connectionBox = true;
+  lines_->ActiveOnShow();
   BuildLayout();
   platform::ScrollContent(this);
   Form_Load();
@@ -168,14 +168,7 @@ void frmSaleInterUpdate::Form_Load() {
   Grid2->hide();
 }
 
-void frmSaleInterUpdate::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  gActiveForm = this;
-}
-
-void frmSaleInterUpdate::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
-}
+void frmSaleInterUpdate::ReportError(const platform::RuntimeError& error, const QString& routine) { lines_->Report(error, routine); }
 
 bool frmSaleInterUpdate::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {

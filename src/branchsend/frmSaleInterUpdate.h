@@ -89,7 +89,6 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener, public
   QPushButton* btnPrintBarcode = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

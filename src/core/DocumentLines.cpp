@@ -9,6 +9,8 @@
 
 #include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
+#include "core/ConnectionTrouble.h"
+#include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -239,8 +241,15 @@ QPushButton* Body::NewButton(QWidget* parent, const char* name, const QString& c
 }
 
 void Body::Report(const platform::RuntimeError& error, const QString& routine) {
-  if (routines_.report) routines_.report(error, routine);
-  else MessageBox::ReportFormError(error.Err(), window_, routine);
+  if (connectionBox && MessageBox::ReportConnectionTrouble(error.Err(), window_, routine)) return;
+  MessageBox::ReportFormError(error.Err(), window_, routine);
+}
+
+void Body::ActiveOnShow() { window_->installEventFilter(this); }
+
+bool Body::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Show) gActiveForm = window_;
+  return QObject::eventFilter(watched, event);
 }
 
 bool Body::Run(const QString& routine, const std::function<void(db::Connection&)>& work) {

@@ -127,8 +127,6 @@ struct Routines {
   std::function<void()> goodList = nullptr;   // Ctrl+L in the barcode box
   std::function<void()> party = nullptr;      // Ctrl+S in the barcode box
   std::function<void()> save = nullptr;       // Ctrl+Enter in the barcode box
-  // A failed statement of the body's own (default: the window's error box).
-  std::function<void(const platform::RuntimeError&, const QString& routine)> report = nullptr;
 };
 
 // The routines of window w by its member functions.
@@ -247,6 +245,12 @@ class Body : public QObject {
   QWidget* window() const { return window_; }
   UnknownGood unknownGood = UnknownGood::LookUp;
   int notFoundFlags;  // the message box of an unknown good
+  bool connectionBox = false;  // a broken connection is shown as such before the error box
+
+  // A failed statement: the connection box (connectionBox) or the window's error box.
+  void Report(const platform::RuntimeError& error, const QString& routine);
+  // The window becomes the active form each time it is shown.
+  void ActiveOnShow();
 
   QLineEdit* barcode = nullptr;
   QLineEdit* name = nullptr;
@@ -262,7 +266,7 @@ class Body : public QObject {
  private:
   QLineEdit* NewBox(QWidget* parent, const char* name);
   QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
-  void Report(const platform::RuntimeError& error, const QString& routine);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // How many goods have the code; -1 when that could not be read.
   qint64 CountGoods(const QString& code);
   void OfferGoodsBeside(const QString& code);

@@ -54,12 +54,12 @@ const QStringList& LineCaptions() {
 frmSaleUpdate::frmSaleUpdate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSaleUpdate"));
   setWindowTitle(QStringLiteral("بروزرساني فاکتور فروش"));
-  DocumentLines::Routines routines =
+  lines_ = new DocumentLines::Body(
+      this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
       DocumentLines::RoutinesOf(this, &frmSaleUpdate::AfterGoodSelect, &frmSaleUpdate::cmdOk_Click,
-                                &frmSaleUpdate::cmdDel_Click, &frmSaleUpdate::EditRowRoutine, &frmSaleUpdate::cmdGood_Click);
-  routines.report = [this](const platform::RuntimeError& e, const QString& routine) { Report(e, routine); };
-  lines_ = new DocumentLines::Body(this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
-                                   routines);
+                                &frmSaleUpdate::cmdDel_Click, &frmSaleUpdate::EditRowRoutine, &frmSaleUpdate::cmdGood_Click));
+  lines_->connectionBox = true;
+  lines_->ActiveOnShow();
   BuildLayout();
   Form_Load();
 }
@@ -188,14 +188,7 @@ void frmSaleUpdate::BuildLayout() {
   connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void frmSaleUpdate::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  gActiveForm = this;
-}
-
-void frmSaleUpdate::Report(const platform::RuntimeError& error, const QString& routine) {
-  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
-}
+void frmSaleUpdate::Report(const platform::RuntimeError& error, const QString& routine) { lines_->Report(error, routine); }
 
 double frmSaleUpdate::Number(const QLineEdit* box) { return Numeric::NumericPrefix(RemoveCommas(box->text())); }
 

@@ -97,7 +97,6 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Docu
   QPushButton* btnCash = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
