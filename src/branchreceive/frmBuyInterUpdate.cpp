@@ -263,40 +263,32 @@ void frmBuyInterUpdate::frmBuyInterUdateSetup() {
   else if (mode == 4)
     setWindowTitle(QStringLiteral("مرجوعي خريد"));
   bool found = false;
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        const db::RecordsetPtr rs = gConnection->Execute(
-            QStringLiteral(
-                "SELECT COALESCE(h.DocNo, '') AS DocNo, COALESCE(h.DocDate, '____/__/__') AS DocDate, "
-                "COALESCE(h.Discount, 0) AS Discount, COALESCE(h.DocSum, 0) AS DocSum, COALESCE(c.ID, 0) AS CentreID, "
-                "COALESCE(h.Atf, '') AS Atf, COALESCE(h.Sarbar, 0) AS Sarbar, COALESCE(h.Note, '') AS Note, "
-                "COALESCE(h.PayType, 0) AS PayType "
-                "FROM Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID WHERE h.Code = ?"),
-            {static_cast<qint64>(Code)});
-        if (!rs->Eof()) {
-          found = true;
-          txtNo->setText(rs->Text(QStringLiteral("DocNo")).trimmed());
-          txtDate1->setText(rs->Text(QStringLiteral("DocDate")).trimmed());
-          txtDiscount->setText(PlainNumber(rs->Double(QStringLiteral("Discount"))));
-          txtSum->setText(PlainNumber(rs->Double(QStringLiteral("DocSum"))));
-          centreId_ = rs->Double(QStringLiteral("CentreID"));
-          txtBase->setText(rs->Text(QStringLiteral("Atf")).trimmed());
-          txtOther->setText(PlainNumber(rs->Double(QStringLiteral("Sarbar"))));
-          txtNote->setText(rs->Text(QStringLiteral("Note")).trimmed());
-          const int payType = static_cast<int>(rs->Double(QStringLiteral("PayType")));
-          // No option selected when the saved value is none of them.
-          payGroup_->setExclusive(false);
-          for (int i = 0; i < 4; ++i) rdoType[i]->setChecked(payType == i + 1);
-          payGroup_->setExclusive(true);
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyInterUdateSetup"));
-      }
+  lines_->Run(QStringLiteral("frmBuyInterUdateSetup"), [&](db::Connection&) {
+    const db::RecordsetPtr rs = gConnection->Execute(
+        QStringLiteral(
+            "SELECT COALESCE(h.DocNo, '') AS DocNo, COALESCE(h.DocDate, '____/__/__') AS DocDate, "
+            "COALESCE(h.Discount, 0) AS Discount, COALESCE(h.DocSum, 0) AS DocSum, COALESCE(c.ID, 0) AS CentreID, "
+            "COALESCE(h.Atf, '') AS Atf, COALESCE(h.Sarbar, 0) AS Sarbar, COALESCE(h.Note, '') AS Note, "
+            "COALESCE(h.PayType, 0) AS PayType "
+            "FROM Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID WHERE h.Code = ?"),
+        {static_cast<qint64>(Code)});
+    if (!rs->Eof()) {
+      found = true;
+      txtNo->setText(rs->Text(QStringLiteral("DocNo")).trimmed());
+      txtDate1->setText(rs->Text(QStringLiteral("DocDate")).trimmed());
+      txtDiscount->setText(PlainNumber(rs->Double(QStringLiteral("Discount"))));
+      txtSum->setText(PlainNumber(rs->Double(QStringLiteral("DocSum"))));
+      centreId_ = rs->Double(QStringLiteral("CentreID"));
+      txtBase->setText(rs->Text(QStringLiteral("Atf")).trimmed());
+      txtOther->setText(PlainNumber(rs->Double(QStringLiteral("Sarbar"))));
+      txtNote->setText(rs->Text(QStringLiteral("Note")).trimmed());
+      const int payType = static_cast<int>(rs->Double(QStringLiteral("PayType")));
+      // No option selected when the saved value is none of them.
+      payGroup_->setExclusive(false);
+      for (int i = 0; i < 4; ++i) rdoType[i]->setChecked(payType == i + 1);
+      payGroup_->setExclusive(true);
     }
-  }
+  });
   if (!found) {
     for (QLineEdit* box : {txtNo, txtBase, txtNote}) box->clear();
     txtDate1->setText(kEmptyDate);
@@ -403,25 +395,17 @@ void frmBuyInterUpdate::txtBarcode_Validate(bool) { lines_->ValidateBarcode(); }
 void frmBuyInterUpdate::cmdGood_Click() { lines_->GoodList(); }
 
 void frmBuyInterUpdate::AfterGoodSelect() {
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        const branchreceive::LineGood good = branchreceive::ReadLineGood(*gConnection, Barcode);
-        if (good.found) {
-          txtName->setText(good.name);
-          txtSTOCK->setText(PlainNumber(good.stock));
-          txtFEE->setText(PlainNumber(good.lastFee));
-        } else {
-          Barcode.clear();
-          for (QLineEdit* box : {txtName, txtSTOCK, txtFEE}) box->clear();
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
-      }
+  lines_->Run(QStringLiteral("AfterGoodSelect"), [&](db::Connection&) {
+    const branchreceive::LineGood good = branchreceive::ReadLineGood(*gConnection, Barcode);
+    if (good.found) {
+      txtName->setText(good.name);
+      txtSTOCK->setText(PlainNumber(good.stock));
+      txtFEE->setText(PlainNumber(good.lastFee));
+    } else {
+      Barcode.clear();
+      for (QLineEdit* box : {txtName, txtSTOCK, txtFEE}) box->clear();
     }
-  }
+  });
   LinePrice();
   txtQTY->setFocus(Qt::OtherFocusReason);
 }

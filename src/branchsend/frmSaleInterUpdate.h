@@ -80,12 +80,9 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener, public
   platform::Grid* Grid2 = nullptr;
   QLineEdit* txtDate1 = nullptr;
   // txtBarcode ... Grid1, cmdSave, cmdExit: DocumentLines::EditDialog.
-  QLineEdit* txtDiscount = nullptr;
-  QLineEdit* txtOther = nullptr;
-  QLineEdit* txtTaxValue = nullptr;
-  QLineEdit* txtSum = nullptr;
-  QLineEdit* txtReceivedPrice = nullptr;
-  QLineEdit* txtNote = nullptr;
+  // The totals, the note and the labels button.
+  QLineEdit *txtDiscount = nullptr, *txtOther = nullptr, *txtTaxValue = nullptr, *txtSum = nullptr;
+  QLineEdit *txtReceivedPrice = nullptr, *txtNote = nullptr;
   QPushButton* btnPrintBarcode = nullptr;
 
  protected:

@@ -34,27 +34,19 @@ void DocumentGone() {
 void frmSaleInterUpdate::txtBarcode_Validate() { lines_->ValidateBarcode(); }
 
 void frmSaleInterUpdate::AfterGoodSelect() {
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        auto rows = branchsend::GoodAtInternalPrice(*gConnection, Barcode, txtDate1->displayText());
-        if (rows->Eof()) {
-          Barcode.clear();
-          txtName->clear();
-          txtSTOCK->clear();
-          txtFEE->setText(QStringLiteral("0"));
-        } else {
-          txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
-          txtSTOCK->setText(Plain(rows->Double(QStringLiteral("Stock"))));
-          txtFEE->setText(Plain(rows->Double(QStringLiteral("Fee"))));
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        ReportError(e, QStringLiteral("AfterGoodSelect"));
-      }
+  lines_->Run(QStringLiteral("AfterGoodSelect"), [&](db::Connection&) {
+    auto rows = branchsend::GoodAtInternalPrice(*gConnection, Barcode, txtDate1->displayText());
+    if (rows->Eof()) {
+      Barcode.clear();
+      txtName->clear();
+      txtSTOCK->clear();
+      txtFEE->setText(QStringLiteral("0"));
+    } else {
+      txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
+      txtSTOCK->setText(Plain(rows->Double(QStringLiteral("Stock"))));
+      txtFEE->setText(Plain(rows->Double(QStringLiteral("Fee"))));
     }
-  }
+  });
   txtQTY->setFocus(Qt::OtherFocusReason);
   txtQTY->selectAll();
 }

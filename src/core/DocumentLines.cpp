@@ -182,48 +182,6 @@ void LineBoxes::TrackTypedSides(QObject* context) {
   track(taxFee, &LineBoxes::taxSide, Typed::Amount);
 }
 
-// ---- the barcode box ----
-
-BarcodeLookUp LookUpBarcode(QWidget* window, QLineEdit* box, const std::function<void()>& onLookUp) {
-  const QString text = box->text().trimmed();
-  box->setText(text);
-  if (text.isEmpty() || text.contains(QLatin1Char('\''))) return BarcodeLookUp::Ignored;
-  qint64 count = 0;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return BarcodeLookUp::Ignored;
-    try {
-      count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), window, QStringLiteral("txtBarcode_Validate"));
-      return BarcodeLookUp::Ignored;
-    }
-  }
-  if (count > 0) return BarcodeLookUp::Found;
-  const int answer = MessageBox::MsgBox(
-      kNotFound + QStringLiteral("\n") + QStringLiteral("آيا ميخواهيد به ليست كالاها اضافه كنيد؟"),
-      MessageBox::vbYesNo | MessageBox::vbInformation | kRight, kWarning);
-  if (answer != MessageBox::vbYes) {
-    box->setFocus();
-    Yield(8);
-    return BarcodeLookUp::NotFound;
-  }
-  if (!mduPublicMethod::UserPermisionCheck()) {
-    MessageBox::MsgBox(QStringLiteral("دسترسي شما به اين بخش محدود شده است!"), MessageBox::vbInformation | kRight,
-                       kWarning);
-    return BarcodeLookUp::NotFound;
-  }
-  QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"));
-  if (!goods) return BarcodeLookUp::NotFound;
-  onLookUp();
-  QMetaObject::invokeMethod(goods, "LookUp", Qt::DirectConnection, Q_ARG(QWidget*, window));
-  QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
-  if (auto* complex = goods->findChild<QLineEdit*>(QStringLiteral("txtComplexeCode"))) complex->setText(gLastComplexeCode);
-  if (auto* name = goods->findChild<QLineEdit*>(QStringLiteral("txtName"))) name->setFocus();
-  return BarcodeLookUp::GoodsWindowOpened;
-}
-
 // ---- the body ----
 
 Body::Body(QWidget* window, QString& barcode, const Columns& columns, Routines routines)
@@ -410,30 +368,48 @@ void Body::ValidateBarcode() {
     bool& flag;
     ~Done() { flag = false; }
   } done{validating_};
-  if (unknownGood == UnknownGood::LookUp) {
-    const QString tag = window_->objectName() + QStringLiteral(" result");
-    switch (LookUpBarcode(window_, barcode, [this, tag] { lookUpTag_ = tag; })) {
-      case BarcodeLookUp::Found:
-        barcode_ = barcode->text();
-        routines_.afterGood();
-        return;
-      case BarcodeLookUp::GoodsWindowOpened: barcode_ = barcode->text(); return;
-      case BarcodeLookUp::Ignored:
-      case BarcodeLookUp::NotFound: return;
-    }
-    return;
-  }
   const QString text = barcode->text().trimmed();
+  if (unknownGood == UnknownGood::LookUp) {
+    barcode->setText(text);
+    if (text.contains(QLatin1Char('\''))) return;
+  }
   if (text.isEmpty()) return;
   const qint64 count = CountGoods(text);
   if (count < 0) return;
-  if (count == 0) {
-    if (unknownGood == UnknownGood::Refuse) MessageBox::MsgBox(kNotFound, notFoundFlags, kWarning);
-    else OfferGoodsBeside(text);
+  if (count > 0) {
+    barcode_ = text;
+    routines_.afterGood();
+  } else if (unknownGood == UnknownGood::Refuse) {
+    MessageBox::MsgBox(kNotFound, notFoundFlags, kWarning);
+  } else if (unknownGood == UnknownGood::OfferBeside) {
+    OfferGoodsBeside(text);
+  } else {
+    OfferLookUp(text);
+  }
+}
+
+void Body::OfferLookUp(const QString& code) {
+  const int answer = MessageBox::MsgBox(
+      kNotFound + QStringLiteral("\n") + QStringLiteral("آيا ميخواهيد به ليست كالاها اضافه كنيد؟"),
+      MessageBox::vbYesNo | MessageBox::vbInformation | kRight, kWarning);
+  if (answer != MessageBox::vbYes) {
+    barcode->setFocus();
+    Yield(8);
     return;
   }
-  barcode_ = text;
-  routines_.afterGood();
+  if (!mduPublicMethod::UserPermisionCheck()) {
+    MessageBox::MsgBox(QStringLiteral("دسترسي شما به اين بخش محدود شده است!"), MessageBox::vbInformation | kRight,
+                       kWarning);
+    return;
+  }
+  QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"));
+  if (!goods) return;
+  lookUpTag_ = window_->objectName() + QStringLiteral(" result");
+  QMetaObject::invokeMethod(goods, "LookUp", Qt::DirectConnection, Q_ARG(QWidget*, window_));
+  QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, code));
+  if (auto* complex = goods->findChild<QLineEdit*>(QStringLiteral("txtComplexeCode"))) complex->setText(gLastComplexeCode);
+  if (auto* name = goods->findChild<QLineEdit*>(QStringLiteral("txtName"))) name->setFocus();
+  barcode_ = code;
 }
 
 bool Body::LookUpResult(const QString& value) {

@@ -96,14 +96,6 @@ struct LineBoxes {
   void TypedPercents() { discountSide = taxSide = Typed::Percent; }
 };
 
-// ---- the barcode box ----
-
-enum class BarcodeLookUp { Ignored, Found, NotFound, GoodsWindowOpened };
-// The barcode box left: trims it; an empty text or one with a quote is ignored. A good
-// found is reported; otherwise the user is offered to define it in the goods window in
-// look-up mode for window (onLookUp runs just before that window opens).
-BarcodeLookUp LookUpBarcode(QWidget* window, QLineEdit* box, const std::function<void()>& onLookUp);
-
 // ---- the body ----
 
 // The columns of a lines grid; -1 where the window has none.
@@ -270,6 +262,7 @@ class Body : public QObject {
   // How many goods have the code; -1 when that could not be read.
   qint64 CountGoods(const QString& code);
   void OfferGoodsBeside(const QString& code);
+  void OfferLookUp(const QString& code);
 
   QWidget* window_;
   QString& barcode_;

@@ -256,47 +256,39 @@ void frmBuyUpdate::frmBuyUdateSetup() {
     linesChanged_ = false;
   }
   FillAccountingGroup();
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        auto h = gConnection->Execute(
-            QStringLiteral("SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, "
-                           "COALESCE(H.Discount, 0) AS Discount, COALESCE(H.DocSum, 0) AS DocSum, "
-                           "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Base, '') AS Base, "
-                           "COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
-                           "COALESCE(H.PayType, 0) AS PayType, H.WarehouseCode AS WarehouseCode "
-                           "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
-            {static_cast<qint64>(Code)});
-        if (h->Eof()) {
-          for (QLineEdit* b : {txtNo, txtDiscount, txtSum, txtBase, txtOther, txtNote, txtTaxPercent}) b->clear();
-          txtDate1->setText(kEmptyDate);
-          SupplierId = 0;
-          if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
-          if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
-        } else {
-          txtNo->setText(h->Text(QStringLiteral("DocNo")).trimmed());
-          txtDate1->setText(h->Text(QStringLiteral("DocDate")).trimmed());
-          purchase::SetBox(txtDiscount, h->Double(QStringLiteral("Discount")));
-          purchase::SetBox(txtSum, h->Double(QStringLiteral("DocSum")));
-          SupplierId = h->Double(QStringLiteral("Counter"));
-          txtBase->setText(h->Text(QStringLiteral("Base")).trimmed());
-          purchase::SetBox(txtOther, h->Double(QStringLiteral("Sarbar")));
-          txtNote->setText(h->Text(QStringLiteral("Note")).trimmed());
-          const QVariant warehouse = h->Fields(QStringLiteral("WarehouseCode")).Value();
-          if (!warehouse.isNull()) {
-            const int index = cmbWarehouseSelector->findData(warehouse.toInt());
-            if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
-          }
-          const int payType = cmbPayType->findData(h->Int(QStringLiteral("PayType")));
-          if (payType >= 0) cmbPayType->setCurrentIndex(payType);
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyUdateSetup"));
+  lines_->Run(QStringLiteral("frmBuyUdateSetup"), [&](db::Connection&) {
+    auto h = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, "
+                       "COALESCE(H.Discount, 0) AS Discount, COALESCE(H.DocSum, 0) AS DocSum, "
+                       "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Base, '') AS Base, "
+                       "COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
+                       "COALESCE(H.PayType, 0) AS PayType, H.WarehouseCode AS WarehouseCode "
+                       "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
+        {static_cast<qint64>(Code)});
+    if (h->Eof()) {
+      for (QLineEdit* b : {txtNo, txtDiscount, txtSum, txtBase, txtOther, txtNote, txtTaxPercent}) b->clear();
+      txtDate1->setText(kEmptyDate);
+      SupplierId = 0;
+      if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+      if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
+    } else {
+      txtNo->setText(h->Text(QStringLiteral("DocNo")).trimmed());
+      txtDate1->setText(h->Text(QStringLiteral("DocDate")).trimmed());
+      purchase::SetBox(txtDiscount, h->Double(QStringLiteral("Discount")));
+      purchase::SetBox(txtSum, h->Double(QStringLiteral("DocSum")));
+      SupplierId = h->Double(QStringLiteral("Counter"));
+      txtBase->setText(h->Text(QStringLiteral("Base")).trimmed());
+      purchase::SetBox(txtOther, h->Double(QStringLiteral("Sarbar")));
+      txtNote->setText(h->Text(QStringLiteral("Note")).trimmed());
+      const QVariant warehouse = h->Fields(QStringLiteral("WarehouseCode")).Value();
+      if (!warehouse.isNull()) {
+        const int index = cmbWarehouseSelector->findData(warehouse.toInt());
+        if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
       }
+      const int payType = cmbPayType->findData(h->Int(QStringLiteral("PayType")));
+      if (payType >= 0) cmbPayType->setCurrentIndex(payType);
     }
-  }
+  });
   FillSearch();
   {
     ConnectionScope connection;

@@ -15,6 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace salemaint {
+enum class EditResult;
+}
+
 namespace platform {
 class Grid;
 class RuntimeError;
@@ -103,6 +107,8 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Docu
   void BuildLayout();
   void Report(const platform::RuntimeError& error, const QString& routine);
   void LinePrice();
+  // Says why a line change was refused; true when it was done.
+  bool Accepted(salemaint::EditResult result);
   void OnChassisEnter();
   void FillAccounts(QComboBox* combo, const QString& parents, bool debitSide, int reservedCode, const QString& routine);
   // The amount boxes read as numbers (separators removed, leading number).

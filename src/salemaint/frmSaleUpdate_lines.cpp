@@ -319,24 +319,12 @@ void frmSaleUpdate::cmdOk_Click() {
     if (row > 0) rowId = static_cast<qint64>(Numeric::NumericPrefix(Grid1->TextMatrix(row, colID)));
   }
   const salemaint::HeaderTotals totals{Number(txtDiscount), Number(txtOther), txtBase->text()};
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    salemaint::EditResult result = salemaint::EditResult::Done;
-    try {
-      result = salemaint::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line,
-                                     totals);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, QStringLiteral("SaveRoutine"));
-      return;
-    }
-    if (result != salemaint::EditResult::Done) {
-      connection.Close();
-      Inform(salemaint::RefusalText(result));
-      return;
-    }
-  }
+  salemaint::EditResult result = salemaint::EditResult::Done;
+  if (!lines_->Run(QStringLiteral("SaveRoutine"), [&](db::Connection& c) {
+        result = salemaint::CommitLine(c, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line, totals);
+      }) ||
+      !Accepted(result))
+    return;
   frmSaleUdateSetup();
   cmdNew_Click();
   CalculateSum();
@@ -354,26 +342,22 @@ void frmSaleUpdate::cmdDel_Click() {
     const qint64 lineId = static_cast<qint64>(Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(row, colID))));
     // The header total the deletion writes counts the lines left.
     const salemaint::HeaderTotals totals{Number(txtDiscount), Number(txtOther), txtBase->text()};
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
     salemaint::EditResult result = salemaint::EditResult::Done;
-    try {
-      result = salemaint::DeleteLine(*gConnection, static_cast<qint64>(Code), lineId, totals);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, QStringLiteral("cmdDel_Click"));
+    if (!lines_->Run(QStringLiteral("cmdDel_Click"),
+                     [&](db::Connection& c) { result = salemaint::DeleteLine(c, static_cast<qint64>(Code), lineId, totals); }) ||
+        !Accepted(result))
       return;
-    }
-    if (result != salemaint::EditResult::Done) {
-      connection.Close();
-      Inform(salemaint::RefusalText(result));
-      return;
-    }
   }
   frmSaleUdateSetup();
   CalculateSum();
   SetTextFormatting();
   cmdNew_Click();
+}
+
+bool frmSaleUpdate::Accepted(salemaint::EditResult result) {
+  if (result == salemaint::EditResult::Done) return true;
+  Inform(salemaint::RefusalText(result));
+  return false;
 }
 
 void frmSaleUpdate::CalculateSum() {
