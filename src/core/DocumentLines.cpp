@@ -192,12 +192,6 @@ Body::Body(QWidget* window, QString& barcode, const Columns& columns, Routines r
       columns_(columns),
       routines_(std::move(routines)) {}
 
-QLineEdit* Body::NewBox(QWidget* parent, const char* name) { return name ? platform::NewBox(parent, name) : nullptr; }
-
-QPushButton* Body::NewButton(QWidget* parent, const char* name, const QString& caption) {
-  return name ? platform::NewButton(parent, name, caption) : nullptr;
-}
-
 void Body::Report(const platform::RuntimeError& error, const QString& routine) {
   if (connectionBox && MessageBox::ReportConnectionTrouble(error.Err(), window_, routine)) return;
   MessageBox::ReportFormError(error.Err(), window_, routine);
@@ -263,46 +257,37 @@ void Body::OfferGoodsBeside(const QString& code) {
 
 void Body::Build(const Members& members, const EntryNames& names, QWidget* entryParent) {
   QWidget* in = entryParent ? entryParent : window_;
-  barcode = NewBox(in, names.barcode);
-  name = NewBox(in, names.name);
-  stock = NewBox(in, names.stock);
-  unit = NewBox(in, names.unit);
-  amounts.qty = NewBox(in, names.qty);
-  amounts.fee = NewBox(in, names.fee);
-  amounts.price = NewBox(in, names.price);
-  amounts.discountPercent = NewBox(in, names.discountPercent);
-  amounts.discountFee = NewBox(in, names.discountFee);
-  amounts.afterDiscount = NewBox(in, names.afterDiscount);
-  amounts.taxPercent = NewBox(in, names.taxPercent);
-  amounts.taxFee = NewBox(in, names.taxFee);
-  amounts.withTax = NewBox(in, names.withTax);
-  sellPrice = NewBox(in, names.sellPrice);
-  goodList = NewButton(in, names.goodList, QStringLiteral("..."));
-  ok = NewButton(in, names.ok, QStringLiteral("تاييد"));
-  del = NewButton(window_, names.del, QStringLiteral("حذف"));
+  // Each control is built under its name and handed on to the window's member.
+  const auto box = [in](QLineEdit** member, const char* name) {
+    QLineEdit* built = name ? platform::NewBox(in, name) : nullptr;
+    if (member) *member = built;
+    return built;
+  };
+  const auto button = [](QPushButton** member, QWidget* parent, const char* name, const QString& caption) {
+    QPushButton* built = name ? platform::NewButton(parent, name, caption) : nullptr;
+    if (member) *member = built;
+    return built;
+  };
+  barcode = box(members.barcode, names.barcode);
+  name = box(members.name, names.name);
+  stock = box(members.stock, names.stock);
+  unit = box(members.unit, names.unit);
+  amounts.qty = box(members.qty, names.qty);
+  amounts.fee = box(members.fee, names.fee);
+  amounts.price = box(members.price, names.price);
+  amounts.discountPercent = box(members.discountPercent, names.discountPercent);
+  amounts.discountFee = box(members.discountFee, names.discountFee);
+  amounts.afterDiscount = box(members.afterDiscount, names.afterDiscount);
+  amounts.taxPercent = box(members.taxPercent, names.taxPercent);
+  amounts.taxFee = box(members.taxFee, names.taxFee);
+  amounts.withTax = box(members.withTax, names.withTax);
+  sellPrice = box(members.sellPrice, names.sellPrice);
+  goodList = button(members.goodList, in, names.goodList, QStringLiteral("..."));
+  ok = button(members.ok, in, names.ok, QStringLiteral("تاييد"));
+  del = button(members.del, window_, names.del, QStringLiteral("حذف"));
   grid = new platform::Grid(window_);
   grid->setObjectName(QStringLiteral("Grid1"));
-  auto handOn = [](auto** member, auto* control) {
-    if (member) *member = control;
-  };
-  handOn(members.barcode, barcode);
-  handOn(members.name, name);
-  handOn(members.stock, stock);
-  handOn(members.unit, unit);
-  handOn(members.qty, amounts.qty);
-  handOn(members.fee, amounts.fee);
-  handOn(members.price, amounts.price);
-  handOn(members.discountPercent, amounts.discountPercent);
-  handOn(members.discountFee, amounts.discountFee);
-  handOn(members.afterDiscount, amounts.afterDiscount);
-  handOn(members.taxPercent, amounts.taxPercent);
-  handOn(members.taxFee, amounts.taxFee);
-  handOn(members.withTax, amounts.withTax);
-  handOn(members.sellPrice, sellPrice);
-  handOn(members.goodList, goodList);
-  handOn(members.ok, ok);
-  handOn(members.del, del);
-  handOn(members.grid, grid);
+  if (members.grid) *members.grid = grid;
 }
 
 void Body::SetGridColumns(const QStringList& headings, std::initializer_list<int> widthsTwips) {

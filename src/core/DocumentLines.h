@@ -256,8 +256,6 @@ class Body : public QObject {
   LineBoxes amounts;
 
  private:
-  QLineEdit* NewBox(QWidget* parent, const char* name);
-  QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
   bool eventFilter(QObject* watched, QEvent* event) override;
   // How many goods have the code; -1 when that could not be read.
   qint64 CountGoods(const QString& code);

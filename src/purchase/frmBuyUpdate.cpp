@@ -233,19 +233,14 @@ void frmBuyUpdate::SetCell(int row, int col, double value) { lines_->SetCell(row
 double frmBuyUpdate::CellValue(int row, int col) const { return lines_->CellValue(row, col); }
 
 void frmBuyUpdate::FillAccountingGroup() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  lines_->Run(QStringLiteral("FillComboAccountingGroup"), [&](db::Connection&) {
     const qint32 account = purchase::VoucherAccount(*gConnection, static_cast<qint64>(Code));
     if (account != 0) AccountingGroupID = account;
     OldAccountingGroupID = AccountingGroupID;
     const QVariant name =
         gConnection->Scalar(QStringLiteral("SELECT Name FROM tblAccountingGroup WHERE ID = ?"), {AccountingGroupID});
     if (name.isValid()) txtAccountingGroupName->setText(name.toString());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboAccountingGroup"));
-  }
+  });
 }
 
 void frmBuyUpdate::frmBuyUdateSetup() {
@@ -343,9 +338,7 @@ void frmBuyUpdate::frmBuyUdateSetup() {
 
 void frmBuyUpdate::FillSearch() {
   if (SupplierId == 0) return;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  lines_->Run(QStringLiteral("FillSearch"), [&](db::Connection&) {
     auto row = gConnection->Execute(
         QStringLiteral("SELECT Counter, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1 FROM Types "
                        "WHERE TypeNo IN (10, 11) AND Counter = ?"),
@@ -357,10 +350,7 @@ void frmBuyUpdate::FillSearch() {
       txtSearch->setText((row->Text(QStringLiteral("Name")) + QStringLiteral(" ") + row->Text(QStringLiteral("Value1"))).trimmed());
       SupplierId = row->Double(QStringLiteral("Counter"));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillSearch"));
-  }
+  });
 }
 
 void frmBuyUpdate::ShowTotal(QLineEdit* box, double value) { purchase::SetBox(box, value); }

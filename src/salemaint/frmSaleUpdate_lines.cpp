@@ -95,9 +95,7 @@ void frmSaleUpdate::cmdCustomerSearch_Click() {
 
 void frmSaleUpdate::FillCustomerDetail(double counter) {
   if (counter == 0) return;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  lines_->Run(QStringLiteral("FillCustomerDetail"), [&](db::Connection&) {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(Value2, '') AS V2, COALESCE(Value3, '') AS V3, COALESCE(Value4, '') AS V4, "
                        "COALESCE(Value5, '') AS V5, COALESCE(Value7, '') AS V7 FROM Types "
@@ -108,10 +106,7 @@ void frmSaleUpdate::FillCustomerDetail(double counter) {
       for (int field = 0; field < 5; ++field) parts << rows->Fields(field).Text();
       txtCustomerDetail->setText(parts.join(QStringLiteral("  ")));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("FillCustomerDetail"));
-  }
+  });
 }
 
 void frmSaleUpdate::SetAccountInfo() {
