@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/InternalDocuments.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -52,6 +53,11 @@ frmBuyInter::frmBuyInter(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmBuyInter"));
   setWindowTitle(QStringLiteral("فرم دريافت"));
   setLayoutDirection(Qt::RightToLeft);
+  lines_ = new DocumentLines::Body(this, Barcode, {1, 2, 3, 4, 5, 6, -1, 7, 8},
+                                   DocumentLines::RoutinesOf(this, &frmBuyInter::AfterGoodSelect, &frmBuyInter::cmdOk_Click,
+                                                             &frmBuyInter::cmdDel_Click, &frmBuyInter::EditRowRoutine,
+                                                             &frmBuyInter::cmdCustomer_Click));
+  lines_->unknownGood = DocumentLines::UnknownGood::OfferBeside;
   BuildWindow();
 }
 
@@ -101,19 +107,16 @@ void frmBuyInter::BuildWindow() {
   btnImportData = NewButton(this, "btnImportData", QStringLiteral("کپي از سند"));
   cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
 
-  txtBarcode = NewBox(this, "txtBarcode");
-  txtName = NewBox(this, "txtName");
-  txtQTY = NewBox(this, "txtQTY");
-  txtFEE = NewBox(this, "txtFEE");
-  txtDiscountPercent = NewBox(this, "txtDiscountPercent");
-  txtPRICE = NewBox(this, "txtPRICE");
-  txtSTOCK = NewBox(this, "txtSTOCK");
-  txtUnit = NewBox(this, "txtUnit");
-  cmdOk = NewButton(this, "cmdOk", QStringLiteral("تاييد"));
-  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
-  cmdCustomer = NewButton(this, "cmdCustomer", QStringLiteral("جستجو"));
-  Grid1 = new platform::Grid(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
+  DocumentLines::EntryNames names;
+  names.discountFee = names.afterDiscount = names.taxPercent = names.taxFee = names.withTax = names.sellPrice = nullptr;
+  names.goodList = "cmdCustomer";
+  lines_->Build({.barcode = &txtBarcode, .name = &txtName, .stock = &txtSTOCK, .unit = &txtUnit, .qty = &txtQTY,
+                 .fee = &txtFEE, .price = &txtPRICE, .discountPercent = &txtDiscountPercent, .goodList = &cmdCustomer,
+                 .ok = &cmdOk, .del = &cmdDel, .grid = &Grid1},
+                names);
+  cmdCustomer->setText(QStringLiteral("جستجو"));
+  platform::TabChain({txtBarcode, txtName, txtQTY, txtFEE, txtDiscountPercent, txtPRICE, txtSTOCK, txtUnit, cmdOk,
+                      cmdDel, cmdCustomer, Grid1});
   Grid1->SetCols(9);
   const char* captions[] = {"", "رديف", "کد کالا - بارکد", "شرح کالا", "تعداد", "قيمت واحد", "درصد تخفيف", "قيمت کل", "واحد کالا"};
   for (int col = 1; col < 9; ++col) Grid1->SetTextMatrix(0, col, QString::fromUtf8(captions[col]));
@@ -123,14 +126,9 @@ void frmBuyInter::BuildWindow() {
 
   // Layout: header, centre list, entry row, grid, totals and buttons.
   auto* header = new QGridLayout;
-  const auto add = [&](int row, int col, const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption, this);
-    label->setBuddy(field);
-    header->addWidget(label, row, col * 2);
-    header->addWidget(field, row, col * 2 + 1);
-  };
-  add(0, 0, QStringLiteral("شماره فاکتور :"), txtNo);
-  add(0, 1, QStringLiteral("تاريخ :"), txtDate1);
+  platform::FormGrid form(this, header);
+  form.Labelled(QStringLiteral("شماره فاکتور :"), txtNo, 0);
+  form.Labelled(QStringLiteral("تاريخ :"), txtDate1, 2);
   auto* kindBox = new QHBoxLayout;
   kindBox->addWidget(new QLabel(QStringLiteral("نوع فاکتور :"), this));
   kindBox->addWidget(rdoType2[0]);
@@ -147,37 +145,21 @@ void frmBuyInter::BuildWindow() {
   payBox->addWidget(new QLabel(QStringLiteral("نحوه تسويه :"), this));
   for (QRadioButton* button : rdoType) payBox->addWidget(button);
   header->addLayout(payBox, 1, 4, 1, 2);
-  add(2, 0, QStringLiteral("توضيحات :"), txtNote);
+  form.SetRow(2);
+  form.Labelled(QStringLiteral("توضيحات :"), txtNote, 0);
 
   auto* entry = new QGridLayout;
-  const auto addEntry = [&](int col, const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption, this);
-    label->setBuddy(field);
-    entry->addWidget(label, 0, col);
-    entry->addWidget(field, 1, col);
-  };
-  addEntry(0, QStringLiteral("کد کالا :"), txtBarcode);
-  addEntry(1, QStringLiteral("شرح :"), txtName);
-  addEntry(2, QStringLiteral("تعداد|مقدار :"), txtQTY);
-  addEntry(3, QStringLiteral("قيمت واحد :"), txtFEE);
-  addEntry(4, QStringLiteral("درصد تخفيف :"), txtDiscountPercent);
-  addEntry(5, QStringLiteral("مبلغ کل :"), txtPRICE);
-  addEntry(6, QStringLiteral("موجودي انبار :"), txtSTOCK);
-  addEntry(7, QStringLiteral("واحد کالا :"), txtUnit);
-  entry->addWidget(cmdCustomer, 1, 8);
-  entry->addWidget(cmdOk, 1, 9);
-  entry->addWidget(cmdDel, 1, 10);
+  platform::FormGrid(this, entry).Stacked(
+      {{QStringLiteral("کد کالا :"), txtBarcode}, {QStringLiteral("شرح :"), txtName},
+       {QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
+       {QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ کل :"), txtPRICE},
+       {QStringLiteral("موجودي انبار :"), txtSTOCK}, {QStringLiteral("واحد کالا :"), txtUnit}, {cmdCustomer}, {cmdOk},
+       {cmdDel}});
 
   auto* totals = new QHBoxLayout;
-  const auto addTotal = [&](const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption, this);
-    label->setBuddy(field);
-    totals->addWidget(label);
-    totals->addWidget(field);
-  };
-  addTotal(QStringLiteral("تخفيف :"), txtDiscount);
-  addTotal(QStringLiteral("هزينههاي جانبي :"), txtOther);
-  addTotal(QStringLiteral("قيمت کل :"), txtSum);
+  platform::AddCaptioned(totals, QStringLiteral("تخفيف :"), txtDiscount);
+  platform::AddCaptioned(totals, QStringLiteral("هزينههاي جانبي :"), txtOther);
+  platform::AddCaptioned(totals, QStringLiteral("قيمت کل :"), txtSum);
   totals->addStretch();
   totals->addWidget(lblWait);
   totals->addWidget(btnImportData);
@@ -218,10 +200,7 @@ void frmBuyInter::BuildWindow() {
     if (!filling_) TakeCentreRow(false);
   });
   connect(Grid2, &platform::Grid::Click, this, [this] { TakeCentreRow(true); });
-  connect(cmdCustomer, &QPushButton::clicked, this, &frmBuyInter::cmdCustomer_Click);
-  connect(cmdOk, &QPushButton::clicked, this, &frmBuyInter::cmdOk_Click);
-  connect(cmdDel, &QPushButton::clicked, this, &frmBuyInter::cmdDel_Click);
-  connect(Grid1, &platform::Grid::Click, this, &frmBuyInter::EditRowRoutine);
+  lines_->WireCommands();
   connect(Grid1, &platform::Grid::RowColChange, this, [this] {
     if (!filling_) EditRowRoutine();
   });

@@ -22,6 +22,10 @@ namespace platform {
 class Grid;
 }
 
+namespace DocumentLines {
+class Body;
+}
+
 class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Openers::DocumentChoiceOpener {
   Q_OBJECT
   Q_PROPERTY(int mode READ Mode WRITE SetMode)
@@ -96,18 +100,10 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   QPushButton* btnFinalSave = nullptr;
   QPushButton* btnImportData = nullptr;
   QPushButton* cmdExit = nullptr;
-  // Lines.
-  QLineEdit* txtBarcode = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QLineEdit* txtUnit = nullptr;
-  QPushButton* cmdOk = nullptr;
-  QPushButton* cmdDel = nullptr;
-  QPushButton* cmdCustomer = nullptr;
+  // Lines: the entry row and the grid, built by the line body.
+  QLineEdit *txtBarcode = nullptr, *txtName = nullptr, *txtQTY = nullptr, *txtFEE = nullptr;
+  QLineEdit *txtDiscountPercent = nullptr, *txtPRICE = nullptr, *txtSTOCK = nullptr, *txtUnit = nullptr;
+  QPushButton *cmdOk = nullptr, *cmdDel = nullptr, *cmdCustomer = nullptr;
   platform::Grid* Grid1 = nullptr;
 
  protected:
@@ -139,7 +135,7 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   int editRow_ = 0;
   QString suggestedNo_;  // the number Form_Activate put in txtNo
   bool moving_ = false;  // focus leaves txtBarcode by Enter: validated once
-  bool validating_ = false;
+  DocumentLines::Body* lines_ = nullptr;
   bool filling_ = false;
   QPointer<QWidget> activationSource_;  // the MDI frame whose activation runs Form_Activate
 };

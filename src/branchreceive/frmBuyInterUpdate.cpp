@@ -16,8 +16,8 @@
 
 #include "branchreceive/BoxNumbers.h"
 #include "branchreceive/InternalEdit.h"
-#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/InternalDocuments.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -45,7 +45,6 @@ namespace {
 
 const QString kWarning = QStringLiteral("اخطار!");
 const QString kAttention = QStringLiteral("توجه!");
-const QString kNotFound = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
 const QString kNumberUsed = QStringLiteral(" !شماره فاكتور تكراري است");
 // A line chosen in the grid that another station deleted or changed meanwhile.
 const QString kLineGone = QStringLiteral("رديف انتخاب شده در فاکتور موجود نيست ، فاکتور دوباره خوانده شد.");
@@ -70,6 +69,13 @@ frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("فرم دريافت از مرکز"));
   setLayoutDirection(Qt::RightToLeft);
   setModal(true);
+  lines_ = new DocumentLines::Body(
+      this, Barcode, {0, colBarcode, colName, colQty, colFee, colDiscount, -1, colPrice, -1, colID},
+      DocumentLines::RoutinesOf(this, &frmBuyInterUpdate::AfterGoodSelect, &frmBuyInterUpdate::cmdOK_Click,
+                                &frmBuyInterUpdate::cmdDel_Click, &frmBuyInterUpdate::EditRowRoutine,
+                                &frmBuyInterUpdate::cmdGood_Click));
+  lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
+  lines_->ActiveOnShow();
   BuildWindow();
   Form_Load();
 }
@@ -93,25 +99,15 @@ void frmBuyInterUpdate::BuildWindow() {
   }
   txtNote = NewBox(this, "txtNote");
 
-  txtBarcode = NewBox(this, "txtBarcode");
-  cmdGood = NewButton(this, "cmdGood", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
+  BuildEntry(*lines_);
+  cmdGood->setToolTip(QStringLiteral("جستجوي کالا"));
   cmdGood->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   txtBarcode->setMinimumWidth(120);
-  txtName = NewBox(this, "txtName");
   txtName->setReadOnly(true);
   txtName->setMinimumWidth(180);
-  txtQTY = NewBox(this, "txtQTY");
-  txtFEE = NewBox(this, "txtFEE");
-  txtDiscountPercent = NewBox(this, "txtDiscountPercent");
-  txtPRICE = NewBox(this, "txtPRICE");
   txtPRICE->setReadOnly(true);  // always quantity x net unit price
-  txtSTOCK = NewBox(this, "txtSTOCK");
   txtSTOCK->setReadOnly(true);
-  cmdOK = NewButton(this, "cmdOK", QStringLiteral("تاييد"));
-  cmdNew = NewButton(this, "cmdNew", QStringLiteral("جديد"));
-  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
-  Grid1 = new platform::Grid(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
+  platform::TabChain({cmdNew, cmdDel, Grid1});
   Grid1->SetFixedCols(1);
   Grid1->setMinimumHeight(120);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -126,53 +122,30 @@ void frmBuyInterUpdate::BuildWindow() {
   cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));
 
   auto* header = new QGridLayout;
-  const auto add = [&](int row, int col, const QString& caption, QWidget* field, int span = 1) {
-    auto* label = new QLabel(caption, this);
-    label->setBuddy(field);
-    header->addWidget(label, row, col);
-    header->addWidget(field, row, col + 1, 1, span);
-  };
-  add(0, 0, QStringLiteral("شماره فاکتور :"), txtNo);
-  add(0, 2, QStringLiteral("تاريخ :"), txtDate1);
-  add(0, 4, QStringLiteral("مرکز :"), cmbSupplier);
-  add(1, 0, QStringLiteral("شماره فاکتور فروش :"), txtBase);
+  platform::FormGrid form(this, header);
+  form.Row({{QStringLiteral("شماره فاکتور :"), txtNo}, {QStringLiteral("تاريخ :"), txtDate1},
+            {QStringLiteral("مرکز :"), cmbSupplier}});
+  form.Labelled(QStringLiteral("شماره فاکتور فروش :"), txtBase, 0);
   auto* payBox = new QHBoxLayout;
   for (QRadioButton* button : rdoType) payBox->addWidget(button);
   payBox->addStretch(1);
   header->addWidget(new QLabel(QStringLiteral("نحوه تسويه :"), this), 1, 2);
   header->addLayout(payBox, 1, 3, 1, 3);
-  add(2, 0, QStringLiteral("توضيحات :"), txtNote, 5);
+  form.NextRow();
+  form.Labelled(QStringLiteral("توضيحات :"), txtNote, 0, 5);
 
   auto* entry = new QGridLayout;
-  const auto addEntry = [&](int col, const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption, this);
-    label->setBuddy(field);
-    entry->addWidget(label, 0, col);
-    entry->addWidget(field, 1, col);
-  };
-  addEntry(0, QStringLiteral("کد کالا :"), txtBarcode);
-  entry->addWidget(cmdGood, 1, 1);
-  addEntry(2, QStringLiteral("شرح :"), txtName);
-  addEntry(3, QStringLiteral("تعداد|مقدار :"), txtQTY);
-  addEntry(4, QStringLiteral("قيمت واحد :"), txtFEE);
-  addEntry(5, QStringLiteral("درصد تخفيف :"), txtDiscountPercent);
-  addEntry(6, QStringLiteral("مبلغ کل :"), txtPRICE);
-  addEntry(7, QStringLiteral("موجودي انبار :"), txtSTOCK);
-  entry->addWidget(cmdOK, 1, 8);
-  entry->addWidget(cmdNew, 1, 9);
-  entry->addWidget(cmdDel, 1, 10);
+  platform::FormGrid(this, entry).Stacked(
+      {{QStringLiteral("کد کالا :"), txtBarcode}, {cmdGood}, {QStringLiteral("شرح :"), txtName},
+       {QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
+       {QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ کل :"), txtPRICE},
+       {QStringLiteral("موجودي انبار :"), txtSTOCK}, {cmdOK}, {cmdNew}, {cmdDel}});
   entry->setColumnStretch(2, 2);
 
   auto* totals = new QHBoxLayout;
-  const auto addTotal = [&](const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption, this);
-    label->setBuddy(field);
-    totals->addWidget(label);
-    totals->addWidget(field);
-  };
-  addTotal(QStringLiteral("تخفيف :"), txtDiscount);
-  addTotal(QStringLiteral("هزينههاي جانبي :"), txtOther);
-  addTotal(QStringLiteral("قيمت کل :"), txtSum);
+  platform::AddCaptioned(totals, QStringLiteral("تخفيف :"), txtDiscount);
+  platform::AddCaptioned(totals, QStringLiteral("هزينههاي جانبي :"), txtOther);
+  platform::AddCaptioned(totals, QStringLiteral("قيمت کل :"), txtSum);
   totals->addStretch(1);
   for (QPushButton* button : {cmdSave, cmdPrint, btnPrintBarcode, cmdExit}) totals->addWidget(button);
 
@@ -204,11 +177,8 @@ void frmBuyInterUpdate::BuildWindow() {
   for (QLineEdit* box : {txtDiscount, txtOther})
     connect(box, &QLineEdit::editingFinished, this, &frmBuyInterUpdate::CalculateSum);
 
-  connect(cmdGood, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdGood_Click);
-  connect(cmdOK, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdOK_Click);
+  lines_->WireCommands(true);
   connect(cmdNew, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdNew_Click);
-  connect(cmdDel, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdDel_Click);
-  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { EditRowRoutine(); });
   connect(cmdSave, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdSave_Click);
   connect(cmdPrint, &QPushButton::clicked, this, &frmBuyInterUpdate::cmdPrint_Click);
   connect(btnPrintBarcode, &QPushButton::clicked, this, &frmBuyInterUpdate::btnPrintBarcode_Click);
@@ -229,11 +199,6 @@ void frmBuyInterUpdate::Form_Load() {
   Grid1->SetRowHeight(0, qRound(Grid1->RowHeight(0) * 1.5));
 }
 
-void frmBuyInterUpdate::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  gActiveForm = this;
-}
-
 void frmBuyInterUpdate::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) gActiveForm = this;
@@ -251,17 +216,10 @@ bool frmBuyInterUpdate::OpenDocument(double code, int kind) {
   mode = kind;
   Code = code;
   bool editable = false;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
-    try {
-      editable = InternalDocuments::IsUpdatable(*gConnection, static_cast<qint64>(code), static_cast<qint16>(kind));
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetIsUpdatableFactor"));
-      return false;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("GetIsUpdatableFactor"), [&](db::Connection&) {
+        editable = InternalDocuments::IsUpdatable(*gConnection, static_cast<qint64>(code), static_cast<qint16>(kind));
+      }))
+    return false;
   if (!editable) {
     MessageBox::MsgBox(branchreceive::NotEditableMessage(), kInfo, kAttention);
     return false;
@@ -305,40 +263,32 @@ void frmBuyInterUpdate::frmBuyInterUdateSetup() {
   else if (mode == 4)
     setWindowTitle(QStringLiteral("مرجوعي خريد"));
   bool found = false;
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        const db::RecordsetPtr rs = gConnection->Execute(
-            QStringLiteral(
-                "SELECT COALESCE(h.DocNo, '') AS DocNo, COALESCE(h.DocDate, '____/__/__') AS DocDate, "
-                "COALESCE(h.Discount, 0) AS Discount, COALESCE(h.DocSum, 0) AS DocSum, COALESCE(c.ID, 0) AS CentreID, "
-                "COALESCE(h.Atf, '') AS Atf, COALESCE(h.Sarbar, 0) AS Sarbar, COALESCE(h.Note, '') AS Note, "
-                "COALESCE(h.PayType, 0) AS PayType "
-                "FROM Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID WHERE h.Code = ?"),
-            {static_cast<qint64>(Code)});
-        if (!rs->Eof()) {
-          found = true;
-          txtNo->setText(rs->Text(QStringLiteral("DocNo")).trimmed());
-          txtDate1->setText(rs->Text(QStringLiteral("DocDate")).trimmed());
-          txtDiscount->setText(PlainNumber(rs->Double(QStringLiteral("Discount"))));
-          txtSum->setText(PlainNumber(rs->Double(QStringLiteral("DocSum"))));
-          centreId_ = rs->Double(QStringLiteral("CentreID"));
-          txtBase->setText(rs->Text(QStringLiteral("Atf")).trimmed());
-          txtOther->setText(PlainNumber(rs->Double(QStringLiteral("Sarbar"))));
-          txtNote->setText(rs->Text(QStringLiteral("Note")).trimmed());
-          const int payType = static_cast<int>(rs->Double(QStringLiteral("PayType")));
-          // No option selected when the saved value is none of them.
-          payGroup_->setExclusive(false);
-          for (int i = 0; i < 4; ++i) rdoType[i]->setChecked(payType == i + 1);
-          payGroup_->setExclusive(true);
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyInterUdateSetup"));
-      }
+  lines_->Run(QStringLiteral("frmBuyInterUdateSetup"), [&](db::Connection&) {
+    const db::RecordsetPtr rs = gConnection->Execute(
+        QStringLiteral(
+            "SELECT COALESCE(h.DocNo, '') AS DocNo, COALESCE(h.DocDate, '____/__/__') AS DocDate, "
+            "COALESCE(h.Discount, 0) AS Discount, COALESCE(h.DocSum, 0) AS DocSum, COALESCE(c.ID, 0) AS CentreID, "
+            "COALESCE(h.Atf, '') AS Atf, COALESCE(h.Sarbar, 0) AS Sarbar, COALESCE(h.Note, '') AS Note, "
+            "COALESCE(h.PayType, 0) AS PayType "
+            "FROM Whs_QTYDocHInternal h LEFT JOIN tblCenterBranches c ON h.CompanyID = c.ID WHERE h.Code = ?"),
+        {static_cast<qint64>(Code)});
+    if (!rs->Eof()) {
+      found = true;
+      txtNo->setText(rs->Text(QStringLiteral("DocNo")).trimmed());
+      txtDate1->setText(rs->Text(QStringLiteral("DocDate")).trimmed());
+      txtDiscount->setText(PlainNumber(rs->Double(QStringLiteral("Discount"))));
+      txtSum->setText(PlainNumber(rs->Double(QStringLiteral("DocSum"))));
+      centreId_ = rs->Double(QStringLiteral("CentreID"));
+      txtBase->setText(rs->Text(QStringLiteral("Atf")).trimmed());
+      txtOther->setText(PlainNumber(rs->Double(QStringLiteral("Sarbar"))));
+      txtNote->setText(rs->Text(QStringLiteral("Note")).trimmed());
+      const int payType = static_cast<int>(rs->Double(QStringLiteral("PayType")));
+      // No option selected when the saved value is none of them.
+      payGroup_->setExclusive(false);
+      for (int i = 0; i < 4; ++i) rdoType[i]->setChecked(payType == i + 1);
+      payGroup_->setExclusive(true);
     }
-  }
+  });
   if (!found) {
     for (QLineEdit* box : {txtNo, txtBase, txtNote}) box->clear();
     txtDate1->setText(kEmptyDate);
@@ -419,19 +369,12 @@ void frmBuyInterUpdate::cmdSave_Click() {
   header.note = txtNote->text().trimmed();
   header.payType = PayType();
   EditResult result = EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;  // nothing written; the edits stay
-    try {
-      double total = 0;
-      result = branchreceive::SaveHeader(*gConnection, header, &total);
-      if (result == EditResult::Done) centreId_ = static_cast<double>(header.companyId);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
-      return;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("cmdSave_Click"), [&](db::Connection&) {
+        double total = 0;
+        result = branchreceive::SaveHeader(*gConnection, header, &total);
+        if (result == EditResult::Done) centreId_ = static_cast<double>(header.companyId);
+      }))
+    return;  // nothing written; the edits stay
   if (Accepted(result)) accept();
 }
 
@@ -439,13 +382,7 @@ void frmBuyInterUpdate::cmdPrint_Click() {
   mduShellCommand::SendCommand(QStringLiteral("mnuRptBuyInterFactor"), {mduShellCommand::Number(Code)});
 }
 
-void frmBuyInterUpdate::btnPrintBarcode_Click() {
-  try {
-    BarcodeLabels::Print(Grid1, colBarcode, colName, colQty);
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnPrintBarcode_Click"));
-  }
-}
+void frmBuyInterUpdate::btnPrintBarcode_Click() { lines_->PrintLabels(); }
 
 // ---- lines ----
 
@@ -453,76 +390,27 @@ void frmBuyInterUpdate::txtBarcode_KeyPress(int keyAscii) {
   if (keyAscii == 13) txtQTY->setFocus(Qt::TabFocusReason);
 }
 
-void frmBuyInterUpdate::txtBarcode_Validate(bool) {
-  const QString text = txtBarcode->text().trimmed();
-  if (text.isEmpty() || validating_) return;
-  validating_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{validating_};
-  qint64 count = 0;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtBarcode_Validate"));
-      return;
-    }
-  }
-  if (count == 0) {
-    MessageBox::MsgBox(kNotFound, kInfo, kWarning);
-    return;
-  }
-  Barcode = text;
-  AfterGoodSelect();
-}
+void frmBuyInterUpdate::txtBarcode_Validate(bool) { lines_->ValidateBarcode(); }
 
-void frmBuyInterUpdate::cmdGood_Click() {
-  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
-  txtBarcode->setText(Barcode);
-  if (!Barcode.isEmpty()) AfterGoodSelect();
-}
+void frmBuyInterUpdate::cmdGood_Click() { lines_->GoodList(); }
 
 void frmBuyInterUpdate::AfterGoodSelect() {
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        const branchreceive::LineGood good = branchreceive::ReadLineGood(*gConnection, Barcode);
-        if (good.found) {
-          txtName->setText(good.name);
-          txtSTOCK->setText(PlainNumber(good.stock));
-          txtFEE->setText(PlainNumber(good.lastFee));
-        } else {
-          Barcode.clear();
-          for (QLineEdit* box : {txtName, txtSTOCK, txtFEE}) box->clear();
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
-      }
+  lines_->Run(QStringLiteral("AfterGoodSelect"), [&](db::Connection&) {
+    const branchreceive::LineGood good = branchreceive::ReadLineGood(*gConnection, Barcode);
+    if (good.found) {
+      txtName->setText(good.name);
+      txtSTOCK->setText(PlainNumber(good.stock));
+      txtFEE->setText(PlainNumber(good.lastFee));
+    } else {
+      Barcode.clear();
+      for (QLineEdit* box : {txtName, txtSTOCK, txtFEE}) box->clear();
     }
-  }
+  });
   LinePrice();
   txtQTY->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmBuyInterUpdate::BarcodeExists() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {txtBarcode->text().trimmed()})
-               .toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("BarcodeExists"));
-    return false;
-  }
-}
+bool frmBuyInterUpdate::BarcodeExists() { return lines_->GoodExists(txtBarcode->text()); }
 
 void frmBuyInterUpdate::LinePrice() {
   branchreceive::InternalLine line;
@@ -534,8 +422,7 @@ void frmBuyInterUpdate::LinePrice() {
 
 void frmBuyInterUpdate::cmdOK_Click() {
   if (!BarcodeExists()) {
-    MessageBox::MsgBox(kNotFound, kInfo, kWarning);
-    txtBarcode->setFocus(Qt::OtherFocusReason);
+    lines_->SayNotFound();
     return;
   }
   if (mode != 1 && mode != 4) return;
@@ -545,18 +432,11 @@ void frmBuyInterUpdate::cmdOK_Click() {
   line.fee = BoxNumber(txtFEE);
   line.discount = BoxNumber(txtDiscountPercent);
   EditResult result = EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;  // the entry boxes keep the line
-    try {
-      result = branchreceive::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode),
-                                         static_cast<qint64>(lineId_), line);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
-      return;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("SaveRoutine"), [&](db::Connection&) {
+        result = branchreceive::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode),
+                                           static_cast<qint64>(lineId_), line);
+      }))
+    return;  // the entry boxes keep the line
   if (!Accepted(result)) return;
   LoadLines();
   cmdNew_Click();
@@ -570,20 +450,14 @@ void frmBuyInterUpdate::EditRowRoutine() {
   if (row < 1 || row >= Grid1->Rows()) return;
   lineId_ = CellNumber(Grid1, row, colID);
   const QString barcode = Grid1->TextMatrix(row, colBarcode);
-  txtBarcode->setText(barcode);
-  txtName->setText(Grid1->TextMatrix(row, colName));
-  txtQTY->setText(Grid1->TextMatrix(row, colQty));
-  txtFEE->setText(Grid1->TextMatrix(row, colFee));
-  txtDiscountPercent->setText(Grid1->TextMatrix(row, colDiscount));
+  lines_->LoadRowText(row);
   LinePrice();
   txtSTOCK->setText(PlainNumber(mduPublicMethod::GetStock(barcode)));
 }
 
 void frmBuyInterUpdate::cmdNew_Click() {
   lineId_ = 0;
-  txtBarcode->clear();
-  txtName->clear();
-  for (QLineEdit* box : {txtQTY, txtFEE, txtPRICE, txtSTOCK}) box->setText(QStringLiteral("0"));
+  lines_->ResetEntry(true);
 }
 
 void frmBuyInterUpdate::cmdDel_Click() {
@@ -592,17 +466,10 @@ void frmBuyInterUpdate::cmdDel_Click() {
   const int row = Grid1->Row();
   const qint64 lineId = row >= 1 && row < Grid1->Rows() ? static_cast<qint64>(CellNumber(Grid1, row, colID)) : 0;
   EditResult result = EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      result = branchreceive::DeleteLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), lineId);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdDel_Click"));
-      return;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("cmdDel_Click"), [&](db::Connection&) {
+        result = branchreceive::DeleteLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), lineId);
+      }))
+    return;
   if (!Accepted(result)) return;
   LoadLines();
   CalculateSum();

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 
 class QButtonGroup;
@@ -25,7 +26,7 @@ namespace branchreceive {
 enum class EditResult;
 }
 
-class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
+class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener, public DocumentLines::EditDialog {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
   Q_PROPERTY(double Code MEMBER Code)
@@ -38,9 +39,6 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   // Grid1 columns after the row number.
   enum Column { colBarcode = 1, colName, colQty, colFee, colDiscount, colPrice, colID };
 
-  int mode = 0;
-  double Code = 0;
-  QString Barcode;
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
 
   // The opener's steps: the document is loaded only while it may still be changed;
@@ -78,28 +76,14 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QLineEdit* txtBase = nullptr;
   QRadioButton* rdoType[4] = {nullptr, nullptr, nullptr, nullptr};
   QLineEdit* txtNote = nullptr;
-  QLineEdit* txtBarcode = nullptr;
-  QPushButton* cmdGood = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdNew = nullptr;
-  QPushButton* cmdDel = nullptr;
-  platform::Grid* Grid1 = nullptr;
+  // txtBarcode ... Grid1, cmdSave, cmdExit: DocumentLines::EditDialog.
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtSum = nullptr;
-  QPushButton* cmdSave = nullptr;
   QPushButton* cmdPrint = nullptr;
   QPushButton* btnPrintBarcode = nullptr;
-  QPushButton* cmdExit = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -113,5 +97,5 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QButtonGroup* payGroup_ = nullptr;
   double centreId_ = 0;
   double lineId_ = 0;
-  bool validating_ = false;
+  DocumentLines::Body* lines_ = nullptr;
 };

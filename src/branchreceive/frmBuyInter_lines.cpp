@@ -6,6 +6,7 @@
 #include "branchreceive/InternalEdit.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/DocumentKinds.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -22,10 +23,6 @@ using branchreceive::PlainNumber;
 
 namespace {
 
-const QString kWarning = QStringLiteral("اخطار!");
-const QString kNotFound = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
-const QString kAddToGoods = QStringLiteral("آياميخواهيد به ليست كالاها اضافه كنيد؟");
-constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 constexpr int kRowHeight = platform::TwipsToPixels(400);
 
 void Yield(int times) {
@@ -35,9 +32,6 @@ void Yield(int times) {
 double CellNumber(const platform::Grid* grid, int row, int col) {
   return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)));
 }
-
-// Shows a window of another subsystem beside this one: in the same MDI area when
-// there is one.
 
 }  // namespace
 
@@ -55,43 +49,7 @@ void frmBuyInter::txtBarcode_KeyPress(int keyAscii) {
 
 void frmBuyInter::txtBarcode_Validate(bool cancel) {
   (void)cancel;
-  const QString text = txtBarcode->text().trimmed();
-  if (text.isEmpty() || validating_) return;
-  validating_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{validating_};
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  qint64 count = 0;
-  try {
-    count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtBarcode_Validate"));
-    return;
-  }
-  connection.Close();
-  if (count > 0) {
-    Barcode = text;
-    AfterGoodSelect();
-    return;
-  }
-  const int answer = MessageBox::MsgBox(kNotFound + QLatin1Char('\n') + kAddToGoods,
-                                        MessageBox::vbYesNo | MessageBox::vbInformation | kRtl, kWarning);
-  if (answer != MessageBox::vbYes) {
-    txtBarcode->setFocus(Qt::OtherFocusReason);
-    Yield(4);
-    return;
-  }
-  if (QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"))) {
-    QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
-    WindowRegistry::ShowBeside(this, goods);
-    goods->setFocus(Qt::OtherFocusReason);
-  }
-  Barcode = text;
-  Yield(2);
+  lines_->ValidateBarcode();
 }
 
 void frmBuyInter::AfterGoodSelect() {
@@ -115,26 +73,9 @@ void frmBuyInter::AfterGoodSelect() {
   }
 }
 
-bool frmBuyInter::BarcodeExists() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  bool exists = false;
-  try {
-    exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {Barcode.trimmed()})
-                 .toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("BarcodeExists"));
-    return false;
-  }
-  return exists;
-}
+bool frmBuyInter::BarcodeExists() { return lines_->GoodExists(Barcode); }
 
-void frmBuyInter::cmdCustomer_Click() {
-  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
-  txtBarcode->setText(Barcode);
-  if (!Barcode.isEmpty()) AfterGoodSelect();
-}
+void frmBuyInter::cmdCustomer_Click() { lines_->GoodList(); }
 
 void frmBuyInter::PreviewPrice() {
   txtPRICE->setText(PlainNumber(BoxNumber(txtQTY) * (100 - BoxNumber(txtDiscountPercent)) * BoxNumber(txtFEE) / 100));
@@ -142,8 +83,7 @@ void frmBuyInter::PreviewPrice() {
 
 void frmBuyInter::cmdOk_Click() {
   if (!BarcodeExists()) {
-    MessageBox::MsgBox(kNotFound, MessageBox::vbInformation | kRtl, kWarning);
-    txtBarcode->setFocus(Qt::OtherFocusReason);
+    lines_->SayNotFound();
     return;
   }
   Yield(2);
@@ -182,8 +122,7 @@ void frmBuyInter::AddToList() {
 }
 
 void frmBuyInter::ResetEntryBoxes(bool keepBarcode) {
-  for (QLineEdit* box : {txtBarcode, txtName, txtSTOCK, txtUnit}) box->clear();
-  for (QLineEdit* box : {txtQTY, txtFEE, txtPRICE}) box->setText(QStringLiteral("0"));
+  lines_->ResetEntry(false);
   if (!keepBarcode) Barcode.clear();
 }
 
@@ -192,15 +131,10 @@ void frmBuyInter::EditRowRoutine() {
   if (row < 1 || row >= Grid1->Rows()) return;
   editRow_ = Grid1->TextMatrix(row, 1).trimmed().isEmpty() ? 0 : row;
   const QString barcode = Grid1->TextMatrix(row, 2);
-  txtBarcode->setText(barcode);
   Barcode = barcode;
-  txtName->setText(Grid1->TextMatrix(row, 3));
-  txtQTY->setText(Grid1->TextMatrix(row, 4));
-  txtFEE->setText(Grid1->TextMatrix(row, 5));
-  txtDiscountPercent->setText(Grid1->TextMatrix(row, 6));
+  lines_->LoadRowText(row);
   txtPRICE->setText(Grid1->TextMatrix(row, 7));
   txtSTOCK->setText(barcode.isEmpty() ? QString() : PlainNumber(mduPublicMethod::GetStock(barcode)));
-  txtUnit->setText(Grid1->TextMatrix(row, 8));
 }
 
 void frmBuyInter::cmdDel_Click() {

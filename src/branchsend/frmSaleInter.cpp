@@ -18,6 +18,7 @@
 #include "branchsend/InterRoutines.h"
 #include "core/ConnectionScope.h"
 #include "core/ConnectionTrouble.h"
+#include "core/DocumentLines.h"
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -27,6 +28,7 @@
 #include "platform/WindowFit.h"
 #include "core/mduShellCommand.h"
 #include "core/WindowTeardown.h"
+#include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
 
@@ -50,11 +52,7 @@ QLineEdit* NewBox(QWidget* parent, const char* name, bool readOnly = false) {
   return box;
 }
 
-QLabel* NewLabel(QWidget* parent, const QString& text, const char* name = nullptr) {
-  auto* label = new QLabel(text, parent);
-  if (name) label->setObjectName(QLatin1String(name));
-  return label;
-}
+using platform::NewLabel;
 
 QPushButton* NewButton(QWidget* parent, const QString& text, const char* name) {
   auto* button = new QPushButton(text, parent);
@@ -67,6 +65,8 @@ QPushButton* NewButton(QWidget* parent, const QString& text, const char* name) {
 frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmSaleInter"));
   setWindowTitle(QStringLiteral("فرم ارسال"));
+  lines_ = new DocumentLines::Body(this, barcode_, {1, 2, 3, 4, 5, -1, -1, 6}, {});
+  lines_->connectionBox = true;
   BuildLayout();
   platform::ScrollContent(this);
   Form_Load();
@@ -148,18 +148,19 @@ void frmSaleInter::BuildLayout() {
   grid->addWidget(rdoSalesType[0], row, 2);
   grid->addWidget(rdoSalesType[1], row, 3);
   ++row;
-  txtBarcode = NewBox(this, "txtBarcode");
-  btnGoodSearch = NewButton(this, QStringLiteral("..."), "btnGoodSearch");
+  DocumentLines::EntryNames names;
+  names.unit = names.discountPercent = names.discountFee = names.afterDiscount = names.taxPercent = names.taxFee =
+      names.withTax = names.sellPrice = nullptr;
+  names.goodList = "btnGoodSearch";
+  names.ok = "cmdOK";
+  lines_->Build({.barcode = &txtBarcode, .name = &txtName, .stock = &txtSTOCK, .qty = &txtQTY, .fee = &txtFEE,
+                 .price = &txtPRICE, .goodList = &btnGoodSearch, .ok = &cmdOK, .del = &cmdDel, .grid = &Grid1},
+                names);
   btnGoodSearch->setToolTip(QStringLiteral("Ctrl + 8"));
-  txtName = NewBox(this, "txtName", true);
-  txtQTY = NewBox(this, "txtQTY");
-  txtQTY->setMaxLength(9);
-  txtFEE = NewBox(this, "txtFEE");
-  txtPRICE = NewBox(this, "txtPRICE", true);
-  txtSTOCK = NewBox(this, "txtSTOCK", true);
-  cmdOK = NewButton(this, QStringLiteral("تاييد"), "cmdOK");
-  cmdDel = NewButton(this, QStringLiteral("حذف"), "cmdDel");
   cmdDel->setToolTip(QStringLiteral("حذف رديف Ctrl+D"));
+  for (QLineEdit* box : {txtName, txtPRICE, txtSTOCK}) box->setReadOnly(true);
+  txtQTY->setMaxLength(9);
+  platform::TabChain({txtBarcode, btnGoodSearch, txtName, txtQTY, txtFEE, txtPRICE, txtSTOCK, cmdOK, cmdDel, Grid1});
   // The line being entered on two rows, the good and then its amounts, so the window
   // keeps to the width of the other document windows.
   const std::pair<QString, QWidget*> good[] = {
@@ -186,8 +187,6 @@ void frmSaleInter::BuildLayout() {
     grid->addLayout(entryRow, row, 0, 1, 7);
     ++row;
   }
-  Grid1 = new platform::Grid(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->SetMinimumRows(3);
   grid->addWidget(Grid1, row, 0, 1, 7);
   grid->setRowStretch(row, 1);  // the lines take the height that is left
@@ -483,9 +482,7 @@ void frmSaleInter::rdoSalesType_GotFocus() {
   }
 }
 
-void frmSaleInter::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
-}
+void frmSaleInter::ReportError(const platform::RuntimeError& error, const QString& routine) { lines_->Report(error, routine); }
 
 // Totals.
 

@@ -28,6 +28,10 @@ namespace platform {
 class Grid;
 }
 
+namespace DocumentLines {
+class Body;
+}
+
 class frmSaleInter : public QWidget,
                      public Openers::BarcodeOpener,
                      public Openers::QuantityOpener,
@@ -35,15 +39,15 @@ class frmSaleInter : public QWidget,
                      public Openers::DocumentChoiceOpener,
                      public WindowKeys::OwnKeys {
   Q_OBJECT
-  Q_PROPERTY(QString DBName READ DBName WRITE SetDBName)
-  Q_PROPERTY(double SelectedCode READ SelectedCode WRITE SetSelectedCode)
-  Q_PROPERTY(double SelectedType READ SelectedType WRITE SetSelectedType)
-  Q_PROPERTY(bool SearchCancel READ SearchCancel WRITE SetSearchCancel)
+  Q_PROPERTY(QString DBName MEMBER dbName_)
+  Q_PROPERTY(double SelectedCode MEMBER selectedCode_)
+  Q_PROPERTY(double SelectedType MEMBER selectedType_)
+  Q_PROPERTY(bool SearchCancel MEMBER searchCancel_)
   Q_PROPERTY(int mode READ mode WRITE setMode)
-  Q_PROPERTY(QString Barcode READ Barcode WRITE SetBarcode)
+  Q_PROPERTY(QString Barcode MEMBER barcode_)
   Q_PROPERTY(int ChangedRowNo READ ChangedRowNo WRITE SetChangedRowNo)
-  Q_PROPERTY(double ChangedRowQTY READ ChangedRowQTY WRITE SetChangedRowQTY)
-  Q_PROPERTY(double Qty READ Qty WRITE SetQty)
+  Q_PROPERTY(double ChangedRowQTY MEMBER changedRowQty_)
+  Q_PROPERTY(double Qty MEMBER qty_)
 
  public:
   explicit frmSaleInter(QWidget* parent = nullptr);
@@ -170,6 +174,7 @@ class frmSaleInter : public QWidget,
   qint64 replaceCode_ = 0;
   QString proposedDocNo_;
   bool loaded_ = false;
+  DocumentLines::Body* lines_ = nullptr;
 
  public:
   // Controls (objectName = member name).

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "branchsend/InterRoutines.h"
-#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/ConnectionTrouble.h"
+#include "core/DocumentLines.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -46,6 +46,15 @@ frmSaleInterUpdate::frmSaleInterUpdate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSaleInterUpdate"));
   setWindowTitle(QStringLiteral("بروزرساني فاکتور ارسال شعب"));
   setLayoutDirection(Qt::RightToLeft);
+  lines_ = new DocumentLines::Body(
+      this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
+      DocumentLines::RoutinesOf(this, &frmSaleInterUpdate::AfterGoodSelect, &frmSaleInterUpdate::cmdOk_Click,
+                                &frmSaleInterUpdate::cmdDel_Click, &frmSaleInterUpdate::EditRowRoutine,
+                                &frmSaleInterUpdate::cmdGood_Click));
+  lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
+  lines_->notFoundFlags = MessageBox::vbInformation;
+  lines_->connectionBox = true;
+  lines_->ActiveOnShow();
   BuildLayout();
   platform::ScrollContent(this);
   Form_Load();
@@ -65,13 +74,8 @@ void frmSaleInterUpdate::BuildLayout() {
   txtCompany = NewBox(this, "txtCompany");
   btnSearch = NewButton(this, "btnSearch", QStringLiteral("..."), QStringLiteral("فهرست شعبه ها"));
   txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
-  header->addWidget(Caption(this, QStringLiteral(": شماره فاكتور")), 0, 0);
-  header->addWidget(txtNo, 0, 1);
-  header->addWidget(Caption(this, QStringLiteral("شعبه:")), 0, 2);
-  header->addWidget(txtCompany, 0, 3);
-  header->addWidget(btnSearch, 0, 4);
-  header->addWidget(Caption(this, QStringLiteral(": تاريخ")), 0, 5);
-  header->addWidget(txtDate1, 0, 6);
+  platform::FormGrid(this, header).Row({{QStringLiteral(": شماره فاكتور"), txtNo}, {QStringLiteral("شعبه:"), txtCompany},
+                                        {btnSearch}, {QStringLiteral(": تاريخ"), txtDate1}});
   Grid2 = new platform::Grid(this);
   Grid2->setObjectName(QStringLiteral("Grid2"));
   Grid2->SetFixedCols(0);
@@ -81,42 +85,22 @@ void frmSaleInterUpdate::BuildLayout() {
   layout->addLayout(header);
 
   auto* entry = new QGridLayout;
-  txtBarcode = NewBox(this, "txtBarcode");
-  cmdGood = NewButton(this, "cmdGood", QStringLiteral("..."), QStringLiteral("جستجوي كالا"));
-  txtName = NewBox(this, "txtName");
-  txtQTY = NewBox(this, "txtQTY");
-  txtFEE = NewBox(this, "txtFEE");
-  txtDiscountPercent = NewBox(this, "txtDiscountPercent");
-  txtPRICE = NewBox(this, "txtPRICE");
-  txtSTOCK = NewBox(this, "txtSTOCK");
-  cmdOK = NewButton(this, "cmdOK", QStringLiteral("تاييد"));
-  cmdNew = NewButton(this, "cmdNew", QStringLiteral("جديد"));
-  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
-  entry->addWidget(Caption(this, QStringLiteral(": كد كالا")), 0, 0);
-  entry->addWidget(txtBarcode, 0, 1);
-  entry->addWidget(cmdGood, 0, 2);
-  entry->addWidget(Caption(this, QStringLiteral(": شرح")), 0, 3);
-  entry->addWidget(txtName, 0, 4, 1, 3);
-  entry->addWidget(Caption(this, QStringLiteral(": تعداد/مقدار ")), 1, 0);
-  entry->addWidget(txtQTY, 1, 1);
-  entry->addWidget(Caption(this, QStringLiteral(": قيمت واحد")), 1, 3);
-  entry->addWidget(txtFEE, 1, 4);
-  entry->addWidget(Caption(this, QStringLiteral(":در صد تخفيف")), 1, 5);
+  BuildEntry(*lines_);
+  cmdGood->setToolTip(QStringLiteral("جستجوي كالا"));
+  platform::TabChain({cmdNew, cmdDel, Grid1});
+  platform::FormGrid form(this, entry);
+  form.Row({{QStringLiteral(": كد كالا"), txtBarcode}, {cmdGood}, {QStringLiteral(": شرح"), txtName, 3}});
   auto* percent = new QHBoxLayout;
   percent->addWidget(txtDiscountPercent);
   percent->addWidget(Caption(this, QStringLiteral("%")));
-  entry->addLayout(percent, 1, 6);
-  entry->addWidget(Caption(this, QStringLiteral(": مبلغ كل + ماليات")), 2, 0);
-  entry->addWidget(txtPRICE, 2, 1);
-  entry->addWidget(Caption(this, QStringLiteral(":  موجود در انبار")), 2, 3);
-  entry->addWidget(txtSTOCK, 2, 4);
+  form.Row({{QStringLiteral(": تعداد/مقدار "), txtQTY}, {nullptr}, {QStringLiteral(": قيمت واحد"), txtFEE},
+            {QStringLiteral(":در صد تخفيف"), percent}});
   auto* lineButtons = new QHBoxLayout;
   for (QPushButton* button : {cmdOK, cmdNew, cmdDel}) lineButtons->addWidget(button);
-  entry->addLayout(lineButtons, 2, 5, 1, 2);
+  form.Row({{QStringLiteral(": مبلغ كل + ماليات"), txtPRICE}, {nullptr}, {QStringLiteral(":  موجود در انبار"), txtSTOCK},
+            {QString(), lineButtons, 2}});
   layout->addLayout(entry);
 
-  Grid1 = new platform::Grid(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->SetFixedCols(1);
   Grid1->setMinimumHeight(120);
   layout->addWidget(Grid1, 1);
@@ -130,18 +114,11 @@ void frmSaleInterUpdate::BuildLayout() {
   txtSum = NewBox(this, "txtSum");
   txtReceivedPrice = NewBox(this, "txtReceivedPrice");
   txtNote = NewBox(this, "txtNote");
-  totals->addWidget(Caption(this, QStringLiteral(": تخفيف")), 0, 0);
-  totals->addWidget(txtDiscount, 0, 1);
-  totals->addWidget(Caption(this, QStringLiteral(": هزينه هاي جانبي")), 0, 2);
-  totals->addWidget(txtOther, 0, 3);
-  totals->addWidget(Caption(this, QStringLiteral("ماليات ارزش افزوده :")), 0, 4);
-  totals->addWidget(txtTaxValue, 0, 5);
-  totals->addWidget(Caption(this, QStringLiteral(": قيمت كل")), 1, 0);
-  totals->addWidget(txtSum, 1, 1);
-  totals->addWidget(Caption(this, QStringLiteral("مبلغ دريافت شده  :")), 1, 2);
-  totals->addWidget(txtReceivedPrice, 1, 3);
-  totals->addWidget(Caption(this, QStringLiteral(" :توضيحات")), 2, 0);
-  totals->addWidget(txtNote, 2, 1, 1, 5);
+  platform::FormGrid sums(this, totals);
+  sums.Row({{QStringLiteral(": تخفيف"), txtDiscount}, {QStringLiteral(": هزينه هاي جانبي"), txtOther},
+            {QStringLiteral("ماليات ارزش افزوده :"), txtTaxValue}});
+  sums.Row({{QStringLiteral(": قيمت كل"), txtSum}, {QStringLiteral("مبلغ دريافت شده  :"), txtReceivedPrice}});
+  sums.Row({{QStringLiteral(" :توضيحات"), txtNote, 5}});
   layout->addLayout(totals);
 
   auto* buttons = new QHBoxLayout;
@@ -166,11 +143,8 @@ void frmSaleInterUpdate::BuildLayout() {
 
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearch_Click(); });
   connect(Grid2, &QTableWidget::cellClicked, this, [this](int row) { Grid2_Click(row); });
-  connect(cmdGood, &QPushButton::clicked, this, [this] { cmdGood_Click(); });
+  lines_->WireCommands(true);
   connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
-  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-  connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { EditRowRoutine(); });
   connect(txtQTY, &QLineEdit::editingFinished, this, [this] { RecomputeLinePrice(); });
   connect(txtFEE, &QLineEdit::editingFinished, this, [this] { RecomputeLinePrice(); });
   for (QLineEdit* box : {txtDiscount, txtOther})
@@ -194,14 +168,7 @@ void frmSaleInterUpdate::Form_Load() {
   Grid2->hide();
 }
 
-void frmSaleInterUpdate::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  gActiveForm = this;
-}
-
-void frmSaleInterUpdate::ReportError(const platform::RuntimeError& error, const QString& routine) {
-  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
-}
+void frmSaleInterUpdate::ReportError(const platform::RuntimeError& error, const QString& routine) { lines_->Report(error, routine); }
 
 bool frmSaleInterUpdate::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
@@ -324,9 +291,7 @@ void frmSaleInterUpdate::Grid2_Click(int row) {
 
 void frmSaleInterUpdate::cmdGood_Click() {
   try {
-    Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
-    txtBarcode->setText(Barcode);
-    if (!Barcode.isEmpty()) AfterGoodSelect();
+    lines_->GoodList();
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("cmdGood_Click"));
   }
@@ -336,19 +301,11 @@ void frmSaleInterUpdate::cmdNew_Click() {
   oldQty_ = 0;
   rowId_ = 0;
   oldBarcode_.clear();
-  txtBarcode->clear();
-  txtName->clear();
-  for (QLineEdit* box : {txtQTY, txtFEE, txtPRICE, txtSTOCK}) box->setText(QStringLiteral("0"));
+  lines_->ResetEntry(true);
 }
 
 void frmSaleInterUpdate::SetTextFormatting() {
   for (QLineEdit* box : {txtDiscount, txtOther, txtTaxValue, txtSum, txtReceivedPrice}) FormatNumberBox(box);
 }
 
-void frmSaleInterUpdate::btnPrintBarcode_Click() {
-  try {
-    BarcodeLabels::Print(Grid1, colBarcode, colName, colQty);
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("btnPrintBarcode_Click"));
-  }
-}
+void frmSaleInterUpdate::btnPrintBarcode_Click() { lines_->PrintLabels(); }

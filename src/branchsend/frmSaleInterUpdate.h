@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 
 class QLabel;
@@ -22,7 +23,7 @@ class Grid;
 class RuntimeError;
 }  // namespace platform
 
-class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
+class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener, public DocumentLines::EditDialog {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
   Q_PROPERTY(double Code MEMBER Code)
@@ -38,9 +39,6 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   // Public members set by the opener and the dialogs.
   double CompanyId = 0;
   QString CompanyName;
-  QString Barcode;
-  int mode = 0;
-  double Code = 0;
 
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
 
@@ -81,30 +79,13 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   QPushButton* btnSearch = nullptr;
   platform::Grid* Grid2 = nullptr;
   QLineEdit* txtDate1 = nullptr;
-  QLineEdit* txtBarcode = nullptr;
-  QPushButton* cmdGood = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdNew = nullptr;
-  QPushButton* cmdDel = nullptr;
-  platform::Grid* Grid1 = nullptr;
-  QLineEdit* txtDiscount = nullptr;
-  QLineEdit* txtOther = nullptr;
-  QLineEdit* txtTaxValue = nullptr;
-  QLineEdit* txtSum = nullptr;
-  QLineEdit* txtReceivedPrice = nullptr;
-  QLineEdit* txtNote = nullptr;
+  // txtBarcode ... Grid1, cmdSave, cmdExit: DocumentLines::EditDialog.
+  // The totals, the note and the labels button.
+  QLineEdit *txtDiscount = nullptr, *txtOther = nullptr, *txtTaxValue = nullptr, *txtSum = nullptr;
+  QLineEdit *txtReceivedPrice = nullptr, *txtNote = nullptr;
   QPushButton* btnPrintBarcode = nullptr;
-  QPushButton* cmdSave = nullptr;
-  QPushButton* cmdExit = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -116,4 +97,5 @@ class frmSaleInterUpdate : public QDialog, public Openers::BarcodeOpener {
   double rowId_ = 0;
   double oldQty_ = 0;
   QString oldBarcode_;  // barcode of the line taken from the grid
+  DocumentLines::Body* lines_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "branchsend/SendDocuments.h"
 #include "branchsend/frmSaleInterUpdate.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -23,9 +24,6 @@ using branchsend::Value;
 namespace {
 
 const QString kWarning = QStringLiteral("اخطار!");
-const QString kNotFound = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
-
-void NotFound() { MessageBox::MsgBox(kNotFound, MessageBox::vbInformation, kWarning); }
 // The document was deleted at another station since the window read it.
 void DocumentGone() {
   MessageBox::MsgBox(QStringLiteral("فاكتور مورد نظر يافت نشد."), MessageBox::vbInformation, kWarning);
@@ -33,54 +31,22 @@ void DocumentGone() {
 
 }  // namespace
 
-void frmSaleInterUpdate::txtBarcode_Validate() {
-  const QString typed = txtBarcode->text().trimmed();
-  if (typed.isEmpty()) return;
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      qint64 count = 0;
-      try {
-        count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {typed})
-                    .toLongLong();
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        ReportError(e, QStringLiteral("txtBarcode_Validate"));
-        return;
-      }
-      connection.Close();
-      if (count == 0) {
-        NotFound();
-        return;
-      }
-      Barcode = typed;
-    }
-  }
-  if (!Barcode.isEmpty()) AfterGoodSelect();
-}
+void frmSaleInterUpdate::txtBarcode_Validate() { lines_->ValidateBarcode(); }
 
 void frmSaleInterUpdate::AfterGoodSelect() {
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        auto rows = branchsend::GoodAtInternalPrice(*gConnection, Barcode, txtDate1->displayText());
-        if (rows->Eof()) {
-          Barcode.clear();
-          txtName->clear();
-          txtSTOCK->clear();
-          txtFEE->setText(QStringLiteral("0"));
-        } else {
-          txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
-          txtSTOCK->setText(Plain(rows->Double(QStringLiteral("Stock"))));
-          txtFEE->setText(Plain(rows->Double(QStringLiteral("Fee"))));
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        ReportError(e, QStringLiteral("AfterGoodSelect"));
-      }
+  lines_->Run(QStringLiteral("AfterGoodSelect"), [&](db::Connection&) {
+    auto rows = branchsend::GoodAtInternalPrice(*gConnection, Barcode, txtDate1->displayText());
+    if (rows->Eof()) {
+      Barcode.clear();
+      txtName->clear();
+      txtSTOCK->clear();
+      txtFEE->setText(QStringLiteral("0"));
+    } else {
+      txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
+      txtSTOCK->setText(Plain(rows->Double(QStringLiteral("Stock"))));
+      txtFEE->setText(Plain(rows->Double(QStringLiteral("Fee"))));
     }
-  }
+  });
   txtQTY->setFocus(Qt::OtherFocusReason);
   txtQTY->selectAll();
 }
@@ -96,11 +62,8 @@ void frmSaleInterUpdate::EditRowRoutine() {
   try {
     rowId_ = Value(Grid1->TextMatrix(row, colID));
     oldBarcode_ = Grid1->TextMatrix(row, colBarcode).trimmed();
-    txtBarcode->setText(Grid1->TextMatrix(row, colBarcode));
-    txtName->setText(Grid1->TextMatrix(row, colName));
-    txtQTY->setText(Grid1->TextMatrix(row, colQty));
+    lines_->LoadRowText(row);
     oldQty_ = Value(txtQTY->text());
-    txtFEE->setText(Grid1->TextMatrix(row, colFee));
     txtDiscountPercent->setText(QStringLiteral("0"));
     txtPRICE->setText(Plain(Value(Grid1->TextMatrix(row, colPrice))));
     txtSTOCK->setText(Plain(mduPublicMethod::GetStock(Grid1->TextMatrix(row, colBarcode))));
@@ -109,19 +72,7 @@ void frmSaleInterUpdate::EditRowRoutine() {
   }
 }
 
-bool frmSaleInterUpdate::BarcodeExists() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    return gConnection
-               ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {txtBarcode->text().trimmed()})
-               .toLongLong() != 0;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("BarcodeExists"));
-    return false;
-  }
-}
+bool frmSaleInterUpdate::BarcodeExists() { return lines_->GoodExists(txtBarcode->text()); }
 
 bool frmSaleInterUpdate::ChecKStock() {
   const QString barcode = txtBarcode->text().trimmed();
@@ -138,8 +89,7 @@ bool frmSaleInterUpdate::ChecKStock() {
 
 void frmSaleInterUpdate::cmdOk_Click() {
   if (!BarcodeExists()) {
-    NotFound();
-    txtBarcode->setFocus(Qt::OtherFocusReason);
+    lines_->SayNotFound();
     return;
   }
   if (mode == 2 && mduPublicMethod::IsExistQty() && !ChecKStock()) return;

@@ -82,17 +82,10 @@ void frmSaleInterUpdate::cmdSave_Click() {
   save.note = txtNote->text();
   save.sarbar = Value(txtOther->text());
   branchsend::HeaderOutcome outcome = branchsend::HeaderOutcome::Saved;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      outcome = branchsend::SaveHeader(*gConnection, save);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      ReportError(e, QStringLiteral("cmdSave_Click"));
-      return;
-    }
-  }
+  if (!lines_->Run(QStringLiteral("cmdSave_Click"), [&](db::Connection&) {
+        outcome = branchsend::SaveHeader(*gConnection, save);
+      }))
+    return;
   switch (outcome) {
     case branchsend::HeaderOutcome::NumberTaken:
       Warn(repeated);

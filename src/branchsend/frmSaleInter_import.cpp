@@ -6,6 +6,7 @@
 #include "branchsend/InterRoutines.h"
 #include "branchsend/frmSaleInter.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/DocumentKinds.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
@@ -36,33 +37,25 @@ void frmSaleInter::btnImportData_Click() {
 }
 
 void frmSaleInter::FillFactor(double number, double kind, const QString& date) {
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        auto rows = DocumentKinds::ReadDocumentLines(*gConnection, static_cast<int>(kind), number, dbName_, date);
-        for (; !rows->Eof(); rows->MoveNext()) {
-          const int row = Grid1->Rows() - 1;
-          const double qty = rows->Double(QStringLiteral("Qty"));
-          const double fee = rows->Double(QStringLiteral("Fee"));
-          Grid1->SetTextMatrix(row, 1, QString::number(row));
-          Grid1->SetTextMatrix(row, 2, rows->Text(QStringLiteral("Ean_Code")).trimmed());
-          Grid1->SetTextMatrix(row, 3, rows->Text(QStringLiteral("Name")));
-          Grid1->SetTextMatrix(row, 4, Plain(qty));
-          Grid1->SetTextMatrix(row, 5, Plain(fee));
-          Grid1->SetTextMatrix(row, 6, Plain(fee * qty));
-          txtDiscount->setText(Plain(rows->Double(QStringLiteral("Discount"))));
-          txtSum->setText(Plain(rows->Double(QStringLiteral("DocSum"))));
-          txtNote->setPlainText(rows->Text(QStringLiteral("Note")));
-          Grid1->SetRows(Grid1->Rows() + 1);
-          Grid1->SetRowHeight(Grid1->Rows() - 1, 27);
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        ReportError(e, QStringLiteral("FillFactor"));
-      }
+  lines_->Run(QStringLiteral("FillFactor"), [&](db::Connection&) {
+    auto rows = DocumentKinds::ReadDocumentLines(*gConnection, static_cast<int>(kind), number, dbName_, date);
+    for (; !rows->Eof(); rows->MoveNext()) {
+      const int row = Grid1->Rows() - 1;
+      const double qty = rows->Double(QStringLiteral("Qty"));
+      const double fee = rows->Double(QStringLiteral("Fee"));
+      Grid1->SetTextMatrix(row, 1, QString::number(row));
+      Grid1->SetTextMatrix(row, 2, rows->Text(QStringLiteral("Ean_Code")).trimmed());
+      Grid1->SetTextMatrix(row, 3, rows->Text(QStringLiteral("Name")));
+      Grid1->SetTextMatrix(row, 4, Plain(qty));
+      Grid1->SetTextMatrix(row, 5, Plain(fee));
+      Grid1->SetTextMatrix(row, 6, Plain(fee * qty));
+      txtDiscount->setText(Plain(rows->Double(QStringLiteral("Discount"))));
+      txtSum->setText(Plain(rows->Double(QStringLiteral("DocSum"))));
+      txtNote->setPlainText(rows->Text(QStringLiteral("Note")));
+      Grid1->SetRows(Grid1->Rows() + 1);
+      Grid1->SetRowHeight(Grid1->Rows() - 1, 27);
     }
-  }
+  });
   CalculateSum();
   lblQty->setText(GetSumQty());
   txtBarcode->setFocus(Qt::OtherFocusReason);

@@ -10,7 +10,7 @@
 
 #include "branchsend/InterRoutines.h"
 #include "branchsend/frmSaleInter.h"
-#include "core/BarcodeLabels.h"
+#include "core/DocumentLines.h"
 #include "core/ConnectionScope.h"
 #include "core/DailyTakings.h"
 #include "core/MainModule.h"
@@ -241,13 +241,7 @@ void frmSaleInter::btnRePrint_Click() {
   PrintRoutine(code);
 }
 
-void frmSaleInter::btnPrintBarcode_Click() {
-  try {
-    BarcodeLabels::Print(Grid1, 2, 3, 4);
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("btnPrintBarcode_Click"));
-  }
-}
+void frmSaleInter::btnPrintBarcode_Click() { lines_->PrintLabels(); }
 
 void frmSaleInter::ShowDailyTotals() {
   try {

@@ -8,6 +8,7 @@
 #include "branchsend/SendDocuments.h"
 #include "branchsend/frmSaleInter.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -121,27 +122,22 @@ void frmSaleInter::AfterGoodSelect() {
         "g.TaxValue AS Tax FROM Goods g JOIN Stock s ON g.EAN_Code = s.Barcode WHERE g.EAN_Code = ?");
     params = {barcode_};
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    auto rows = rdoFee[2]->isChecked() ? branchsend::GoodAtInternalPrice(*gConnection, barcode_, txtDate1->text())
-                                       : gConnection->Execute(sql, params);
-    if (rows->Eof()) {
-      barcode_.clear();
-      txtName->clear();
-      txtSTOCK->clear();
-      goodPrice_ = 0;
-    } else {
-      txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
-      txtSTOCK->setText(Plain(rows->Double(QStringLiteral("Stock"))));
-      FormatNumberBox(txtSTOCK);
-      goodPrice_ = rows->Double(QStringLiteral("Fee"));
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("AfterGoodSelect"));
+  if (!lines_->Run(QStringLiteral("AfterGoodSelect"), [&](db::Connection&) {
+        auto rows = rdoFee[2]->isChecked() ? branchsend::GoodAtInternalPrice(*gConnection, barcode_, txtDate1->text())
+                                           : gConnection->Execute(sql, params);
+        if (rows->Eof()) {
+          barcode_.clear();
+          txtName->clear();
+          txtSTOCK->clear();
+          goodPrice_ = 0;
+        } else {
+          txtName->setText(rows->Text(QStringLiteral("Name")).trimmed());
+          txtSTOCK->setText(Plain(rows->Double(QStringLiteral("Stock"))));
+          FormatNumberBox(txtSTOCK);
+          goodPrice_ = rows->Double(QStringLiteral("Fee"));
+        }
+      }))
     return;
-  }
 }
 
 void frmSaleInter::AddToList() {
@@ -203,18 +199,7 @@ void frmSaleInter::ResetEntry() {
   entryRow_ = 0;
 }
 
-bool frmSaleInter::BarcodeExists() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  bool exists = false;
-  try {
-    exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {barcode_.trimmed()})
-                 .toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("BarcodeExists"));
-  }
-  return exists;
-}
+bool frmSaleInter::BarcodeExists() { return lines_->GoodExists(barcode_); }
 
 QString frmSaleInter::GetName(const QString& barcode) {
   if (barcode.isEmpty()) return {};
@@ -234,11 +219,8 @@ void frmSaleInter::EditRowRoutine() {
   const int row = Grid1->Row();
   if (row < 1 || row >= Grid1->Rows()) return;
   editRow_ = static_cast<int>(Value(Grid1->TextMatrix(row, 1)));
-  txtBarcode->setText(Grid1->TextMatrix(row, 2));
   barcode_ = Grid1->TextMatrix(row, 2);
-  txtName->setText(Grid1->TextMatrix(row, 3));
-  txtQTY->setText(Grid1->TextMatrix(row, 4));
-  txtFEE->setText(Grid1->TextMatrix(row, 5));
+  lines_->LoadRowText(row);
   txtPRICE->setText(Grid1->TextMatrix(row, 6));
   txtSTOCK->setText(Plain(mduPublicMethod::GetStock(Grid1->TextMatrix(row, 2))));
   FormatNumberBox(txtSTOCK);

@@ -2,6 +2,7 @@
 
 #include "core/TextRoutines.h"
 #include "database/Connection.h"
+#include "database/WriteLocks.h"
 #include "goods/GoodSearch_Query.h"
 #include "goods/ScaleExports.h"
 
@@ -26,25 +27,6 @@ QString BaseQuery() {
 
 // The barcode breaks ties, so equal names list the same way on every backend.
 const QString kByName = QStringLiteral(" ORDER BY COALESCE(Goods.Name, ''), Goods.EAN_Code");
-
-// Holds a transaction level of the connection: rolled back unless committed.
-class Transaction {
- public:
-  explicit Transaction(db::Connection& connection) : connection_(connection) { connection_.BeginTrans(); }
-  ~Transaction() {
-    if (open_) connection_.RollbackTrans();
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit() {
-    connection_.CommitTrans();
-    open_ = false;
-  }
-
- private:
-  db::Connection& connection_;
-  bool open_ = true;
-};
 
 }  // namespace
 
@@ -79,16 +61,16 @@ QColor StockColour(double stock, double minimum) {
 }
 
 int DeactivateGoods(db::Connection& connection, const QStringList& barcodes, const ScaleSystems& scales) {
-  Transaction transaction(connection);
-  int changed = 0;
-  for (const QString& barcode : barcodes) {
-    RemoveScaleItems(connection, scales, barcode);
-    long affected = 0;
-    connection.Execute(QStringLiteral("UPDATE Goods SET ISActive = 0 WHERE EAN_Code = ?"), {barcode}, &affected);
-    changed += static_cast<int>(affected);
-  }
-  transaction.Commit();
-  return changed;
+  return db::RunWrite(connection, [&] {
+    int changed = 0;
+    for (const QString& barcode : barcodes) {
+      RemoveScaleItems(connection, scales, barcode);
+      long affected = 0;
+      connection.Execute(QStringLiteral("UPDATE Goods SET ISActive = 0 WHERE EAN_Code = ?"), {barcode}, &affected);
+      changed += static_cast<int>(affected);
+    }
+    return changed;
+  });
 }
 
 bool YouCanDelete(db::Connection& connection, const QString& barcode) {
@@ -113,10 +95,11 @@ void DeleteGood(db::Connection& connection, const QString& barcode, const ScaleS
       "DELETE FROM Whs_Warehousing WHERE Barcode = ?",
       "DELETE FROM Goods WHERE EAN_Code = ?",
   };
-  Transaction transaction(connection);
-  RemoveScaleItems(connection, scales, barcode);
-  for (const char* statement : kStatements) connection.Execute(QString::fromLatin1(statement), {barcode});
-  transaction.Commit();
+  db::RunWrite(connection, [&] {
+    RemoveScaleItems(connection, scales, barcode);
+    for (const char* statement : kStatements) connection.Execute(QString::fromLatin1(statement), {barcode});
+    return true;
+  });
 }
 
 }  // namespace goods

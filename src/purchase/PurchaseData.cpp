@@ -16,60 +16,8 @@
 
 namespace purchase {
 
-double RoundEven(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = value * scale;
-  // Values that are a half only through binary noise still count as a half.
-  const double nearest = std::nearbyint(scaled);  // default rounding mode: to even
-  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9) {
-    const double lower = std::floor(scaled);
-    const double even = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
-    return even / scale;
-  }
-  return nearest / scale;
-}
-
-double ToFixed4(double value) { return RoundEven(value, 4); }
-
-double CalculateRowPrice(double fee, double qty, double discountPercent, double taxPercent) {
-  const double f = ToFixed4(fee);
-  const double g = ToFixed4(f * qty);
-  const double r = ToFixed4(g * discountPercent / 100);
-  const double n = g - r;
-  const double s = ToFixed4(n * taxPercent / 100);
-  return ToFixed4(n + s);
-}
-
 double NetFee(double fee, double discountPercent, double taxPercent) {
   return fee - fee * discountPercent / 100 + fee * taxPercent / 100;
-}
-
-double LineTax(double fee, double qty, double discountPercent, double taxPercent) {
-  return (fee - discountPercent * fee / 100) * taxPercent * qty / 100;
-}
-
-LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide) {
-  LineAmounts a;
-  a.price = price;
-  if (price == 0) return a;
-  if (discountSide == Typed::Percent) {
-    a.discountPercent = discount;
-    a.discountFee = discount * price / 100;
-  } else {
-    a.discountFee = discount;
-    a.discountPercent = discount == 0 ? 0 : 100 - (price - discount) * 100 / price;
-  }
-  a.afterDiscount = price - a.discountFee;
-  const double q = a.afterDiscount;
-  if (taxSide == Typed::Percent) {
-    a.taxPercent = tax;
-    a.taxFee = q * tax / 100;
-  } else if (q != 0) {
-    a.taxFee = tax;
-    a.taxPercent = tax == 0 ? 0 : 100 - (q - tax) * 100 / q;
-  }
-  a.withTax = q + a.taxFee;
-  return a;
 }
 
 QString GetNewDocNo(int mode) {

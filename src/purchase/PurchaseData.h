@@ -6,38 +6,22 @@
 #include <QString>
 #include <QVector>
 
+#include "core/DocumentLines.h"
 #include "database/Connection.h"
 
 namespace purchase {
 
-// Rounds to four decimals, exact halves to the even neighbour (fixed-point money).
-double ToFixed4(double value);
-// Rounds to decimals, exact halves to the even neighbour.
-double RoundEven(double value, int decimals);
+// The line arithmetic the document windows share.
+using DocumentLines::CalculateRowPrice;
+using DocumentLines::ComputeLine;
+using DocumentLines::LineAmounts;
+using DocumentLines::LineTax;
+using DocumentLines::RoundEven;
+using DocumentLines::ToFixed4;
+using DocumentLines::Typed;
 
-// Line total: gross = fee x qty, less the discount percent of it, plus the tax percent
-// of the discounted amount, each step in four-decimal fixed point.
-double CalculateRowPrice(double fee, double qty, double discountPercent, double taxPercent);
 // Net unit price written to Whs_QTYDocD.Fee: both percentages on the gross unit price.
 double NetFee(double fee, double discountPercent, double taxPercent);
-// The tax total of one line: (fee - discount of fee) x tax% x qty.
-double LineTax(double fee, double qty, double discountPercent, double taxPercent);
-
-// The discount and tax of one entry row. The side the user typed (percent or amount)
-// is kept as typed; the other side is derived from it.
-struct LineAmounts {
-  double price = 0;            // qty x fee
-  double discountPercent = 0;
-  double discountFee = 0;
-  double afterDiscount = 0;
-  double taxPercent = 0;
-  double taxFee = 0;
-  double withTax = 0;
-};
-enum class Typed { Percent, Amount };
-// Recomputes the discount from the typed side, then the tax from its typed side.
-// Nothing is rounded: a percent derived from an amount is kept exact for the line.
-LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide);
 
 // The next invoice number of a kind (1 purchase, 4 return), a proposal read without a
 // lock; the save takes the number for good under the lock.

@@ -18,7 +18,9 @@
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
 #include "platform/ErrObject.h"
+#include "platform/Controls.h"
 #include "platform/Grid.h"
+#include "platform/MaskedBox.h"
 
 using namespace MainModule;
 
@@ -44,6 +46,20 @@ void FillCombo(QComboBox* combo, QWidget* window, const QString& sql, const QStr
 }
 
 }  // namespace
+
+void BuildHeader(QWidget* window, const HeaderMembers& m) {
+  *m.no = platform::NewBox(window, "txtNo");
+  *m.date = new platform::MaskedBox(window, "txtDate1", QStringLiteral("0000/00/00;_"));
+  *m.party = platform::NewBox(window, "txtSearch");
+  (*m.party)->setReadOnly(true);
+  *m.account = platform::NewBox(window, "txtAccountingGroupName");
+  (*m.account)->setReadOnly(true);
+  *m.warehouse = new QComboBox(window);
+  (*m.warehouse)->setObjectName(QStringLiteral("cmbWarehouseSelector"));
+  *m.payType = new QComboBox(window);
+  (*m.payType)->setObjectName(QStringLiteral("cmbPayType"));
+  *m.base = platform::NewBox(window, "txtBase", 15);
+}
 
 void FillComboPayType(QComboBox* combo, QWidget* window) {
   FillCombo(combo, window, QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblPaymentType ORDER BY Code"),
@@ -75,46 +91,6 @@ bool DateAccepted(QLineEdit* box) {
   return true;
 }
 
-BarcodeLookUp LookUpBarcode(QWidget* window, QLineEdit* box, const std::function<void()>& onLookUp) {
-  const QString text = box->text().trimmed();
-  box->setText(text);
-  if (text.isEmpty() || text.contains(QLatin1Char('\''))) return BarcodeLookUp::Ignored;
-  qint64 count = 0;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return BarcodeLookUp::Ignored;
-    try {
-      count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE TRIM(EAN_Code) = ?"), {text}).toLongLong();
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), window, QStringLiteral("txtBarcode_Validate"));
-      return BarcodeLookUp::Ignored;
-    }
-  }
-  if (count > 0) return BarcodeLookUp::Found;
-  const int answer = MessageBox::MsgBox(
-      QStringLiteral(" !كالاي مورد نظر يافت نشد ") + QStringLiteral("\n") + QStringLiteral("آيا ميخواهيد به ليست كالاها اضافه كنيد؟"),
-      MessageBox::vbYesNo | MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
-  if (answer != MessageBox::vbYes) {
-    box->setFocus();
-    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
-    return BarcodeLookUp::NotFound;
-  }
-  if (!mduPublicMethod::UserPermisionCheck()) {
-    MessageBox::MsgBox(QStringLiteral("دسترسي شما به اين بخش محدود شده است!"), MessageBox::vbInformation | kRight,
-                       QStringLiteral("اخطار!"));
-    return BarcodeLookUp::NotFound;
-  }
-  QWidget* goods = WindowRegistry::Instance(QStringLiteral("frmGood"));
-  if (!goods) return BarcodeLookUp::NotFound;
-  onLookUp();
-  QMetaObject::invokeMethod(goods, "LookUp", Qt::DirectConnection, Q_ARG(QWidget*, window));
-  QMetaObject::invokeMethod(goods, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
-  if (auto* complex = goods->findChild<QLineEdit*>(QStringLiteral("txtComplexeCode"))) complex->setText(gLastComplexeCode);
-  if (auto* name = goods->findChild<QLineEdit*>(QStringLiteral("txtName"))) name->setFocus();
-  return BarcodeLookUp::GoodsWindowOpened;
-}
-
 GoodDefaults ReadGoodDefaults(db::Connection& connection, const QString& barcode) {
   // The last purchase line of the barcode, whatever the header's DocType; returns never.
   const QString last = QStringLiteral(
@@ -141,99 +117,40 @@ GoodDefaults ReadGoodDefaults(db::Connection& connection, const QString& barcode
   return good;
 }
 
-QString SumQty(const platform::Grid* grid, int qtyCol) {
-  double s = 0;
-  for (int r = 1; r < grid->Rows(); ++r) s += CellValue(grid, r, qtyCol);
-  return platform::Grid::ValueText(QVariant(s)).contains(QLatin1Char('.')) ? GroupThousands(s, 2) : GroupThousands(s, 0);
-}
-
-bool HandleWindowKey(QObject* watched, QEvent* event, const QObject* barcodeBox, const QObject* okButton,
-                     const WindowKeys& keys) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  const std::function<void()>* command = nullptr;
-  if (watched == barcodeBox && (key->modifiers() & Qt::ControlModifier)) {
-    if (key->key() == Qt::Key_L) command = &keys.goodList;
-    else if (key->key() == Qt::Key_S) command = &keys.supplier;
-    else if (enter) command = &keys.save;
-  } else if (watched == okButton && enter) {
-    command = &keys.ok;
+GoodTaken TakeGood(DocumentLines::Body& lines, QString& barcode, bool plainDefaults, QWidget* window) {
+  ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return GoodTaken::NoConnection;
+  GoodDefaults good;
+  try {
+    good = ReadGoodDefaults(*gConnection, barcode);
+  } catch (const platform::RuntimeError& e) {
+    connection.Close();
+    MessageBox::ReportFormError(e.Err(), window, QStringLiteral("AfterGoodSelect"));
+    return GoodTaken::Failed;
   }
-  if (!command) return false;
-  (*command)();
-  return true;
-}
-
-namespace {
-constexpr int kValueRole = Qt::UserRole + 40;
-constexpr int kShownRole = Qt::UserRole + 41;
-}  // namespace
-
-void KeepCellValue(platform::Grid* grid, int row, int col, double value) {
-  QTableWidgetItem* item = grid->item(row, col);
-  if (!item) return;
-  item->setData(kValueRole, value);
-  item->setData(kShownRole, item->text());
-}
-
-double CellValue(const platform::Grid* grid, int row, int col) {
-  const QTableWidgetItem* item = grid->item(row, col);
-  if (item && item->data(kValueRole).isValid() && item->data(kShownRole).toString() == item->text())
-    return item->data(kValueRole).toDouble();
-  return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)).trimmed());
-}
-
-QString Shown(double value) {
-  if (value == 0) return QStringLiteral("0");
-  return GroupThousands(value, value == std::floor(value) ? 0 : mduPublicMethod::GetQtyDecimals());
-}
-
-}  // namespace purchase
-
-namespace purchase {
-
-void SetBox(QLineEdit* box, double value) {
-  const QString shown = Shown(value);
-  box->setText(shown);
-  box->setProperty("plainValue", value);
-  box->setProperty("shownText", shown);
-}
-
-double BoxValue(const QLineEdit* box) {
-  if (box->property("shownText").toString() == box->text() && box->property("plainValue").isValid())
-    return box->property("plainValue").toDouble();
-  return Numeric::NumericPrefix(RemoveCommas(box->text()).trimmed());
-}
-
-void LineBoxes::Recompute() {
-  SetBox(price, BoxValue(qty) * BoxValue(fee));
-  Calculate();
-}
-
-void LineBoxes::Calculate() {
-  const double p = BoxValue(price);
-  if (p == 0) return;
-  const bool percent = discountSide == Typed::Percent;
-  const bool byTaxPercent = taxSide == Typed::Percent;
-  const LineAmounts a =
-      ComputeLine(p, percent ? BoxValue(discountPercent) : BoxValue(discountFee), discountSide,
-                  byTaxPercent ? BoxValue(taxPercent) : BoxValue(taxFee), taxSide);
-  SetBox(percent ? discountFee : discountPercent, percent ? a.discountFee : a.discountPercent);
-  SetBox(afterDiscount, a.afterDiscount);
-  SetBox(byTaxPercent ? taxFee : taxPercent, byTaxPercent ? a.taxFee : a.taxPercent);
-  SetBox(withTax, a.withTax);
-}
-
-double LineBoxes::RowPrice() const {
-  return CalculateRowPrice(BoxValue(fee), BoxValue(qty), BoxValue(discountPercent), BoxValue(taxPercent));
-}
-
-void LineBoxes::TrackTypedSides(QObject* context) {
-  QObject::connect(discountPercent, &QLineEdit::textEdited, context, [this] { discountSide = Typed::Percent; });
-  QObject::connect(discountFee, &QLineEdit::textEdited, context, [this] { discountSide = Typed::Amount; });
-  QObject::connect(taxPercent, &QLineEdit::textEdited, context, [this] { taxSide = Typed::Percent; });
-  QObject::connect(taxFee, &QLineEdit::textEdited, context, [this] { taxSide = Typed::Amount; });
+  DocumentLines::LineBoxes& a = lines.amounts;
+  if (!good.found) {
+    barcode.clear();
+    for (QLineEdit* b : {lines.name, lines.stock, a.fee, lines.unit, lines.sellPrice, a.discountPercent, a.discountFee,
+                         a.taxPercent, a.taxFee})
+      b->clear();
+    return GoodTaken::NotFound;
+  }
+  const auto show = [plainDefaults](QLineEdit* box, double value) {
+    if (plainDefaults) box->setText(platform::Grid::ValueText(QVariant(value)));
+    else SetBox(box, value);
+  };
+  lines.name->setText(good.name);
+  SetBox(lines.stock, good.stock);
+  show(a.fee, good.mfee);
+  lines.unit->setText(good.unit);
+  SetBox(lines.sellPrice, good.cost);
+  show(a.discountPercent, good.discount);
+  show(a.taxPercent, good.tax);
+  a.discountFee->clear();
+  a.taxFee->clear();
+  a.TypedPercents();
+  return GoodTaken::Found;
 }
 
 }  // namespace purchase

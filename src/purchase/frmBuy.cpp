@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/ErrorReport.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
@@ -21,6 +22,7 @@
 #include "core/mduShellCommand.h"
 #include "core/WindowTeardown.h"
 #include "platform/ErrObject.h"
+#include "platform/Controls.h"
 #include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 #include "purchase/PurchaseWindows.h"
@@ -41,6 +43,14 @@ void Yield(int times) {
 frmBuy::frmBuy(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmBuy"));
   setAttribute(Qt::WA_DeleteOnClose);
+  mLines = new DocumentLines::Body(this, Barcode, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                   {[this] { AfterGoodSelect(); }, [this] { cmdOk_Click(); }, [this] { cmdDel_Click(); },
+                                    [this] { EditRowRoutine(); }, [this] { btnGoodList_Click(); },
+                                    [this] { btnSelectAccout_Click(); },
+                                    [this] {
+                                      mTemporarySave = true;
+                                      btnTemporarySave_Click();
+                                    }});
   BuildUi();
   platform::ScrollContent(this);
 }
@@ -70,33 +80,11 @@ void frmBuy::SetMode(int mode) {
 
 void frmBuy::BuildUi() {
   auto* layout = new QGridLayout(this);
-  int row = 0;
-  auto box = [this](const char* name) {
-    auto* b = new QLineEdit(this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
-  auto button = [this](const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
-  auto labelled = [&](const QString& caption, QWidget* w, int col) {
-    layout->addWidget(new QLabel(caption, this), row, col);
-    layout->addWidget(w, row, col + 1);
-  };
-  txtNo = box("txtNo");
-  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("0000/00/00;_"));
-  txtSearch = box("txtSearch");
-  txtSearch->setReadOnly(true);
-  txtAccountingGroupName = box("txtAccountingGroupName");
-  txtAccountingGroupName->setReadOnly(true);
-  cmbWarehouseSelector = new QComboBox(this);
-  cmbWarehouseSelector->setObjectName(QStringLiteral("cmbWarehouseSelector"));
-  cmbPayType = new QComboBox(this);
-  cmbPayType->setObjectName(QStringLiteral("cmbPayType"));
-  txtBase = box("txtBase");
-  txtBase->setMaxLength(15);
+  platform::FormGrid form(this, layout);
+  auto box = [this](const char* name) { return platform::NewBox(this, name); };
+  auto button = [this](const char* name, const QString& caption) { return platform::NewButton(this, name, caption); };
+  purchase::BuildHeader(this, {&txtNo, &txtDate1, &txtSearch, &txtAccountingGroupName, &cmbWarehouseSelector, &cmbPayType,
+                               &txtBase});
   txtBase->setToolTip(QStringLiteral("شماره فاکتور خريد طبق فاکتور منبع خريد را وارد نمائيد"));
   txtNote = new QPlainTextEdit(this);
   txtNote->setObjectName(QStringLiteral("txtNote"));
@@ -119,93 +107,44 @@ void frmBuy::BuildUi() {
   btnSelectAccout = button("btnSelectAccout", QStringLiteral("..."));
   btnSearchAccount = button("btnSearchAccount", QStringLiteral("..."));
 
-  labelled(QStringLiteral("شماره فاکتور :"), txtNo, 0);
-  labelled(QStringLiteral("تاريخ :"), txtDate1, 2);
-  labelled(QStringLiteral("انبار :"), cmbWarehouseSelector, 4);
-  ++row;
-  labelled(QStringLiteral("طرف حساب : بستانکار"), txtSearch, 0);
-  layout->addWidget(btnSelectAccout, row, 2);
-  labelled(QStringLiteral("کد حسابداري : بدهکار"), txtAccountingGroupName, 3);
-  layout->addWidget(btnSearchAccount, row, 5);
-  ++row;
-  labelled(QStringLiteral("نحوه پرداخت :"), cmbPayType, 0);
-  labelled(QStringLiteral("شماره فاکتور مبنا :"), txtBase, 2);
-  labelled(QStringLiteral("توضيحات :"), txtNote, 4);
-  ++row;
+  form.Row({{QStringLiteral("شماره فاکتور :"), txtNo}, {QStringLiteral("تاريخ :"), txtDate1},
+            {QStringLiteral("انبار :"), cmbWarehouseSelector}});
+  form.Row({{QStringLiteral("طرف حساب : بستانکار"), txtSearch}, {btnSelectAccout},
+            {QStringLiteral("کد حسابداري : بدهکار"), txtAccountingGroupName}, {btnSearchAccount}});
+  form.Row({{QStringLiteral("نحوه پرداخت :"), cmbPayType}, {QStringLiteral("شماره فاکتور مبنا :"), txtBase},
+            {QStringLiteral("توضيحات :"), txtNote}});
 
-  txtBarcode = box("txtBarcode");
-  txtName = box("txtName");
-  txtSTOCK = box("txtSTOCK");
-  txtUnit = box("txtUnit");
-  txtQTY = box("txtQTY");
+  mLines->Build({&txtBarcode, &txtName, &txtSTOCK, &txtUnit, &txtQTY, &txtFEE, &txtPRICE, &txtDiscountPercent,
+                 &txtDiscountFee, &txtTotalAfterDiscount, &txtTaxPercent, &txtTaxFee, &txtTotalwithTax, &txtSellPrice,
+                 &btnGoodList, &cmdOk, &cmdDel, &Grid1});
   txtQTY->setMaxLength(9);
-  txtFEE = box("txtFEE");
-  txtPRICE = box("txtPRICE");
-  txtDiscountPercent = box("txtDiscountPercent");
   txtDiscountPercent->setMaxLength(10);
-  txtDiscountFee = box("txtDiscountFee");
-  txtTotalAfterDiscount = box("txtTotalAfterDiscount");
-  txtTaxPercent = box("txtTaxPercent");
   txtTaxPercent->setMaxLength(5);
-  txtTaxFee = box("txtTaxFee");
-  txtTotalwithTax = box("txtTotalwithTax");
-  txtSellPrice = box("txtSellPrice");
-  btnGoodList = button("btnGoodList", QStringLiteral("..."));
-  labelled(QStringLiteral("کد کالا :"), txtBarcode, 0);
-  layout->addWidget(btnGoodList, row, 2);
-  labelled(QStringLiteral("شرح :"), txtName, 3);
-  labelled(QStringLiteral("موجود در انبار :"), txtSTOCK, 5);
-  labelled(QStringLiteral("واحد کالا :"), txtUnit, 7);
-  ++row;
-  labelled(QStringLiteral("مقدار|تعداد :"), txtQTY, 0);
-  labelled(QStringLiteral("في واحد :"), txtFEE, 2);
-  labelled(QStringLiteral("مبلغ کل :"), txtPRICE, 4);
-  labelled(QStringLiteral("قيمت فروش :"), txtSellPrice, 6);
-  ++row;
-  labelled(QStringLiteral("درصد تخفيف :"), txtDiscountPercent, 0);
-  labelled(QStringLiteral("مبلغ تخفيف :"), txtDiscountFee, 2);
-  labelled(QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount, 4);
-  ++row;
-  labelled(QStringLiteral("درصد ماليات :"), txtTaxPercent, 0);
-  labelled(QStringLiteral("مبلغ ماليات :"), txtTaxFee, 2);
-  labelled(QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax, 4);
-  cmdOk = button("cmdOk", QStringLiteral("تاييد"));
-  cmdDel = button("cmdDel", QStringLiteral("حذف"));
   cmdDel->setToolTip(QStringLiteral("حذف رديف"));
-  layout->addWidget(cmdOk, row, 6);
-  layout->addWidget(cmdDel, row, 7);
-  ++row;
+  form.Row({{QStringLiteral("کد کالا :"), txtBarcode}, {btnGoodList}, {QStringLiteral("شرح :"), txtName},
+            {QStringLiteral("موجود در انبار :"), txtSTOCK}, {QStringLiteral("واحد کالا :"), txtUnit}});
+  form.Row({{QStringLiteral("مقدار|تعداد :"), txtQTY}, {QStringLiteral("في واحد :"), txtFEE},
+            {QStringLiteral("مبلغ کل :"), txtPRICE}, {QStringLiteral("قيمت فروش :"), txtSellPrice}});
+  form.Row({{QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ تخفيف :"), txtDiscountFee},
+            {QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount}});
+  form.Row({{QStringLiteral("درصد ماليات :"), txtTaxPercent}, {QStringLiteral("مبلغ ماليات :"), txtTaxFee},
+            {QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax}, {cmdOk}, {cmdDel}});
 
-  Grid1 = new platform::Grid(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  Grid1->SetCols(10);
-  Grid1->SetRows(2);
-  Grid1->SetFixedRows(1);
-  const QStringList headings = {QString(), QStringLiteral("رديف"), QStringLiteral("کد کالا"), QStringLiteral("شرح کالا"),
-                                QStringLiteral("تعداد"), QStringLiteral("قيمت واحد"), QStringLiteral("تخفيف"),
-                                QStringLiteral("ماليات"), QStringLiteral("قيمت کل"), QStringLiteral("واحد شمارش")};
-  const int widths[] = {0, 465, 1590, 2550, 900, 1170, 915, 960, 1725, 1200};
-  for (int c = 0; c < 10; ++c) {
-    Grid1->SetTextMatrix(0, c, headings[c]);
-    Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
-  }
+  mLines->SetGridColumns({QString(), QStringLiteral("رديف"), QStringLiteral("کد کالا"), QStringLiteral("شرح کالا"),
+                          QStringLiteral("تعداد"), QStringLiteral("قيمت واحد"), QStringLiteral("تخفيف"),
+                          QStringLiteral("ماليات"), QStringLiteral("قيمت کل"), QStringLiteral("واحد شمارش")},
+                         {0, 465, 1590, 2550, 900, 1170, 915, 960, 1725, 1200});
   Grid1->SetColHidden(0, true);
   Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
   for (int c : {5, 8}) Grid1->SetColSample(c, platform::Grid::kAmountSample);
   Grid1->SetMinimumRows(3);
   // The lines take the height that is left.
-  layout->addWidget(Grid1, row, 0, 1, 9);
-  layout->setRowStretch(row, 1);
-  ++row;
-  layout->addWidget(new QLabel(QStringLiteral("جمع تعداد"), this), row, 0);
-  layout->addWidget(lblQty, row, 1);
-  labelled(QStringLiteral("تخفيف :"), txtDiscount, 2);
-  labelled(QStringLiteral("هزينههاي جانبي :"), txtOther, 4);
-  ++row;
-  labelled(QStringLiteral("قيمت کل :"), txtSum, 0);
-  labelled(QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue, 2);
-  layout->addWidget(lblWait, row, 4);
-  ++row;
+  form.Add(Grid1, 0, 9);
+  layout->setRowStretch(form.row(), 1);
+  form.NextRow();
+  form.Row({{QStringLiteral("جمع تعداد"), lblQty}, {QStringLiteral("تخفيف :"), txtDiscount},
+            {QStringLiteral("هزينههاي جانبي :"), txtOther}});
+  form.Row({{QStringLiteral("قيمت کل :"), txtSum}, {QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue}, {lblWait}});
   btnTemporarySave = button("btnTemporarySave", QStringLiteral("ثبت موقت"));
   btnFinalSave = button("btnFinalSave", QStringLiteral("ثبت نهايي"));
   cmdExit = button("cmdExit", QStringLiteral("خروج"));
@@ -217,59 +156,20 @@ void frmBuy::BuildUi() {
   int col = 0;
   for (QPushButton* b :
        {btnTemporarySave, btnFinalSave, btnImportData, btnPrintBarcode, btnCheque, btnCash, btnSerial, cmdExit})
-    layout->addWidget(b, row, col++);
+    form.Add(b, col++);
 
   // Keys and focus.
   KeyFilter::Attach(txtNo, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
   KeyFilter::Attach(txtSearch, FieldKind::ReadOnly, FieldOption::SelectAllOnFocus | FieldOption::PersianKeyboard);
   KeyFilter::Attach(txtBase, FieldKind::Text);
   for (QLineEdit* b : {txtDiscount, txtOther}) KeyFilter::Attach(b, FieldKind::Numeric, FieldOption::ThousandsOnLeave);
-  KeyFilter::Attach(txtBarcode, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::EnglishKeyboard);
-  for (QLineEdit* b : {txtQTY, txtFEE, txtDiscountPercent, txtDiscountFee, txtTaxPercent, txtTaxFee})
-    KeyFilter::Attach(b, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
-  KeyFilter::Attach(txtSellPrice, FieldKind::Text, FieldOption::ThousandsWhileTyping);
-  for (QLineEdit* b : {txtName, txtSTOCK, txtUnit, txtPRICE, txtTotalAfterDiscount, txtTotalwithTax}) {
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-  }
+  mLines->Wire();
   txtSellPrice->setFocusPolicy(Qt::ClickFocus);
-  setTabOrder(txtBarcode, txtQTY);
-  setTabOrder(txtQTY, txtFEE);
-  setTabOrder(txtFEE, txtDiscountPercent);
-  setTabOrder(txtDiscountPercent, txtDiscountFee);
-  setTabOrder(txtDiscountFee, txtTaxPercent);
-  setTabOrder(txtTaxPercent, txtTaxFee);
-  setTabOrder(txtTaxFee, cmdOk);
-  txtBarcode->installEventFilter(this);
-  KeyFilter::Of(txtSellPrice)->SetEnterHandler([this] {
-    cmdOk_Click();
-    return true;
-  });
-  auto* okFilter = cmdOk;
-  okFilter->installEventFilter(this);
 
   connect(txtNo, &QLineEdit::textEdited, this, [this] { mNoTouched = false; });
-  connect(txtBarcode, &QLineEdit::editingFinished, this, &frmBuy::txtBarcode_Validate);
-  connect(txtQTY, &QLineEdit::editingFinished, this, [this] {
-    SetBox(txtQTY, BoxValue(txtQTY));
-    RecomputeLine();
-  });
-  connect(txtFEE, &QLineEdit::editingFinished, this, [this] {
-    SetBox(txtFEE, BoxValue(txtFEE));
-    RecomputeLine();
-  });
-  mLine = {txtQTY, txtFEE, txtPRICE, txtDiscountPercent, txtDiscountFee, txtTotalAfterDiscount,
-           txtTaxPercent, txtTaxFee, txtTotalwithTax};
-  mLine.TrackTypedSides(this);
-  for (QLineEdit* b : {txtDiscountPercent, txtDiscountFee}) connect(b, &QLineEdit::editingFinished, this, &frmBuy::CalculateDiscount);
-  for (QLineEdit* b : {txtTaxPercent, txtTaxFee}) connect(b, &QLineEdit::editingFinished, this, &frmBuy::CalculateTax);
   for (QLineEdit* b : {txtDiscount, txtOther}) connect(b, &QLineEdit::editingFinished, this, &frmBuy::CalculateSum);
-  connect(Grid1, &platform::Grid::Click, this, &frmBuy::EditRowRoutine);
   connect(btnSelectAccout, &QPushButton::clicked, this, &frmBuy::btnSelectAccout_Click);
   connect(btnSearchAccount, &QPushButton::clicked, this, &frmBuy::btnSearchAccount_Click);
-  connect(btnGoodList, &QPushButton::clicked, this, &frmBuy::btnGoodList_Click);
-  connect(cmdOk, &QPushButton::clicked, this, &frmBuy::cmdOk_Click);
-  connect(cmdDel, &QPushButton::clicked, this, &frmBuy::cmdDel_Click);
   connect(btnTemporarySave, &QPushButton::clicked, this, [this] {
     mTemporarySave = true;
     btnTemporarySave_Click();
@@ -285,19 +185,17 @@ void frmBuy::BuildUi() {
 
 // ---- boxes ----
 
-void frmBuy::SetBox(QLineEdit* box, double value) { purchase::SetBox(box, value); }
+void frmBuy::SetBox(QLineEdit* box, double value) { DocumentLines::SetBox(box, value); }
 
-void frmBuy::SetPercentBox(QLineEdit* box, double value) { purchase::SetBox(box, value); }
+double frmBuy::BoxValue(const QLineEdit* box) const { return DocumentLines::BoxValue(box); }
 
-double frmBuy::BoxValue(const QLineEdit* box) const { return purchase::BoxValue(box); }
+void frmBuy::RecomputeLine() { mLines->amounts.Recompute(); }
 
-void frmBuy::RecomputeLine() { mLine.Recompute(); }
+void frmBuy::CalculateDiscount() { mLines->amounts.Calculate(); }
 
-void frmBuy::CalculateDiscount() { mLine.Calculate(); }
+void frmBuy::CalculateTax() { mLines->amounts.Calculate(); }
 
-void frmBuy::CalculateTax() { mLine.Calculate(); }
-
-double frmBuy::CalculateRowPrice() const { return mLine.RowPrice(); }
+double frmBuy::CalculateRowPrice() const { return mLines->amounts.RowPrice(); }
 
 // ---- header ----
 
@@ -399,13 +297,7 @@ void frmBuy::closeEvent(QCloseEvent* e) {
 }
 
 bool frmBuy::eventFilter(QObject* watched, QEvent* e) {
-  const purchase::WindowKeys keys{[this] { btnGoodList_Click(); }, [this] { btnSelectAccout_Click(); },
-                                  [this] {
-                                    mTemporarySave = true;
-                                    btnTemporarySave_Click();
-                                  },
-                                  [this] { cmdOk_Click(); }};
-  if (purchase::HandleWindowKey(watched, e, txtBarcode, cmdOk, keys)) return true;
+  if (mLines->HandleKey(watched, e)) return true;
   return QWidget::eventFilter(watched, e);
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 #include "platform/Grid.h"
 #include "purchase/PurchaseData.h"
@@ -151,7 +152,6 @@ class frmBuy : public QWidget,
   void BuildUi();
   void Form_Load();
   void SetBox(QLineEdit* box, double value);  // shown formatted, the value kept unrounded
-  void SetPercentBox(QLineEdit* box, double value);
   double BoxValue(const QLineEdit* box) const;
   void RecomputeLine();
   void SetNumberBox(const QString& number);
@@ -169,6 +169,5 @@ class frmBuy : public QWidget,
   bool mNoTouched = true;
   bool mLoaded = false;
   bool mActivating = false;
-  QString mLookUpTag;
-  purchase::LineBoxes mLine;
+  DocumentLines::Body* mLines = nullptr;
 };

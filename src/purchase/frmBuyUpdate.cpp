@@ -16,6 +16,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/WindowTeardown.h"
 #include "platform/ErrObject.h"
+#include "platform/Controls.h"
 #include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
 #include "purchase/PurchaseData.h"
@@ -31,6 +32,10 @@ const QString kEmptyDate = QStringLiteral("____/__/__");
 
 frmBuyUpdate::frmBuyUpdate(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmBuyUpdate"));
+  lines_ = new DocumentLines::Body(this, Barcode, {colNo, colBarcode, colName, colQty, colFee, colDiscount, colTax, colPrice, colUnit, colID},
+                                   {[this] { AfterGoodSelect(); }, [this] { cmdOk_Click(); }, [this] { cmdDel_Click(); },
+                                    [this] { EditRowRoutine(); }, [this] { btnGoodList_Click(); },
+                                    [this] { btnSelectAccout_Click(); }, [this] { btnTemporarySave_Click(); }});
   BuildUi();
   platform::ScrollContent(this);
   Form_Load();
@@ -40,116 +45,51 @@ frmBuyUpdate::~frmBuyUpdate() { WindowTeardown::DetachControls(this); }
 
 void frmBuyUpdate::BuildUi() {
   auto* layout = new QGridLayout(this);
-  int row = 0;
-  auto box = [this](const char* name) {
-    auto* b = new QLineEdit(this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
+  platform::FormGrid form(this, layout);
+  auto box = [this](const char* name) { return platform::NewBox(this, name); };
   auto button = [this](const char* name, const QString& caption, const QString& tip = {}) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!tip.isEmpty()) b->setToolTip(tip);
-    return b;
-  };
-  auto labelled = [&](const QString& caption, QWidget* w, int col, int span = 1) {
-    layout->addWidget(new QLabel(caption, this), row, col);
-    layout->addWidget(w, row, col + 1, 1, span);
+    return platform::NewButton(this, name, caption, tip);
   };
 
-  txtNo = box("txtNo");
-  txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("0000/00/00;_"));
-  txtSearch = box("txtSearch");
-  txtSearch->setReadOnly(true);
-  txtAccountingGroupName = box("txtAccountingGroupName");
-  txtAccountingGroupName->setReadOnly(true);
-  cmbWarehouseSelector = new QComboBox(this);
-  cmbWarehouseSelector->setObjectName(QStringLiteral("cmbWarehouseSelector"));
-  cmbPayType = new QComboBox(this);
-  cmbPayType->setObjectName(QStringLiteral("cmbPayType"));
-  txtBase = box("txtBase");
-  txtBase->setMaxLength(15);
+  purchase::BuildHeader(this, {&txtNo, &txtDate1, &txtSearch, &txtAccountingGroupName, &cmbWarehouseSelector, &cmbPayType,
+                               &txtBase});
   txtNote = box("txtNote");
   btnSelectAccout = button("btnSelectAccout", QStringLiteral("..."), QStringLiteral("انتخاب طرف حساب"));
   btnSearchAccount = button("btnSearchAccount", QStringLiteral("..."), QStringLiteral("انتخاب کد حسابداري"));
-  labelled(QStringLiteral("شماره فاکتور :"), txtNo, 0);
-  labelled(QStringLiteral("تاريخ :"), txtDate1, 2);
-  labelled(QStringLiteral("انبار :"), cmbWarehouseSelector, 4);
-  labelled(QStringLiteral("نحوه پرداخت :"), cmbPayType, 6);
-  ++row;
-  labelled(QStringLiteral("طرف حساب : بستانکار"), txtSearch, 0, 2);
-  layout->addWidget(btnSelectAccout, row, 3);
-  labelled(QStringLiteral("کد حسابداري : بدهکار"), txtAccountingGroupName, 4, 2);
-  layout->addWidget(btnSearchAccount, row, 7);
-  ++row;
-  labelled(QStringLiteral("مبنا :"), txtBase, 0);
-  labelled(QStringLiteral("توضيحات :"), txtNote, 2, 5);
-  ++row;
+  form.Row({{QStringLiteral("شماره فاکتور :"), txtNo}, {QStringLiteral("تاريخ :"), txtDate1},
+            {QStringLiteral("انبار :"), cmbWarehouseSelector}, {QStringLiteral("نحوه پرداخت :"), cmbPayType}});
+  form.Row({{QStringLiteral("طرف حساب : بستانکار"), txtSearch, 2}, {btnSelectAccout},
+            {QStringLiteral("کد حسابداري : بدهکار"), txtAccountingGroupName, 2}, {btnSearchAccount}});
+  form.Row({{QStringLiteral("مبنا :"), txtBase}, {QStringLiteral("توضيحات :"), txtNote, 5}});
 
-  txtBarcode = box("txtBarcode");
-  txtName = box("txtName");
-  txtQTY = box("txtQTY");
+  lines_->Build({&txtBarcode, &txtName, &txtSTOCK, &txtUnit, &txtQTY, &txtFEE, &txtPRICE, &txtDiscountPercent,
+                 &txtDiscountFee, &txtTotalAfterDiscount, &txtTaxPercent, &txtTaxFee, &txtTotalwithTax,
+                 &txtSellPrice, &btnGoodList, &cmdOk, &cmdDel, &Grid1});
   txtQTY->setMaxLength(9);
-  txtFEE = box("txtFEE");
-  txtDiscountPercent = box("txtDiscountPercent");
-  txtDiscountFee = box("txtDiscountFee");
-  txtTaxPercent = box("txtTaxPercent");
-  txtTaxFee = box("txtTaxFee");
-  txtPRICE = box("txtPRICE");
-  txtTotalAfterDiscount = box("txtTotalAfterDiscount");
-  txtTotalwithTax = box("txtTotalwithTax");
-  txtSTOCK = box("txtSTOCK");
-  txtUnit = box("txtUnit");
-  txtSellPrice = box("txtSellPrice");
-  btnGoodList = button("btnGoodList", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
+  btnGoodList->setToolTip(QStringLiteral("جستجوي کالا"));
   for (QPushButton* picture : {btnSelectAccout, btnSearchAccount, btnGoodList}) picture->setMaximumWidth(40);
-  labelled(QStringLiteral("کد کالا :"), txtBarcode, 0);
-  layout->addWidget(btnGoodList, row, 2);
-  labelled(QStringLiteral("شرح :"), txtName, 3, 2);
-  labelled(QStringLiteral("موجودي انبار :"), txtSTOCK, 6);
-  ++row;
-  labelled(QStringLiteral("تعداد|مقدار :"), txtQTY, 0);
-  labelled(QStringLiteral("قيمت واحد :"), txtFEE, 2);
-  labelled(QStringLiteral("مبلغ کل :"), txtPRICE, 4);
-  labelled(QStringLiteral("واحد کالا :"), txtUnit, 6);
-  ++row;
-  labelled(QStringLiteral("درصد تخفيف :"), txtDiscountPercent, 0);
-  labelled(QStringLiteral("مبلغ تخفيف :"), txtDiscountFee, 2);
-  labelled(QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount, 4);
-  labelled(QStringLiteral("قيمت فروش :"), txtSellPrice, 6);
-  ++row;
-  labelled(QStringLiteral("درصد ماليات :"), txtTaxPercent, 0);
-  labelled(QStringLiteral("مبلغ ماليات :"), txtTaxFee, 2);
-  labelled(QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax, 4);
-  cmdOk = button("cmdOk", QStringLiteral("تاييد"));
-  cmdDel = button("cmdDel", QStringLiteral("حذف"));
-  layout->addWidget(cmdOk, row, 6);
-  layout->addWidget(cmdDel, row, 7);
-  ++row;
+  form.Row({{QStringLiteral("کد کالا :"), txtBarcode}, {btnGoodList}, {QStringLiteral("شرح :"), txtName, 2},
+            {QStringLiteral("موجودي انبار :"), txtSTOCK}});
+  form.Row({{QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
+            {QStringLiteral("مبلغ کل :"), txtPRICE}, {QStringLiteral("واحد کالا :"), txtUnit}});
+  form.Row({{QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ تخفيف :"), txtDiscountFee},
+            {QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount}, {QStringLiteral("قيمت فروش :"), txtSellPrice}});
+  form.Row({{QStringLiteral("درصد ماليات :"), txtTaxPercent}, {QStringLiteral("مبلغ ماليات :"), txtTaxFee},
+            {QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax}, {cmdOk}, {cmdDel}});
 
-  Grid1 = new platform::Grid(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->setToolTip(QStringLiteral("براي تغيير دوبار كليك كنيد"));
-  Grid1->SetCols(10);
-  Grid1->SetRows(2);
-  Grid1->SetFixedRows(1);
+  lines_->SetGridColumns({QString(), QStringLiteral("كد كالا"), QStringLiteral("نام"), QStringLiteral("تعداد/مقدار"),
+                          QStringLiteral("قيمت واحد"), QStringLiteral(" % تخفيف"), QStringLiteral("% ماليات"),
+                          QStringLiteral("مبلغ كل"), QStringLiteral("واحد کالا"), QStringLiteral("ID")},
+                         {345, 1305, 2505, 915, 1290, 960, 960, 1410, 960, 1425});
   Grid1->SetFixedCols(1);
   Grid1->SetMinimumRows(4);
-  const QStringList headings = {QString(),          QStringLiteral("كد كالا"),  QStringLiteral("نام"),
-                                QStringLiteral("تعداد/مقدار"), QStringLiteral("قيمت واحد"), QStringLiteral(" % تخفيف"),
-                                QStringLiteral("% ماليات"),  QStringLiteral("مبلغ كل"),   QStringLiteral("واحد کالا"),
-                                QStringLiteral("ID")};
-  const int widths[] = {345, 1305, 2505, 915, 1290, 960, 960, 1410, 960, 1425};
-  for (int c = 0; c < 10; ++c) {
-    Grid1->SetTextMatrix(0, c, headings[c]);
-    Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
-  }
   Grid1->SetColHidden(colID, true);
   Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   Grid1->SetUserSort(true);
-  layout->addWidget(Grid1, row, 0, 1, 8);
-  layout->setRowStretch(row, 1);
-  ++row;
+  form.Add(Grid1, 0, 8);
+  layout->setRowStretch(form.row(), 1);
+  form.NextRow();
 
   txtDiscount = box("txtDiscount");
   txtOther = box("txtOther");
@@ -159,14 +99,9 @@ void frmBuyUpdate::BuildUi() {
   lblQty = new QLabel(this);
   lblQty->setObjectName(QStringLiteral("lblQty"));
   lblQty->setToolTip(QStringLiteral("جمع تعداد"));
-  layout->addWidget(new QLabel(QStringLiteral("جمع تعداد"), this), row, 0);
-  layout->addWidget(lblQty, row, 1);
-  labelled(QStringLiteral("تخفيف :"), txtDiscount, 2);
-  labelled(QStringLiteral("هزينههاي جانبي :"), txtOther, 4);
-  ++row;
-  labelled(QStringLiteral("مبلغ کل :"), txtSum, 0);
-  labelled(QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue, 2);
-  ++row;
+  form.Row({{QStringLiteral("جمع تعداد"), lblQty}, {QStringLiteral("تخفيف :"), txtDiscount},
+            {QStringLiteral("هزينههاي جانبي :"), txtOther}});
+  form.Row({{QStringLiteral("مبلغ کل :"), txtSum}, {QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue}});
 
   auto* printFrame = new QGroupBox(QStringLiteral("چاپ گزارش با"), this);
   printFrame->setObjectName(QStringLiteral("fraPrint"));
@@ -190,66 +125,28 @@ void frmBuyUpdate::BuildUi() {
   for (QPushButton* b : {btnTemporarySave, btnFinalSave, btnPrintBarcode, btnPayment, cmdExit}) commands->addWidget(b);
   commands->addWidget(printFrame);
   commands->addStretch(1);
-  layout->addLayout(commands, row, 0, 1, 8);
+  layout->addLayout(commands, form.row(), 0, 1, 8);
 
   // Keys and focus.
   const FieldOptions select = FieldOption::SelectAllOnFocus;
-  KeyFilter::Attach(txtBarcode, FieldKind::Text, select | FieldOption::EnglishKeyboard);
-  KeyFilter::Attach(txtName, FieldKind::Text, select);
   KeyFilter::Attach(txtSearch, FieldKind::ReadOnly, select);
-  for (QLineEdit* b : {txtQTY, txtFEE, txtPRICE, txtDiscountPercent, txtDiscountFee, txtTaxPercent, txtTaxFee, txtSTOCK,
-                       txtNo, txtDate1, txtSum})
-    KeyFilter::Attach(b, FieldKind::Numeric, select);
+  KeyFilter::Attach(txtName, FieldKind::Text, select);
+  for (QLineEdit* b : {txtPRICE, txtSTOCK, txtNo, txtDate1, txtSum}) KeyFilter::Attach(b, FieldKind::Numeric, select);
   KeyFilter::Attach(txtDiscount, FieldKind::Numeric, select | FieldOption::ThousandsOnLeave);
   KeyFilter::Attach(txtOther, FieldKind::Numeric, FieldOption::ThousandsOnLeave);
   KeyFilter::Attach(txtBase, FieldKind::Text);
   KeyFilter::Attach(txtNote, FieldKind::Text);
-  KeyFilter::Attach(txtSellPrice, FieldKind::Text, FieldOption::ThousandsWhileTyping);
-  KeyFilter::Of(txtSellPrice)->SetEnterHandler([this] {
-    cmdOk_Click();
-    return true;
-  });
-  for (QLineEdit* b : {txtName, txtSTOCK, txtUnit, txtPRICE, txtTotalAfterDiscount, txtTotalwithTax}) {
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-  }
-  setTabOrder(txtBarcode, txtQTY);
-  setTabOrder(txtQTY, txtFEE);
-  setTabOrder(txtFEE, txtDiscountPercent);
-  setTabOrder(txtDiscountPercent, txtDiscountFee);
-  setTabOrder(txtDiscountFee, txtTaxPercent);
-  setTabOrder(txtTaxPercent, txtTaxFee);
-  setTabOrder(txtTaxFee, cmdOk);
-  txtBarcode->installEventFilter(this);
-  cmdOk->installEventFilter(this);
+  lines_->Wire();
 
-  line_ = {txtQTY, txtFEE, txtPRICE, txtDiscountPercent, txtDiscountFee, txtTotalAfterDiscount,
-           txtTaxPercent, txtTaxFee, txtTotalwithTax};
-  line_.TrackTypedSides(this);
-  connect(txtBarcode, &QLineEdit::editingFinished, this, &frmBuyUpdate::txtBarcode_Validate);
-  for (QLineEdit* b : {txtQTY, txtFEE})
-    connect(b, &QLineEdit::editingFinished, this, [this, b] {
-      purchase::SetBox(b, purchase::BoxValue(b));
-      line_.Recompute();
-    });
-  for (QLineEdit* b : {txtDiscountPercent, txtDiscountFee, txtTaxPercent, txtTaxFee})
-    connect(b, &QLineEdit::editingFinished, this, [this] { line_.Calculate(); });
   for (QLineEdit* b : {txtDiscount, txtOther}) connect(b, &QLineEdit::editingFinished, this, &frmBuyUpdate::CalculateSum);
   // Header edits wait for the header save.
   for (QLineEdit* b : {txtNo, txtDate1, txtDiscount, txtOther, txtBase, txtNote})
     connect(b, &QLineEdit::textEdited, this, [this] { headerEdited_ = true; });
   for (QComboBox* c : {cmbWarehouseSelector, cmbPayType})
     connect(c, &QComboBox::activated, this, [this] { headerEdited_ = true; });
-  connect(Grid1, &platform::Grid::Click, this, &frmBuyUpdate::EditRowRoutine);
-  connect(Grid1, &platform::Grid::AfterSort, this, [this] {
-    for (int r = 1; r < Grid1->Rows(); ++r)
-      Grid1->SetTextMatrix(r, colNo, Grid1->TextMatrix(r, colBarcode).isEmpty() ? QString() : QString::number(r));
-  });
+  connect(Grid1, &platform::Grid::AfterSort, this, [this] { lines_->Renumber(Grid1->Rows()); });
   connect(btnSelectAccout, &QPushButton::clicked, this, &frmBuyUpdate::btnSelectAccout_Click);
   connect(btnSearchAccount, &QPushButton::clicked, this, &frmBuyUpdate::btnSearchAccount_Click);
-  connect(btnGoodList, &QPushButton::clicked, this, &frmBuyUpdate::btnGoodList_Click);
-  connect(cmdOk, &QPushButton::clicked, this, &frmBuyUpdate::cmdOk_Click);
-  connect(cmdDel, &QPushButton::clicked, this, &frmBuyUpdate::cmdDel_Click);
   connect(btnTemporarySave, &QPushButton::clicked, this, [this] { btnTemporarySave_Click(); });
   connect(btnFinalSave, &QPushButton::clicked, this, &frmBuyUpdate::btnFinalSave_Click);
   connect(btnPrintBarcode, &QPushButton::clicked, this, &frmBuyUpdate::btnPrintBarcode_Click);
@@ -316,9 +213,7 @@ void frmBuyUpdate::closeEvent(QCloseEvent* event) {
 }
 
 bool frmBuyUpdate::eventFilter(QObject* watched, QEvent* event) {
-  const purchase::WindowKeys keys{[this] { btnGoodList_Click(); }, [this] { btnSelectAccout_Click(); },
-                                  [this] { btnTemporarySave_Click(); }, [this] { cmdOk_Click(); }};
-  if (purchase::HandleWindowKey(watched, event, txtBarcode, cmdOk, keys)) return true;
+  if (lines_->HandleKey(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
@@ -333,27 +228,19 @@ void frmBuyUpdate::SetAccount(int id, const QString& name) {
   AccountingGroupName = name;
 }
 
-void frmBuyUpdate::SetCell(int row, int col, double value) {
-  Grid1->SetTextMatrix(row, col, purchase::Shown(value));
-  purchase::KeepCellValue(Grid1, row, col, value);
-}
+void frmBuyUpdate::SetCell(int row, int col, double value) { lines_->SetCell(row, col, value); }
 
-double frmBuyUpdate::CellValue(int row, int col) const { return purchase::CellValue(Grid1, row, col); }
+double frmBuyUpdate::CellValue(int row, int col) const { return lines_->CellValue(row, col); }
 
 void frmBuyUpdate::FillAccountingGroup() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  lines_->Run(QStringLiteral("FillComboAccountingGroup"), [&](db::Connection&) {
     const qint32 account = purchase::VoucherAccount(*gConnection, static_cast<qint64>(Code));
     if (account != 0) AccountingGroupID = account;
     OldAccountingGroupID = AccountingGroupID;
     const QVariant name =
         gConnection->Scalar(QStringLiteral("SELECT Name FROM tblAccountingGroup WHERE ID = ?"), {AccountingGroupID});
     if (name.isValid()) txtAccountingGroupName->setText(name.toString());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboAccountingGroup"));
-  }
+  });
 }
 
 void frmBuyUpdate::frmBuyUdateSetup() {
@@ -364,47 +251,39 @@ void frmBuyUpdate::frmBuyUdateSetup() {
     linesChanged_ = false;
   }
   FillAccountingGroup();
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        auto h = gConnection->Execute(
-            QStringLiteral("SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, "
-                           "COALESCE(H.Discount, 0) AS Discount, COALESCE(H.DocSum, 0) AS DocSum, "
-                           "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Base, '') AS Base, "
-                           "COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
-                           "COALESCE(H.PayType, 0) AS PayType, H.WarehouseCode AS WarehouseCode "
-                           "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
-            {static_cast<qint64>(Code)});
-        if (h->Eof()) {
-          for (QLineEdit* b : {txtNo, txtDiscount, txtSum, txtBase, txtOther, txtNote, txtTaxPercent}) b->clear();
-          txtDate1->setText(kEmptyDate);
-          SupplierId = 0;
-          if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
-          if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
-        } else {
-          txtNo->setText(h->Text(QStringLiteral("DocNo")).trimmed());
-          txtDate1->setText(h->Text(QStringLiteral("DocDate")).trimmed());
-          purchase::SetBox(txtDiscount, h->Double(QStringLiteral("Discount")));
-          purchase::SetBox(txtSum, h->Double(QStringLiteral("DocSum")));
-          SupplierId = h->Double(QStringLiteral("Counter"));
-          txtBase->setText(h->Text(QStringLiteral("Base")).trimmed());
-          purchase::SetBox(txtOther, h->Double(QStringLiteral("Sarbar")));
-          txtNote->setText(h->Text(QStringLiteral("Note")).trimmed());
-          const QVariant warehouse = h->Fields(QStringLiteral("WarehouseCode")).Value();
-          if (!warehouse.isNull()) {
-            const int index = cmbWarehouseSelector->findData(warehouse.toInt());
-            if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
-          }
-          const int payType = cmbPayType->findData(h->Int(QStringLiteral("PayType")));
-          if (payType >= 0) cmbPayType->setCurrentIndex(payType);
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyUdateSetup"));
+  lines_->Run(QStringLiteral("frmBuyUdateSetup"), [&](db::Connection&) {
+    auto h = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(H.DocDate, '____/__/__') AS DocDate, "
+                       "COALESCE(H.Discount, 0) AS Discount, COALESCE(H.DocSum, 0) AS DocSum, "
+                       "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Base, '') AS Base, "
+                       "COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
+                       "COALESCE(H.PayType, 0) AS PayType, H.WarehouseCode AS WarehouseCode "
+                       "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
+        {static_cast<qint64>(Code)});
+    if (h->Eof()) {
+      for (QLineEdit* b : {txtNo, txtDiscount, txtSum, txtBase, txtOther, txtNote, txtTaxPercent}) b->clear();
+      txtDate1->setText(kEmptyDate);
+      SupplierId = 0;
+      if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+      if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
+    } else {
+      txtNo->setText(h->Text(QStringLiteral("DocNo")).trimmed());
+      txtDate1->setText(h->Text(QStringLiteral("DocDate")).trimmed());
+      purchase::SetBox(txtDiscount, h->Double(QStringLiteral("Discount")));
+      purchase::SetBox(txtSum, h->Double(QStringLiteral("DocSum")));
+      SupplierId = h->Double(QStringLiteral("Counter"));
+      txtBase->setText(h->Text(QStringLiteral("Base")).trimmed());
+      purchase::SetBox(txtOther, h->Double(QStringLiteral("Sarbar")));
+      txtNote->setText(h->Text(QStringLiteral("Note")).trimmed());
+      const QVariant warehouse = h->Fields(QStringLiteral("WarehouseCode")).Value();
+      if (!warehouse.isNull()) {
+        const int index = cmbWarehouseSelector->findData(warehouse.toInt());
+        if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
       }
+      const int payType = cmbPayType->findData(h->Int(QStringLiteral("PayType")));
+      if (payType >= 0) cmbPayType->setCurrentIndex(payType);
     }
-  }
+  });
   FillSearch();
   {
     ConnectionScope connection;
@@ -459,9 +338,7 @@ void frmBuyUpdate::frmBuyUdateSetup() {
 
 void frmBuyUpdate::FillSearch() {
   if (SupplierId == 0) return;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  lines_->Run(QStringLiteral("FillSearch"), [&](db::Connection&) {
     auto row = gConnection->Execute(
         QStringLiteral("SELECT Counter, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1 FROM Types "
                        "WHERE TypeNo IN (10, 11) AND Counter = ?"),
@@ -473,24 +350,15 @@ void frmBuyUpdate::FillSearch() {
       txtSearch->setText((row->Text(QStringLiteral("Name")) + QStringLiteral(" ") + row->Text(QStringLiteral("Value1"))).trimmed());
       SupplierId = row->Double(QStringLiteral("Counter"));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillSearch"));
-  }
+  });
 }
 
 void frmBuyUpdate::ShowTotal(QLineEdit* box, double value) { purchase::SetBox(box, value); }
 
 void frmBuyUpdate::CalculateSum() {
-  double total = 0, tax = 0;
-  if (Grid1->Rows() >= 2) {
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      total += CellValue(r, colPrice);
-      tax += purchase::LineTax(CellValue(r, colFee), CellValue(r, colQty), CellValue(r, colDiscount), CellValue(r, colTax));
-    }
-  }
-  ShowTotal(txtSum, total - purchase::BoxValue(txtDiscount) + purchase::BoxValue(txtOther));
-  ShowTotal(txtSumTaxValue, tax);
+  const DocumentLines::Body::Totals lines = lines_->Sum();
+  ShowTotal(txtSum, lines.total - purchase::BoxValue(txtDiscount) + purchase::BoxValue(txtOther));
+  ShowTotal(txtSumTaxValue, lines.tax);
 }
 
 void frmBuyUpdate::FindBarcode(const QString& barcode) {
@@ -502,7 +370,7 @@ void frmBuyUpdate::FindBarcode(const QString& barcode) {
   Grid1->selectRow(found);
 }
 
-QString frmBuyUpdate::GetSumQty() const { return purchase::SumQty(Grid1, colQty); }
+QString frmBuyUpdate::GetSumQty() const { return lines_->SumQty(); }
 
 bool frmBuyUpdate::DocNORepeated() {
   ConnectionScope connection;

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 #include "platform/Grid.h"
 #include "purchase/PurchaseEdit.h"
@@ -149,8 +150,7 @@ class frmBuyUpdate : public QWidget,
   double OldSupplierId = 0;
   int OldAccountingGroupID = 0;
   bool IsUpdatableFlag = true;
-  QString LookUpTag;
-  purchase::LineBoxes line_;
+  DocumentLines::Body* lines_ = nullptr;
   qint64 loadedCode_ = -1;    // the invoice the line-change flag belongs to
   bool linesChanged_ = false;  // lines written since the last header save
   bool headerEdited_ = false;  // header boxes edited since the last load

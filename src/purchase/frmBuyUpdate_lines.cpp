@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -35,29 +34,11 @@ void frmBuyUpdate::txtBarcode_KeyPress(int keyAscii) {
   if (keyAscii == 13) txtQTY->setFocus();
 }
 
-void frmBuyUpdate::txtBarcode_Validate() {
-  switch (purchase::LookUpBarcode(this, txtBarcode, [this] { LookUpTag = QStringLiteral("frmBuyUpdate result"); })) {
-    case purchase::BarcodeLookUp::Found:
-      Barcode = txtBarcode->text();
-      AfterGoodSelect();
-      return;
-    case purchase::BarcodeLookUp::GoodsWindowOpened: Barcode = txtBarcode->text(); return;
-    case purchase::BarcodeLookUp::Ignored:
-    case purchase::BarcodeLookUp::NotFound: return;
-  }
-}
+void frmBuyUpdate::txtBarcode_Validate() { lines_->ValidateBarcode(); }
 
-void frmBuyUpdate::LookUpResult(QString& value) {
-  if (LookUpTag.compare(QStringLiteral("frmBuyUpdate result"), Qt::CaseInsensitive) != 0) return;
-  txtSellPrice->setText(value);
-  AfterGoodSelect();
-}
+void frmBuyUpdate::LookUpResult(QString& value) { lines_->LookUpResult(value); }
 
-void frmBuyUpdate::btnGoodList_Click() {
-  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
-  txtBarcode->setText(Barcode);
-  if (!Barcode.isEmpty()) AfterGoodSelect();
-}
+void frmBuyUpdate::btnGoodList_Click() { lines_->GoodList(); }
 
 void frmBuyUpdate::btnSelectAccout_Click() {
   Openers::ShowModal(QStringLiteral("frmCompanySearch"), this);
@@ -77,35 +58,8 @@ void frmBuyUpdate::btnSearchAccount_Click() {
 }
 
 void frmBuyUpdate::AfterGoodSelect() {
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      const purchase::GoodDefaults good = purchase::ReadGoodDefaults(*gConnection, Barcode);
-      if (!good.found) {
-        Barcode.clear();
-        for (QLineEdit* b : {txtName, txtSTOCK, txtFEE, txtUnit, txtSellPrice, txtDiscountPercent, txtDiscountFee,
-                             txtTaxPercent, txtTaxFee})
-          b->clear();
-      } else {
-        txtName->setText(good.name);
-        purchase::SetBox(txtSTOCK, good.stock);
-        purchase::SetBox(txtFEE, good.mfee);
-        txtUnit->setText(good.unit);
-        purchase::SetBox(txtSellPrice, good.cost);
-        purchase::SetBox(txtDiscountPercent, good.discount);
-        purchase::SetBox(txtTaxPercent, good.tax);
-        txtDiscountFee->clear();
-        txtTaxFee->clear();
-        line_.discountSide = purchase::Typed::Percent;
-        line_.taxSide = purchase::Typed::Percent;
-      }
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
-      return;
-    }
-  }
+  const purchase::GoodTaken taken = purchase::TakeGood(*lines_, Barcode, false, this);
+  if (taken == purchase::GoodTaken::NoConnection || taken == purchase::GoodTaken::Failed) return;
   txtQTY->setFocus();
   Yield(3);
 }
@@ -115,26 +69,8 @@ void frmBuyUpdate::EditRowRoutine() {
   if (r < 1 || r >= Grid1->Rows()) return;
   EditLineID = CellValue(r, colID);
   const QString barcode = Grid1->TextMatrix(r, colBarcode);
-  txtBarcode->setText(barcode);
-  txtName->setText(Grid1->TextMatrix(r, colName));
-  purchase::SetBox(txtQTY, CellValue(r, colQty));
-  purchase::SetBox(txtFEE, CellValue(r, colFee));
-  purchase::SetBox(txtDiscountPercent, CellValue(r, colDiscount));
-  purchase::SetBox(txtTaxPercent, CellValue(r, colTax));
-  line_.discountSide = purchase::Typed::Percent;
-  line_.taxSide = purchase::Typed::Percent;
-  const double price = purchase::BoxValue(txtQTY) * purchase::BoxValue(txtFEE);
-  purchase::SetBox(txtPRICE, price);
-  const double discount = purchase::BoxValue(txtDiscountPercent);
-  const double discountFee = discount > 0 && price > 0 ? discount * price / 100 : 0;
-  if (discountFee != 0) purchase::SetBox(txtDiscountFee, discountFee);
-  else txtDiscountFee->clear();
-  purchase::SetBox(txtTotalAfterDiscount, price - discountFee);
-  const double tax = purchase::BoxValue(txtTaxPercent);
-  const double taxFee = tax > 0 && price > 0 ? tax * (price - discountFee) / 100 : 0;
-  if (taxFee != 0) purchase::SetBox(txtTaxFee, taxFee);
-  else txtTaxFee->clear();
-  purchase::SetBox(txtTotalwithTax, price - discountFee + taxFee);
+  lines_->LoadRow(r);
+  lines_->ShowRowAmounts();
   if (barcode.trimmed().isEmpty()) {
     txtSTOCK->clear();
     txtSellPrice->clear();
@@ -142,27 +78,16 @@ void frmBuyUpdate::EditRowRoutine() {
     purchase::SetBox(txtSTOCK, mduPublicMethod::GetStock(barcode));
     purchase::SetBox(txtSellPrice, mduPublicMethod::GetSellPrice(barcode));
   }
-  txtUnit->setText(Grid1->TextMatrix(r, colUnit));
   Barcode = barcode.trimmed();
 }
 
 void frmBuyUpdate::ClearRowFields() {
   EditLineID = 0;
-  for (QLineEdit* b : {txtBarcode, txtName, txtQTY, txtFEE, txtPRICE, txtSTOCK, txtSellPrice, txtTaxPercent, txtTaxFee,
-                       txtDiscountPercent, txtDiscountFee, txtUnit, txtTotalAfterDiscount, txtTotalwithTax}) {
-    b->clear();
-    b->setProperty("plainValue", QVariant());
-  }
-  line_.discountSide = purchase::Typed::Percent;
-  line_.taxSide = purchase::Typed::Percent;
+  lines_->ClearEntry();
 }
 
 void frmBuyUpdate::cmdOk_Click() {
-  const QString text = txtBarcode->text();
-  if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\'')) || !mduPublicMethod::BarcodeExists(text.trimmed())) {
-    txtBarcode->setFocus();
-    return;
-  }
+  if (!lines_->OkAccepted()) return;
   cmdOk->setEnabled(false);
   Yield(3);
   SaveRoutine();
@@ -176,7 +101,7 @@ void frmBuyUpdate::cmdOk_Click() {
 
 void frmBuyUpdate::SaveRoutine() {
   if (mode != 1 && mode != 4) return;
-  line_.Recompute();
+  lines_->amounts.Recompute();
   purchase::EditLine line;
   line.barcode = txtBarcode->text().trimmed();
   line.qty = purchase::BoxValue(txtQTY);
@@ -230,7 +155,7 @@ void frmBuyUpdate::cmdDel_Click() {
   lblQty->setText(GetSumQty());
 }
 
-void frmBuyUpdate::btnPrintBarcode_Click() { BarcodeLabels::Print(Grid1, colBarcode, colName, colQty); }
+void frmBuyUpdate::btnPrintBarcode_Click() { lines_->PrintLabels(); }
 
 void frmBuyUpdate::btnPayment_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSourcePayment1")); }
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
-QString Plain(double value) { return platform::Grid::ValueText(QVariant(value)); }
 double Cell(const platform::Grid* grid, int row, int col) {
   return Numeric::NumericPrefix(RemoveCommas(grid->TextMatrix(row, col)).trimmed());
 }
@@ -31,78 +30,30 @@ void frmBuy::txtBarcode_KeyPress(int keyAscii) {
   if (keyAscii == 13) txtQTY->setFocus();
 }
 
-void frmBuy::txtBarcode_Validate() {
-  switch (purchase::LookUpBarcode(this, txtBarcode, [this] { mLookUpTag = QStringLiteral("frmBuy result"); })) {
-    case purchase::BarcodeLookUp::Found:
-      Barcode = txtBarcode->text();
-      AfterGoodSelect();
-      return;
-    case purchase::BarcodeLookUp::GoodsWindowOpened: Barcode = txtBarcode->text(); return;
-    case purchase::BarcodeLookUp::Ignored:
-    case purchase::BarcodeLookUp::NotFound: return;
-  }
-}
+void frmBuy::txtBarcode_Validate() { mLines->ValidateBarcode(); }
 
-void frmBuy::LookUpResult(QString& value) {
-  if (mLookUpTag.compare(QStringLiteral("frmBuy result"), Qt::CaseInsensitive) != 0) return;
-  txtSellPrice->setText(value);
-  AfterGoodSelect();
-}
+void frmBuy::LookUpResult(QString& value) { mLines->LookUpResult(value); }
 
 void frmBuy::btnGoodList_Click() {
-  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
-  txtBarcode->setText(Barcode);
-  if (!Barcode.isEmpty()) AfterGoodSelect();
+  mLines->GoodList();
   lblQty->setText(GetSumQty());
 }
 
 void frmBuy::AfterGoodSelect() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    txtQTY->setFocus();
-    return;
-  }
-  try {
-    const purchase::GoodDefaults good = purchase::ReadGoodDefaults(*gConnection, Barcode);
-    if (!good.found) {
-      Barcode.clear();
-      for (QLineEdit* b : {txtName, txtSTOCK, txtFEE, txtUnit, txtSellPrice, txtDiscountPercent, txtDiscountFee,
-                           txtTaxPercent, txtTaxFee})
-        b->clear();
-    } else {
-      txtName->setText(good.name);
-      SetBox(txtSTOCK, good.stock);
-      txtFEE->setText(Plain(good.mfee));
-      txtUnit->setText(good.unit);
-      SetBox(txtSellPrice, good.cost);
-      txtDiscountPercent->setText(Plain(good.discount));
-      txtDiscountFee->clear();
-      txtTaxPercent->setText(Plain(good.tax));
-      txtTaxFee->clear();
-      mLine.discountSide = purchase::Typed::Percent;
-      mLine.taxSide = purchase::Typed::Percent;
+  switch (purchase::TakeGood(*mLines, Barcode, true, this)) {
+    case purchase::GoodTaken::Failed: return;
+    case purchase::GoodTaken::Found:
       if (!txtQTY->text().isEmpty()) RecomputeLine();
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
-    return;
+      break;
+    case purchase::GoodTaken::NoConnection:
+    case purchase::GoodTaken::NotFound: break;
   }
-  connection.Close();
   txtQTY->setFocus();
 }
 
 void frmBuy::cmdOk_Click() {
-  const QString text = txtBarcode->text();
-  if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\''))) {
-    txtBarcode->setFocus();
-    return;
-  }
-  if (!mduPublicMethod::BarcodeExists(text.trimmed())) {
-    txtBarcode->setFocus();
-    return;
-  }
-  if (Barcode.isEmpty()) Barcode = text.trimmed();
+  if (!mLines->OkAccepted()) return;
+  if (Barcode.isEmpty()) Barcode = txtBarcode->text().trimmed();
   cmdOk->setEnabled(false);
   RecomputeLine();
   AddToList();
@@ -133,13 +84,7 @@ void frmBuy::AddToList() {
     Grid1->SetRows(Grid1->Rows() + 1);
     Grid1->SetRowCol(Grid1->Rows() - 1, 2);
   }
-  for (QLineEdit* b : {txtSellPrice, txtBarcode, txtSTOCK, txtName, txtUnit, txtQTY, txtFEE, txtPRICE, txtTaxPercent,
-                       txtTaxFee, txtDiscountPercent, txtDiscountFee, txtTotalAfterDiscount, txtTotalwithTax}) {
-    b->clear();
-    b->setProperty("plainValue", QVariant());
-  }
-  mLine.discountSide = purchase::Typed::Percent;
-  mLine.taxSide = purchase::Typed::Percent;
+  mLines->ClearEntry();
   Barcode.clear();
   mEditRow = 0;
   mNewRow = 0;
@@ -151,14 +96,7 @@ void frmBuy::EditRowRoutine() {
   if (r < 1) return;
   mEditRow = static_cast<int>(Cell(Grid1, r, 1));
   Barcode = Grid1->TextMatrix(r, 2);
-  txtBarcode->setText(Barcode);
-  txtName->setText(Grid1->TextMatrix(r, 3));
-  SetBox(txtQTY, CellValue(r, 4));
-  SetBox(txtFEE, CellValue(r, 5));
-  SetBox(txtDiscountPercent, CellValue(r, 6));
-  SetBox(txtTaxPercent, CellValue(r, 7));
-  mLine.discountSide = purchase::Typed::Percent;
-  mLine.taxSide = purchase::Typed::Percent;
+  mLines->LoadRow(r);
   SetBox(txtPRICE, BoxValue(txtQTY) * BoxValue(txtFEE));
   if (BoxValue(txtDiscountPercent) > 0 && BoxValue(txtPRICE) > 0) CalculateDiscount();
   else {
@@ -175,7 +113,6 @@ void frmBuy::EditRowRoutine() {
     mduPublicMethod::GetName(Barcode);
     SetBox(txtSellPrice, mduPublicMethod::GetSellPrice(Barcode));
   }
-  txtUnit->setText(Grid1->TextMatrix(r, 9));
 }
 
 void frmBuy::cmdDel_Click() {
@@ -197,14 +134,8 @@ void frmBuy::cmdDel_Click() {
 }
 
 void frmBuy::CalculateSum() {
-  double total = 0, tax = 0;
-  if (Grid1->Rows() >= 2) {
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      total += CellValue(r, 8);
-      tax += purchase::LineTax(CellValue(r, 5), CellValue(r, 4), CellValue(r, 6), CellValue(r, 7));
-    }
-  }
-  const double sum = total - BoxValue(txtDiscount) + BoxValue(txtOther);
+  const DocumentLines::Body::Totals lines = mLines->Sum();
+  const double sum = lines.total - BoxValue(txtDiscount) + BoxValue(txtOther);
   auto show = [](QLineEdit* box, double value) {
     QString text;
     if (value == std::floor(value)) text = GroupThousands(value, 0);
@@ -219,18 +150,14 @@ void frmBuy::CalculateSum() {
     box->setProperty("shownText", text);
   };
   show(txtSum, sum);
-  show(txtSumTaxValue, tax);
+  show(txtSumTaxValue, lines.tax);
 }
 
-QString frmBuy::GetSumQty() const { return purchase::SumQty(Grid1, 4); }
+QString frmBuy::GetSumQty() const { return mLines->SumQty(); }
 
-void frmBuy::SetCell(int row, int col, double value) {
-  const QString shown = purchase::Shown(value);
-  Grid1->SetTextMatrix(row, col, shown);
-  purchase::KeepCellValue(Grid1, row, col, value);
-}
+void frmBuy::SetCell(int row, int col, double value) { mLines->SetCell(row, col, value); }
 
-double frmBuy::CellValue(int row, int col) const { return purchase::CellValue(Grid1, row, col); }
+double frmBuy::CellValue(int row, int col) const { return mLines->CellValue(row, col); }
 
 void frmBuy::btnImportData_Click() {
   SelectedCode = 0;

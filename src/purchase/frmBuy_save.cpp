@@ -1,6 +1,5 @@
 #include <QCoreApplication>
 
-#include "core/BarcodeLabels.h"
 #include "core/ConnectionScope.h"
 #include "core/ConnectionTrouble.h"
 #include "core/ErrorReport.h"
@@ -115,7 +114,7 @@ bool frmBuy::SaveRoutine() {
 
 // ---- side commands ----
 
-void frmBuy::btnPrintBarcode_Click() { BarcodeLabels::Print(Grid1, 2, 3, 4); }
+void frmBuy::btnPrintBarcode_Click() { mLines->PrintLabels(); }
 
 void frmBuy::btnCheque_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravel")); }
 

@@ -17,6 +17,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/DocumentLines.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduShellCommand.h"
@@ -53,6 +54,12 @@ const QStringList& LineCaptions() {
 frmSaleUpdate::frmSaleUpdate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSaleUpdate"));
   setWindowTitle(QStringLiteral("بروزرساني فاکتور فروش"));
+  lines_ = new DocumentLines::Body(
+      this, Barcode, {0, colBarcode, colName, colQty, colFee, -1, colTax, colPrice, -1, colID},
+      DocumentLines::RoutinesOf(this, &frmSaleUpdate::AfterGoodSelect, &frmSaleUpdate::cmdOk_Click,
+                                &frmSaleUpdate::cmdDel_Click, &frmSaleUpdate::EditRowRoutine, &frmSaleUpdate::cmdGood_Click));
+  lines_->connectionBox = true;
+  lines_->ActiveOnShow();
   BuildLayout();
   Form_Load();
 }
@@ -70,17 +77,11 @@ void frmSaleUpdate::BuildLayout() {
   txtCustomerDetail->setToolTip(QStringLiteral("مشخصات مشتري"));
   txtNote = NewBox(this, "txtNote");
   // Number, date and note on one row, the customer on the next: the lines get the height.
-  header->addWidget(new QLabel(QStringLiteral(": شماره فاكتور"), this), 0, 0);
-  header->addWidget(txtNo, 0, 1);
-  header->addWidget(new QLabel(QStringLiteral(": تاريخ"), this), 0, 2);
-  header->addWidget(txtDate1, 0, 3);
-  header->addWidget(new QLabel(QStringLiteral(" :توضيحات"), this), 0, 4);
-  header->addWidget(txtNote, 0, 5, 1, 3);
-  header->addWidget(new QLabel(QStringLiteral("مشتري :"), this), 1, 0);
-  header->addWidget(txtAccountSearch, 1, 1, 1, 3);
-  header->addWidget(cmdCustomerSearch, 1, 4);
-  header->addWidget(btnCustomerDetail, 1, 5);
-  header->addWidget(txtCustomerDetail, 1, 6, 1, 2);
+  platform::FormGrid top(this, header);
+  top.Row({{QStringLiteral(": شماره فاكتور"), txtNo}, {QStringLiteral(": تاريخ"), txtDate1},
+           {QStringLiteral(" :توضيحات"), txtNote, 3}});
+  top.Row({{QStringLiteral("مشتري :"), txtAccountSearch, 3}, {cmdCustomerSearch}, {btnCustomerDetail},
+           {txtCustomerDetail, 2}});
   header->setColumnStretch(5, 0);
   header->setColumnStretch(6, 1);
   layout->addLayout(header);
@@ -88,61 +89,36 @@ void frmSaleUpdate::BuildLayout() {
   auto* entry = new QGroupBox(this);
   entry->setObjectName(QStringLiteral("Frame1"));
   auto* entryLayout = new QGridLayout(entry);
-  txtBarcode = NewBox(entry, "txtBarcode");
-  cmdGood = NewButton(entry, "cmdGood", QStringLiteral("..."), QStringLiteral("جستجوي کالا"));
-  txtName = NewBox(entry, "txtName");
-  txtQTY = NewBox(entry, "txtQTY");
-  txtFEE = NewBox(entry, "txtFEE");
-  txtDiscountPercent = NewBox(entry, "txtDiscountPercent");
-  txtPRICE = NewBox(entry, "txtPRICE");
-  txtSTOCK = NewBox(entry, "txtSTOCK");
-  cmdOK = NewButton(entry, "cmdOK", QStringLiteral("تاييد"));
-  cmdNew = NewButton(entry, "cmdNew", QStringLiteral("جديد"));
-  const QList<QPair<QString, QWidget*>> fields = {
-      {QStringLiteral(": كد كالا"), txtBarcode},           {QStringLiteral(": شرح"), txtName},
-      {QStringLiteral(": تعداد/مقدار "), txtQTY},          {QStringLiteral(": قيمت واحد"), txtFEE},
-      {QStringLiteral(":در صد تخفيف"), txtDiscountPercent}, {QStringLiteral(": مبلغ كل + ماليات"), txtPRICE},
-      {QStringLiteral(":  موجود در انبار"), txtSTOCK}};
-  for (int i = 0; i < fields.size(); ++i) {
-    const int row = i / 4, col = (i % 4) * 2;
-    entryLayout->addWidget(new QLabel(fields[i].first, entry), row, col);
-    entryLayout->addWidget(fields[i].second, row, col + 1);
-  }
-  entryLayout->addWidget(cmdGood, 1, 6);
-  entryLayout->addWidget(cmdOK, 1, 7);
-  entryLayout->addWidget(cmdNew, 1, 8);
+  BuildEntry(*lines_, entry);
+  cmdGood->setToolTip(QStringLiteral("جستجوي کالا"));
+  platform::FormGrid lineRow(entry, entryLayout);
+  lineRow.Row({{QStringLiteral(": كد كالا"), txtBarcode}, {QStringLiteral(": شرح"), txtName},
+               {QStringLiteral(": تعداد/مقدار "), txtQTY}, {QStringLiteral(": قيمت واحد"), txtFEE}});
+  lineRow.Row({{QStringLiteral(":در صد تخفيف"), txtDiscountPercent}, {QStringLiteral(": مبلغ كل + ماليات"), txtPRICE},
+               {QStringLiteral(":  موجود در انبار"), txtSTOCK}, {cmdGood}, {cmdOK}, {cmdNew}});
   layout->addWidget(entry);
 
   layout->addWidget(new QLabel(QStringLiteral("*براي تغيير دوبار كليك كنيد*"), this));
-  Grid1 = new platform::Grid(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->SetFixedCols(1);
   Grid1->setMinimumHeight(150);
   layout->addWidget(Grid1, 1);
 
   auto* totals = new QGridLayout;
-  cmdDel = NewButton(this, "cmdDel", QStringLiteral("حذف"));
   txtDiscount = NewBox(this, "txtDiscount");
   txtOther = NewBox(this, "txtOther");
   txtTaxValue = NewBox(this, "txtTaxValue");
   txtTaxValue->setReadOnly(true);
   txtSum = NewBox(this, "txtSum");
   txtSumReceived = NewBox(this, "txtSumReceived");
-  totals->addWidget(cmdDel, 0, 0);
-  totals->addWidget(new QLabel(QStringLiteral(": تخفيف"), this), 0, 1);
-  totals->addWidget(txtDiscount, 0, 2);
-  totals->addWidget(new QLabel(QStringLiteral(": هزينه هاي جانبي"), this), 0, 3);
-  totals->addWidget(txtOther, 0, 4);
-  totals->addWidget(new QLabel(QStringLiteral("ماليات ارزش افزوده :"), this), 0, 5);
-  totals->addWidget(txtTaxValue, 0, 6);
-  totals->addWidget(new QLabel(QStringLiteral(": قيمت كل"), this), 1, 1);
-  totals->addWidget(txtSum, 1, 2);
-  totals->addWidget(new QLabel(QStringLiteral("مبلغ دريافت شده  :"), this), 1, 3);
-  totals->addWidget(txtSumReceived, 1, 4);
+  platform::TabChain({cmdNew, Grid1, cmdDel, txtDiscount});
   auto* reminder = new QLabel(QStringLiteral("بعد از اعمال تغييرات در اين فاکتور به مبلغ دريافت شده توجه فرمائيد ."), this);
   reminder->setObjectName(QStringLiteral("Label13"));
   reminder->setWordWrap(true);
-  totals->addWidget(reminder, 1, 5, 1, 2);
+  platform::FormGrid sums(this, totals);
+  sums.Row({{cmdDel}, {QStringLiteral(": تخفيف"), txtDiscount}, {QStringLiteral(": هزينه هاي جانبي"), txtOther},
+            {QStringLiteral("ماليات ارزش افزوده :"), txtTaxValue}});
+  sums.Row({{nullptr}, {QStringLiteral(": قيمت كل"), txtSum}, {QStringLiteral("مبلغ دريافت شده  :"), txtSumReceived},
+            {reminder, 2}});
   layout->addLayout(totals);
 
   frmDetail = new QGroupBox(this);
@@ -153,14 +129,10 @@ void frmSaleUpdate::BuildLayout() {
   cmbAccountingGroupDebit = NewCombo(frmDetail, "cmbAccountingGroupDebit");
   cmbAccountingGroupCredit = NewCombo(frmDetail, "cmbAccountingGroupCredit");
   cmbWarehouseSelector = NewCombo(frmDetail, "cmbWarehouseSelector");
-  detail->addWidget(new QLabel(QStringLiteral("شماره فاکتور مبنا :"), frmDetail), 0, 0);
-  detail->addWidget(txtBase, 0, 1);
-  detail->addWidget(new QLabel(QStringLiteral("انبار :"), frmDetail), 0, 2);
-  detail->addWidget(cmbWarehouseSelector, 0, 3);
-  detail->addWidget(new QLabel(QStringLiteral("حساب بدهکار :"), frmDetail), 0, 4);
-  detail->addWidget(cmbAccountingGroupDebit, 0, 5);
-  detail->addWidget(new QLabel(QStringLiteral("حساب بستانکار :"), frmDetail), 0, 6);
-  detail->addWidget(cmbAccountingGroupCredit, 0, 7);
+  platform::FormGrid(frmDetail, detail)
+      .Row({{QStringLiteral("شماره فاکتور مبنا :"), txtBase}, {QStringLiteral("انبار :"), cmbWarehouseSelector},
+            {QStringLiteral("حساب بدهکار :"), cmbAccountingGroupDebit},
+            {QStringLiteral("حساب بستانکار :"), cmbAccountingGroupCredit}});
   frmCarSystem = new QGroupBox(frmDetail);
   frmCarSystem->setObjectName(QStringLiteral("frmCarSystem"));
   auto* car = new QGridLayout(frmCarSystem);
@@ -168,13 +140,9 @@ void frmSaleUpdate::BuildLayout() {
   txtKilometerEntry = NewBox(frmCarSystem, "txtKilometerEntry");
   txtTransporter = NewBox(frmCarSystem, "txtTransporter");
   btnNewChassis = NewButton(frmCarSystem, "btnNewChassis", QStringLiteral("تعريف شاسي جديد"));
-  car->addWidget(new QLabel(QStringLiteral("ش شاسي :"), frmCarSystem), 0, 0);
-  car->addWidget(txtChassisNo, 0, 1);
-  car->addWidget(new QLabel(QStringLiteral("کيلومتر ورودي :"), frmCarSystem), 0, 2);
-  car->addWidget(txtKilometerEntry, 0, 3);
-  car->addWidget(new QLabel(QStringLiteral("آورنده :"), frmCarSystem), 0, 4);
-  car->addWidget(txtTransporter, 0, 5);
-  car->addWidget(btnNewChassis, 0, 6);
+  platform::FormGrid(frmCarSystem, car)
+      .Row({{QStringLiteral("ش شاسي :"), txtChassisNo}, {QStringLiteral("کيلومتر ورودي :"), txtKilometerEntry},
+            {QStringLiteral("آورنده :"), txtTransporter}, {btnNewChassis}});
   detail->addWidget(frmCarSystem, 1, 0, 1, 8);
   for (QComboBox* account : {cmbAccountingGroupDebit, cmbAccountingGroupCredit}) account->setMinimumWidth(180);
   for (int col : {1, 5, 7}) detail->setColumnStretch(col, 1);
@@ -209,11 +177,8 @@ void frmSaleUpdate::BuildLayout() {
     txtCustomerDetail->setVisible(!txtCustomerDetail->isVisible());
     if (txtCustomerDetail->isVisible() && CompanyId != 0) FillCustomerDetail(CompanyId);
   });
-  connect(cmdGood, &QPushButton::clicked, this, [this] { cmdGood_Click(); });
+  lines_->WireCommands(true);
   connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
-  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-  connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { EditRowRoutine(); });
   connect(btnDetail, &QPushButton::clicked, this, [this] { frmDetail->setVisible(!frmDetail->isVisible()); });
   connect(btnCheque, &QPushButton::clicked, this,
           [] { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelRecept")); });
@@ -223,14 +188,7 @@ void frmSaleUpdate::BuildLayout() {
   connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void frmSaleUpdate::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  gActiveForm = this;
-}
-
-void frmSaleUpdate::Report(const platform::RuntimeError& error, const QString& routine) {
-  if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
-}
+void frmSaleUpdate::Report(const platform::RuntimeError& error, const QString& routine) { lines_->Report(error, routine); }
 
 double frmSaleUpdate::Number(const QLineEdit* box) { return Numeric::NumericPrefix(RemoveCommas(box->text())); }
 

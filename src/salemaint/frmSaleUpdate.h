@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/DocumentLines.h"
 #include "core/Openers.h"
 
 class QComboBox;
@@ -14,12 +15,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace salemaint {
+enum class EditResult;
+}
+
 namespace platform {
 class Grid;
 class RuntimeError;
-}
+}  // namespace platform
 
-class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Openers::PartyOpener {
+class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public DocumentLines::EditDialog, public Openers::PartyOpener {
   Q_OBJECT
   Q_PROPERTY(int mode MEMBER mode)
   Q_PROPERTY(double Code MEMBER Code)
@@ -36,9 +41,6 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   double CompanyId = 0;
   QString CompanyName;
   QString CompanyNo;
-  QString Barcode;
-  int mode = 0;
-  double Code = 0;
 
   void SetBarcode(const QString& barcode) override { Barcode = barcode; }
   void SetParty(int id, const QString& name, const QString& code) override;
@@ -78,18 +80,7 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   QPushButton* btnCustomerDetail = nullptr;
   QLineEdit* txtCustomerDetail = nullptr;
   QLineEdit* txtNote = nullptr;
-  QLineEdit* txtBarcode = nullptr;
-  QPushButton* cmdGood = nullptr;
-  QLineEdit* txtName = nullptr;
-  QLineEdit* txtQTY = nullptr;
-  QLineEdit* txtFEE = nullptr;
-  QLineEdit* txtDiscountPercent = nullptr;
-  QLineEdit* txtPRICE = nullptr;
-  QLineEdit* txtSTOCK = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdNew = nullptr;
-  platform::Grid* Grid1 = nullptr;
-  QPushButton* cmdDel = nullptr;
+  // txtBarcode ... Grid1, cmdSave, cmdExit: DocumentLines::EditDialog.
   QLineEdit* txtDiscount = nullptr;
   QLineEdit* txtOther = nullptr;
   QLineEdit* txtTaxValue = nullptr;
@@ -108,17 +99,16 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   QPushButton* btnDetail = nullptr;
   QPushButton* btnCheque = nullptr;
   QPushButton* btnCash = nullptr;
-  QPushButton* cmdSave = nullptr;
-  QPushButton* cmdExit = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildLayout();
   void Report(const platform::RuntimeError& error, const QString& routine);
   void LinePrice();
+  // Says why a line change was refused; true when it was done.
+  bool Accepted(salemaint::EditResult result);
   void OnChassisEnter();
   void FillAccounts(QComboBox* combo, const QString& parents, bool debitSide, int reservedCode, const QString& routine);
   // The amount boxes read as numbers (separators removed, leading number).
@@ -129,4 +119,5 @@ class frmSaleUpdate : public QDialog, public Openers::BarcodeOpener, public Open
   int CarId = 0;
   double RowID = 0;
   double OldQty = 0;
+  DocumentLines::Body* lines_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -94,9 +95,7 @@ void frmSaleUpdate::cmdCustomerSearch_Click() {
 
 void frmSaleUpdate::FillCustomerDetail(double counter) {
   if (counter == 0) return;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  lines_->Run(QStringLiteral("FillCustomerDetail"), [&](db::Connection&) {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(Value2, '') AS V2, COALESCE(Value3, '') AS V3, COALESCE(Value4, '') AS V4, "
                        "COALESCE(Value5, '') AS V5, COALESCE(Value7, '') AS V7 FROM Types "
@@ -107,10 +106,7 @@ void frmSaleUpdate::FillCustomerDetail(double counter) {
       for (int field = 0; field < 5; ++field) parts << rows->Fields(field).Text();
       txtCustomerDetail->setText(parts.join(QStringLiteral("  ")));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("FillCustomerDetail"));
-  }
+  });
 }
 
 void frmSaleUpdate::SetAccountInfo() {
@@ -213,17 +209,11 @@ void frmSaleUpdate::cmdNew_Click() {
   OldQty = 0;
   RowID = 0;
   editBarcode_.clear();
-  txtBarcode->clear();
-  txtName->clear();
-  for (QLineEdit* box : {txtQTY, txtFEE, txtPRICE, txtSTOCK}) box->setText(QStringLiteral("0"));
+  lines_->ResetEntry(true);
   taxValue_ = 0;
 }
 
-void frmSaleUpdate::cmdGood_Click() {
-  Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
-  txtBarcode->setText(Barcode);
-  if (!Barcode.isEmpty()) AfterGoodSelect();
-}
+void frmSaleUpdate::cmdGood_Click() { lines_->GoodList(); }
 
 void frmSaleUpdate::txtBarcode_Validate() {
   const QString text = txtBarcode->text().trimmed();
@@ -272,11 +262,8 @@ void frmSaleUpdate::EditRowRoutine() {
   if (row < 1 || row >= Grid1->Rows()) return;
   RowID = Numeric::NumericPrefix(Grid1->TextMatrix(row, colID));
   editBarcode_ = Grid1->TextMatrix(row, colBarcode).trimmed();
-  txtBarcode->setText(Grid1->TextMatrix(row, colBarcode));
-  txtName->setText(Grid1->TextMatrix(row, colName));
-  txtQTY->setText(Grid1->TextMatrix(row, colQty));
+  lines_->LoadRowText(row);
   OldQty = Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(row, colQty)));
-  txtFEE->setText(Grid1->TextMatrix(row, colFee));
   txtDiscountPercent->setText(QStringLiteral("0"));
   txtPRICE->setText(Plain(Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(row, colPrice)))));
   txtSTOCK->setText(Plain(mduPublicMethod::GetStock(Grid1->TextMatrix(row, colBarcode))));
@@ -327,24 +314,12 @@ void frmSaleUpdate::cmdOk_Click() {
     if (row > 0) rowId = static_cast<qint64>(Numeric::NumericPrefix(Grid1->TextMatrix(row, colID)));
   }
   const salemaint::HeaderTotals totals{Number(txtDiscount), Number(txtOther), txtBase->text()};
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    salemaint::EditResult result = salemaint::EditResult::Done;
-    try {
-      result = salemaint::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line,
-                                     totals);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, QStringLiteral("SaveRoutine"));
-      return;
-    }
-    if (result != salemaint::EditResult::Done) {
-      connection.Close();
-      Inform(salemaint::RefusalText(result));
-      return;
-    }
-  }
+  salemaint::EditResult result = salemaint::EditResult::Done;
+  if (!lines_->Run(QStringLiteral("SaveRoutine"), [&](db::Connection& c) {
+        result = salemaint::CommitLine(c, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line, totals);
+      }) ||
+      !Accepted(result))
+    return;
   frmSaleUdateSetup();
   cmdNew_Click();
   CalculateSum();
@@ -362,26 +337,22 @@ void frmSaleUpdate::cmdDel_Click() {
     const qint64 lineId = static_cast<qint64>(Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(row, colID))));
     // The header total the deletion writes counts the lines left.
     const salemaint::HeaderTotals totals{Number(txtDiscount), Number(txtOther), txtBase->text()};
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
     salemaint::EditResult result = salemaint::EditResult::Done;
-    try {
-      result = salemaint::DeleteLine(*gConnection, static_cast<qint64>(Code), lineId, totals);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, QStringLiteral("cmdDel_Click"));
+    if (!lines_->Run(QStringLiteral("cmdDel_Click"),
+                     [&](db::Connection& c) { result = salemaint::DeleteLine(c, static_cast<qint64>(Code), lineId, totals); }) ||
+        !Accepted(result))
       return;
-    }
-    if (result != salemaint::EditResult::Done) {
-      connection.Close();
-      Inform(salemaint::RefusalText(result));
-      return;
-    }
   }
   frmSaleUdateSetup();
   CalculateSum();
   SetTextFormatting();
   cmdNew_Click();
+}
+
+bool frmSaleUpdate::Accepted(salemaint::EditResult result) {
+  if (result == salemaint::EditResult::Done) return true;
+  Inform(salemaint::RefusalText(result));
+  return false;
 }
 
 void frmSaleUpdate::CalculateSum() {
