@@ -80,3 +80,38 @@ BEGIN
     END IF;
 END
 $$
+;;
+-- Below-minimum upkeep after a change of Stock: a good's flag can change only where
+-- the number of its stock rows under its minimum changed (or a row changed barcode);
+-- only those goods are looked at again, through the barcode index.
+CREATE OR REPLACE FUNCTION {SCHEMA}.tr_stock_below_minimum() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    changed VARCHAR[];
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        changed := ARRAY(SELECT DISTINCT Barcode FROM new_rows WHERE Barcode IS NOT NULL);
+    ELSIF TG_OP = 'DELETE' THEN
+        changed := ARRAY(SELECT DISTINCT Barcode FROM old_rows WHERE Barcode IS NOT NULL);
+    ELSE
+        changed := ARRAY(
+            SELECT r.Barcode FROM (SELECT Barcode, Stock, 1 AS side FROM new_rows
+                                   UNION ALL SELECT Barcode, Stock, -1 FROM old_rows) r
+            JOIN {SCHEMA}.Goods g ON g.EAN_Code = r.Barcode
+            GROUP BY r.Barcode
+            HAVING SUM(r.side) <> 0
+                OR SUM(CASE WHEN COALESCE(r.Stock, 0) < COALESCE(g.G_Min, 0) THEN r.side ELSE 0 END) <> 0);
+    END IF;
+    IF cardinality(changed) = 0 THEN
+        RETURN NULL;
+    END IF;
+    UPDATE {SCHEMA}.Goods g SET BelowMinimum = x.Below
+    FROM (SELECT g2.ID, CASE WHEN EXISTS (SELECT 1 FROM {SCHEMA}.Stock s WHERE s.Barcode = g2.EAN_Code
+                     AND COALESCE(s.Stock, 0) < COALESCE(g2.G_Min, 0)) THEN 1 ELSE 0 END AS Below
+          FROM {SCHEMA}.Goods g2 WHERE g2.EAN_Code = ANY (changed)) x
+    WHERE g.ID = x.ID AND g.BelowMinimum IS DISTINCT FROM x.Below;
+    RETURN NULL;
+END
+$$
+;;
+-- The minimum beside the barcode, so that check reads the index alone.
+CREATE INDEX ix_Goods_EAN_Code_Min ON Goods (EAN_Code) INCLUDE (G_Min)
