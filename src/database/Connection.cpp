@@ -161,10 +161,13 @@ int Connection::TransactionLevel() const { return session_ ? session_->transacti
 void Connection::LockTable(const QString& table) {
   RequireOpen();
   if (!InTransaction()) Raise(platform::errnum::kIllegalOperation, QStringLiteral("A table lock needs a transaction."));
-  if (session_->info.backend == Backend::PostgreSQL) {
-    const qint64 key = Dialect::LockKey(session_->info.catalogue + u'.' + table);
-    session_->Run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(key), {}).finish();
-  }
+  if (session_->info.backend == Backend::PostgreSQL)
+    session_->Run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(TableLockKey(table)), {}).finish();
+}
+
+qint64 Connection::TableLockKey(const QString& table) {
+  RequireOpen();
+  return Dialect::LockKey(session_->info.catalogue + u'.' + table);
 }
 
 bool Connection::CatalogueExists(const QString& catalogue) {

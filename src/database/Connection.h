@@ -56,6 +56,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Serialises writers of one table until the transaction ends (PostgreSQL advisory
   // lock; SQLite's write transaction already excludes other writers).
   void LockTable(const QString& table);
+  // The PostgreSQL advisory lock key LockTable takes for the table.
+  qint64 TableLockKey(const QString& table);
 
   // Makes Catalogue.Table usable for another catalogue (SQLite attaches its file).
   // Returns false when the catalogue does not exist.

@@ -5,9 +5,8 @@
 //   1. the document it changes or deletes: its header row (LockDocument);
 //   2. the check locks of what it spends (TakeLock: gift card uses, scale baskets) and
 //      the series of master records (goods, parties, users, ...);
-//   3. the numbering locks, as late as the save allows and just before the numbered
-//      rows are written: the voucher code (tblDocumentH), then the document code and
-//      number (Whs_QTYDocH, Whs_QTYDocHInternal);
+//   3. the numbering locks, as late as the save allows: the document code and number
+//      (Whs_QTYDocH, Whs_QTYDocHInternal), then the voucher code (tblDocumentH);
 //   4. Stock rows, in barcode order (the stock recomputation after the lines).
 // Connection::LockTable is the primitive under TakeLock; no writer calls it directly.
 // A writer's transaction runs through RunWrite, which runs the whole body again when

@@ -21,26 +21,41 @@ QVariant TextOrNull(const QString& text) {
 
 QVariant IdOrNull(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<qint32>()) : QVariant(id); }
 
-// The voucher: its code under the voucher table's lock, then its header and lines.
-qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice) {
-  const qint64 voucherCode = db::TakeNextNumber(connection, QStringLiteral("tblDocumentH"), QStringLiteral("Code"));
+// The voucher's header and lines under the code given, in one statement on
+// PostgreSQL; returns the header's ID.
+qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice, qint64 voucherCode) {
   const QVariant none(QMetaType::fromType<QString>());
-  const db::RecordsetPtr inserted = connection.Execute(
-      QStringLiteral("INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
-                     "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID"),
-      {voucherCode, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId, none, none});
+  const QString comment = invoice.voucherComment.left(255);
+  const QStringList lineColumns{QStringLiteral("DocumentHID"), QStringLiteral("AccountingGroupID"),
+                                QStringLiteral("Debt"), QStringLiteral("Credit"), QStringLiteral("Comment")};
+  const QString header = QStringLiteral(
+      "INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
+      "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID");
+  QVariantList params{voucherCode, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId,
+                      none, none};
+  const bool together = connection.GetBackend() == db::Backend::PostgreSQL && !invoice.voucher.isEmpty();
+  QString sql = header;
+  if (together) {
+    QStringList rows;
+    for (const VoucherLine& line : invoice.voucher) {
+      rows << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), "
+                             "CAST(? AS VARCHAR))");
+      params << line.account << line.debt << line.credit << comment;
+    }
+    sql = QStringLiteral("WITH h AS (%1), d AS (INSERT INTO tblDocumentD (%2) SELECT h.ID, v.* FROM h, (VALUES %3) "
+                         "AS v) SELECT ID FROM h")
+              .arg(header, lineColumns.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
+  }
+  const db::RecordsetPtr inserted = connection.Execute(sql, params);
   const qint64 documentHID = inserted->Eof() ? 0 : inserted->Long(QStringLiteral("ID"));
   if (documentHID == 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
                                  QStringLiteral("sp_tblDocumentH_Insert"));
+  if (together) return documentHID;
   QList<QVariantList> rows;
-  const QString comment = invoice.voucherComment.left(255);
   for (const VoucherLine& line : invoice.voucher)
     rows.append({documentHID, line.account, line.debt, line.credit, comment});
-  db::InsertRows(connection, QStringLiteral("tblDocumentD"),
-                 {QStringLiteral("DocumentHID"), QStringLiteral("AccountingGroupID"), QStringLiteral("Debt"),
-                  QStringLiteral("Credit"), QStringLiteral("Comment")},
-                 rows);
+  db::InsertRows(connection, QStringLiteral("tblDocumentD"), lineColumns, rows);
   return documentHID;
 }
 
@@ -95,8 +110,24 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (h.warehouseCode < 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
                                  QStringLiteral("SaveRoutine"));
+  // PostgreSQL writes every row under a provisional key first and takes the numbers in
+  // one call at the end (sp_number_sale_document), so other stations wait on the
+  // numbering locks for that call and the commit only. The key is minus the server
+  // process's id: unique among the transactions running, and never committed. SQLite
+  // has one writer at a time already and takes the numbers first.
+  const bool numberLast = connection.GetBackend() == db::Backend::PostgreSQL;
+  qint64 provisional = 0;
+  qint64 stations = 0;
+  if (numberLast) {
+    const db::RecordsetPtr row = connection.Execute(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM Stations WHERE ID = ?), pg_backend_pid()"), {h.stationId});
+    stations = row->Fields(0).Long();
+    provisional = -row->Fields(1).Long();
+  } else {
+    stations = connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE ID = ?"), {h.stationId}).toLongLong();
+  }
   // The same report on every backend when the workstation's station has no row.
-  if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE ID = ?"), {h.stationId}).toLongLong() == 0)
+  if (stations == 0)
     throw platform::RuntimeError(
         platform::errnum::kIllegalOperation,
         QStringLiteral("The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Whs_QTYDocH_Stations\"."),
@@ -135,13 +166,29 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     RunSaveStepHook(SaveStep::Loyalty);
   }
 
-  // The numbers last, the document's then the voucher's: from here to the commit the
-  // numbering locks are held, and only the numbered rows and their stock are written.
+  // SQLite: the numbers now, the document's then the voucher's.
   SavedInvoice saved;
-  saved.code = GetDocCode(connection);
   saved.docNo = h.docNo;
-  while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
-  saved.documentHID = WriteVoucher(connection, invoice);
+  qint64 voucherCode = provisional;
+  if (numberLast) {
+    // Read before any row is written and without a lock: the provisional key is free
+    // (no row is left under it), and the proposed number is raised past the numbers
+    // taken so far, so the numbering call mostly finds it free at once.
+    AsRoutine(QStringLiteral("GetDocCode"), [&] {
+      if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ?"), {provisional}).toLongLong() > 0)
+        throw platform::RuntimeError(platform::errnum::kIllegalOperation,
+                                     QStringLiteral("A document is stored under the provisional key."),
+                                     QStringLiteral("GetDocCode"));
+      return 0;
+    });
+    while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
+    saved.code = provisional;
+  } else {
+    saved.code = GetDocCode(connection);
+    while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
+    voucherCode = db::TakeNextNumber(connection, QStringLiteral("tblDocumentH"), QStringLiteral("Code"));
+  }
+  saved.documentHID = WriteVoucher(connection, invoice, voucherCode);
   RunSaveStepHook(SaveStep::Voucher);
 
   connection.Execute(
@@ -149,10 +196,10 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
                      "DocTime, Sarbar, ReceivedPrice, StationID, Note, SalesType, ShiftCode, PayType, DocumentHID, "
                      "WarehouseCode, DiscountTypeId, CarId, Transporter, KilometerEntry, Base, ReturnCauseId, OverheadID) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {saved.code, QString::number(saved.docNo), h.transType, IdOrNull(h.companyId), TextOrNull(h.docDate), h.userId,
-       h.docSum, h.discount, h.docTime, h.sarbar, h.received, h.stationId, TextOrNull(h.note), h.salesType,
-       IdOrNull(h.shiftCode), h.payType, saved.documentHID, h.warehouseCode, IdOrNull(h.discountTypeId),
-       IdOrNull(h.carId), TextOrNull(h.transporter),
+      {saved.code, QString::number(numberLast ? provisional : saved.docNo), h.transType, IdOrNull(h.companyId),
+       TextOrNull(h.docDate), h.userId, h.docSum, h.discount, h.docTime, h.sarbar, h.received, h.stationId,
+       TextOrNull(h.note), h.salesType, IdOrNull(h.shiftCode), h.payType, saved.documentHID, h.warehouseCode,
+       IdOrNull(h.discountTypeId), IdOrNull(h.carId), TextOrNull(h.transporter),
        h.kilometerEntry.isValid() ? h.kilometerEntry : QVariant(QMetaType::fromType<double>()), TextOrNull(h.base),
        IdOrNull(h.returnCauseId), IdOrNull(h.overheadId)});
   RunSaveStepHook(SaveStep::Header);
@@ -187,6 +234,23 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     db::CallProcedure(connection, QStringLiteral("sp_tblGiftCardItem_Insert"), use);
     saved.giftCardItemId = use.Item(QStringLiteral("MaxID")).Value.toLongLong();
     RunSaveStepHook(SaveStep::GiftCard);
+  }
+
+  if (numberLast) {
+    // The numbers last: from here to the commit the numbering locks are held.
+    const db::RecordsetPtr numbers = AsRoutine(QStringLiteral("GetDocCode"), [&] {
+      return connection.Execute(
+          QStringLiteral("SELECT doc_code, doc_no FROM sp_number_sale_document(CAST(? AS BIGINT), CAST(? AS BIGINT), "
+                         "CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS SMALLINT), CAST(? AS BIGINT), "
+                         "CAST(? AS VARCHAR), CAST(? AS VARCHAR), CAST(? AS BIGINT), CAST(? AS BOOLEAN), "
+                         "CAST(? AS BOOLEAN), CAST(? AS BIGINT))"),
+          {provisional, connection.TableLockKey(QStringLiteral("Whs_QTYDocH")),
+           connection.TableLockKey(QStringLiteral("tblDocumentH")), saved.documentHID, h.transType, saved.docNo,
+           invoice.today, h.docDate.isEmpty() ? invoice.today : h.docDate, PendingSerials::kPlaceholderCode + 1,
+           !invoice.serialOwner.isEmpty(), !invoice.scaleBaskets.isEmpty(), saved.giftCardItemId});
+    });
+    saved.code = numbers->Fields(0).Long();
+    saved.docNo = numbers->Fields(1).Long();
   }
   return saved;
 }

@@ -89,9 +89,11 @@ RecordsetPtr TakeChanges(Connection& cn) {
 
 // Adds the changes to the Stock rows of their barcodes and returns the barcodes that
 // have a row. PostgreSQL locks the rows in barcode order first, so two writers never
-// wait on each other in a circle.
+// wait on each other in a circle; with allOrNone it changes and locks nothing when a
+// barcode has no row, so a writer that must create rows takes the Stock lock before
+// any row (it never holds a row while it waits for that lock).
 QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
-                           const QHash<QString, std::pair<double, double>>& changes) {
+                           const QHash<QString, std::pair<double, double>>& changes, bool allOrNone = false) {
   QStringList rows;
   QVariantList deltas;
   for (const QString& barcode : barcodes) {
@@ -103,10 +105,14 @@ QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
       "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) ");
   QString sql;
   if (OnPostgres(cn)) {
+    const QString complete = allOrNone ? QStringLiteral(
+                                             "AND NOT EXISTS (SELECT 1 FROM t WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM Stock m WHERE m.Barcode = t.Barcode)) ")
+                                       : QString();
     sql = QStringLiteral("WITH t (Barcode, QtyIn, QtyOut) AS (VALUES %1), "
                          "l AS MATERIALIZED (SELECT s.Barcode FROM Stock s WHERE s.Barcode IN (SELECT Barcode FROM t) "
-                         "ORDER BY s.Barcode FOR UPDATE) ")
-              .arg(rows.join(u',')) +
+                         "%2ORDER BY s.Barcode FOR UPDATE) ")
+              .arg(rows.join(u','), complete) +
           set + QStringLiteral("FROM t WHERE Stock.Barcode = t.Barcode AND Stock.Barcode IN (SELECT Barcode FROM l) "
                                "RETURNING Stock.Barcode");
   } else {
@@ -141,7 +147,7 @@ void RepairChangedStock(Connection& cn) {
     constexpr int kChunk = 300;
     for (int from = 0; from < order.size(); from += kChunk) {
       const QStringList chunk = order.mid(from, kChunk);
-      const QSet<QString> found = ApplyChanges(cn, chunk, changes);
+      const QSet<QString> found = ApplyChanges(cn, chunk, changes, true);
       QStringList lacking;
       for (const QString& barcode : chunk)
         if (!found.contains(barcode)) lacking << barcode;
