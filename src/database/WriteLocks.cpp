@@ -7,6 +7,23 @@ namespace db {
 
 void TakeLock(Connection& connection, const QString& table) { connection.LockTable(table); }
 
+void LockStockRows(Connection& connection, const QStringList& barcodes) {
+  if (connection.GetBackend() != Backend::PostgreSQL) return;
+  QStringList order = barcodes;
+  order.removeAll(QString());
+  order.sort();
+  order.removeDuplicates();
+  if (order.isEmpty()) return;
+  const QString list = QStringList(order.size(), QStringLiteral("?")).join(u',');
+  QVariantList params;
+  for (const QString& barcode : order) params << barcode;
+  const qint64 rows =
+      connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE Barcode IN (%1)").arg(list), params).toLongLong();
+  if (rows < order.size()) TakeLock(connection, QStringLiteral("Stock"));
+  connection.Execute(QStringLiteral("SELECT Barcode FROM Stock WHERE Barcode IN (%1) ORDER BY Barcode FOR UPDATE").arg(list),
+                     params);
+}
+
 RecordsetPtr LockDocument(Connection& connection, const QString& headerTable, const QString& columns,
                           const QString& filter, const QVariantList& params) {
   if (!connection.InTransaction())

@@ -13,6 +13,7 @@
 // the database reports a deadlock or a serialization failure.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -27,6 +28,12 @@ namespace db {
 // lock; SQLite's write transaction already excludes other writers). Raises outside a
 // transaction.
 void TakeLock(Connection& connection, const QString& table);
+
+// Locks the Stock rows of the barcodes in barcode order (PostgreSQL; SQLite's write
+// transaction already holds them), taking the Stock lock first when one of them has no
+// row yet, as creating a row needs. A writer that takes the sale's numbering locks and
+// then changes stock calls it before them, as the sale holds its rows when it numbers.
+void LockStockRows(Connection& connection, const QStringList& barcodes);
 
 // Locks the header row of one document, the row lock its edits and its deletion both
 // take, and returns the columns asked for; no row when the document is gone. `filter`

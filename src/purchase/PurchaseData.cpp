@@ -12,6 +12,7 @@
 #include "database/Numbering.h"
 #include "database/InsertRows.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace purchase {
@@ -46,6 +47,9 @@ QString VoucherComment(int mode, const QString& docNoText, const QString& dateTe
 SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDocument& doc) {
   db::Connection& c = *connection;
   SavedPurchase saved;
+  QStringList barcodes;
+  for (const PurchaseLine& l : doc.lines) barcodes << l.barcode.trimmed();
+  db::LockStockRows(c, barcodes);
   // Key and number under the header table's lock, inside the transaction.
   // Never the placeholder of serial numbers recorded before their invoice exists.
   saved.code = std::max(db::TakeNextDocumentCode(c, QStringLiteral("Whs_QTYDocH")),

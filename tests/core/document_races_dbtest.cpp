@@ -14,7 +14,9 @@
 #include "core/MainModule.h"
 #include "database/Command.h"
 #include "database/Connection.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
+#include "purchase/PurchaseData.h"
 #include "salemaint/InvoiceDeletion.h"
 #include "salemaint/SaleEdit.h"
 #include "support/TestSupport.h"
@@ -137,6 +139,70 @@ TEST_F(DocumentRaces, ALineCommittedIntoADocumentDeletedAtAnotherStationWritesNo
       cn->Close();
     }
   }
+}
+
+// The sale holds its Stock rows when it takes its numbers; a purchase of the same good
+// saved meanwhile waits for those rows before it takes the numbering lock, so the two
+// never wait on each other in a circle.
+TEST_F(DocumentRaces, APurchaseSavedWhileASaleHoldsItsStockRowsWaitsBeforeItsNumbers) {
+  if (!testsupport::UsePostgres()) GTEST_SKIP() << "one writer at a time on SQLite";
+  const QString connectionString = gConnectionString;
+  auto cn = std::make_shared<db::Connection>();
+  cn->Open(connectionString);
+  if (Count(*cn, QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = 'A'")) == 0)
+    cn->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) VALUES ('A', 'A', 100)"));
+  if (Count(*cn, QStringLiteral("SELECT COUNT(*) FROM Stock WHERE Barcode = 'A'")) == 0)
+    cn->Execute(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES ('A', 0, 0, 0)"));
+  cn->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, AccountingGroupID) "
+                             "VALUES (7, 10, '12', 'Supplier', 512)"));
+
+  cn->BeginTrans();
+  db::LockStockRows(*cn, {QStringLiteral("A")});
+
+  std::atomic<bool> saved{false};
+  std::string failure;
+  std::thread purchaser([&] {
+    try {
+      auto other = std::make_shared<db::Connection>();
+      other->Open(connectionString);
+      purchase::PurchaseDocument doc;
+      doc.mode = 1;
+      doc.docNoText = QStringLiteral("1");
+      doc.date = kDay;
+      doc.companyId = 7;
+      doc.accountId = 29;
+      doc.userId = 5;
+      doc.warehouseCode = 1;
+      doc.time = QStringLiteral("09:05:07");
+      doc.lines = {{QStringLiteral("A"), 2, 1000, 0, 0, purchase::CalculateRowPrice(1000, 2, 0, 0)}};
+      doc.docSum = doc.lines[0].price;
+      other->BeginTrans();
+      purchase::SavePurchase(other, doc);
+      other->CommitTrans();
+      other->Close();
+      saved = true;
+    } catch (const platform::RuntimeError& e) {
+      failure = e.what();
+    }
+    db::CloseAllSessions();
+  });
+  // The purchase is waiting for a lock before the sale goes on to its numbers.
+  for (int wait = 0; wait < 500; ++wait) {
+    if (Count(*cn, QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) > 0) break;
+    QThread::msleep(10);
+  }
+  try {
+    db::TakeLock(*cn, QStringLiteral("Whs_QTYDocH"));
+    db::TakeLock(*cn, QStringLiteral("tblDocumentH"));
+    cn->CommitTrans();
+  } catch (const platform::RuntimeError& e) {
+    ADD_FAILURE() << "the sale's numbering lock: " << e.what();
+    cn->RollbackTrans();
+  }
+  purchaser.join();
+  EXPECT_TRUE(saved.load()) << failure;
+  EXPECT_EQ(Count(*cn, QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD WHERE EAN_Code = 'A' AND Qty = 2")), 1);
+  cn->Close();
 }
 
 }  // namespace
