@@ -216,8 +216,9 @@ void BM_SaleSave(benchmark::State& state) {
     timer.start();
     try {
       cn.BeginTrans();
-      sale::WriteInvoice(cn, invoice);
+      sale::SavedInvoice saved = sale::WriteInvoice(cn, invoice);
       cn.CommitTrans();
+      sale::TakeNumbers(cn, saved);
     } catch (const std::exception& e) {
       fail(e);
     }

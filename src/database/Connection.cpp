@@ -165,6 +165,16 @@ void Connection::LockTable(const QString& table) {
     session_->Run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(TableLockKey(table)), {}).finish();
 }
 
+qint64 Connection::ServerProcessId() {
+  RequireOpen();
+  if (session_->serverProcessId == 0) {
+    QSqlQuery& query = session_->Run(QStringLiteral("SELECT pg_backend_pid()"), {});
+    session_->serverProcessId = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+  }
+  return session_->serverProcessId;
+}
+
 qint64 Connection::TableLockKey(const QString& table) {
   RequireOpen();
   return Dialect::LockKey(session_->info.catalogue + u'.' + table);

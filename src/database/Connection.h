@@ -58,6 +58,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void LockTable(const QString& table);
   // The PostgreSQL advisory lock key LockTable takes for the table.
   qint64 TableLockKey(const QString& table);
+  // PostgreSQL: the id of the server process serving this connection (read once per
+  // physical connection).
+  qint64 ServerProcessId();
 
   // Makes Catalogue.Table usable for another catalogue (SQLite attaches its file).
   // Returns false when the catalogue does not exist.

@@ -62,6 +62,7 @@ void Session::ClosePhysical() {
   plain_ = QSqlQuery();
   attached.clear();
   transactionDepth = 0;
+  serverProcessId = 0;
   if (db.isValid()) {
     db.close();
     db = QSqlDatabase();

@@ -34,6 +34,7 @@ class Session {
   QSqlDatabase db;
   int transactionDepth = 0;
   bool schemaChecked = false;
+  qint64 serverProcessId = 0;  // PostgreSQL: the server process of this connection, 0 until read
   QSet<QString> attached;
 
  private:

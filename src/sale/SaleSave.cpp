@@ -7,6 +7,7 @@
 #include "database/InsertRows.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
+#include "database/procedures/StockRepair.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "sale/SaleScale.h"
@@ -21,41 +22,29 @@ QVariant TextOrNull(const QString& text) {
 
 QVariant IdOrNull(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<qint32>()) : QVariant(id); }
 
-// The voucher's header and lines under the code given, in one statement on
-// PostgreSQL; returns the header's ID.
+// The report of a save whose workstation's station has no row.
+constexpr const char* kNoStationRow =
+    "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Whs_QTYDocH_Stations\".";
+
+// The voucher's header and lines under the code given; returns the header's ID.
 qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice, qint64 voucherCode) {
   const QVariant none(QMetaType::fromType<QString>());
-  const QString comment = invoice.voucherComment.left(255);
-  const QStringList lineColumns{QStringLiteral("DocumentHID"), QStringLiteral("AccountingGroupID"),
-                                QStringLiteral("Debt"), QStringLiteral("Credit"), QStringLiteral("Comment")};
-  const QString header = QStringLiteral(
-      "INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
-      "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID");
-  QVariantList params{voucherCode, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId,
-                      none, none};
-  const bool together = connection.GetBackend() == db::Backend::PostgreSQL && !invoice.voucher.isEmpty();
-  QString sql = header;
-  if (together) {
-    QStringList rows;
-    for (const VoucherLine& line : invoice.voucher) {
-      rows << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), "
-                             "CAST(? AS VARCHAR))");
-      params << line.account << line.debt << line.credit << comment;
-    }
-    sql = QStringLiteral("WITH h AS (%1), d AS (INSERT INTO tblDocumentD (%2) SELECT h.ID, v.* FROM h, (VALUES %3) "
-                         "AS v) SELECT ID FROM h")
-              .arg(header, lineColumns.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
-  }
-  const db::RecordsetPtr inserted = connection.Execute(sql, params);
+  const db::RecordsetPtr inserted = connection.Execute(
+      QStringLiteral("INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
+                     "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID"),
+      {voucherCode, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId, none, none});
   const qint64 documentHID = inserted->Eof() ? 0 : inserted->Long(QStringLiteral("ID"));
   if (documentHID == 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
                                  QStringLiteral("sp_tblDocumentH_Insert"));
-  if (together) return documentHID;
+  const QString comment = invoice.voucherComment.left(255);
   QList<QVariantList> rows;
   for (const VoucherLine& line : invoice.voucher)
     rows.append({documentHID, line.account, line.debt, line.credit, comment});
-  db::InsertRows(connection, QStringLiteral("tblDocumentD"), lineColumns, rows);
+  db::InsertRows(connection, QStringLiteral("tblDocumentD"),
+                 {QStringLiteral("DocumentHID"), QStringLiteral("AccountingGroupID"), QStringLiteral("Debt"),
+                  QStringLiteral("Credit"), QStringLiteral("Comment")},
+                 rows);
   return documentHID;
 }
 
@@ -101,6 +90,122 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
   });
 }
 
+namespace {
+
+const QStringList& LineColumns() {
+  static const QStringList columns{QStringLiteral("Code"),  QStringLiteral("EAN_Code"), QStringLiteral("Qty"),
+                                   QStringLiteral("Fee"),   QStringLiteral("Price"),    QStringLiteral("UserID"),
+                                   QStringLiteral("TaxValue")};
+  return columns;
+}
+
+const QString& HeaderColumns() {
+  static const QString columns = QStringLiteral(
+      "Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, Discount, DocTime, Sarbar, ReceivedPrice, "
+      "StationID, Note, SalesType, ShiftCode, PayType, DocumentHID, WarehouseCode, DiscountTypeId, CarId, "
+      "Transporter, KilometerEntry, Base, ReturnCauseId, OverheadID");
+  return columns;
+}
+
+// The header's values in the order of HeaderColumns; the voucher's ID is given
+// separately (DocumentHID, the 17th).
+QVariantList HeaderValues(const InvoiceHeader& h, qint64 code, const QString& docNo) {
+  return {code, docNo, h.transType, IdOrNull(h.companyId), TextOrNull(h.docDate), h.userId, h.docSum, h.discount,
+          h.docTime, h.sarbar, h.received, h.stationId, TextOrNull(h.note), h.salesType, IdOrNull(h.shiftCode),
+          h.payType, h.warehouseCode, IdOrNull(h.discountTypeId), IdOrNull(h.carId), TextOrNull(h.transporter),
+          h.kilometerEntry.isValid() ? h.kilometerEntry : QVariant(QMetaType::fromType<double>()), TextOrNull(h.base),
+          IdOrNull(h.returnCauseId), IdOrNull(h.overheadId)};
+}
+
+constexpr int kVoucherIdAt = 16;  // DocumentHID among HeaderColumns
+
+QVariantList LineValues(const InvoiceLine& line, qint64 code) {
+  return {code, line.barcode, line.qty, line.fee, line.price, IdOrNull(line.userId), line.tax};
+}
+
+// What the invoice's lines change in Stock: inbound for kinds 1 and 3, outbound for 2
+// and 4 (as the document triggers count them), by barcode.
+QHash<QString, std::pair<double, double>> StockOf(const Invoice& invoice) {
+  const qint16 kind = invoice.header.transType;
+  const bool in = kind == 1 || kind == 3;
+  const bool out = kind == 2 || kind == 4;
+  QHash<QString, std::pair<double, double>> changes;
+  if (!in && !out) return changes;
+  for (const InvoiceLine& line : invoice.lines) {
+    auto& change = changes[line.barcode];
+    (in ? change.first : change.second) += line.qty;
+  }
+  return changes;
+}
+
+// PostgreSQL: voucher, its lines and the header under the provisional key, and the
+// request for numbers (SaleNumbering) with the invoice's lines, in one statement;
+// returns the voucher's ID. A station without its row is reported as on every backend.
+qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint64 provisional) {
+  const InvoiceHeader& h = invoice.header;
+  const QVariant none(QMetaType::fromType<QString>());
+  const QString comment = invoice.voucherComment.left(255);
+  const QString provisionalText = QString::number(provisional);
+  QVariantList params{provisional, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId,
+                      none, none};
+  QString sql = QStringLiteral(
+      "WITH v AS (INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
+      "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID)");
+  if (!invoice.voucher.isEmpty()) {
+    QStringList rows;
+    for (const VoucherLine& line : invoice.voucher) {
+      rows << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), "
+                             "CAST(? AS VARCHAR))");
+      params << line.account << line.debt << line.credit << comment;
+    }
+    sql += QStringLiteral(", vd AS (INSERT INTO tblDocumentD (DocumentHID, AccountingGroupID, Debt, Credit, Comment) "
+                          "SELECT v.ID, x.* FROM v, (VALUES %1) AS x)")
+               .arg(rows.join(QStringLiteral(", ")));
+  }
+  QStringList marks(kVoucherIdAt, QStringLiteral("?"));
+  marks << QStringLiteral("(SELECT ID FROM v)");
+  marks += QStringList(HeaderValues(h, 0, {}).size() - kVoucherIdAt, QStringLiteral("?"));
+  sql += QStringLiteral(", h AS (INSERT INTO Whs_QTYDocH (%1) VALUES (%2))")
+             .arg(HeaderColumns(), marks.join(QStringLiteral(", ")));
+  params += HeaderValues(h, provisional, provisionalText);
+  // The lines wait in the request as arrays, one per column, for the final Code.
+  const QStringList arrayTypes{QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"),
+                               QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")};
+  QStringList arrays;
+  QVariantList lineParams;
+  for (int column = 0; column < arrayTypes.size(); ++column) {
+    const QString mark = QStringLiteral("CAST(? AS %1)").arg(arrayTypes[column]);
+    arrays << QStringLiteral("CAST(ARRAY[%1] AS %2[])")
+                  .arg(QStringList(invoice.lines.size(), mark).join(QStringLiteral(", ")), arrayTypes[column]);
+    for (const InvoiceLine& line : invoice.lines) lineParams << LineValues(line, 0)[column + 1];
+  }
+  sql += QStringLiteral(
+      ", n AS (INSERT INTO SaleNumbering (Provisional, DocumentLock, VoucherLock, VoucherID, TransType, Proposed, "
+      "Today, Day, Lowest, Barcodes, Quantities, Fees, Prices, Salers, Taxes) "
+      "VALUES (?, ?, ?, (SELECT ID FROM v), ?, ?, ?, ?, ?, %1)) SELECT ID FROM v")
+             .arg(arrays.join(QStringLiteral(", ")));
+  params << provisional << connection.TableLockKey(QStringLiteral("Whs_QTYDocH"))
+         << connection.TableLockKey(QStringLiteral("tblDocumentH")) << h.transType << h.docNo << invoice.today
+         << (h.docDate.isEmpty() ? invoice.today : h.docDate) << PendingSerials::kPlaceholderCode + 1;
+  params += lineParams;
+  db::RecordsetPtr inserted;
+  try {
+    inserted = connection.Execute(sql, params);
+  } catch (const platform::RuntimeError& e) {
+    if (e.Err().Description.contains(QStringLiteral("fk_whs_qtydoch_stations"), Qt::CaseInsensitive))
+      throw platform::RuntimeError(platform::errnum::kIllegalOperation, QString::fromLatin1(kNoStationRow),
+                                   QStringLiteral("SaveRoutine"));
+    throw;
+  }
+  const qint64 voucherId = inserted->Eof() ? 0 : inserted->Fields(0).Long();
+  if (voucherId == 0)
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
+                                 QStringLiteral("sp_tblDocumentH_Insert"));
+  return voucherId;
+}
+
+}  // namespace
+
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (!connection.InTransaction())
     throw platform::RuntimeError(platform::errnum::kIllegalOperation,
@@ -110,28 +215,19 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (h.warehouseCode < 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
                                  QStringLiteral("SaveRoutine"));
-  // PostgreSQL writes every row under a provisional key first and takes the numbers in
-  // one call at the end (sp_number_sale_document), so other stations wait on the
-  // numbering locks for that call and the commit only. The key is minus the server
+  // PostgreSQL writes its rows under a provisional key, counts the stock itself and
+  // takes the numbers and writes the lines when the transaction commits (SaleNumbering), so other stations
+  // wait on the numbering locks for the commit alone. The key is minus the server
   // process's id: unique among the transactions running, and never committed. SQLite
   // has one writer at a time already and takes the numbers first.
   const bool numberLast = connection.GetBackend() == db::Backend::PostgreSQL;
-  qint64 provisional = 0;
-  qint64 stations = 0;
-  if (numberLast) {
-    const db::RecordsetPtr row = connection.Execute(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM Stations WHERE ID = ?), pg_backend_pid()"), {h.stationId});
-    stations = row->Fields(0).Long();
-    provisional = -row->Fields(1).Long();
-  } else {
-    stations = connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE ID = ?"), {h.stationId}).toLongLong();
-  }
-  // The same report on every backend when the workstation's station has no row.
-  if (stations == 0)
-    throw platform::RuntimeError(
-        platform::errnum::kIllegalOperation,
-        QStringLiteral("The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Whs_QTYDocH_Stations\"."),
-        QStringLiteral("SaveRoutine"));
+  const qint64 provisional = numberLast ? -connection.ServerProcessId() : 0;
+  // The same report on every backend when the workstation's station has no row
+  // (PostgreSQL: the header's foreign key says so).
+  if (!numberLast &&
+      connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE ID = ?"), {h.stationId}).toLongLong() == 0)
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QString::fromLatin1(kNoStationRow),
+                                 QStringLiteral("SaveRoutine"));
 
   // What needs no number comes first: the card's credit and the baskets are checked
   // (their locks held to the commit), the pre-invoice and the loyalty count written.
@@ -166,43 +262,28 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     RunSaveStepHook(SaveStep::Loyalty);
   }
 
-  // SQLite: the numbers now, the document's then the voucher's.
   SavedInvoice saved;
   saved.docNo = h.docNo;
-  qint64 voucherCode = provisional;
+  saved.stationId = h.stationId;
   if (numberLast) {
-    // Read before any row is written and without a lock: the provisional key is free
-    // (no row is left under it), and the proposed number is raised past the numbers
-    // taken so far, so the numbering call mostly finds it free at once.
-    AsRoutine(QStringLiteral("GetDocCode"), [&] {
-      if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ?"), {provisional}).toLongLong() > 0)
-        throw platform::RuntimeError(platform::errnum::kIllegalOperation,
-                                     QStringLiteral("A document is stored under the provisional key."),
-                                     QStringLiteral("GetDocCode"));
-      return 0;
-    });
-    while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
     saved.code = provisional;
+    saved.documentHID = WriteProvisional(connection, invoice, provisional);
+    RunSaveStepHook(SaveStep::Voucher);
+    RunSaveStepHook(SaveStep::Header);
   } else {
+    // SQLite: the numbers now, the document's then the voucher's.
     saved.code = GetDocCode(connection);
     while (DocNORepeated(connection, h.transType, saved.docNo, invoice.today, h.docDate)) ++saved.docNo;
-    voucherCode = db::TakeNextNumber(connection, QStringLiteral("tblDocumentH"), QStringLiteral("Code"));
+    const qint64 voucherCode = db::TakeNextNumber(connection, QStringLiteral("tblDocumentH"), QStringLiteral("Code"));
+    saved.documentHID = WriteVoucher(connection, invoice, voucherCode);
+    RunSaveStepHook(SaveStep::Voucher);
+    QVariantList header = HeaderValues(h, saved.code, QString::number(saved.docNo));
+    header.insert(kVoucherIdAt, saved.documentHID);
+    connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (%1) VALUES (%2)")
+                           .arg(HeaderColumns(), QStringList(header.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                       header);
+    RunSaveStepHook(SaveStep::Header);
   }
-  saved.documentHID = WriteVoucher(connection, invoice, voucherCode);
-  RunSaveStepHook(SaveStep::Voucher);
-
-  connection.Execute(
-      QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, Discount, "
-                     "DocTime, Sarbar, ReceivedPrice, StationID, Note, SalesType, ShiftCode, PayType, DocumentHID, "
-                     "WarehouseCode, DiscountTypeId, CarId, Transporter, KilometerEntry, Base, ReturnCauseId, OverheadID) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {saved.code, QString::number(numberLast ? provisional : saved.docNo), h.transType, IdOrNull(h.companyId),
-       TextOrNull(h.docDate), h.userId, h.docSum, h.discount, h.docTime, h.sarbar, h.received, h.stationId,
-       TextOrNull(h.note), h.salesType, IdOrNull(h.shiftCode), h.payType, saved.documentHID, h.warehouseCode,
-       IdOrNull(h.discountTypeId), IdOrNull(h.carId), TextOrNull(h.transporter),
-       h.kilometerEntry.isValid() ? h.kilometerEntry : QVariant(QMetaType::fromType<double>()), TextOrNull(h.base),
-       IdOrNull(h.returnCauseId), IdOrNull(h.overheadId)});
-  RunSaveStepHook(SaveStep::Header);
 
   if (!invoice.serialOwner.isEmpty()) {
     connection.Execute(
@@ -211,17 +292,18 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     RunSaveStepHook(SaveStep::Serials);
   }
 
-  QList<QVariantList> rows;
-  rows.reserve(invoice.lines.size());
-  for (const InvoiceLine& line : invoice.lines)
-    rows.append({saved.code, line.barcode, line.qty, line.fee, line.price, IdOrNull(line.userId), line.tax});
-  db::InsertRows(connection, QStringLiteral("Whs_QTYDocD"),
-                 {QStringLiteral("Code"), QStringLiteral("EAN_Code"), QStringLiteral("Qty"), QStringLiteral("Fee"),
-                  QStringLiteral("Price"), QStringLiteral("UserID"), QStringLiteral("TaxValue")},
-                 rows);
-  RunSaveStepHook(SaveStep::Lines);
-
-  db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+  if (numberLast) {
+    // The lines are written at the commit; their stock now, rows locked in barcode order.
+    RunSaveStepHook(SaveStep::Lines);
+    db::procedures::AddToStock(connection, StockOf(invoice));
+  } else {
+    QList<QVariantList> rows;
+    rows.reserve(invoice.lines.size());
+    for (const InvoiceLine& line : invoice.lines) rows.append(LineValues(line, saved.code));
+    db::InsertRows(connection, QStringLiteral("Whs_QTYDocD"), LineColumns(), rows);
+    RunSaveStepHook(SaveStep::Lines);
+    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+  }
   RunSaveStepHook(SaveStep::Stock);
 
   WriteTakenBaskets(connection, invoice.scaleBaskets, saved.code);
@@ -235,33 +317,53 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     saved.giftCardItemId = use.Item(QStringLiteral("MaxID")).Value.toLongLong();
     RunSaveStepHook(SaveStep::GiftCard);
   }
-
-  if (numberLast) {
-    // The numbers last: from here to the commit the numbering locks are held.
-    const db::RecordsetPtr numbers = AsRoutine(QStringLiteral("GetDocCode"), [&] {
-      return connection.Execute(
-          QStringLiteral("SELECT doc_code, doc_no FROM sp_number_sale_document(CAST(? AS BIGINT), CAST(? AS BIGINT), "
-                         "CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS SMALLINT), CAST(? AS BIGINT), "
-                         "CAST(? AS VARCHAR), CAST(? AS VARCHAR), CAST(? AS BIGINT), CAST(? AS BOOLEAN), "
-                         "CAST(? AS BOOLEAN), CAST(? AS BIGINT))"),
-          {provisional, connection.TableLockKey(QStringLiteral("Whs_QTYDocH")),
-           connection.TableLockKey(QStringLiteral("tblDocumentH")), saved.documentHID, h.transType, saved.docNo,
-           invoice.today, h.docDate.isEmpty() ? invoice.today : h.docDate, PendingSerials::kPlaceholderCode + 1,
-           !invoice.serialOwner.isEmpty(), !invoice.scaleBaskets.isEmpty(), saved.giftCardItemId});
-    });
-    saved.code = numbers->Fields(0).Long();
-    saved.docNo = numbers->Fields(1).Long();
-  }
   return saved;
 }
 
-bool InvoiceStored(db::Connection& connection, const SavedInvoice& saved) {
+bool InvoiceStored(db::Connection& connection, SavedInvoice& saved) {
+  if (saved.documentHID == 0) return false;
+  if (saved.code < 0) {
+    // Numbered at its commit: found by its voucher, whose identity value is never given twice.
+    const db::RecordsetPtr row = connection.Execute(
+        QStringLiteral("SELECT Code, DocNo FROM Whs_QTYDocH WHERE DocumentHID = ? AND StationID = ?"),
+        {saved.documentHID, saved.stationId});
+    if (row->Eof()) return false;
+    saved.code = row->Fields(0).Long();
+    saved.docNo = row->Fields(1).Text().toLongLong();
+    return true;
+  }
   if (saved.code == 0) return false;
-  // The voucher's identity value is never given twice, the Code may be after a loss.
+  // The Code may be given again after a loss; the voucher's identity value is not.
   return connection
              .Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ? AND DocumentHID = ?"),
                      {saved.code, saved.documentHID})
              .toLongLong() > 0;
+}
+
+QString FailedRoutine(const platform::ErrObject& err) {
+  const QString docCode = QStringLiteral("GetDocCode");
+  const QString docNo = QStringLiteral("DocNORepeated");
+  if (err.Source == docCode || err.Source == docNo) return err.Source;
+  // The numbers taken at the commit: the server names the function that failed.
+  if (err.Description.contains(QStringLiteral("sp_sale_doc_no"))) return docNo;
+  if (err.Description.contains(QStringLiteral("tr_sale_numbering"))) return docCode;
+  return QStringLiteral("SaveRoutine");
+}
+
+void TakeNumbers(db::Connection& connection, SavedInvoice& saved) {
+  if (saved.code >= 0) return;
+  bool stored = false;
+  try {
+    stored = InvoiceStored(connection, saved);
+  } catch (const platform::RuntimeError& e) {
+    // Committed, but its numbers could not be read: looked up again at the next save.
+    if (db::IsConnectionLoss(e.Err()))
+      throw platform::RuntimeError(e.Err().Number, e.Err().Description, QString::fromLatin1(db::detail::kUnsettled));
+    throw;
+  }
+  if (!stored)
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation,
+                                 QStringLiteral("The saved invoice's numbers were not found."), QStringLiteral("SaveRoutine"));
 }
 
 double RemainingCardCredit(db::Connection& connection, double cardNo, const CardTables& tables) {

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "database/Connection.h"
+#include "platform/ErrObject.h"
 #include "sale/GiftCards.h"
 
 namespace sale {
@@ -98,10 +99,11 @@ struct Invoice {
 constexpr int kGiftCardOverspent = 30001;
 
 struct SavedInvoice {
-  qint64 code = 0;         // Whs_QTYDocH.Code
+  qint64 code = 0;         // Whs_QTYDocH.Code; below 0 until TakeNumbers after the commit (PostgreSQL)
   qint64 docNo = 0;        // the visible number saved
   qint64 documentHID = 0;  // tblDocumentH.ID
   qint64 giftCardItemId = 0;  // tblGiftCardItem.ID of the card's use, 0 = none
+  qint32 stationId = 0;
 };
 
 // The next Whs_QTYDocH.Code, taken under the table lock inside the caller's
@@ -114,12 +116,21 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
                    const QString& date = {});
 // Writes the whole invoice: voucher, header, serial link, lines, stock and loyalty
 // count. Raises platform::RuntimeError on any failure (the caller rolls back).
-// Requires an open transaction.
+// Requires an open transaction. On PostgreSQL the numbers are taken when the
+// transaction commits: TakeNumbers after the commit reads them into the result.
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
+// After the commit of WriteInvoice's transaction: the numbers taken at the commit
+// (nothing to do when they were taken before). A connection lost meanwhile is raised
+// as a COMMIT whose outcome is unsettled (db::CommitUnsettled).
+void TakeNumbers(db::Connection& connection, SavedInvoice& saved);
 
-// True when the invoice a save wrote is stored (its header with its voucher): after a
-// COMMIT whose answer the broken connection took away.
-bool InvoiceStored(db::Connection& connection, const SavedInvoice& saved);
+// True when the invoice a save wrote is stored (its header with its voucher), its
+// numbers filled in: after a COMMIT whose answer the broken connection took away.
+bool InvoiceStored(db::Connection& connection, SavedInvoice& saved);
+
+// The routine a failed save is reported under: the numbering's own (GetDocCode,
+// DocNORepeated; on PostgreSQL they run at the commit) or SaveRoutine.
+QString FailedRoutine(const platform::ErrObject& err);
 
 // The steps of a save, in order; AfterCommit is the window's after-save sequence.
 enum class SaveStep { Voucher, Header, PreInvoice, Serials, Lines, Stock, Loyalty, GiftCard, AfterCommit };

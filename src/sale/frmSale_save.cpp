@@ -553,7 +553,7 @@ bool frmSale::SaveRoutine() {
     const CardTables cardTables = CardTablesFor(giftCardNo_ > 0 && LinkedCardSystem());
     // The last save broke during its COMMIT: it is not saved twice.
     if (unsettled_) {
-      const SavedInvoice earlier = *unsettled_;
+      SavedInvoice earlier = *unsettled_;
       const bool stored = InvoiceStored(*gConnection, earlier);
       unsettled_.reset();
       if (stored) {
@@ -628,7 +628,7 @@ bool frmSale::SaveRoutine() {
 
     // One transaction, run again whole after a write conflict; a COMMIT cut off with the
     // connection is looked up before anything is reported.
-    const SavedInvoice saved = db::RunWrite(
+    SavedInvoice saved = db::RunWrite(
         *gConnection,
         [&] {
           attempted = WriteInvoice(*gConnection, invoice);
@@ -640,6 +640,8 @@ bool frmSale::SaveRoutine() {
           if (!stored) attempted = {};
           return stored;
         });
+    attempted = saved;
+    TakeNumbers(*gConnection, saved);
     connection.Close();
     TakeSavedInvoice(saved, h.docNo, cardBox);
     return true;
@@ -668,9 +670,7 @@ bool frmSale::SaveRoutine() {
                          kInfo, QStringLiteral("توجه!"));
     } else {
       // The numbering routines report under their own names; the save stops either way.
-      const QString source = e.Err().Source;
-      const bool numbering = source == QStringLiteral("GetDocCode") || source == QStringLiteral("DocNORepeated");
-      ReportError(e, numbering ? source : QStringLiteral("SaveRoutine"));
+      ReportError(e, FailedRoutine(e.Err()));
     }
     return false;
   }

@@ -103,8 +103,9 @@ TEST_F(SaveConcurrent, StationsSavingAtOnceNeverShareANumberOrALine) {
           cn->Execute(QStringLiteral("INSERT INTO Serial (SerialNo, Ean_Code, Code, PendingOwner) VALUES (?, 'A', 1, ?)"),
                       {QStringLiteral("%1-%2").arg(s).arg(i), owner});
           QThread::yieldCurrentThread();
-          const sale::SavedInvoice result = sale::WriteInvoice(*cn, invoice);
+          sale::SavedInvoice result = sale::WriteInvoice(*cn, invoice);
           cn->CommitTrans();
+          sale::TakeNumbers(*cn, result);
           saved[s].push_back({s, i, result.code, result.docNo, lineCount});
         }
         cn->Close();

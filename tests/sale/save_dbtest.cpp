@@ -310,6 +310,32 @@ TEST_F(SaveTest, AReturnBooksTheSalesReturnsAccount) {
   EXPECT_EQ(w->mode(), 2) << "the next invoice is a sale";
 }
 
+// A good whose Stock row is missing gets one from its whole history and the invoice,
+// once, whether the invoice takes goods out or brings them back.
+TEST_F(SaveTest, AGoodWithoutAStockRowGetsOneFromItsHistoryAndTheInvoice) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("DELETE FROM Stock WHERE Barcode = '200'");
+  CloseConnection();
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("200"));
+  Scan(w, QStringLiteral("100"));
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+  EXPECT_EQ(StockRows(), QStringLiteral("100|10|1|9/200|5|1|4"));
+
+  ASSERT_TRUE(OpenConnection());
+  Exec("DELETE FROM Stock WHERE Barcode = '200'");
+  CloseConnection();
+  w->rdoType_Click(1);
+  Scan(w, QStringLiteral("200"));
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+  EXPECT_EQ(StockRows(), QStringLiteral("100|10|1|9/200|6|1|5"));
+  const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+  EXPECT_EQ(stock.recomputed, stock.kept);
+  EXPECT_EQ(Count(QStringLiteral("StockChanges")), 0);
+}
+
 TEST_F(SaveTest, TheVoucherBooksWhatWasPaidAndWhatIsOwed) {
   ASSERT_TRUE(OpenConnection());
   Exec("INSERT INTO tblAccountingGroup (Code, ParentCode, Name, IsOpen) VALUES (11000001, 11, 'Customer ledger', 1)");
@@ -502,10 +528,12 @@ TEST_F(SaveTest, TodayIsTakenAgainAtEachSave) {
 }
 
 TEST_F(SaveTest, NumberingErrorsStopTheSaveUnderTheirOwnNames) {
+  // A column the routine reads (and the rest of the save does not) taken away.
   const struct {
+    const char* table;
     const char* column;
     const char* routine;
-  } cases[] = {{"DocType", "DocNORepeated"}, {"Code", "GetDocCode"}};
+  } cases[] = {{"Whs_QTYDocH", "DocType", "DocNORepeated"}, {"DocumentCodeFloor", "Code", "GetDocCode"}};
   gShiftChanged = true;  // the proposal needs no query
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
@@ -513,12 +541,13 @@ TEST_F(SaveTest, NumberingErrorsStopTheSaveUnderTheirOwnNames) {
     Scan(w, QStringLiteral("100"));
     const QString column = QString::fromLatin1(c.column);
     ASSERT_TRUE(OpenConnection());
-    gConnection->Execute(QStringLiteral("ALTER TABLE Whs_QTYDocH RENAME COLUMN %1 TO Renamed").arg(column));
+    const QString table = QString::fromLatin1(c.table);
+    gConnection->Execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO Renamed").arg(table, column));
     CloseConnection();
     boxes->Clear();
     Save(w);
     ASSERT_TRUE(OpenConnection());
-    gConnection->Execute(QStringLiteral("ALTER TABLE Whs_QTYDocH RENAME COLUMN Renamed TO %1").arg(column));
+    gConnection->Execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN Renamed TO %2").arg(table, column));
     CloseConnection();
     EXPECT_EQ(Count(QStringLiteral("tblDocumentH")), 0);
     EXPECT_EQ(Count(QStringLiteral("tblDocumentD")), 0);

@@ -61,7 +61,9 @@ sale::SavedInvoice SaveAsSaleWindow(sale::Invoice invoice) {
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"),
                                  QStringLiteral("SaveRoutine"));
   // One transaction, run again whole after a write conflict, as the sale window saves.
-  return db::RunWrite(*gConnection, [&] { return sale::WriteInvoice(*gConnection, invoice); });
+  sale::SavedInvoice saved = db::RunWrite(*gConnection, [&] { return sale::WriteInvoice(*gConnection, invoice); });
+  sale::TakeNumbers(*gConnection, saved);
+  return saved;
 }
 
 Children::~Children() {

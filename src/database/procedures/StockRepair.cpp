@@ -126,22 +126,9 @@ QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
   return found;
 }
 
-}  // namespace
-
-void RepairChangedStock(Connection& cn) {
-  InTransaction(cn, [&] {
-    // Take the record first and apply exactly what was taken: a change recorded by
-    // a writer that commits meanwhile stays in the record for that writer.
-    RecordsetPtr taken = TakeChanges(cn);
-    QHash<QString, std::pair<double, double>> changes;
-    for (; !taken->Eof(); taken->MoveNext()) {
-      const Field barcode = taken->Fields(0);
-      if (barcode.IsNull()) continue;
-      auto it = changes.find(barcode.Text());
-      if (it == changes.end()) it = changes.insert(barcode.Text(), {0.0, 0.0});
-      it->first += taken->Fields(1).Double();
-      it->second += taken->Fields(2).Double();
-    }
+// linesWritten: the lines the changes come from are stored (a created row's history
+// holds them); otherwise they are written later and a created row takes the change too.
+void AddChanges(Connection& cn, const QHash<QString, std::pair<double, double>>& changes, bool linesWritten) {
     QStringList order = changes.keys();
     std::sort(order.begin(), order.end());
     constexpr int kChunk = 300;
@@ -163,7 +150,35 @@ void RepairChangedStock(Connection& cn) {
       const QString source = QStringLiteral("(SELECT column1 AS Barcode FROM (VALUES %1) v)")
                                  .arg(QStringList(missing.size(), QStringLiteral("(?)")).join(u','));
       InsertMissing(cn, source, missing);
+      if (!linesWritten) {
+        QStringList created;
+        for (const QVariant& barcode : missing) created << barcode.toString();
+        ApplyChanges(cn, created, changes);
+      }
     }
+}
+
+}  // namespace
+
+void AddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes) {
+  InTransaction(connection, [&] { AddChanges(connection, changes, false); });
+}
+
+void RepairChangedStock(Connection& cn) {
+  InTransaction(cn, [&] {
+    // Take the record first and apply exactly what was taken: a change recorded by
+    // a writer that commits meanwhile stays in the record for that writer.
+    RecordsetPtr taken = TakeChanges(cn);
+    QHash<QString, std::pair<double, double>> changes;
+    for (; !taken->Eof(); taken->MoveNext()) {
+      const Field barcode = taken->Fields(0);
+      if (barcode.IsNull()) continue;
+      auto it = changes.find(barcode.Text());
+      if (it == changes.end()) it = changes.insert(barcode.Text(), {0.0, 0.0});
+      it->first += taken->Fields(1).Double();
+      it->second += taken->Fields(2).Double();
+    }
+    AddChanges(cn, changes, true);
   });
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <utility>
+
 #include "database/procedures/Procedures.h"
 
 namespace db::procedures {
@@ -11,6 +14,11 @@ RecordsetPtr sp_StockRepair(Connection& connection, Parameters& parameters);
 RecordsetPtr sp_StockRepairAll(Connection& connection, Parameters& parameters);
 
 void RepairChangedStock(Connection& connection);
+// Adds inbound and outbound quantities (barcode -> {in, out}) of lines not yet
+// written to Stock inside the caller's transaction, locking the rows in barcode
+// order; a barcode without a row gets one from its stored history plus the change.
+// For a writer that counts its own lines (they record no change when written).
+void AddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes);
 void RepairAllStock(Connection& connection);
 
 }  // namespace db::procedures
