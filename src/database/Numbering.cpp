@@ -6,8 +6,10 @@ namespace db {
 qint64 TakeNextNumber(Connection& connection, const QString& table, const QString& expression, const QString& where,
                       const QVariantList& params) {
   db::TakeLock(connection, table);
-  QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(expression, table);
-  if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+  // MAX alone in its query, so SQLite reads it from the end of an index.
+  QString max = QStringLiteral("SELECT MAX(%1) FROM %2").arg(expression, table);
+  if (!where.trimmed().isEmpty()) max += QStringLiteral(" WHERE ") + where;
+  const QString sql = QStringLiteral("SELECT COALESCE((%1), 0) + 1").arg(max);
   const QVariant next = connection.Scalar(sql, params);
   return next.isValid() ? next.toLongLong() : 1;
 }
