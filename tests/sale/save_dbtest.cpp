@@ -29,6 +29,7 @@
 #include "sale/SaleSave.h"
 #include "sale/SaleState.h"
 #include "sale/frmSale.h"
+#include "support/SaleStation.h"
 #include "support/ShopState.h"
 #include "support/TestSupport.h"
 
@@ -655,6 +656,37 @@ TEST_F(SaveTest, AWriteConflictRunsTheSaveAgainAndNeverShowsTheDatabaseText) {
       EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("SaveRoutine"))) << name;
     }
   }
+}
+
+// What the window asks after a COMMIT whose answer was lost: whether the invoice is
+// stored, and under which numbers (on PostgreSQL they are taken at the commit).
+TEST_F(SaveTest, ACommittedInvoiceIsFoundByItsVoucherWithItsNumbers) {
+  ASSERT_TRUE(OpenConnection());
+  const testsupport::CashSaleAccounts accounts = testsupport::ReadCashSaleAccounts(*gConnection);
+  sale::Invoice invoice = testsupport::CashSale({{QStringLiteral("100"), 1, 1000, 1000, 0, 0}}, 1, accounts);
+  invoice.header.docNo = 1;
+  gConnection->BeginTrans();
+  sale::SavedInvoice lost = sale::WriteInvoice(*gConnection, invoice);
+  gConnection->RollbackTrans();
+  EXPECT_FALSE(sale::InvoiceStored(*gConnection, lost));
+
+  gConnection->BeginTrans();
+  const sale::SavedInvoice written = sale::WriteInvoice(*gConnection, invoice);
+  gConnection->CommitTrans();
+  sale::SavedInvoice elsewhere = written;
+  elsewhere.stationId = 2;
+  if (elsewhere.code < 0) {
+    EXPECT_FALSE(sale::InvoiceStored(*gConnection, elsewhere)) << "another station's voucher";
+  }
+  sale::SavedInvoice found = written;
+  EXPECT_TRUE(sale::InvoiceStored(*gConnection, found));
+  EXPECT_EQ(found.code, 11);
+  EXPECT_EQ(found.docNo, 1);
+  sale::SavedInvoice taken = written;
+  sale::TakeNumbers(*gConnection, taken);
+  EXPECT_EQ(taken.code, 11);
+  CloseConnection();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Code, DocNo FROM Whs_QTYDocH WHERE TransType = 2")), QStringLiteral("11|1"));
 }
 
 TEST_F(SaveTest, AServerLostDuringTheSaveShowsTheConnectionBoxAndTheNextSaveConnectsAgain) {
