@@ -181,12 +181,14 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
   }
   sql += QStringLiteral(
       ", n AS (INSERT INTO SaleNumbering (Provisional, DocumentLock, VoucherLock, VoucherID, TransType, Proposed, "
-      "Today, Day, Lowest, Barcodes, Quantities, Fees, Prices, Salers, Taxes) "
-      "VALUES (?, ?, ?, (SELECT ID FROM v), ?, ?, ?, ?, ?, %1)) SELECT ID FROM v")
+      "Today, Day, Lowest, Serials, Baskets, Card, Barcodes, Quantities, Fees, Prices, Salers, Taxes) "
+      "VALUES (?, ?, ?, (SELECT ID FROM v), ?, ?, ?, ?, ?, CAST(? AS BOOLEAN), CAST(? AS BOOLEAN), CAST(? AS BOOLEAN), "
+      "%1)) SELECT ID FROM v")
              .arg(arrays.join(QStringLiteral(", ")));
   params << provisional << connection.TableLockKey(QStringLiteral("Whs_QTYDocH"))
          << connection.TableLockKey(QStringLiteral("tblDocumentH")) << h.transType << h.docNo << invoice.today
-         << (h.docDate.isEmpty() ? invoice.today : h.docDate) << PendingSerials::kPlaceholderCode + 1;
+         << (h.docDate.isEmpty() ? invoice.today : h.docDate) << PendingSerials::kPlaceholderCode + 1
+         << !invoice.serialOwner.isEmpty() << !invoice.scaleBaskets.isEmpty() << (invoice.giftCard.cardNo > 0);
   params += lineParams;
   db::RecordsetPtr inserted;
   try {

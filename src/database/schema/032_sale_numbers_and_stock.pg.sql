@@ -63,6 +63,9 @@ CREATE TABLE SaleNumbering (
     Today VARCHAR NOT NULL,
     Day VARCHAR NOT NULL,
     Lowest BIGINT NOT NULL,
+    Serials BOOLEAN NOT NULL,
+    Baskets BOOLEAN NOT NULL,
+    Card BOOLEAN NOT NULL,
     Barcodes VARCHAR[] NOT NULL,
     Quantities DOUBLE PRECISION[] NOT NULL,
     Fees NUMERIC[] NOT NULL,
@@ -119,9 +122,15 @@ BEGIN
              WITH ORDINALITY AS l (b, q, f, p, u, t, n)
         ORDER BY l.n;
     PERFORM set_config('dovrin.stock_counted', 'off', true);
-    UPDATE {SCHEMA}.Serial SET Code = doc_code WHERE Code = NEW.Provisional;
-    UPDATE {SCHEMA}.ScaleBasket SET DocHCode = doc_code WHERE DocHCode = NEW.Provisional;
-    UPDATE {SCHEMA}.tblGiftCardItem SET DocHCode = doc_code WHERE DocHCode = NEW.Provisional;
+    IF NEW.Serials THEN
+        UPDATE {SCHEMA}.Serial SET Code = doc_code WHERE Code = NEW.Provisional;
+    END IF;
+    IF NEW.Baskets THEN
+        UPDATE {SCHEMA}.ScaleBasket SET DocHCode = doc_code WHERE DocHCode = NEW.Provisional;
+    END IF;
+    IF NEW.Card THEN
+        UPDATE {SCHEMA}.tblGiftCardItem SET DocHCode = doc_code WHERE DocHCode = NEW.Provisional;
+    END IF;
     DELETE FROM {SCHEMA}.SaleNumbering WHERE Provisional = NEW.Provisional;
     RETURN NULL;
 END
