@@ -356,6 +356,11 @@ void TakeNumbers(db::Connection& connection, SavedInvoice& saved) {
   if (saved.code >= 0) return;
   bool stored = false;
   try {
+    // Still inside an outer transaction: the numbers are taken now, not at its commit.
+    if (connection.InTransaction()) {
+      connection.Execute(QStringLiteral("SET CONSTRAINTS tr_sale_numbering IMMEDIATE"));
+      connection.Execute(QStringLiteral("SET CONSTRAINTS tr_sale_numbering DEFERRED"));
+    }
     stored = InvoiceStored(connection, saved);
   } catch (const platform::RuntimeError& e) {
     // Committed, but its numbers could not be read: looked up again at the next save.

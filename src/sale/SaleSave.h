@@ -120,7 +120,8 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
 // transaction commits: TakeNumbers after the commit reads them into the result.
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
 // After the commit of WriteInvoice's transaction: the numbers taken at the commit
-// (nothing to do when they were taken before). A connection lost meanwhile is raised
+// (nothing to do when they were taken before); inside a transaction still open they
+// are taken at once. A connection lost meanwhile is raised
 // as a COMMIT whose outcome is unsettled (db::CommitUnsettled).
 void TakeNumbers(db::Connection& connection, SavedInvoice& saved);
 

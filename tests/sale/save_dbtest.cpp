@@ -685,8 +685,18 @@ TEST_F(SaveTest, ACommittedInvoiceIsFoundByItsVoucherWithItsNumbers) {
   sale::SavedInvoice taken = written;
   sale::TakeNumbers(*gConnection, taken);
   EXPECT_EQ(taken.code, 11);
+
+  // Inside a transaction that goes on after the invoice, the numbers are there at once.
+  gConnection->BeginTrans();
+  sale::SavedInvoice inner = sale::WriteInvoice(*gConnection, invoice);
+  sale::TakeNumbers(*gConnection, inner);
+  EXPECT_EQ(inner.code, 12);
+  EXPECT_EQ(inner.docNo, 2);
+  gConnection->CommitTrans();
   CloseConnection();
-  EXPECT_EQ(Rows(QStringLiteral("SELECT Code, DocNo FROM Whs_QTYDocH WHERE TransType = 2")), QStringLiteral("11|1"));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Code, DocNo FROM Whs_QTYDocH WHERE TransType = 2 ORDER BY Code")),
+            QStringLiteral("11|1/12|2"));
+  EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocD WHERE Code = 12")), 1);
 }
 
 TEST_F(SaveTest, AServerLostDuringTheSaveShowsTheConnectionBoxAndTheNextSaveConnectsAgain) {
