@@ -8,6 +8,7 @@
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
 #include "database/Ado.h"
+#include "database/Dialect.h"
 
 namespace sale {
 
@@ -139,16 +140,20 @@ bool BarcodeExists(const QString& barcode) {
 QString GetNewDocNo(qint16 kind) {
   if (gShiftChanged) return QStringLiteral("1");
   return WithConnection([&] {
+           // The largest number as the invoice-number indexes hold it (a number that is
+           // not all digits is not one), read from the end of the index.
            const QString series = QStringLiteral(" FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL");
-           const QString largest = QStringLiteral("SELECT COALESCE(MAX(CAST(DocNo AS BIGINT)), 0)") + series;
+           const QString largest =
+               QStringLiteral("SELECT COALESCE((SELECT MAX(%1)%2%3), 0)")
+                   .arg(db::Dialect::DigitsAsNumber(gConnection->GetBackend(), QStringLiteral("DocNo")), series);
            qint64 last = 0;
            if (mduPublicMethod::IsResetFactorNo()) {
              const QVariant latest = gConnection->Scalar(QStringLiteral("SELECT MAX(DocDate)") + series, {kind});
              const QString latestDate = latest.isNull() ? QString() : RemoveSlashes(latest.toString());
              if (latestDate.compare(RemoveSlashes(gToday), Qt::CaseInsensitive) < 0) return QStringLiteral("1");
-             last = gConnection->Scalar(largest + QStringLiteral(" AND DocDate = ?"), {kind, gToday}).toLongLong();
+             last = gConnection->Scalar(largest.arg(QStringLiteral(" AND DocDate = ?")), {kind, gToday}).toLongLong();
            } else {
-             last = gConnection->Scalar(largest, {kind}).toLongLong();
+             last = gConnection->Scalar(largest.arg(QString()), {kind}).toLongLong();
            }
            return QString::number(last + 1);
          })

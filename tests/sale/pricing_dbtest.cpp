@@ -140,6 +140,11 @@ TEST_F(PricingTest, NextInvoiceNumber) {
   CloseConnection();
   EXPECT_EQ(sale::GetNewDocNo(2), QStringLiteral("58")) << "warehouse documents never count";
   EXPECT_EQ(sale::GetNewDocNo(3), QStringLiteral("4")) << "returns are their own series";
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate) VALUES (7, 'x99', 2, '1403/05/09'), "
+       "(8, ' 12 ', 2, '1403/05/09')");
+  CloseConnection();
+  EXPECT_EQ(sale::GetNewDocNo(2), QStringLiteral("58")) << "a number that is not all digits is none";
 
   platform::SaveSetting(platform::kAppName, QStringLiteral("Tools"), QStringLiteral("IsResetFactorNo"), QStringLiteral("1"));
   EXPECT_EQ(sale::GetNewDocNo(2), QStringLiteral("1")) << "first sale of the day";
