@@ -26,25 +26,39 @@ QVariant IdOrNull(qint32 id) { return id == 0 ? QVariant(QMetaType::fromType<qin
 constexpr const char* kNoStationRow =
     "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Whs_QTYDocH_Stations\".";
 
-// The voucher's header and lines under the code given; returns the header's ID.
-qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice, qint64 voucherCode) {
+// The voucher header's insert (returning its ID), its values under the code given,
+// and the columns of its lines.
+const QString kVoucherInsert = QStringLiteral(
+    "INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
+    "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID");
+
+QVariantList VoucherValues(const Invoice& invoice, qint64 voucherCode) {
   const QVariant none(QMetaType::fromType<QString>());
-  const db::RecordsetPtr inserted = connection.Execute(
-      QStringLiteral("INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
-                     "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID"),
-      {voucherCode, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId, none, none});
-  const qint64 documentHID = inserted->Eof() ? 0 : inserted->Long(QStringLiteral("ID"));
-  if (documentHID == 0)
+  return {voucherCode, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId, none, none};
+}
+
+const QStringList kVoucherLineColumns{QStringLiteral("DocumentHID"), QStringLiteral("AccountingGroupID"),
+                                      QStringLiteral("Debt"), QStringLiteral("Credit"), QStringLiteral("Comment")};
+
+QString VoucherComment(const Invoice& invoice) { return invoice.voucherComment.left(255); }
+
+// The voucher header's ID from its insert.
+qint64 VoucherId(const db::RecordsetPtr& inserted) {
+  const qint64 id = inserted->Eof() ? 0 : inserted->Fields(0).Long();
+  if (id == 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
                                  QStringLiteral("sp_tblDocumentH_Insert"));
-  const QString comment = invoice.voucherComment.left(255);
+  return id;
+}
+
+// The voucher's header and lines under the code given; returns the header's ID.
+qint64 WriteVoucher(db::Connection& connection, const Invoice& invoice, qint64 voucherCode) {
+  const qint64 documentHID = VoucherId(connection.Execute(kVoucherInsert, VoucherValues(invoice, voucherCode)));
+  const QString comment = VoucherComment(invoice);
   QList<QVariantList> rows;
   for (const VoucherLine& line : invoice.voucher)
     rows.append({documentHID, line.account, line.debt, line.credit, comment});
-  db::InsertRows(connection, QStringLiteral("tblDocumentD"),
-                 {QStringLiteral("DocumentHID"), QStringLiteral("AccountingGroupID"), QStringLiteral("Debt"),
-                  QStringLiteral("Credit"), QStringLiteral("Comment")},
-                 rows);
+  db::InsertRows(connection, QStringLiteral("tblDocumentD"), kVoucherLineColumns, rows);
   return documentHID;
 }
 
@@ -62,35 +76,6 @@ auto AsRoutine(const QString& routine, Body body) {
     throw platform::RuntimeError(e.Err().Number, e.Err().Description, routine);
   }
 }
-
-}  // namespace
-
-void SetSaveStepHook(std::function<void(SaveStep)> hook) { StepHook() = std::move(hook); }
-
-void RunSaveStepHook(SaveStep step) {
-  if (StepHook()) StepHook()(step);
-}
-
-qint64 GetDocCode(db::Connection& connection) {
-  return AsRoutine(QStringLiteral("GetDocCode"), [&] {
-    const qint64 next = db::TakeNextDocumentCode(connection, QStringLiteral("Whs_QTYDocH"));
-    return next <= PendingSerials::kPlaceholderCode ? PendingSerials::kPlaceholderCode + 1 : next;
-  });
-}
-
-bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, const QString& today,
-                   const QString& date) {
-  return AsRoutine(QStringLiteral("DocNORepeated"), [&] {
-    // The invoice's own date too: a number is never saved twice for one kind and day.
-    const QString sql = QStringLiteral(
-        "SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL AND DocNo = ? "
-        "AND (DocDate = ? OR DocDate = ?)");
-    const QString day = date.isEmpty() ? today : date;
-    return connection.Scalar(sql, {transType, QString::number(docNo), today, day}).toLongLong() > 0;
-  });
-}
-
-namespace {
 
 const QStringList& LineColumns() {
   static const QStringList columns{QStringLiteral("Code"),  QStringLiteral("EAN_Code"), QStringLiteral("Qty"),
@@ -143,14 +128,10 @@ QHash<QString, std::pair<double, double>> StockOf(const Invoice& invoice) {
 // returns the voucher's ID. A station without its row is reported as on every backend.
 qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint64 provisional) {
   const InvoiceHeader& h = invoice.header;
-  const QVariant none(QMetaType::fromType<QString>());
-  const QString comment = invoice.voucherComment.left(255);
+  const QString comment = VoucherComment(invoice);
   const QString provisionalText = QString::number(provisional);
-  QVariantList params{provisional, invoice.voucherDate.left(10), invoice.voucherTime.left(8), invoice.voucherUserId,
-                      none, none};
-  QString sql = QStringLiteral(
-      "WITH v AS (INSERT INTO tblDocumentH (Code, Date, Time, UserID, Transfer, Permanent, Serial, Note) "
-      "VALUES (?, ?, ?, ?, 0, 0, ?, ?) RETURNING ID)");
+  QVariantList params = VoucherValues(invoice, provisional);
+  QString sql = QStringLiteral("WITH v AS (%1)").arg(kVoucherInsert);
   if (!invoice.voucher.isEmpty()) {
     QStringList rows;
     for (const VoucherLine& line : invoice.voucher) {
@@ -158,9 +139,8 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
                              "CAST(? AS VARCHAR))");
       params << line.account << line.debt << line.credit << comment;
     }
-    sql += QStringLiteral(", vd AS (INSERT INTO tblDocumentD (DocumentHID, AccountingGroupID, Debt, Credit, Comment) "
-                          "SELECT v.ID, x.* FROM v, (VALUES %1) AS x)")
-               .arg(rows.join(QStringLiteral(", ")));
+    sql += QStringLiteral(", vd AS (INSERT INTO tblDocumentD (%1) SELECT v.ID, x.* FROM v, (VALUES %2) AS x)")
+               .arg(kVoucherLineColumns.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
   }
   QStringList marks(kVoucherIdAt, QStringLiteral("?"));
   marks << QStringLiteral("(SELECT ID FROM v)");
@@ -199,14 +179,36 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
                                    QStringLiteral("SaveRoutine"));
     throw;
   }
-  const qint64 voucherId = inserted->Eof() ? 0 : inserted->Fields(0).Long();
-  if (voucherId == 0)
-    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("The voucher header was not written."),
-                                 QStringLiteral("sp_tblDocumentH_Insert"));
-  return voucherId;
+  return VoucherId(inserted);
 }
 
 }  // namespace
+
+void SetSaveStepHook(std::function<void(SaveStep)> hook) { StepHook() = std::move(hook); }
+
+void RunSaveStepHook(SaveStep step) {
+  if (StepHook()) StepHook()(step);
+}
+
+qint64 GetDocCode(db::Connection& connection) {
+  return AsRoutine(QStringLiteral("GetDocCode"), [&] {
+    const qint64 next = db::TakeNextDocumentCode(connection, QStringLiteral("Whs_QTYDocH"));
+    return next <= PendingSerials::kPlaceholderCode ? PendingSerials::kPlaceholderCode + 1 : next;
+  });
+}
+
+bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, const QString& today,
+                   const QString& date) {
+  return AsRoutine(QStringLiteral("DocNORepeated"), [&] {
+    // The invoice's own date too: a number is never saved twice for one kind and day.
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ? AND DocType IS NULL AND DocNo = ? "
+        "AND (DocDate = ? OR DocDate = ?)");
+    const QString day = date.isEmpty() ? today : date;
+    return connection.Scalar(sql, {transType, QString::number(docNo), today, day}).toLongLong() > 0;
+  });
+}
+
 
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (!connection.InTransaction())
