@@ -151,13 +151,18 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
   // The lines wait in the request as arrays, one per column, for the final Code.
   const QStringList arrayTypes{QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"),
                                QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")};
+  QList<QVariantList> byColumn(arrayTypes.size());
+  for (const InvoiceLine& line : invoice.lines) {
+    const QVariantList values = LineValues(line, 0);  // the Code first, then the arrays' columns
+    for (int column = 0; column < arrayTypes.size(); ++column) byColumn[column] << values[column + 1];
+  }
   QStringList arrays;
   QVariantList lineParams;
   for (int column = 0; column < arrayTypes.size(); ++column) {
     const QString mark = QStringLiteral("CAST(? AS %1)").arg(arrayTypes[column]);
     arrays << QStringLiteral("CAST(ARRAY[%1] AS %2[])")
                   .arg(QStringList(invoice.lines.size(), mark).join(QStringLiteral(", ")), arrayTypes[column]);
-    for (const InvoiceLine& line : invoice.lines) lineParams << LineValues(line, 0)[column + 1];
+    lineParams += byColumn[column];
   }
   sql += QStringLiteral(
       ", n AS (INSERT INTO SaleNumbering (Provisional, DocumentLock, VoucherLock, VoucherID, TransType, Proposed, "
@@ -209,7 +214,6 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
   });
 }
 
-
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (!connection.InTransaction())
     throw platform::RuntimeError(platform::errnum::kIllegalOperation,
@@ -219,11 +223,12 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (h.warehouseCode < 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
                                  QStringLiteral("SaveRoutine"));
-  // PostgreSQL writes its rows under a provisional key, counts the stock itself and
-  // takes the numbers and writes the lines when the transaction commits (SaleNumbering), so other stations
-  // wait on the numbering locks for the commit alone. The key is minus the server
-  // process's id: unique among the transactions running, and never committed. SQLite
-  // has one writer at a time already and takes the numbers first.
+  // PostgreSQL writes its rows under a provisional key and counts the stock itself;
+  // the numbers are taken and the lines written when the transaction commits
+  // (SaleNumbering), so other stations wait on the numbering locks for the commit
+  // alone. The key is minus the server process's id: unique among the transactions
+  // running, and never committed. SQLite has one writer at a time already and takes
+  // the numbers first.
   const bool numberLast = connection.GetBackend() == db::Backend::PostgreSQL;
   const qint64 provisional = numberLast ? -connection.ServerProcessId() : 0;
   // The same report on every backend when the workstation's station has no row

@@ -129,33 +129,33 @@ QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
 // linesWritten: the lines the changes come from are stored (a created row's history
 // holds them); otherwise they are written later and a created row takes the change too.
 void AddChanges(Connection& cn, const QHash<QString, std::pair<double, double>>& changes, bool linesWritten) {
-    QStringList order = changes.keys();
-    std::sort(order.begin(), order.end());
-    constexpr int kChunk = 300;
-    for (int from = 0; from < order.size(); from += kChunk) {
-      const QStringList chunk = order.mid(from, kChunk);
-      const QSet<QString> found = ApplyChanges(cn, chunk, changes, true);
-      QStringList lacking;
-      for (const QString& barcode : chunk)
-        if (!found.contains(barcode)) lacking << barcode;
-      if (lacking.isEmpty()) continue;
-      // A barcode without a Stock row gets one from its whole history, one creator at
-      // a time; a row another writer created meanwhile takes the change instead.
-      TakeLock(cn, QStringLiteral("Stock"));
-      const QSet<QString> created = ApplyChanges(cn, lacking, changes);
-      QVariantList missing;
-      for (const QString& barcode : lacking)
-        if (!created.contains(barcode)) missing << barcode;
-      if (missing.isEmpty()) continue;
-      const QString source = QStringLiteral("(SELECT column1 AS Barcode FROM (VALUES %1) v)")
-                                 .arg(QStringList(missing.size(), QStringLiteral("(?)")).join(u','));
-      InsertMissing(cn, source, missing);
-      if (!linesWritten) {
-        QStringList created;
-        for (const QVariant& barcode : missing) created << barcode.toString();
-        ApplyChanges(cn, created, changes);
-      }
+  QStringList order = changes.keys();
+  std::sort(order.begin(), order.end());
+  constexpr int kChunk = 300;
+  for (int from = 0; from < order.size(); from += kChunk) {
+    const QStringList chunk = order.mid(from, kChunk);
+    const QSet<QString> found = ApplyChanges(cn, chunk, changes, true);
+    QStringList lacking;
+    for (const QString& barcode : chunk)
+      if (!found.contains(barcode)) lacking << barcode;
+    if (lacking.isEmpty()) continue;
+    // A barcode without a Stock row gets one from its whole history, one creator at
+    // a time; a row another writer created meanwhile takes the change instead.
+    TakeLock(cn, QStringLiteral("Stock"));
+    const QSet<QString> created = ApplyChanges(cn, lacking, changes);
+    QVariantList missing;
+    for (const QString& barcode : lacking)
+      if (!created.contains(barcode)) missing << barcode;
+    if (missing.isEmpty()) continue;
+    const QString source = QStringLiteral("(SELECT column1 AS Barcode FROM (VALUES %1) v)")
+                               .arg(QStringList(missing.size(), QStringLiteral("(?)")).join(u','));
+    InsertMissing(cn, source, missing);
+    if (!linesWritten) {
+      QStringList inserted;
+      for (const QVariant& barcode : missing) inserted << barcode.toString();
+      ApplyChanges(cn, inserted, changes);
     }
+  }
 }
 
 }  // namespace
