@@ -499,6 +499,36 @@ TEST_F(SaveTest, TheNumberIsRaisedPastTheNumbersOfTheDay) {
   gShiftChanged = false;
 }
 
+// The number a proposal becomes, on a day whose numbers have holes, numbers written
+// otherwise ("08", " 9") and numbers of another kind or document type.
+TEST_F(SaveTest, TheNumberTakenIsTheFirstFreeFromTheProposal) {
+  ASSERT_TRUE(OpenConnection());
+  const QString today = gToday;
+  const testsupport::CashSaleAccounts accounts = testsupport::ReadCashSaleAccounts(*gConnection);
+  gConnection->Execute(
+      QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, StationID, DocType) VALUES "
+                     "(20, '1', 2, ?, 1, NULL), (21, '2', 2, ?, 1, NULL), (22, '3', 2, ?, 1, NULL), "
+                     "(23, '4', 2, ?, 1, NULL), (24, '5', 2, ?, 1, NULL), (25, '7', 2, ?, 1, NULL), "
+                     "(26, '08', 2, ?, 1, NULL), (27, ' 9', 2, ?, 1, NULL), (28, '10', 3, ?, 1, NULL), "
+                     "(29, '11', 2, ?, 1, 1), (30, '12', 2, ?, 1, NULL), (31, '13', 2, ?, 1, NULL), "
+                     "(32, '14', 2, ?, 1, NULL), (33, '15', 2, '1399/01/01', 1, NULL)"),
+      QVariantList(13, today));
+  const struct {
+    qint64 proposed;
+    qint64 taken;
+  } cases[] = {{1, 6}, {3, 6}, {6, 6}, {7, 8}, {8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 15}, {14, 15}, {15, 15}, {40, 40}};
+  for (const auto& c : cases) {
+    sale::Invoice invoice = testsupport::CashSale({{QStringLiteral("100"), 1, 1000, 1000, 0, 0}}, 1, accounts);
+    invoice.header.docNo = c.proposed;
+    gConnection->BeginTrans();
+    sale::SavedInvoice saved = sale::WriteInvoice(*gConnection, invoice);
+    sale::TakeNumbers(*gConnection, saved);
+    gConnection->RollbackTrans();
+    EXPECT_EQ(saved.docNo, c.taken) << "proposed " << c.proposed;
+  }
+  CloseConnection();
+}
+
 TEST_F(SaveTest, AfterAShiftChangeOnlyTheFirstInvoiceStartsFromOne) {
   // Earlier days' invoices 1 to 57; the new shift's first invoice is 1, the next ones
   // are numbered as usual again.
