@@ -123,15 +123,15 @@ QHash<QString, std::pair<double, double>> StockOf(const Invoice& invoice) {
   return changes;
 }
 
-// PostgreSQL: the voucher's ID, its lines under it, and the request for numbers
-// (SaleNumbering) carrying the voucher header, the document header and the lines, in
-// one statement; the numbered rows are written at the commit. Returns the voucher's
-// ID. A station without its row is reported as on every backend.
+// PostgreSQL: voucher, its lines and the header under the provisional key, and the
+// request for numbers (SaleNumbering) with the invoice's lines, in one statement;
+// returns the voucher's ID. A station without its row is reported as on every backend.
 qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint64 provisional) {
   const InvoiceHeader& h = invoice.header;
   const QString comment = VoucherComment(invoice);
-  QVariantList params;
-  QString sql = QStringLiteral("WITH v AS (SELECT nextval(pg_get_serial_sequence('tblDocumentH', 'id')) AS ID)");
+  const QString provisionalText = QString::number(provisional);
+  QVariantList params = VoucherValues(invoice, provisional);
+  QString sql = QStringLiteral("WITH v AS (%1)").arg(kVoucherInsert);
   if (!invoice.voucher.isEmpty()) {
     QStringList rows;
     for (const VoucherLine& line : invoice.voucher) {
@@ -142,12 +142,12 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
     sql += QStringLiteral(", vd AS (INSERT INTO tblDocumentD (%1) SELECT v.ID, x.* FROM v, (VALUES %2) AS x)")
                .arg(kVoucherLineColumns.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
   }
-  // The header's columns but its numbers, kind and voucher, which the commit gives.
-  QStringList headerColumns = HeaderColumns().split(QStringLiteral(", "));
-  QVariantList headerValues = HeaderValues(h, 0, {});
-  headerColumns.removeAt(kVoucherIdAt);
-  headerColumns = headerColumns.mid(3);
-  headerValues = headerValues.mid(3);
+  QStringList marks(kVoucherIdAt, QStringLiteral("?"));
+  marks << QStringLiteral("(SELECT ID FROM v)");
+  marks += QStringList(HeaderValues(h, 0, {}).size() - kVoucherIdAt, QStringLiteral("?"));
+  sql += QStringLiteral(", h AS (INSERT INTO Whs_QTYDocH (%1) VALUES (%2))")
+             .arg(HeaderColumns(), marks.join(QStringLiteral(", ")));
+  params += HeaderValues(h, provisional, provisionalText);
   // The lines wait in the request as arrays, one per column, for the final Code.
   const QStringList arrayTypes{QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"),
                                QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")};
@@ -166,26 +166,20 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
   }
   sql += QStringLiteral(
       ", n AS (INSERT INTO SaleNumbering (Provisional, DocumentLock, VoucherLock, VoucherID, TransType, Proposed, "
-      "Today, Day, Lowest, Serials, Baskets, Card, VoucherDate, VoucherTime, VoucherUserID, %1, Barcodes, Quantities, "
-      "Fees, Prices, Salers, Taxes) "
+      "Today, Day, Lowest, Serials, Baskets, Card, Barcodes, Quantities, Fees, Prices, Salers, Taxes) "
       "VALUES (?, ?, ?, (SELECT ID FROM v), ?, ?, ?, ?, ?, CAST(? AS BOOLEAN), CAST(? AS BOOLEAN), CAST(? AS BOOLEAN), "
-      "?, ?, ?, %2, %3)) SELECT ID FROM v")
-             .arg(headerColumns.join(QStringLiteral(", ")),
-                  QStringList(headerValues.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                  arrays.join(QStringLiteral(", ")));
-  const QVariantList voucher = VoucherValues(invoice, 0);  // Code, Date, Time, UserID, ...
+      "%1)) SELECT ID FROM v")
+             .arg(arrays.join(QStringLiteral(", ")));
   params << provisional << connection.TableLockKey(QStringLiteral("Whs_QTYDocH"))
          << connection.TableLockKey(QStringLiteral("tblDocumentH")) << h.transType << h.docNo << invoice.today
          << (h.docDate.isEmpty() ? invoice.today : h.docDate) << PendingSerials::kPlaceholderCode + 1
-         << !invoice.serialOwner.isEmpty() << !invoice.scaleBaskets.isEmpty() << (invoice.giftCard.cardNo > 0)
-         << voucher[1] << voucher[2] << voucher[3];
-  params += headerValues;
+         << !invoice.serialOwner.isEmpty() << !invoice.scaleBaskets.isEmpty() << (invoice.giftCard.cardNo > 0);
   params += lineParams;
   db::RecordsetPtr inserted;
   try {
     inserted = connection.Execute(sql, params);
   } catch (const platform::RuntimeError& e) {
-    if (e.Err().Description.contains(QStringLiteral("fk_salenumbering_stations"), Qt::CaseInsensitive))
+    if (e.Err().Description.contains(QStringLiteral("fk_whs_qtydoch_stations"), Qt::CaseInsensitive))
       throw platform::RuntimeError(platform::errnum::kIllegalOperation, QString::fromLatin1(kNoStationRow),
                                    QStringLiteral("SaveRoutine"));
     throw;
@@ -229,17 +223,16 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (h.warehouseCode < 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
                                  QStringLiteral("SaveRoutine"));
-  // PostgreSQL writes the voucher's lines, asks for its numbers (SaleNumbering) and
-  // counts the stock itself; the numbers are taken and the voucher header, document
-  // header and lines written when the transaction commits, so other stations wait on
-  // the numbering locks for the commit alone. Until then the invoice's serial,
-  // basket and card rows carry a provisional key: minus the server process's id,
-  // unique among the transactions running, and never committed. SQLite has one
-  // writer at a time already and takes the numbers first.
+  // PostgreSQL writes its rows under a provisional key and counts the stock itself;
+  // the numbers are taken and the lines written when the transaction commits
+  // (SaleNumbering), so other stations wait on the numbering locks for the commit
+  // alone. The key is minus the server process's id: unique among the transactions
+  // running, and never committed. SQLite has one writer at a time already and takes
+  // the numbers first.
   const bool numberLast = connection.GetBackend() == db::Backend::PostgreSQL;
   const qint64 provisional = numberLast ? -connection.ServerProcessId() : 0;
   // The same report on every backend when the workstation's station has no row
-  // (PostgreSQL: the request's foreign key says so).
+  // (PostgreSQL: the header's foreign key says so).
   if (!numberLast &&
       connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE ID = ?"), {h.stationId}).toLongLong() == 0)
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QString::fromLatin1(kNoStationRow),
