@@ -30,10 +30,13 @@ void SeedShop(db::Connection& cn, int historyLines, qint64 goods) {
   cn.Execute(numbers.arg(historyLines / 20) +
              QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, WarehouseCode) "
                             "SELECT i, CAST(i AS VARCHAR(20)), 1 + (i % 4), '1404/01/01', 1 FROM n"));
+  // Goods come in by the thousand (the even documents are purchases) and go out a few
+  // at a time, so a good has stock to sell and a sale seldom takes it below its minimum.
   cn.Execute(numbers.arg(historyLines) +
              QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Fee, Price) "
                             "SELECT 1 + ((i - 1) / 20), CAST(6260000000000 + 1 + ((CAST(i AS BIGINT) * 7919) "
-                            "% %1) AS VARCHAR(20)), 1 + (i % 3), 1000, 1000, 1000 FROM n")
+                            "% %1) AS VARCHAR(20)), CASE WHEN (1 + (i - 1) / 20) % 2 = 0 THEN 1000 ELSE 1 + (i % 3) END, "
+                            "1000, 1000, 1000 FROM n")
                  .arg(goods));
   cn.CommitTrans();
   if (cn.GetBackend() == db::Backend::PostgreSQL) cn.Execute(QStringLiteral("ANALYZE"));

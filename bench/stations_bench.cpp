@@ -54,11 +54,15 @@ QString Option(const QStringList& arguments, const QString& name, const QString&
   return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : fallback;
 }
 
-// Distinct goods for each invoice of each station, spread over the catalogue.
+// Distinct goods for each invoice of each station, spread over the catalogue: each
+// station sells from its own share of it, so two stations never sell one good at once.
 QStringList InvoiceBarcodes(int station, int index) {
+  constexpr qint64 share = bench::kGoods / kMaxStations;
   QStringList barcodes;
-  for (int n = 0; n < kLines; ++n)
-    barcodes << bench::Barcode(1 + ((static_cast<qint64>(station) * 100003 + index * kLines + n) * 7919) % bench::kGoods);
+  for (int n = 0; n < kLines; ++n) {
+    const qint64 good = (station - 1) * share + (static_cast<qint64>(index) * kLines + n) % share;
+    barcodes << bench::Barcode(1 + (good * 7919) % bench::kGoods);  // 7919 is prime to kGoods: distinct goods
+  }
   return barcodes;
 }
 
