@@ -30,7 +30,7 @@ void SeedShop(db::Connection& cn, int historyLines, qint64 goods) {
   cn.Execute(numbers.arg(historyLines / 20) +
              QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, WarehouseCode) "
                             "SELECT i, CAST(i AS VARCHAR(20)), 1 + (i % 4), '1404/01/01', 1 FROM n"));
-  // Goods come in by the thousand (the even documents are purchases) and go out a few
+  // Goods come in by the thousand (the even documents bring goods in) and go out a few
   // at a time, so a good has stock to sell and a sale seldom takes it below its minimum.
   cn.Execute(numbers.arg(historyLines) +
              QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Fee, Price) "
