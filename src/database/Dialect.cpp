@@ -5,6 +5,9 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "database/Session.h"
 
 namespace db::Dialect {
@@ -39,6 +42,23 @@ sqlite3* SqliteHandle(const QSqlDatabase& db) {
   return *static_cast<sqlite3* const*>(handle.data());
 }
 
+// SQLite's own busy wait sleeps 1, 2, 5 ... 100 ms between tries, and the file stays
+// free while every waiter sleeps: a writer waiting for the write lock looks again every
+// 0.2 ms instead, for as long as the connection's timeout.
+constexpr std::chrono::microseconds kBusyPoll{200};
+constexpr std::chrono::milliseconds kBusyTimeout{kSqliteBusyTimeoutMs};
+
+int BusyWait(void*, int tries) {
+  thread_local std::chrono::steady_clock::time_point since;
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0)
+    since = now;
+  else if (now - since >= kBusyTimeout)
+    return 0;
+  std::this_thread::sleep_for(kBusyPoll);
+  return 1;
+}
+
 }  // namespace
 
 void Prepare(Session& session) {
@@ -53,6 +73,7 @@ void Prepare(Session& session) {
       const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
       sqlite3_create_function_v2(handle, "left", 2, flags, nullptr, SqliteLeft, nullptr, nullptr, nullptr);
       sqlite3_create_function_v2(handle, "right", 2, flags, nullptr, SqliteRight, nullptr, nullptr, nullptr);
+      sqlite3_busy_handler(handle, BusyWait, nullptr);
     }
   } else {
     // The catalogue name was checked to be a plain name when the string was parsed.

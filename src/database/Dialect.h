@@ -10,6 +10,9 @@ class Session;
 
 namespace Dialect {
 
+// How long an SQLite connection waits for another's write lock before it reports busy.
+constexpr int kSqliteBusyTimeoutMs = 60000;
+
 // Backend set-up of a freshly opened physical connection: SQLite pragmas and the
 // SQL functions SQLite lacks; PostgreSQL's catalogue schema and search path.
 void Prepare(Session& session);

@@ -78,7 +78,7 @@ void Session::EnsureOpen() {
     if (!QDir(info.dataSource).exists() && !QDir().mkpath(info.dataSource))
       RaiseConnectionError(QStringLiteral("Data Source folder '%1' cannot be created").arg(info.dataSource));
     db.setDatabaseName(QDir(info.dataSource).filePath(info.catalogue + QStringLiteral(".db")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialect::kSqliteBusyTimeoutMs));
   } else {
     db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <thread>
+
 #include "core/MainModule.h"
 #include "database/Command.h"
 #include "database/Connection.h"
@@ -207,6 +211,44 @@ TEST_F(ConnectionTest, SqliteCommitsAreSyncedToDisk) {
   EXPECT_EQ(gConnection->Scalar(QStringLiteral("PRAGMA synchronous")).toInt(), kFull);
   EXPECT_EQ(gConnection->Scalar(QStringLiteral("PRAGMA %1.synchronous").arg(other)).toInt(), kFull);
   CloseConnection();
+}
+
+// A station waiting for another's write on a shared file writes as soon as that one
+// commits (SQLite's own wait would sleep on for up to 100 ms), and writes at all.
+TEST_F(ConnectionTest, SqliteWriterWaitingForTheFileWritesRightAfterTheOtherCommits) {
+  if (testsupport::UsePostgres()) GTEST_SKIP() << "SQLite's write lock";
+  const qint64 before = CountUsers();
+  ASSERT_TRUE(OpenConnection());
+  gConnection->BeginTrans();
+  InsertUser(QStringLiteral("first"));
+  qint64 committedAt = 0;
+  qint64 wroteAt = 0;
+  QString error;
+  QElapsedTimer clock;
+  clock.start();
+  std::thread waiter([&] {
+    try {
+      db::Connection cn;
+      cn.Open(gConnectionString);
+      cn.BeginTrans();
+      cn.Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password) VALUES ('second', 'second', 'x')"));
+      wroteAt = clock.elapsed();
+      cn.CommitTrans();
+      cn.Close();
+    } catch (const platform::RuntimeError& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    db::CloseAllSessions();
+  });
+  // SQLite's own wait would be asleep from 228 to 328 ms.
+  QThread::msleep(240);
+  gConnection->CommitTrans();
+  committedAt = clock.elapsed();
+  waiter.join();
+  CloseConnection();
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_LT(wroteAt - committedAt, 50) << "the waiter slept on after the commit";
+  EXPECT_EQ(CountUsers(), before + 2);
 }
 
 TEST_F(ConnectionTest, FailedOpenReturnsFalseWithoutMessage) {
