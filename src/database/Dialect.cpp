@@ -63,17 +63,19 @@ int BusyWait(void*, int tries) {
 
 void Prepare(Session& session) {
   if (session.info.backend == Backend::SQLite) {
+    sqlite3* handle = SqliteHandle(session.db);
+    // From the first statement on, another station's write is waited for this way.
+    if (handle) sqlite3_busy_handler(handle, BusyWait, nullptr);
     // A commit reaches the disk before it returns, so a saved sale survives a power cut.
     Exec(session, QStringLiteral("PRAGMA journal_mode=WAL"));
     Exec(session, QStringLiteral("PRAGMA synchronous=FULL"));
     Exec(session, QStringLiteral("PRAGMA foreign_keys=ON"));
     Exec(session, QStringLiteral("PRAGMA cache_size=-65536"));
     Exec(session, QStringLiteral("PRAGMA temp_store=MEMORY"));
-    if (sqlite3* handle = SqliteHandle(session.db)) {
+    if (handle) {
       const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
       sqlite3_create_function_v2(handle, "left", 2, flags, nullptr, SqliteLeft, nullptr, nullptr, nullptr);
       sqlite3_create_function_v2(handle, "right", 2, flags, nullptr, SqliteRight, nullptr, nullptr, nullptr);
-      sqlite3_busy_handler(handle, BusyWait, nullptr);
     }
   } else {
     // The catalogue name was checked to be a plain name when the string was parsed.
