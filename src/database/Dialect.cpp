@@ -5,7 +5,10 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <QLocale>
+#include <QVariant>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "database/Session.h"
@@ -123,6 +126,53 @@ QString LikeContains(const QString& text) {
     pattern += c;
   }
   return pattern + QLatin1Char('%');
+}
+
+QString ArrayLiteral(const QVariantList& values) {
+  QString out(QLatin1Char('{'));
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    if (i > 0) out += QLatin1Char(',');
+    const QVariant& value = values[i];
+    // A null text is NULL, as the driver sends it.
+    const bool null = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull());
+    switch (null ? QMetaType::UnknownType : value.typeId()) {
+      case QMetaType::UnknownType:
+        out += QLatin1String("NULL");
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+          out += QLatin1String("NaN");
+        else if (std::isinf(number))
+          out += number > 0 ? QLatin1String("Infinity") : QLatin1String("-Infinity");
+        else  // as the driver writes a double: fixed notation, shortest exact digits, no minus zero
+          out += QLocale::c().toString(number == 0 ? 0.0 : number, 'f', QLocale::FloatingPointShortest);
+        break;
+      }
+      case QMetaType::Bool:
+        out += value.toBool() ? QLatin1String("true") : QLatin1String("false");
+        break;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::Long:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+        out += value.toString();
+        break;
+      default: {
+        out += QLatin1Char('"');
+        for (const QChar c : value.toString()) {
+          if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+          out += c;
+        }
+        out += QLatin1Char('"');
+      }
+    }
+  }
+  return out + QLatin1Char('}');
 }
 
 qint64 LockKey(const QString& name) {

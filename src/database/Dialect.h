@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include "database/Ado.h"
 
@@ -29,6 +30,12 @@ QString DigitsAsNumber(Backend backend, const QString& column);
 // The typed text as a pattern for "LIKE ? ESCAPE '\\'" that finds it anywhere: its own
 // "\\", "%" and "_" match themselves.
 QString LikeContains(const QString& text);
+
+// The values as one PostgreSQL array parameter ("{...}", for "CAST(? AS type[])"):
+// each element as the driver would send it alone (numbers in their shortest exact
+// form, text quoted with its quotes and backslashes escaped, a null as NULL). One
+// array in place of a parameter per row keeps the statement the same for any count.
+QString ArrayLiteral(const QVariantList& values);
 
 // Stable 64-bit key of a name, for PostgreSQL advisory locks.
 qint64 LockKey(const QString& name);

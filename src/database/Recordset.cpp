@@ -1,6 +1,5 @@
 #include "database/Recordset.h"
 
-#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -131,9 +130,12 @@ void Recordset::Load(QSqlQuery& query) {
 }
 
 void Recordset::RestoreFieldCase(const QString& sql) {
-  QHash<QString, QString> spelling;
+  // Each field takes the spelling of the first word of the statement (outside string
+  // literals) that matches it; the scan ends once every field has one.
+  QList<bool> spelt(names_.size(), false);
+  qsizetype left = names_.size();
   const qsizetype n = sql.size();
-  for (qsizetype i = 0; i < n;) {
+  for (qsizetype i = 0; i < n && left > 0;) {
     const QChar c = sql[i];
     if (c == u'\'') {  // skip string literals
       for (++i; i < n && sql[i] != u'\''; ++i) {
@@ -144,16 +146,16 @@ void Recordset::RestoreFieldCase(const QString& sql) {
     if (c.isLetter() || c == u'_') {
       const qsizetype start = i;
       while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_')) ++i;
-      const QString word = sql.mid(start, i - start);
-      const QString folded = word.toLower();
-      if (!spelling.contains(folded)) spelling.insert(folded, word);
+      const QStringView word = QStringView(sql).mid(start, i - start);
+      for (qsizetype f = 0; f < names_.size(); ++f) {
+        if (spelt[f] || names_[f].size() != word.size() || word.compare(names_[f], Qt::CaseInsensitive) != 0) continue;
+        names_[f] = word.toString();
+        spelt[f] = true;
+        --left;
+      }
       continue;
     }
     ++i;
-  }
-  for (QString& name : names_) {
-    const auto it = spelling.constFind(name.toLower());
-    if (it != spelling.constEnd()) name = *it;
   }
 }
 

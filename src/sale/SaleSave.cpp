@@ -4,6 +4,7 @@
 
 #include "core/PendingSerials.h"
 #include "database/Command.h"
+#include "database/Dialect.h"
 #include "database/InsertRows.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
@@ -148,7 +149,8 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
   sql += QStringLiteral(", h AS (INSERT INTO Whs_QTYDocH (%1) VALUES (%2))")
              .arg(HeaderColumns(), marks.join(QStringLiteral(", ")));
   params += HeaderValues(h, provisional, provisionalText);
-  // The lines wait in the request as arrays, one per column, for the final Code.
+  // The lines wait in the request as arrays, one per column, for the final Code: one
+  // parameter each, so the statement is the same for any number of lines.
   const QStringList arrayTypes{QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"),
                                QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")};
   QList<QVariantList> byColumn(arrayTypes.size());
@@ -159,10 +161,8 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
   QStringList arrays;
   QVariantList lineParams;
   for (int column = 0; column < arrayTypes.size(); ++column) {
-    const QString mark = QStringLiteral("CAST(? AS %1)").arg(arrayTypes[column]);
-    arrays << QStringLiteral("CAST(ARRAY[%1] AS %2[])")
-                  .arg(QStringList(invoice.lines.size(), mark).join(QStringLiteral(", ")), arrayTypes[column]);
-    lineParams += byColumn[column];
+    arrays << QStringLiteral("CAST(? AS %1[])").arg(arrayTypes[column]);
+    lineParams << db::Dialect::ArrayLiteral(byColumn[column]);
   }
   sql += QStringLiteral(
       ", n AS (INSERT INTO SaleNumbering (Provisional, DocumentLock, VoucherLock, VoucherID, TransType, Proposed, "

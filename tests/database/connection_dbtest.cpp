@@ -9,6 +9,7 @@
 #include "core/MainModule.h"
 #include "database/Command.h"
 #include "database/Connection.h"
+#include "database/Dialect.h"
 #include "database/Schema.h"
 #include "database/procedures/Procedures.h"
 #include "platform/ErrObject.h"
@@ -103,6 +104,49 @@ TEST_F(ConnectionTest, ParametersCarryTextUnchanged) {
   } catch (const platform::RuntimeError& e) {
     EXPECT_EQ(e.Err().Number, platform::errnum::kItemNotFound);
   }
+  CloseConnection();
+}
+
+TEST_F(ConnectionTest, FieldsAreSpeltAsTheStatementWritesThem) {
+  ASSERT_TRUE(OpenConnection());
+  // The first spelling outside string literals counts.
+  const db::RecordsetPtr rows = gConnection->Execute(
+      QStringLiteral("SELECT 'DOCSUM' AS Kind, 1 AS DocSum, 3 AS UserName WHERE 'USERNAME' = ? OR 1 = 1"),
+      {QStringLiteral("USERNAME")});
+  const QStringList expected{QStringLiteral("Kind"), QStringLiteral("DocSum"), QStringLiteral("UserName")};
+  ASSERT_EQ(rows->FieldCount(), expected.size());
+  for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(rows->Fields(i).Name(), expected[i]) << i;
+  CloseConnection();
+}
+
+TEST_F(ConnectionTest, ArrayParametersCarryEachValueUnchanged) {
+  if (!testsupport::UsePostgres()) GTEST_SKIP() << "PostgreSQL arrays";
+  ASSERT_TRUE(OpenConnection());
+  const QVariantList texts{QStringLiteral("62600\"01"), QStringLiteral("a\\b"), QStringLiteral("x,y}{"),
+                           QStringLiteral("NULL"), QString(), QVariant(QMetaType::fromType<QString>()),
+                           QStringLiteral(" کد ۱ ")};
+  const QVariantList numbers{0.1, 1.00005, 1.0 / 3, 1e-7, 5e20, -0.0, -2.5, QVariant(QMetaType::fromType<double>())};
+  const QVariantList ints{1, qint64(9007199254740993LL), -7, QVariant(QMetaType::fromType<qint32>())};
+  // Each value against the same value sent as a parameter of its own.
+  const auto check = [&](const QVariantList& values, const QString& type) {
+    for (int i = 0; i < values.size(); ++i) {
+      const db::RecordsetPtr row = gConnection->Execute(
+          QStringLiteral("SELECT (CAST(? AS %1[]))[%2] IS NOT DISTINCT FROM CAST(? AS %1), "
+                         "CAST((CAST(? AS %1[]))[%2] AS TEXT)")
+              .arg(type)
+              .arg(i + 1),
+          {db::Dialect::ArrayLiteral(values), values[i], db::Dialect::ArrayLiteral(values)});
+      EXPECT_TRUE(row->Fields(0).Value().toBool()) << type.toStdString() << " " << i << ": "
+                                                   << row->Fields(1).Text().toStdString();
+    }
+  };
+  check(texts, QStringLiteral("VARCHAR"));
+  check(numbers, QStringLiteral("DOUBLE PRECISION"));
+  check(numbers, QStringLiteral("NUMERIC"));
+  check(ints, QStringLiteral("BIGINT"));
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT cardinality(CAST(? AS VARCHAR[]))"), {db::Dialect::ArrayLiteral({})})
+                .toInt(),
+            0);
   CloseConnection();
 }
 

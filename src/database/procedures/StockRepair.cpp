@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "database/Dialect.h"
 #include "database/WriteLocks.h"
 
 namespace db::procedures {
@@ -94,28 +95,38 @@ RecordsetPtr TakeChanges(Connection& cn) {
 // any row (it never holds a row while it waits for that lock).
 QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
                            const QHash<QString, std::pair<double, double>>& changes, bool allOrNone = false) {
-  QStringList rows;
-  QVariantList deltas;
-  for (const QString& barcode : barcodes) {
-    rows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION))");
-    deltas << barcode << changes[barcode].first << changes[barcode].second;
-  }
   const QString set = QStringLiteral(
       "UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, Export = COALESCE(Export, 0) + t.QtyOut, "
       "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) ");
   QString sql;
+  QVariantList deltas;
   if (OnPostgres(cn)) {
+    // Three arrays: the statement is the same for any number of barcodes.
+    QVariantList ins;
+    QVariantList outs;
+    for (const QString& barcode : barcodes) {
+      ins << changes[barcode].first;
+      outs << changes[barcode].second;
+    }
+    deltas << Dialect::ArrayLiteral(QVariantList(barcodes.begin(), barcodes.end())) << Dialect::ArrayLiteral(ins)
+           << Dialect::ArrayLiteral(outs);
     const QString complete = allOrNone ? QStringLiteral(
                                              "AND NOT EXISTS (SELECT 1 FROM t WHERE NOT EXISTS "
                                              "(SELECT 1 FROM Stock m WHERE m.Barcode = t.Barcode)) ")
                                        : QString();
-    sql = QStringLiteral("WITH t (Barcode, QtyIn, QtyOut) AS (VALUES %1), "
+    sql = QStringLiteral("WITH t (Barcode, QtyIn, QtyOut) AS (SELECT * FROM unnest(CAST(? AS VARCHAR[]), "
+                         "CAST(? AS DOUBLE PRECISION[]), CAST(? AS DOUBLE PRECISION[]))), "
                          "l AS MATERIALIZED (SELECT s.Barcode FROM Stock s WHERE s.Barcode IN (SELECT Barcode FROM t) "
-                         "%2ORDER BY s.Barcode FOR UPDATE) ")
-              .arg(rows.join(u','), complete) +
+                         "%1ORDER BY s.Barcode FOR UPDATE) ")
+              .arg(complete) +
           set + QStringLiteral("FROM t WHERE Stock.Barcode = t.Barcode AND Stock.Barcode IN (SELECT Barcode FROM l) "
                                "RETURNING Stock.Barcode");
   } else {
+    QStringList rows;
+    for (const QString& barcode : barcodes) {
+      rows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION))");
+      deltas << barcode << changes[barcode].first << changes[barcode].second;
+    }
     sql = set + QStringLiteral("FROM (SELECT column1 AS Barcode, column2 AS QtyIn, column3 AS QtyOut FROM (VALUES %1) v) t "
                                "WHERE Stock.Barcode = t.Barcode RETURNING Stock.Barcode")
                     .arg(rows.join(u','));
