@@ -146,8 +146,10 @@ QString ArrayLiteral(const QVariantList& values) {
           out += QLatin1String("NaN");
         else if (std::isinf(number))
           out += number > 0 ? QLatin1String("Infinity") : QLatin1String("-Infinity");
-        else  // as the driver writes a double: fixed notation, shortest exact digits, no minus zero
-          out += QLocale::c().toString(number == 0 ? 0.0 : number, 'f', QLocale::FloatingPointShortest);
+        else if (number == std::trunc(number) && std::fabs(number) < 9007199254740992.0)  // a whole number
+          out += QString::number(static_cast<qint64>(number));
+        else  // as the driver writes a double: fixed notation, shortest exact digits
+          out += QLocale::c().toString(number, 'f', QLocale::FloatingPointShortest);
         break;
       }
       case QMetaType::Bool:

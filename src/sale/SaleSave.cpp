@@ -125,9 +125,11 @@ QHash<QString, std::pair<double, double>> StockOf(const Invoice& invoice) {
 }
 
 // PostgreSQL: voucher, its lines and the header under the provisional key, and the
-// request for numbers (SaleNumbering) with the invoice's lines, in one statement;
+// request for numbers (SaleNumbering) with the invoice's lines, in one statement, with
+// the first step of the stock when one is given (its barcodes added go into *added);
 // returns the voucher's ID. A station without its row is reported as on every backend.
-qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint64 provisional) {
+qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint64 provisional,
+                        const db::procedures::StockStep* stock = nullptr, QSet<QString>* added = nullptr) {
   const InvoiceHeader& h = invoice.header;
   const QString comment = VoucherComment(invoice);
   const QString provisionalText = QString::number(provisional);
@@ -168,13 +170,19 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
       ", n AS (INSERT INTO SaleNumbering (Provisional, DocumentLock, VoucherLock, VoucherID, TransType, Proposed, "
       "Today, Day, Lowest, Serials, Baskets, Card, Barcodes, Quantities, Fees, Prices, Salers, Taxes) "
       "VALUES (?, ?, ?, (SELECT ID FROM v), ?, ?, ?, ?, ?, CAST(? AS BOOLEAN), CAST(? AS BOOLEAN), CAST(? AS BOOLEAN), "
-      "%1)) SELECT ID FROM v")
+      "%1))")
              .arg(arrays.join(QStringLiteral(", ")));
   params << provisional << connection.TableLockKey(QStringLiteral("Whs_QTYDocH"))
          << connection.TableLockKey(QStringLiteral("tblDocumentH")) << h.transType << h.docNo << invoice.today
          << (h.docDate.isEmpty() ? invoice.today : h.docDate) << PendingSerials::kPlaceholderCode + 1
          << !invoice.serialOwner.isEmpty() << !invoice.scaleBaskets.isEmpty() << (invoice.giftCard.cardNo > 0);
   params += lineParams;
+  if (stock) {
+    sql += QStringLiteral(", ") + stock->ctes + QStringLiteral(" SELECT v.ID, a.Barcode FROM v LEFT JOIN stock_added a ON TRUE");
+    params += stock->params;
+  } else {
+    sql += QStringLiteral(" SELECT ID FROM v");
+  }
   db::RecordsetPtr inserted;
   try {
     inserted = connection.Execute(sql, params);
@@ -184,7 +192,11 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
                                    QStringLiteral("SaveRoutine"));
     throw;
   }
-  return VoucherId(inserted);
+  const qint64 id = VoucherId(inserted);
+  if (added)
+    for (; !inserted->Eof(); inserted->MoveNext())
+      if (!inserted->Fields(1).IsNull()) added->insert(inserted->Fields(1).Text());
+  return id;
 }
 
 }  // namespace
@@ -274,9 +286,20 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   SavedInvoice saved;
   saved.docNo = h.docNo;
   saved.stationId = h.stationId;
+  // PostgreSQL: the stock's first step goes with the rows when no serial link follows
+  // them (Stock rows are the last rows a writer locks).
+  const QHash<QString, std::pair<double, double>> stock = StockOf(invoice);
+  const bool stockWithRows = numberLast && invoice.serialOwner.isEmpty() && !stock.isEmpty() &&
+                             stock.size() <= db::procedures::kStockStepBarcodes;
+  QSet<QString> stockAdded;
   if (numberLast) {
     saved.code = provisional;
-    saved.documentHID = WriteProvisional(connection, invoice, provisional);
+    if (stockWithRows) {
+      const db::procedures::StockStep step = db::procedures::AddToStockStep(QStringLiteral("stock_added"), stock);
+      saved.documentHID = WriteProvisional(connection, invoice, provisional, &step, &stockAdded);
+    } else {
+      saved.documentHID = WriteProvisional(connection, invoice, provisional);
+    }
     RunSaveStepHook(SaveStep::Voucher);
     RunSaveStepHook(SaveStep::Header);
   } else {
@@ -304,7 +327,10 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   if (numberLast) {
     // The lines are written at the commit; their stock now, rows locked in barcode order.
     RunSaveStepHook(SaveStep::Lines);
-    db::procedures::AddToStock(connection, StockOf(invoice));
+    if (stockWithRows)
+      db::procedures::CompleteAddToStock(connection, stock, stockAdded);
+    else
+      db::procedures::AddToStock(connection, stock);
   } else {
     QList<QVariantList> rows;
     rows.reserve(invoice.lines.size());

@@ -93,43 +93,66 @@ RecordsetPtr TakeChanges(Connection& cn) {
 // wait on each other in a circle; with allOrNone it changes and locks nothing when a
 // barcode has no row, so a writer that must create rows takes the Stock lock before
 // any row (it never holds a row while it waits for that lock).
+// PostgreSQL: the changes of the barcodes as common table expressions <name>_t (the
+// changes), <name>_l (their rows, locked in barcode order) and <name> (the update,
+// returning the barcodes changed); with allOrNone nothing is locked or changed when a
+// barcode has no row. The parameters come in the order of the text.
+StockStep ChangesAsCtes(const QString& name, const QStringList& barcodes,
+                        const QHash<QString, std::pair<double, double>>& changes, bool allOrNone) {
+  // Three arrays: the statement is the same for any number of barcodes.
+  QVariantList ins;
+  QVariantList outs;
+  for (const QString& barcode : barcodes) {
+    ins << changes[barcode].first;
+    outs << changes[barcode].second;
+  }
+  StockStep step;
+  step.params << Dialect::ArrayLiteral(QVariantList(barcodes.begin(), barcodes.end())) << Dialect::ArrayLiteral(ins)
+              << Dialect::ArrayLiteral(outs);
+  const QString complete = allOrNone ? QStringLiteral(
+                                           "AND NOT EXISTS (SELECT 1 FROM %1_t t WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM Stock m WHERE m.Barcode = t.Barcode)) ")
+                                           .arg(name)
+                                     : QString();
+  step.ctes = QStringLiteral(
+                  "%1_t (Barcode, QtyIn, QtyOut) AS (SELECT * FROM unnest(CAST(? AS VARCHAR[]), "
+                  "CAST(? AS DOUBLE PRECISION[]), CAST(? AS DOUBLE PRECISION[]))), "
+                  "%1_l AS MATERIALIZED (SELECT s.Barcode FROM Stock s WHERE s.Barcode IN (SELECT Barcode FROM %1_t) "
+                  "%2ORDER BY s.Barcode FOR UPDATE), "
+                  "%1 AS (UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, "
+                  "Export = COALESCE(Export, 0) + t.QtyOut, "
+                  "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) "
+                  "FROM %1_t t WHERE Stock.Barcode = t.Barcode AND Stock.Barcode IN (SELECT Barcode FROM %1_l) "
+                  "RETURNING Stock.Barcode)")
+                  .arg(name, complete);
+  return step;
+}
+
+// Adds the changes to the Stock rows of their barcodes and returns the barcodes that
+// have a row. PostgreSQL locks the rows in barcode order first, so two writers never
+// wait on each other in a circle; with allOrNone it changes and locks nothing when a
+// barcode has no row, so a writer that must create rows takes the Stock lock before
+// any row (it never holds a row while it waits for that lock).
 QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
                            const QHash<QString, std::pair<double, double>>& changes, bool allOrNone = false) {
-  const QString set = QStringLiteral(
-      "UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, Export = COALESCE(Export, 0) + t.QtyOut, "
-      "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) ");
   QString sql;
   QVariantList deltas;
   if (OnPostgres(cn)) {
-    // Three arrays: the statement is the same for any number of barcodes.
-    QVariantList ins;
-    QVariantList outs;
-    for (const QString& barcode : barcodes) {
-      ins << changes[barcode].first;
-      outs << changes[barcode].second;
-    }
-    deltas << Dialect::ArrayLiteral(QVariantList(barcodes.begin(), barcodes.end())) << Dialect::ArrayLiteral(ins)
-           << Dialect::ArrayLiteral(outs);
-    const QString complete = allOrNone ? QStringLiteral(
-                                             "AND NOT EXISTS (SELECT 1 FROM t WHERE NOT EXISTS "
-                                             "(SELECT 1 FROM Stock m WHERE m.Barcode = t.Barcode)) ")
-                                       : QString();
-    sql = QStringLiteral("WITH t (Barcode, QtyIn, QtyOut) AS (SELECT * FROM unnest(CAST(? AS VARCHAR[]), "
-                         "CAST(? AS DOUBLE PRECISION[]), CAST(? AS DOUBLE PRECISION[]))), "
-                         "l AS MATERIALIZED (SELECT s.Barcode FROM Stock s WHERE s.Barcode IN (SELECT Barcode FROM t) "
-                         "%1ORDER BY s.Barcode FOR UPDATE) ")
-              .arg(complete) +
-          set + QStringLiteral("FROM t WHERE Stock.Barcode = t.Barcode AND Stock.Barcode IN (SELECT Barcode FROM l) "
-                               "RETURNING Stock.Barcode");
+    const StockStep step = ChangesAsCtes(QStringLiteral("changed"), barcodes, changes, allOrNone);
+    sql = QStringLiteral("WITH ") + step.ctes + QStringLiteral(" SELECT Barcode FROM changed");
+    deltas = step.params;
   } else {
     QStringList rows;
     for (const QString& barcode : barcodes) {
       rows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION))");
       deltas << barcode << changes[barcode].first << changes[barcode].second;
     }
-    sql = set + QStringLiteral("FROM (SELECT column1 AS Barcode, column2 AS QtyIn, column3 AS QtyOut FROM (VALUES %1) v) t "
-                               "WHERE Stock.Barcode = t.Barcode RETURNING Stock.Barcode")
-                    .arg(rows.join(u','));
+    sql = QStringLiteral(
+              "UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, Export = COALESCE(Export, 0) + t.QtyOut, "
+              "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) "
+              "FROM (SELECT column1 AS Barcode, column2 AS QtyIn, column3 AS QtyOut FROM (VALUES %1) v) t "
+              "WHERE Stock.Barcode = t.Barcode RETURNING Stock.Barcode")
+              .arg(rows.join(u','));
   }
   QSet<QString> found;
   for (RecordsetPtr updated = cn.Execute(sql, deltas); !updated->Eof(); updated->MoveNext())
@@ -137,35 +160,44 @@ QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
   return found;
 }
 
+// The barcodes of the chunk that the all-or-none step did not find: a barcode without
+// a Stock row gets one from its whole history, one creator at a time; a row another
+// writer created meanwhile takes the change instead.
+void AddLacking(Connection& cn, const QStringList& chunk, const QSet<QString>& found,
+                const QHash<QString, std::pair<double, double>>& changes, bool linesWritten) {
+  QStringList lacking;
+  for (const QString& barcode : chunk)
+    if (!found.contains(barcode)) lacking << barcode;
+  if (lacking.isEmpty()) return;
+  TakeLock(cn, QStringLiteral("Stock"));
+  const QSet<QString> created = ApplyChanges(cn, lacking, changes);
+  QVariantList missing;
+  for (const QString& barcode : lacking)
+    if (!created.contains(barcode)) missing << barcode;
+  if (missing.isEmpty()) return;
+  const QString source = QStringLiteral("(SELECT column1 AS Barcode FROM (VALUES %1) v)")
+                             .arg(QStringList(missing.size(), QStringLiteral("(?)")).join(u','));
+  InsertMissing(cn, source, missing);
+  if (!linesWritten) {
+    QStringList inserted;
+    for (const QVariant& barcode : missing) inserted << barcode.toString();
+    ApplyChanges(cn, inserted, changes);
+  }
+}
+
+QStringList InBarcodeOrder(const QHash<QString, std::pair<double, double>>& changes) {
+  QStringList order = changes.keys();
+  std::sort(order.begin(), order.end());
+  return order;
+}
+
 // linesWritten: the lines the changes come from are stored (a created row's history
 // holds them); otherwise they are written later and a created row takes the change too.
 void AddChanges(Connection& cn, const QHash<QString, std::pair<double, double>>& changes, bool linesWritten) {
-  QStringList order = changes.keys();
-  std::sort(order.begin(), order.end());
-  constexpr int kChunk = 300;
-  for (int from = 0; from < order.size(); from += kChunk) {
-    const QStringList chunk = order.mid(from, kChunk);
-    const QSet<QString> found = ApplyChanges(cn, chunk, changes, true);
-    QStringList lacking;
-    for (const QString& barcode : chunk)
-      if (!found.contains(barcode)) lacking << barcode;
-    if (lacking.isEmpty()) continue;
-    // A barcode without a Stock row gets one from its whole history, one creator at
-    // a time; a row another writer created meanwhile takes the change instead.
-    TakeLock(cn, QStringLiteral("Stock"));
-    const QSet<QString> created = ApplyChanges(cn, lacking, changes);
-    QVariantList missing;
-    for (const QString& barcode : lacking)
-      if (!created.contains(barcode)) missing << barcode;
-    if (missing.isEmpty()) continue;
-    const QString source = QStringLiteral("(SELECT column1 AS Barcode FROM (VALUES %1) v)")
-                               .arg(QStringList(missing.size(), QStringLiteral("(?)")).join(u','));
-    InsertMissing(cn, source, missing);
-    if (!linesWritten) {
-      QStringList inserted;
-      for (const QVariant& barcode : missing) inserted << barcode.toString();
-      ApplyChanges(cn, inserted, changes);
-    }
+  const QStringList order = InBarcodeOrder(changes);
+  for (int from = 0; from < order.size(); from += kStockStepBarcodes) {
+    const QStringList chunk = order.mid(from, kStockStepBarcodes);
+    AddLacking(cn, chunk, ApplyChanges(cn, chunk, changes, true), changes, linesWritten);
   }
 }
 
@@ -173,6 +205,15 @@ void AddChanges(Connection& cn, const QHash<QString, std::pair<double, double>>&
 
 void AddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes) {
   InTransaction(connection, [&] { AddChanges(connection, changes, false); });
+}
+
+StockStep AddToStockStep(const QString& name, const QHash<QString, std::pair<double, double>>& changes) {
+  return ChangesAsCtes(name, InBarcodeOrder(changes), changes, true);
+}
+
+void CompleteAddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes,
+                        const QSet<QString>& added) {
+  AddLacking(connection, InBarcodeOrder(changes), added, changes, false);
 }
 
 void RepairChangedStock(Connection& cn) {

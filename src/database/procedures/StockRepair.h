@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
 #include <utility>
 
 #include "database/procedures/Procedures.h"
@@ -20,5 +23,19 @@ void RepairChangedStock(Connection& connection);
 // For a writer that counts its own lines (they record no change when written).
 void AddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes);
 void RepairAllStock(Connection& connection);
+
+// AddToStock's first step for a PostgreSQL writer that sends it inside a statement of
+// its own, when the changes have at most kStockStepBarcodes barcodes: common table
+// expressions (to follow "WITH" or a comma) that add the changes to their rows, locked
+// in barcode order, all or none; the one called `name` returns the barcodes changed.
+// The writer then hands those barcodes to CompleteAddToStock, which does the rest.
+constexpr int kStockStepBarcodes = 300;
+struct StockStep {
+  QString ctes;
+  QVariantList params;  // in the order of the text
+};
+StockStep AddToStockStep(const QString& name, const QHash<QString, std::pair<double, double>>& changes);
+void CompleteAddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes,
+                        const QSet<QString>& added);
 
 }  // namespace db::procedures
