@@ -729,6 +729,47 @@ TEST_F(SaveTest, ACommittedInvoiceIsFoundByItsVoucherWithItsNumbers) {
   EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocD WHERE Code = 12")), 1);
 }
 
+TEST_F(SaveTest, TheLinesAreStoredAsGivenWhateverTheirBarcodesAndNumbers) {
+  ASSERT_TRUE(OpenConnection());
+  const testsupport::CashSaleAccounts accounts = testsupport::ReadCashSaleAccounts(*gConnection);
+  // Barcodes with what an array or a statement gives a meaning to, a repeated barcode,
+  // fractions beyond four places, no salesperson and one.
+  const QVector<sale::InvoiceLine> lines{{QStringLiteral("62\"01"), 1.5, 1234.56789, 1851.8518, 0, 0.09},
+                                         {QStringLiteral("a\\b,{c}"), 0.333, 0.1, 0.0333, 7, 0},
+                                         {QStringLiteral("62\"01"), 2, 1000, 2000, 0, 0},
+                                         {QStringLiteral("100"), 1, 500, 500, 0, 0}};
+  sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
+  invoice.header.docNo = 1;
+  gConnection->BeginTrans();
+  sale::SavedInvoice saved = sale::WriteInvoice(*gConnection, invoice);
+  gConnection->CommitTrans();
+  sale::TakeNumbers(*gConnection, saved);
+  const db::RecordsetPtr rows = gConnection->Execute(
+      QStringLiteral("SELECT EAN_Code, Qty, Fee, Price, UserID, TaxValue FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"),
+      {saved.code});
+  int n = 0;
+  for (; !rows->Eof(); rows->MoveNext(), ++n) {
+    ASSERT_LT(n, lines.size());
+    const sale::InvoiceLine& line = lines[n];
+    EXPECT_EQ(rows->Fields(0).Text(), line.barcode) << n;
+    EXPECT_DOUBLE_EQ(rows->Fields(1).Double(), line.qty) << n;
+    EXPECT_NEAR(rows->Fields(2).Double(), line.fee, 0.00005) << n;
+    EXPECT_NEAR(rows->Fields(3).Double(), line.price, 0.00005) << n;
+    EXPECT_EQ(rows->Fields(4).IsNull(), line.userId == 0) << n;
+    if (line.userId != 0) {
+      EXPECT_EQ(rows->Fields(4).Long(), line.userId) << n;
+    }
+    EXPECT_DOUBLE_EQ(rows->Fields(5).Double(), line.tax) << n;
+  }
+  EXPECT_EQ(n, lines.size());
+  CloseConnection();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Barcode, Export FROM Stock WHERE Barcode IN (?, ?) ORDER BY Barcode"),
+                 {lines[0].barcode, lines[1].barcode}),
+            QStringLiteral("62\"01|3.5/a\\b,{c}|0.333"));
+  const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+  EXPECT_EQ(stock.recomputed, stock.kept);
+}
+
 TEST_F(SaveTest, AServerLostDuringTheSaveShowsTheConnectionBoxAndTheNextSaveConnectsAgain) {
   if (!testsupport::UsePostgres()) GTEST_SKIP() << "a SQLite file has no server to lose";
   frmSale* w = Open();
