@@ -178,7 +178,7 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
          << !invoice.serialOwner.isEmpty() << !invoice.scaleBaskets.isEmpty() << (invoice.giftCard.cardNo > 0);
   params += lineParams;
   if (stock) {
-    sql += QStringLiteral(", ") + stock->ctes + QStringLiteral(" SELECT v.ID, a.Barcode FROM v LEFT JOIN stock_added a ON TRUE");
+    sql += QStringLiteral(", %1 SELECT v.ID, a.Barcode FROM v LEFT JOIN %2 a ON TRUE").arg(stock->ctes, stock->name);
     params += stock->params;
   } else {
     sql += QStringLiteral(" SELECT ID FROM v");

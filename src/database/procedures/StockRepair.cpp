@@ -88,11 +88,11 @@ RecordsetPtr TakeChanges(Connection& cn) {
       "RETURNING Barcode, QtyIn, QtyOut"));
 }
 
-// Adds the changes to the Stock rows of their barcodes and returns the barcodes that
-// have a row. PostgreSQL locks the rows in barcode order first, so two writers never
-// wait on each other in a circle; with allOrNone it changes and locks nothing when a
-// barcode has no row, so a writer that must create rows takes the Stock lock before
-// any row (it never holds a row while it waits for that lock).
+// What a change adds to a Stock row (the changes as t).
+const char* const kAddToRow =
+    "Import = COALESCE(Import, 0) + t.QtyIn, Export = COALESCE(Export, 0) + t.QtyOut, "
+    "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) ";
+
 // PostgreSQL: the changes of the barcodes as common table expressions <name>_t (the
 // changes), <name>_l (their rows, locked in barcode order) and <name> (the update,
 // returning the barcodes changed); with allOrNone nothing is locked or changed when a
@@ -119,12 +119,11 @@ StockStep ChangesAsCtes(const QString& name, const QStringList& barcodes,
                   "CAST(? AS DOUBLE PRECISION[]), CAST(? AS DOUBLE PRECISION[]))), "
                   "%1_l AS MATERIALIZED (SELECT s.Barcode FROM Stock s WHERE s.Barcode IN (SELECT Barcode FROM %1_t) "
                   "%2ORDER BY s.Barcode FOR UPDATE), "
-                  "%1 AS (UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, "
-                  "Export = COALESCE(Export, 0) + t.QtyOut, "
-                  "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) "
+                  "%1 AS (UPDATE Stock SET %3"
                   "FROM %1_t t WHERE Stock.Barcode = t.Barcode AND Stock.Barcode IN (SELECT Barcode FROM %1_l) "
                   "RETURNING Stock.Barcode)")
-                  .arg(name, complete);
+                  .arg(name, complete, QLatin1String(kAddToRow));
+  step.name = name;
   return step;
 }
 
@@ -139,7 +138,7 @@ QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
   QVariantList deltas;
   if (OnPostgres(cn)) {
     const StockStep step = ChangesAsCtes(QStringLiteral("changed"), barcodes, changes, allOrNone);
-    sql = QStringLiteral("WITH ") + step.ctes + QStringLiteral(" SELECT Barcode FROM changed");
+    sql = QStringLiteral("WITH %1 SELECT Barcode FROM %2").arg(step.ctes, step.name);
     deltas = step.params;
   } else {
     QStringList rows;
@@ -148,11 +147,9 @@ QSet<QString> ApplyChanges(Connection& cn, const QStringList& barcodes,
       deltas << barcode << changes[barcode].first << changes[barcode].second;
     }
     sql = QStringLiteral(
-              "UPDATE Stock SET Import = COALESCE(Import, 0) + t.QtyIn, Export = COALESCE(Export, 0) + t.QtyOut, "
-              "Stock = COALESCE(Import, 0) + t.QtyIn - (COALESCE(Export, 0) + t.QtyOut) "
-              "FROM (SELECT column1 AS Barcode, column2 AS QtyIn, column3 AS QtyOut FROM (VALUES %1) v) t "
+              "UPDATE Stock SET %1FROM (SELECT column1 AS Barcode, column2 AS QtyIn, column3 AS QtyOut FROM (VALUES %2) v) t "
               "WHERE Stock.Barcode = t.Barcode RETURNING Stock.Barcode")
-              .arg(rows.join(u','));
+              .arg(QLatin1String(kAddToRow), rows.join(u','));
   }
   QSet<QString> found;
   for (RecordsetPtr updated = cn.Execute(sql, deltas); !updated->Eof(); updated->MoveNext())

@@ -33,6 +33,7 @@ constexpr int kStockStepBarcodes = 300;
 struct StockStep {
   QString ctes;
   QVariantList params;  // in the order of the text
+  QString name;         // the expression that returns the barcodes changed
 };
 StockStep AddToStockStep(const QString& name, const QHash<QString, std::pair<double, double>>& changes);
 void CompleteAddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes,
