@@ -1,6 +1,7 @@
 #include "sale/SaleSave.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/PendingSerials.h"
 #include "database/Command.h"
@@ -129,7 +130,7 @@ QHash<QString, std::pair<double, double>> StockOf(const Invoice& invoice) {
 // the first step of the stock when one is given (its barcodes added go into *added);
 // returns the voucher's ID. A station without its row is reported as on every backend.
 qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint64 provisional,
-                        const db::procedures::StockStep* stock = nullptr, QSet<QString>* added = nullptr) {
+                        const db::procedures::StockStep* stock, QSet<QString>* added) {
   const InvoiceHeader& h = invoice.header;
   const QString comment = VoucherComment(invoice);
   const QString provisionalText = QString::number(provisional);
@@ -193,7 +194,7 @@ qint64 WriteProvisional(db::Connection& connection, const Invoice& invoice, qint
     throw;
   }
   const qint64 id = VoucherId(inserted);
-  if (added)
+  if (stock && added)
     for (; !inserted->Eof(); inserted->MoveNext())
       if (!inserted->Fields(1).IsNull()) added->insert(inserted->Fields(1).Text());
   return id;
@@ -294,12 +295,9 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   QSet<QString> stockAdded;
   if (numberLast) {
     saved.code = provisional;
-    if (stockWithRows) {
-      const db::procedures::StockStep step = db::procedures::AddToStockStep(QStringLiteral("stock_added"), stock);
-      saved.documentHID = WriteProvisional(connection, invoice, provisional, &step, &stockAdded);
-    } else {
-      saved.documentHID = WriteProvisional(connection, invoice, provisional);
-    }
+    std::optional<db::procedures::StockStep> step;
+    if (stockWithRows) step = db::procedures::AddToStockStep(QStringLiteral("stock_added"), stock);
+    saved.documentHID = WriteProvisional(connection, invoice, provisional, step ? &*step : nullptr, &stockAdded);
     RunSaveStepHook(SaveStep::Voucher);
     RunSaveStepHook(SaveStep::Header);
   } else {
