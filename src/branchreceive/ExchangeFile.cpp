@@ -250,8 +250,8 @@ int CountChangedGoods(db::Connection& connection, const QList<ExchangeRow>& rows
 }
 
 void ReceiveGoods(db::Connection& connection, const QList<ExchangeRow>& rows, const Progress& progress) {
-  connection.BeginTrans();
-  try {
+  // All rows in one transaction, run again whole after a write conflict.
+  db::RunSave(connection, [&] {
     db::TakeLock(connection, QStringLiteral("Goods"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
       const ExchangeRow& row = rows.at(i);
@@ -275,11 +275,8 @@ void ReceiveGoods(db::Connection& connection, const QList<ExchangeRow>& rows, co
       }
       if (progress) progress(static_cast<int>(i + 1), static_cast<int>(rows.size()));
     }
-    connection.CommitTrans();
-  } catch (...) {
-    if (connection.InTransaction()) connection.RollbackTrans();
-    throw;
-  }
+    return true;
+  });
 }
 
 }  // namespace branchreceive

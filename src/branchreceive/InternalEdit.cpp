@@ -9,11 +9,11 @@ namespace branchreceive {
 
 namespace {
 
-// Runs body in a transaction of its own (db::RunWrite); a refusal or a failure rolls it
-// back.
+// Runs body in a transaction of its own (DocumentEdit::InTransaction); a refusal or a
+// failure rolls it back.
 template <typename Body>
 EditResult InTransaction(db::Connection& connection, Body body) {
-  return db::RunWrite(connection, std::move(body), [](EditResult result) { return result == EditResult::Done; });
+  return DocumentEdit::InTransaction(connection, std::move(body), [](EditResult result) { return result == EditResult::Done; });
 }
 
 // The receipt still exists as a document of the kind and may be edited, read under its

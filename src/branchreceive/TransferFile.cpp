@@ -249,7 +249,7 @@ void ImportFile(db::Connection& connection, const TransferFile& file, const QLis
                 const ImportContext& context, const std::function<void(int lines)>& progress, int& failedInvoice) {
   failedInvoice = -1;
   // The whole file in one transaction, run again whole after a write conflict.
-  db::RunWrite(connection, [&] {
+  db::RunSave(connection, [&] {
     for (qsizetype i = 0; i < file.invoices.size(); ++i) {
       const TransferInvoice& invoice = file.invoices.at(i);
       const InvoiceChoice choice = choices.value(i, InvoiceChoice::Import);

@@ -12,6 +12,7 @@
 
 #include "core/InternalDocuments.h"
 #include "core/Openers.h"
+#include "database/SaveKey.h"
 
 class QLabel;
 class QLineEdit;
@@ -134,6 +135,7 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   bool isUpdatable_ = true;
   int editRow_ = 0;
   QString suggestedNo_;  // the number Form_Activate put in txtNo
+  db::SaveKey saveKey_;  // the receipt's save, held while a cut COMMIT's outcome is not known
   bool moving_ = false;  // focus leaves txtBarcode by Enter: validated once
   DocumentLines::Body* lines_ = nullptr;
   bool filling_ = false;

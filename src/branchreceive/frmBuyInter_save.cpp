@@ -130,7 +130,7 @@ bool frmBuyInter::SaveRoutine(bool replaceReceived) {
   bool numberUsed = false;
   try {
     db::RunWrite(
-        *gConnection,
+        *gConnection, saveKey_,
         [&] {
           // The replaced receipt under its row lock; then the numbers, held to the commit.
           if (replaceReceived) {

@@ -11,11 +11,11 @@ namespace branchsend {
 
 namespace {
 
-// Runs body in a transaction of its own (db::RunWrite); rolls back and raises again on
-// an error.
+// Runs body in a transaction of its own (DocumentEdit::InTransaction); rolls back and
+// raises again on an error.
 template <typename Body>
 auto InTransaction(db::Connection& connection, Body body) {
-  return db::RunWrite(connection, std::move(body));
+  return DocumentEdit::InTransaction(connection, std::move(body));
 }
 
 // The document is still there, under its header row's lock (the one its deletion takes).

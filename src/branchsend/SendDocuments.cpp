@@ -34,9 +34,18 @@ qint64 ExistingReturnCode(db::Connection& connection, const QString& returnNo) {
   return 0;
 }
 
-SaveResult SaveDocument(db::Connection& connection, const InternalDocument& document) {
+QString ToSaveRef(const SaveResult& result) { return QStringLiteral("%1;%2").arg(result.code).arg(result.docNo); }
+
+void FromSaveRef(const QString& ref, SaveResult& result) {
+  result = {};
+  result.code = ref.section(u';', 0, 0).toLongLong();
+  result.docNo = ref.section(u';', 1);
+}
+
+SaveResult SaveDocument(db::Connection& connection, const InternalDocument& document, db::SaveKey* key) {
+  db::SaveKey once;
   return db::RunWrite(
-      connection,
+      connection, key ? *key : once,
       [&] {
         SaveResult result;
         // The replaced return under its row lock; then the numbers, held to the commit.

@@ -11,6 +11,7 @@
 #include "core/InternalDocuments.h"
 #include "database/Connection.h"
 #include "database/Recordset.h"
+#include "database/SaveKey.h"
 
 namespace branchsend {
 
@@ -66,7 +67,13 @@ qint64 ExistingReturnCode(db::Connection& connection, const QString& returnNo);
 // next free one; a typed number already used is refused), inserts the header and
 // the lines with a barcode, and recomputes the stock. A refused number or an error
 // rolls everything back (the error is raised again).
-SaveResult SaveDocument(db::Connection& connection, const InternalDocument& document);
+// The save key (kept by the window while a cut COMMIT's outcome is not known) tells
+// whether a save whose COMMIT broke is stored; without one the save has its own.
+SaveResult SaveDocument(db::Connection& connection, const InternalDocument& document, db::SaveKey* key = nullptr);
+
+// A stored document as its save key keeps it, and read back from there.
+QString ToSaveRef(const SaveResult& result);
+void FromSaveRef(const QString& ref, SaveResult& result);
 
 // The good of the barcode with the price an internal document proposes for it: Name
 // (NULL as empty), Stock (NULL as 0), Fee and Tax (the good's TaxValue). Fee is the

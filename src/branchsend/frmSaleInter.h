@@ -13,6 +13,7 @@
 
 #include "core/Openers.h"
 #include "core/WindowKeys.h"
+#include "database/SaveKey.h"
 #include "platform/ErrObject.h"
 
 class QCheckBox;
@@ -172,6 +173,7 @@ class frmSaleInter : public QWidget,
   qint32 branchId_ = 0;
   double docCode_ = 0;
   qint64 replaceCode_ = 0;
+  db::SaveKey saveKey_;  // the document's save, held while a cut COMMIT's outcome is not known
   QString proposedDocNo_;
   bool loaded_ = false;
   DocumentLines::Body* lines_ = nullptr;

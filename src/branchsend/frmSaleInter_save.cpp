@@ -132,7 +132,7 @@ bool frmSaleInter::SaveRoutine() {
   }
   branchsend::SaveResult result;
   try {
-    result = branchsend::SaveDocument(*gConnection, document);
+    result = branchsend::SaveDocument(*gConnection, document, &saveKey_);
   } catch (const platform::RuntimeError& e) {
     connection.Close();
     ReportError(e, QStringLiteral("SaveRoutine"));

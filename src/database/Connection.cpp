@@ -165,14 +165,21 @@ void Connection::LockTable(const QString& table) {
     session_->Run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(TableLockKey(table)), {}).finish();
 }
 
-qint64 Connection::ServerProcessId() {
+qint64 Connection::ServerProcessId() { return ServerProcess().id; }
+
+ServerProcessKey Connection::ServerProcess() {
   RequireOpen();
+  if (session_->info.backend != Backend::PostgreSQL) return {};
   if (session_->serverProcessId == 0) {
-    QSqlQuery& query = session_->Run(QStringLiteral("SELECT pg_backend_pid()"), {});
-    session_->serverProcessId = query.next() ? query.value(0).toLongLong() : 0;
+    QSqlQuery& query = session_->Run(
+        QStringLiteral("SELECT pid, CAST(backend_start AS TEXT) FROM pg_stat_activity WHERE pid = pg_backend_pid()"), {});
+    if (query.next()) {
+      session_->serverProcessId = query.value(0).toLongLong();
+      session_->serverProcessStart = query.value(1).toString();
+    }
     query.finish();
   }
-  return session_->serverProcessId;
+  return {session_->serverProcessId, session_->serverProcessStart};
 }
 
 qint64 Connection::TableLockKey(const QString& table) {

@@ -14,6 +14,12 @@ namespace db {
 
 class Session;
 
+// A server process, told from a later one given the same id by its start time.
+struct ServerProcessKey {
+  qint64 id = 0;
+  QString started;
+};
+
 // A connection object. Every connection opened on a thread with the same connection
 // string shares one physical connection and its transaction: opening and closing is
 // cheap, and a routine that opens its own connection inside another's transaction
@@ -61,6 +67,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // PostgreSQL: the id of the server process serving this connection (read once per
   // physical connection).
   qint64 ServerProcessId();
+  // PostgreSQL: that process's id and start time (read with the id); empty on SQLite.
+  ServerProcessKey ServerProcess();
 
   // Makes Catalogue.Table usable for another catalogue (SQLite attaches its file).
   // Returns false when the catalogue does not exist.

@@ -63,6 +63,7 @@ void Session::ClosePhysical() {
   attached.clear();
   transactionDepth = 0;
   serverProcessId = 0;
+  serverProcessStart.clear();
   if (db.isValid()) {
     db.close();
     db = QSqlDatabase();

@@ -35,6 +35,7 @@ class Session {
   int transactionDepth = 0;
   bool schemaChecked = false;
   qint64 serverProcessId = 0;  // PostgreSQL: the server process of this connection, 0 until read
+  QString serverProcessStart;  // PostgreSQL: when that process started (tells it from a later one of the same id)
   QSet<QString> attached;
 
  private:

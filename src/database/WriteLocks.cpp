@@ -40,11 +40,20 @@ bool IsWriteConflict(const platform::ErrObject& err) { return err.Number == db::
 bool IsConnectionLoss(const platform::ErrObject& err) {
   // The connection's own failures; a procedure may raise the same number for others.
   return err.Number == platform::errnum::kConnectionFailed &&
-         (err.Source == QLatin1String("Connection") || err.Source == QLatin1String(detail::kUnsettled));
+         (err.Source == QLatin1String("Connection") || err.Source == QLatin1String(detail::kUnsettled) ||
+          err.Source == QLatin1String(detail::kNotStored) || err.Source == QLatin1String(detail::kUnknown));
 }
 
 bool CommitUnsettled(const platform::ErrObject& err) {
   return err.Number == platform::errnum::kConnectionFailed && err.Source == QLatin1String(detail::kUnsettled);
+}
+
+bool CommitUnknown(const platform::ErrObject& err) {
+  return err.Number == platform::errnum::kConnectionFailed && err.Source == QLatin1String(detail::kUnknown);
+}
+
+bool CommitNotStored(const platform::ErrObject& err) {
+  return err.Number == platform::errnum::kConnectionFailed && err.Source == QLatin1String(detail::kNotStored);
 }
 
 namespace detail {

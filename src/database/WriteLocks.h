@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "database/Connection.h"
+#include "database/SaveKey.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -46,8 +47,12 @@ bool IsWriteConflict(const platform::ErrObject& err);
 // The server could not be reached or the connection broke.
 bool IsConnectionLoss(const platform::ErrObject& err);
 // The connection broke during COMMIT and the server stayed out of reach: whether the
-// work was stored is not known yet.
+// work was stored is not known yet (the writer's save key keeps the question).
 bool CommitUnsettled(const platform::ErrObject& err);
+// The same for a save whose key is not kept: nothing keeps the question.
+bool CommitUnknown(const platform::ErrObject& err);
+// The connection broke during COMMIT and the work is known not to be stored.
+bool CommitNotStored(const platform::ErrObject& err);
 
 // The number a write conflict is raised with (the transaction was rolled back).
 constexpr int kWriteConflict = 1205;
@@ -55,6 +60,8 @@ constexpr int kWriteAttempts = 4;
 
 namespace detail {
 inline constexpr const char* kUnsettled = "COMMIT";
+inline constexpr const char* kNotStored = "COMMIT not stored";
+inline constexpr const char* kUnknown = "COMMIT unknown";
 void RollbackQuietly(Connection& connection, int outerLevel);
 void PauseBeforeRetry(int attempt);
 }  // namespace detail
@@ -62,55 +69,111 @@ void PauseBeforeRetry(int attempt);
 // Runs body inside a transaction of its own and commits it when keep(result) holds
 // (rolls back otherwise). Inside a caller's transaction it is a savepoint and runs
 // once. As the outermost transaction a write conflict rolls back and runs body again,
-// up to kWriteAttempts times; any other failure rolls back and is raised. When the
-// connection breaks during COMMIT the commit may have reached the server: landed (if
-// given) looks on a new connection whether the work is stored; when it is, the result
-// is returned, else (or when the server is still unreachable) the loss is raised.
+// up to kWriteAttempts times; any other failure rolls back and is raised.
+//
+// With a save key (the writers of documents and stock) the key is written with the work
+// and committed with it. When the connection breaks during COMMIT the writer waits until
+// the cut transaction has ended on the server and looks for its key: stored, the result
+// is returned as after the commit; not stored, the loss is raised as CommitNotStored;
+// the server out of reach, as CommitUnsettled with the key held pending. A save with a
+// pending key looks first: stored, its result is read back from the key (FromSaveRef)
+// and nothing is written again. A key refused as stored before counts the same.
 template <typename Body, typename Keep>
-auto RunWrite(Connection& connection, Body body, Keep keep, const std::function<bool()>& landed = {}) {
+auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep) {
   using Result = decltype(body());
   const int outerLevel = connection.TransactionLevel();
+  const bool keyed = key != nullptr && outerLevel == 0;
+  auto storedBefore = [](const QString& ref) {
+    Result result{};
+    FromSaveRef(ref, result);
+    return result;
+  };
+  if (keyed && key->Pending()) {
+    if (const std::optional<QString> ref = detail::SettleSaveKey(connection, *key)) return storedBefore(*ref);
+  }
   for (int attempt = 1;; ++attempt) {
     std::optional<Result> result;
     bool committing = false;
+    ServerProcessKey process;
     connection.BeginTrans();
     try {
       result.emplace(body());
       if (keep(*result)) {
+        if (keyed) {
+          try {
+            detail::WriteSaveKey(connection, key->Value(), ToSaveRef(*result));
+          } catch (const platform::RuntimeError& e) {
+            if (IsConnectionLoss(e.Err())) throw;
+            detail::RollbackQuietly(connection, outerLevel);
+            if (const std::optional<QString> ref = detail::FindSaveKey(connection, key->Value())) {
+              key->Renew();
+              return storedBefore(*ref);
+            }
+            throw;
+          }
+          process = connection.ServerProcess();
+        }
         committing = true;
         connection.CommitTrans();
       } else {
         connection.RollbackTrans();
       }
+      if (keyed) key->Renew();
       return std::move(*result);
     } catch (const platform::RuntimeError& e) {
       detail::RollbackQuietly(connection, outerLevel);
-      if (committing && outerLevel == 0 && landed && IsConnectionLoss(e.Err())) {
-        bool stored = false;
-        try {
-          stored = landed();
-        } catch (const platform::RuntimeError&) {
-          // Still out of reach: nothing is run again, the caller looks later.
-          throw platform::RuntimeError(e.Err().Number, e.Err().Description, QString::fromLatin1(detail::kUnsettled));
-        }
-        if (stored) return std::move(*result);
-        throw;
+      if (committing && keyed && IsConnectionLoss(e.Err())) {
+        key->Hold(key->Value(), process);
+        if (detail::SettleSaveKey(connection, *key)) return std::move(*result);
+        detail::RaiseNotStored(e.Err().Description);
       }
       if (outerLevel == 0 && attempt < kWriteAttempts && IsWriteConflict(e.Err())) {
         detail::PauseBeforeRetry(attempt);
         continue;
       }
+      if (keyed && !key->Pending()) key->Renew();
       throw;
     } catch (...) {
       detail::RollbackQuietly(connection, outerLevel);
+      if (keyed) key->Renew();
       throw;
     }
   }
 }
 
+template <typename Body, typename Keep>
+auto RunWrite(Connection& connection, SaveKey& key, Body body, Keep keep) {
+  return RunWrite(connection, &key, std::move(body), std::move(keep));
+}
+
+template <typename Body>
+auto RunWrite(Connection& connection, SaveKey& key, Body body) {
+  return RunWrite(connection, &key, std::move(body), [](const auto&) { return true; });
+}
+
+// A writer of documents or stock whose window keeps no key (changes, deletions,
+// imports): the save has a key of its own, so a cut COMMIT is settled all the same, but
+// an outcome still unknown is gone with it (CommitUnknown).
+template <typename Body, typename Keep>
+auto RunSave(Connection& connection, Body body, Keep keep) {
+  SaveKey once(false);
+  return RunWrite(connection, &once, std::move(body), std::move(keep));
+}
+
+template <typename Body>
+auto RunSave(Connection& connection, Body body) {
+  return RunSave(connection, std::move(body), [](const auto&) { return true; });
+}
+
+// Without a key: writers of master records, which store no document.
+template <typename Body, typename Keep>
+auto RunWrite(Connection& connection, Body body, Keep keep) {
+  return RunWrite(connection, static_cast<SaveKey*>(nullptr), std::move(body), std::move(keep));
+}
+
 template <typename Body>
 auto RunWrite(Connection& connection, Body body) {
-  return RunWrite(connection, std::move(body), [](const auto&) { return true; });
+  return RunWrite(connection, static_cast<SaveKey*>(nullptr), std::move(body), [](const auto&) { return true; });
 }
 
 }  // namespace db

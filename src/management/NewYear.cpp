@@ -5,6 +5,7 @@
 #include "database/ConnectionInfo.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace NewYear {
@@ -41,22 +42,6 @@ bool HasTable(db::Connection& connection, const QString& catalogue, const QStrin
                                     "table_name = ?"),
                      {catalogue.toLower(), table.toLower()})
              .toInt() > 0;
-}
-
-template <class Body>
-void InTransaction(db::Connection& connection, Body body) {
-  connection.BeginTrans();
-  try {
-    body();
-    connection.CommitTrans();
-  } catch (...) {
-    try {
-      connection.RollbackTrans();
-    } catch (const platform::RuntimeError&) {
-      // The session closes and rolls back what is left.
-    }
-    throw;
-  }
 }
 
 void RequireAttached(db::Connection& target, const QString& current) {
@@ -105,7 +90,7 @@ QStringList CopyFixedData(db::Connection& target, const QString& currentCatalogu
                           const std::function<void(const QString&)>& progress) {
   RequireAttached(target, currentCatalogue);
   QStringList copied;
-  InTransaction(target, [&] {
+  db::RunWrite(target, [&] {
     for (const QString& table : FixedTables()) {
       if (progress) progress(table);
       if (!HasTable(target, target.Catalogue(), table) || !HasTable(target, currentCatalogue, table)) continue;
@@ -128,13 +113,14 @@ QStringList CopyFixedData(db::Connection& target, const QString& currentCatalogu
       }
       copied << table;
     }
+    return true;
   });
   return copied;
 }
 
 void WriteOpeningStock(db::Connection& target, const QString& currentCatalogue, const QString& today) {
   RequireAttached(target, currentCatalogue);
-  InTransaction(target, [&] {
+  db::RunSave(target, [&] {
     for (const auto& [transType, positive] : {std::pair{1, true}, std::pair{4, false}}) {
       const QString filter = positive ? QStringLiteral("Stock > 0") : QStringLiteral("Stock < 0");
       const qint64 count =
@@ -150,6 +136,7 @@ void WriteOpeningStock(db::Connection& target, const QString& currentCatalogue, 
                      {code});
     }
     db::CallProcedure(target, QStringLiteral("sp_StockRepairAll"));
+    return true;
   });
 }
 

@@ -17,6 +17,17 @@
 
 namespace purchase {
 
+QString ToSaveRef(const SavedPurchase& saved) {
+  return QStringLiteral("%1;%2;%3").arg(saved.code).arg(saved.voucherId).arg(saved.docNo);
+}
+
+void FromSaveRef(const QString& ref, SavedPurchase& saved) {
+  saved = {};
+  saved.code = ref.section(u';', 0, 0).toLongLong();
+  saved.voucherId = ref.section(u';', 1, 1).toLongLong();
+  saved.docNo = ref.section(u';', 2);
+}
+
 double NetFee(double fee, double discountPercent, double taxPercent) {
   return fee - fee * discountPercent / 100 + fee * taxPercent / 100;
 }

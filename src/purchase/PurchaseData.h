@@ -67,6 +67,10 @@ struct SavedPurchase {
   qint64 voucherId = 0;
 };
 
+// A stored invoice as its save key keeps it, and read back from there.
+QString ToSaveRef(const SavedPurchase& saved);
+void FromSaveRef(const QString& ref, SavedPurchase& saved);
+
 // Writes the whole invoice inside the caller's open transaction: the key and the number
 // are taken under the header table's lock (a taken number moves up to the first free
 // one), then voucher, header, lines, the window's pending serial numbers and

@@ -99,7 +99,7 @@ bool frmBuy::SaveRoutine() {
   if (!connection.OpenOrShowError()) return false;
   try {
     const purchase::SavedPurchase saved =
-        db::RunWrite(*gConnection, [&] { return purchase::SavePurchase(gConnection, doc); });
+        db::RunWrite(*gConnection, saveKey_, [&] { return purchase::SavePurchase(gConnection, doc); });
     Code = static_cast<double>(saved.code);
     if (saved.docNo != txtNo->text().trimmed()) SetNumberBox(saved.docNo);
   } catch (const platform::RuntimeError& e) {

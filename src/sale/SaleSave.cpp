@@ -353,6 +353,25 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   return saved;
 }
 
+QString ToSaveRef(const SavedInvoice& saved) {
+  return QStringLiteral("%1;%2;%3;%4;%5")
+      .arg(saved.code)
+      .arg(saved.docNo)
+      .arg(saved.documentHID)
+      .arg(saved.giftCardItemId)
+      .arg(saved.stationId);
+}
+
+void FromSaveRef(const QString& ref, SavedInvoice& saved) {
+  const QStringList parts = ref.split(u';');
+  saved = {};
+  saved.code = parts.value(0).toLongLong();
+  saved.docNo = parts.value(1).toLongLong();
+  saved.documentHID = parts.value(2).toLongLong();
+  saved.giftCardItemId = parts.value(3).toLongLong();
+  saved.stationId = parts.value(4).toInt();
+}
+
 bool InvoiceStored(db::Connection& connection, SavedInvoice& saved) {
   if (saved.documentHID == 0) return false;
   if (saved.code < 0) {

@@ -106,6 +106,10 @@ struct SavedInvoice {
   qint32 stationId = 0;
 };
 
+// A stored invoice as its save key keeps it, and read back from there.
+QString ToSaveRef(const SavedInvoice& saved);
+void FromSaveRef(const QString& ref, SavedInvoice& saved);
+
 // The next Whs_QTYDocH.Code, taken under the table lock inside the caller's
 // transaction; never the serial placeholder Code 1. Errors are raised with the
 // source "GetDocCode".

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "core/Openers.h"
+#include "database/SaveKey.h"
 #include "core/WindowKeys.h"
 #include "platform/ErrObject.h"
 #include "sale/SaleCustomer.h"
@@ -506,9 +507,9 @@ class frmSale : public QWidget,
   qint32 amountRebate_ = 0;
   sale::LoyaltyCounts loyalty_;
   std::optional<sale::PaymentCollection> payments_;  // the split held for the invoice
-  // The invoice of a save whose COMMIT broke with the connection while the server stayed
-  // out of reach: the next save first looks whether it was stored.
-  std::optional<sale::SavedInvoice> unsettled_;
+  // The key of the invoice's save; held while a save's COMMIT broke with the server out
+  // of reach, so the next save first looks whether it was stored.
+  db::SaveKey saveKey_;
   double loyaltyPurchaseTotal_ = 0;
   double voucherAmount_ = 0;
   bool goodAskQty_ = false;    // AQIS of the good being entered

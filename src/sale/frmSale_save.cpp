@@ -546,22 +546,11 @@ bool frmSale::SaveRoutine() {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
     return false;
   }
-  SavedInvoice attempted;
+  QString keyOfSave;
   try {
     // A charged card's credit is read again inside the save from the tables it was read
     // from; the central catalogue is attached before the transaction begins.
     const CardTables cardTables = CardTablesFor(giftCardNo_ > 0 && LinkedCardSystem());
-    // The last save broke during its COMMIT: it is not saved twice.
-    if (unsettled_) {
-      SavedInvoice earlier = *unsettled_;
-      const bool stored = InvoiceStored(*gConnection, earlier);
-      unsettled_.reset();
-      if (stored) {
-        connection.Close();
-        TakeSavedInvoice(earlier, static_cast<qint64>(CellValue(RemoveCommas(txtNo->text().trimmed()))), BoxValue(txtAccount));
-        return true;
-      }
-    }
     const QString shownNo = RemoveCommas(txtNo->text().trimmed());
     Invoice invoice;
     BuildVoucher(invoice.voucher);
@@ -626,21 +615,11 @@ bool frmSale::SaveRoutine() {
       invoice.giftCard.customerId = companyId_;
     }
 
-    // One transaction, run again whole after a write conflict; a COMMIT cut off with the
-    // connection is looked up before anything is reported.
-    SavedInvoice saved = db::RunWrite(
-        *gConnection,
-        [&] {
-          attempted = WriteInvoice(*gConnection, invoice);
-          return attempted;
-        },
-        [](const SavedInvoice&) { return true; },
-        [&] {
-          const bool stored = InvoiceStored(*gConnection, attempted);
-          if (!stored) attempted = {};
-          return stored;
-        });
-    attempted = saved;
+    // One transaction, run again whole after a write conflict. A save whose COMMIT broke
+    // with the connection is settled by its key (db::RunWrite): stored once, whatever
+    // the next save does.
+    keyOfSave = saveKey_.Value();
+    SavedInvoice saved = db::RunWrite(*gConnection, saveKey_, [&] { return WriteInvoice(*gConnection, invoice); });
     TakeNumbers(*gConnection, saved);
     connection.Close();
     TakeSavedInvoice(saved, h.docNo, cardBox);
@@ -651,7 +630,8 @@ bool frmSale::SaveRoutine() {
     // The server out of reach (or refusing, conflict after conflict): the connection box,
     // the driver's text in the log, the invoice kept on screen.
     if (MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine"))) {
-      if (db::CommitUnsettled(e.Err())) unsettled_ = attempted;
+      // Committed, its numbers not read back: the next save finds it by its key.
+      if (db::CommitUnsettled(e.Err()) && !saveKey_.Pending() && !keyOfSave.isEmpty()) saveKey_.Hold(keyOfSave);
       return false;
     }
     QString description = e.Err().Description;

@@ -44,7 +44,7 @@ bool IsSaleKind(qint16 transType) { return transType == 2 || transType == 3; }
 
 bool DelRoutine(db::Connection& connection, qint64 code, qint16 transType, qint64 documentHID,
                 qint16 discountTypeId, qint32 companyId) {
-  return db::RunWrite(
+  return db::RunSave(
       connection,
       [&] {
         // The header row's lock first: an edit of the invoice waits for the deletion

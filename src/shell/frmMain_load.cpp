@@ -23,6 +23,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
+#include "database/SaveKey.h"
 #include "platform/ErrObject.h"
 #include "platform/Launcher.h"
 #include "shell/MainMenu.h"
@@ -127,6 +128,7 @@ void frmMain::MDIForm_Load() {
 
     SetMainLevelCaptions(5);
     mduCodePara::LoadCodeDigits();
+    PurgeSaveKeys();
 
     if (mduPublicMethod::IsChequeAlarm()) mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelAlarm"));
     if (mduPublicMethod::IsActiveShift() && jobs.showShift) jobs.showShift(*this);
@@ -154,6 +156,17 @@ void frmMain::MDIForm_Load() {
                              ProgramFolder());
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("MDIForm_Load"));
+  }
+}
+
+// The save keys of saves settled long ago; a failure leaves them for the next start.
+void frmMain::PurgeSaveKeys() {
+  ConnectionScope connection;
+  if (!connection.IsOpen()) return;
+  try {
+    db::PurgeSaveKeys(*gConnection);
+  } catch (const platform::RuntimeError& e) {
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("PurgeSaveKeys"), false);
   }
 }
 

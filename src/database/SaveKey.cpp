@@ -1,0 +1,110 @@
+#include "database/SaveKey.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include "database/WriteLocks.h"
+#include "platform/ErrObject.h"
+
+namespace db {
+
+namespace {
+
+// How long a cut transaction's server process is waited for before the save counts as
+// unsettled.
+constexpr int kProcessEndWaitMs = 10000;
+constexpr int kProcessPollMs = 10;
+
+[[noreturn]] void RaiseUnsettled(const SaveKey& key, const QString& description) {
+  throw platform::RuntimeError(platform::errnum::kConnectionFailed, description,
+                               QString::fromLatin1(key.Kept() ? detail::kUnsettled : detail::kUnknown));
+}
+
+// Ends the cut session's server process (its transaction then ends too: committed when
+// its COMMIT was through, rolled back otherwise) and waits until it has gone.
+void AwaitProcessEnd(Connection& connection, const SaveKey& key) {
+  const ServerProcessKey& process = key.CutProcess();
+  if (connection.GetBackend() != Backend::PostgreSQL || process.id == 0) return;
+  const QString match = QStringLiteral("pid = ? AND CAST(backend_start AS TEXT) = ?");
+  const QVariantList params{process.id, process.started};
+  try {
+    connection.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE ") + match, params);
+  } catch (const platform::RuntimeError& e) {
+    // Not allowed to end it (another role's process): it is waited for all the same.
+    if (IsConnectionLoss(e.Err())) throw;
+  }
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE ") + match, params).toLongLong() == 0)
+      return;
+    if (waited.elapsed() > kProcessEndWaitMs)
+      RaiseUnsettled(key, QStringLiteral("The server process of the broken connection did not end."));
+    QThread::msleep(kProcessPollMs);
+  }
+}
+
+}  // namespace
+
+const QString& SaveKey::Value() {
+  if (value_.isEmpty()) {
+    quint64 bits[2];
+    QRandomGenerator::system()->fillRange(bits);
+    value_ = QStringLiteral("%1%2").arg(bits[0], 16, 16, QLatin1Char('0')).arg(bits[1], 16, 16, QLatin1Char('0'));
+  }
+  return value_;
+}
+
+void SaveKey::Renew() {
+  value_.clear();
+  pending_ = false;
+  process_ = {};
+}
+
+void SaveKey::Hold(const QString& value, const ServerProcessKey& process) {
+  value_ = value;
+  pending_ = true;
+  process_ = process;
+}
+
+void PurgeSaveKeys(Connection& connection, int days) {
+  const qint64 before = QDateTime::currentSecsSinceEpoch() - static_cast<qint64>(days) * 24 * 3600;
+  connection.Execute(QStringLiteral("DELETE FROM SaveKeys WHERE SavedAt < ?"), {before});
+}
+
+namespace detail {
+
+void WriteSaveKey(Connection& connection, const QString& key, const QString& ref) {
+  connection.Execute(QStringLiteral("INSERT INTO SaveKeys (SaveKey, SavedAt, Ref) VALUES (?, ?, ?)"),
+                     {key, QDateTime::currentSecsSinceEpoch(), ref});
+}
+
+std::optional<QString> FindSaveKey(Connection& connection, const QString& key) {
+  const RecordsetPtr row = connection.Execute(QStringLiteral("SELECT Ref FROM SaveKeys WHERE SaveKey = ?"), {key});
+  if (row->Eof()) return std::nullopt;
+  return row->Fields(0).Text();
+}
+
+std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key) {
+  try {
+    AwaitProcessEnd(connection, key);
+    std::optional<QString> ref = FindSaveKey(connection, key.Value());
+    // The cut process has ended: the outcome is final, whatever a later look says.
+    key.Renew();
+    return ref;
+  } catch (const platform::RuntimeError& e) {
+    if (CommitUnsettled(e.Err()) || CommitUnknown(e.Err())) throw;
+    if (IsConnectionLoss(e.Err())) RaiseUnsettled(key, e.Err().Description);
+    throw;
+  }
+}
+
+void RaiseNotStored(const QString& description) {
+  throw platform::RuntimeError(platform::errnum::kConnectionFailed, description, QString::fromLatin1(kNotStored));
+}
+
+}  // namespace detail
+
+}  // namespace db

@@ -1,0 +1,154 @@
+// Save keys: a save's key is stored with its work, a held key is looked up before the
+// work is written again, and a cut transaction still running on the server is ended
+// before the look-up.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "core/MainModule.h"
+#include "database/Connection.h"
+#include "database/SaveKey.h"
+#include "database/WriteLocks.h"
+#include "platform/ErrObject.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+
+namespace {
+
+class SaveKeyTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_TRUE(OpenConnection());
+  }
+  void TearDown() override {
+    CloseConnection();
+    DatabaseTest::TearDown();
+  }
+  static qint64 Count(const QString& from) {
+    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from).toLongLong();
+  }
+  // A write of one user row whose result is the row count the body saw.
+  static qint64 AddUser(int& runs) {
+    ++runs;
+    const QString name = QStringLiteral("k%1").arg(Count(QStringLiteral("Users")));
+    gConnection->Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password) VALUES (?, ?, 'x')"), {name, name});
+    return Count(QStringLiteral("Users"));
+  }
+};
+
+TEST_F(SaveKeyTest, AKeyIsStoredWithItsWorkAndARefusalStoresNone) {
+  db::SaveKey key;
+  int runs = 0;
+  const QString first = key.Value();
+  EXPECT_EQ(first.size(), 32);
+  const qint64 seen = db::RunWrite(*gConnection, key, [&] { return AddUser(runs); });
+  EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 1);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT Ref FROM SaveKeys WHERE SaveKey = ?"), {first}).toString(),
+            QString::number(seen));
+  EXPECT_FALSE(key.Pending());
+  EXPECT_NE(key.Value(), first) << "a settled save's next save has a new key";
+
+  // Refused by keep: rolled back, no key.
+  const QString refused = key.Value();
+  db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }, [](qint64) { return false; });
+  EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 1);
+  EXPECT_EQ(Count(QStringLiteral("Users")), seen);
+  EXPECT_NE(key.Value(), refused);
+
+  // A failing body: rolled back, no key, a new key next time.
+  const QString failed = key.Value();
+  EXPECT_THROW(db::RunWrite(*gConnection, key,
+                            [&]() -> qint64 {
+                              AddUser(runs);
+                              throw platform::RuntimeError(5, QStringLiteral("refused"), QStringLiteral("test"));
+                            }),
+               platform::RuntimeError);
+  EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 1);
+  EXPECT_NE(key.Value(), failed);
+
+  // Master records keep no key.
+  db::RunWrite(*gConnection, [&] { return AddUser(runs); });
+  EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 1);
+}
+
+TEST_F(SaveKeyTest, AHeldKeyIsLookedUpBeforeTheWorkIsWrittenAgain) {
+  int runs = 0;
+  db::SaveKey key;
+  const QString stored = key.Value();
+  const qint64 seen = db::RunWrite(*gConnection, key, [&] { return AddUser(runs); });
+  ASSERT_EQ(runs, 1);
+
+  // Its COMMIT's answer lost: held, then saved again.
+  key.Hold(stored);
+  EXPECT_TRUE(key.Pending());
+  EXPECT_EQ(db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }), seen) << "the stored result is read back";
+  EXPECT_EQ(runs, 1) << "nothing written again";
+  EXPECT_EQ(Count(QStringLiteral("Users")), seen);
+  EXPECT_FALSE(key.Pending());
+
+  // Held but never stored: written now, once.
+  key.Hold(QStringLiteral("0123456789abcdef0123456789abcdef"));
+  EXPECT_EQ(db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }), seen + 1);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 2);
+}
+
+TEST_F(SaveKeyTest, OldKeysArePurgedAndRecentOnesKept) {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 day = 24 * 3600;
+  for (const auto& [key, age] : {std::pair{"old", 31 * day}, std::pair{"edge", 29 * day}, std::pair{"new", 0LL}})
+    gConnection->Execute(QStringLiteral("INSERT INTO SaveKeys (SaveKey, SavedAt, Ref) VALUES (?, ?, '')"),
+                         {QString::fromLatin1(key), now - age});
+  db::PurgeSaveKeys(*gConnection);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM SaveKeys WHERE SaveKey = 'old'")).toInt(), 0);
+  EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 2);
+}
+
+// A cut session whose transaction still runs on the server (here: idle inside it, its
+// key written) is ended before its key is looked up, so the look-up's answer is final.
+TEST_F(SaveKeyTest, TheCutSessionIsEndedBeforeItsKeyIsLookedUp) {
+  if (!testsupport::UsePostgres()) GTEST_SKIP() << "a server process only on PostgreSQL";
+  db::SaveKey key;
+  const QString value = key.Value();
+  std::promise<db::ServerProcessKey> started;
+  std::atomic<bool> done{false};
+  std::atomic<bool> lost{false};
+  const QString connectionString = gConnectionString;
+  std::thread other([&] {
+    db::Connection cn;
+    cn.Open(connectionString);
+    cn.BeginTrans();
+    db::detail::WriteSaveKey(cn, value, QStringLiteral("99"));
+    started.set_value(cn.ServerProcess());
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    try {
+      cn.CommitTrans();
+    } catch (const platform::RuntimeError& e) {
+      lost = db::IsConnectionLoss(e.Err());
+    }
+    cn.Close();
+    db::CloseAllSessions();
+  });
+  const db::ServerProcessKey process = started.get_future().get();
+  ASSERT_NE(process.id, 0);
+  key.Hold(value, process);
+  int runs = 0;
+  // The other session holds the key's row: a look-up without ending it would wait or
+  // miss it; ended, its work is rolled back and this save writes once.
+  const qint64 seen = db::RunWrite(*gConnection, key, [&] { return AddUser(runs); });
+  done = true;
+  other.join();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(lost) << "the cut session was ended";
+  EXPECT_EQ(Count(QStringLiteral("Users")), seen);
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM SaveKeys WHERE Ref = '99'")).toInt(), 0);
+  EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 1);
+}
+
+}  // namespace
