@@ -34,20 +34,23 @@ function(dovrin_add_library folder)
   dovrin_target_defaults(${target})
 endfunction()
 
-# dovrin_add_test(<folder>.<name> SOURCES ... [DEPENDS ...] [DATABASE])
+# dovrin_add_test(<folder>.<name> SOURCES ... [DEPENDS ...] [DATABASE | POSTGRES_ONLY])
 # A DATABASE test is registered twice: on SQLite under its name and on
 # PostgreSQL under its name plus _pg (skipped unless DOVRIN_TEST_PG is set).
+# A POSTGRES_ONLY test is registered only as the PostgreSQL one.
 function(dovrin_add_test name)
-  cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "DATABASE;POSTGRES_ONLY" "" "SOURCES;DEPENDS" ${ARGN})
   string(REPLACE "." "_" exe "test_${name}")
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE dovrin_testsupport ${ARG_DEPENDS} GTest::gtest)
   dovrin_target_defaults(${exe})
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
-  add_test(NAME ${name} COMMAND ${exe})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};DOVRIN_TEST_BACKEND=sqlite"
-                                          SKIP_RETURN_CODE 77 TIMEOUT 600)
-  if(ARG_DATABASE)
+  if(NOT ARG_POSTGRES_ONLY)
+    add_test(NAME ${name} COMMAND ${exe})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};DOVRIN_TEST_BACKEND=sqlite"
+                                            SKIP_RETURN_CODE 77 TIMEOUT 600)
+  endif()
+  if(ARG_DATABASE OR ARG_POSTGRES_ONLY)
     add_test(NAME ${name}_pg COMMAND ${exe})
     set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};DOVRIN_TEST_BACKEND=pg"
                                                SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -60,7 +60,9 @@ grep -q '^100% tests passed' "$log" || status=1
 
 total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
 pg_passed=$(grep -cE '_pg \.+ +Passed' "$log" || true)
-sqlite_db=$(ctest --test-dir "$build" -N -R '_pg$' | sed -n 's/^Total Tests: //p')
+# Database tests on SQLite: those whose PostgreSQL copy has a SQLite twin.
+names=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+sqlite_db=$(grep '_pg$' <<<"$names" | sed 's/_pg$//' | grep -cxF -f <(printf '%s\n' "$names") || true)
 skipped=$(grep -cE 'Test +#.*(\*\*\*Skipped|Not Run)' "$log" || true)
 echo "test: $total tests ran; $pg_passed database tests passed on PostgreSQL ($pgversion), $sqlite_db on SQLite; $skipped skipped"
 [ "$skipped" -eq 0 ] || status=1

@@ -15,27 +15,6 @@ namespace testsupport {
 
 namespace {
 
-struct PgServer {
-  QString user = QStringLiteral("postgres");
-  QString password;
-  QString hostPortDb;  // host:port/database
-};
-
-PgServer ParsePgServer() {
-  PgServer server;
-  QString address = qEnvironmentVariable("DOVRIN_TEST_PG");
-  const qsizetype at = address.indexOf(u'@');
-  if (at >= 0) {
-    const QString credentials = address.left(at);
-    address = address.mid(at + 1);
-    const qsizetype colon = credentials.indexOf(u':');
-    server.user = colon < 0 ? credentials : credentials.left(colon);
-    if (colon >= 0) server.password = credentials.mid(colon + 1);
-  }
-  server.hostPortDb = address;
-  return server;
-}
-
 void WriteScript(const QString& path, const QString& name, const QString& log) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
@@ -66,10 +45,52 @@ QStringList ProviderValues(const QString& catalogue, const QString& dataFolder) 
             QStringLiteral("Initial Catalog=%1;").arg(catalogue), QStringLiteral("User ID=;"),
             QStringLiteral("Password=;"), QStringLiteral("Persist Security Info=False;")};
   }
-  const PgServer server = ParsePgServer();
-  return {QStringLiteral("Provider=QPSQL;"), QStringLiteral("Data Source=%1;").arg(server.hostPortDb),
+  return PgProviderValues(PgAddress::FromEnvironment(), catalogue);
+}
+
+PgAddress PgAddress::Parse(const QString& text) {
+  PgAddress server;
+  QString address = text;
+  const qsizetype at = address.indexOf(u'@');
+  if (at >= 0) {
+    const QString credentials = address.left(at);
+    address = address.mid(at + 1);
+    const qsizetype colon = credentials.indexOf(u':');
+    server.user = colon < 0 ? credentials : credentials.left(colon);
+    if (colon >= 0) server.password = credentials.mid(colon + 1);
+  }
+  const qsizetype slash = address.indexOf(u'/');
+  QString hostPort = slash < 0 ? address : address.left(slash);
+  if (slash >= 0) server.database = address.mid(slash + 1);
+  const qsizetype colon = hostPort.lastIndexOf(u':');
+  if (colon >= 0) {
+    server.port = hostPort.mid(colon + 1).toInt();
+    hostPort.truncate(colon);
+  }
+  server.host = hostPort;
+  return server;
+}
+
+PgAddress PgAddress::FromEnvironment() { return Parse(qEnvironmentVariable("DOVRIN_TEST_PG")); }
+
+QString PgAddress::DataSource() const {
+  return port > 0 ? QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database)
+                  : QStringLiteral("%1/%2").arg(host, database);
+}
+
+QString PgAddress::ToString() const {
+  const QString credentials = password.isEmpty() ? user : user + u':' + password;
+  return credentials + u'@' + DataSource();
+}
+
+QStringList PgProviderValues(const PgAddress& server, const QString& catalogue) {
+  return {QStringLiteral("Provider=QPSQL;"), QStringLiteral("Data Source=%1;").arg(server.DataSource()),
           QStringLiteral("Initial Catalog=%1;").arg(catalogue), QStringLiteral("User ID=%1;").arg(server.user),
           QStringLiteral("Password=%1;").arg(server.password), QStringLiteral("Persist Security Info=False;")};
+}
+
+QString PgConnectionString(const PgAddress& server, const QString& catalogue) {
+  return PgProviderValues(server, catalogue).join(QString());
 }
 
 ProgramFolder::ProgramFolder(bool writeProvider) : catalogue_(UniqueCatalogueName()) {

@@ -29,6 +29,25 @@ QString UniqueCatalogueName(const QString& stem = QStringLiteral("t"));
 // The six Provider.txt values for a catalogue on the current backend.
 QStringList ProviderValues(const QString& catalogue, const QString& dataFolder);
 
+// A PostgreSQL server in DOVRIN_TEST_PG's form: user[:password]@host[:port]/database.
+struct PgAddress {
+  QString user = QStringLiteral("postgres");
+  QString password;
+  QString host;
+  int port = 0;  // 0: the driver's default
+  QString database;
+
+  static PgAddress Parse(const QString& text);
+  static PgAddress FromEnvironment();  // DOVRIN_TEST_PG
+  QString DataSource() const;          // host[:port]/database, the Provider.txt form
+  QString ToString() const;            // the DOVRIN_TEST_PG form
+};
+
+// The six Provider.txt values, and the connection string the program builds of them,
+// for a catalogue (schema) on the given PostgreSQL server.
+QStringList PgProviderValues(const PgAddress& server, const QString& catalogue);
+QString PgConnectionString(const PgAddress& server, const QString& catalogue);
+
 // A temporary program folder: Provider.txt, Program/, Data/ (SQLite files), fake
 // companion programs (DovrinAcc/DovrinAcc, Program/Fenwik, ...) that append their
 // argument string to Launch.log, and a temporary settings folder. The constructor
