@@ -241,7 +241,8 @@ void CommitRelay::Run() {
           ++commitsSeen_;
           Mode mode = mode_;
           cut = mode == Mode::CutEveryCommit ||
-                (mode == Mode::CutNextCommit && mode_.compare_exchange_strong(mode, Mode::PassThrough));
+                (mode == Mode::CutNextCommit && mode_.compare_exchange_strong(mode, Mode::PassThrough)) ||
+                (mode == Mode::CutNextCommitThenRefuse && mode_.compare_exchange_strong(mode, Mode::Refuse));
         }
       }
       pair.toServer.append(in, 0, total);

@@ -28,6 +28,7 @@ class CommitRelay {
     CutNextCommit,   // cuts one COMMIT, then passes through again
     CutEveryCommit,
     Refuse,          // closes every new connection at once (the server out of reach)
+    CutNextCommitThenRefuse,  // cuts one COMMIT, then refuses (the server gone with the answer)
   };
 
   // Relays to the given server; by default the one DOVRIN_TEST_PG names.
