@@ -16,6 +16,7 @@
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
+#include "database/Dialect.h"
 #include "database/WriteLocks.h"
 
 namespace branchreceive {
@@ -41,6 +42,27 @@ ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cos
   row.specCode = specCode.isNull() ? QString() : specCode.toString().trimmed();
   row.cost2 = Price(cost2);
   return row;
+}
+
+// Appends the row as the receiving side takes it; a text holding a NUL, which no
+// catalogue stores as it is, refuses the file with the row's number.
+bool TakeRow(QList<ExchangeRow>& rows, const QVariant& ean, const QVariant& name, const QVariant& cost,
+             const QVariant& specCode, const QVariant& cost2, QString& error) {
+  const struct {
+    const char* column;
+    const QVariant& value;
+  } texts[] = {{"Ean_Code", ean}, {"Name", name}, {"Spec_Code", specCode}};
+  for (const auto& text : texts) {
+    if (text.value.toString().contains(QChar(0))) {
+      error = QStringLiteral("Row %1 of TransferTemp holds a NUL character in %2.")
+                  .arg(rows.size() + 1)
+                  .arg(QLatin1String(text.column));
+      rows.clear();
+      return false;
+    }
+  }
+  rows.append(Taken(ean, name, cost, specCode, cost2));
+  return true;
 }
 
 // A private connection to an SQLite file, removed when it goes.
@@ -80,7 +102,8 @@ bool ReadOurFile(const QString& path, QList<ExchangeRow>& rows, QString& error) 
     return false;
   }
   while (query.next())
-    rows.append(Taken(query.value(0), query.value(1), query.value(2), query.value(3), query.value(4)));
+    if (!TakeRow(rows, query.value(0), query.value(1), query.value(2), query.value(3), query.value(4), error))
+      return false;
   return true;
 }
 
@@ -158,10 +181,10 @@ bool WriteExchangeFile(const QString& path, const QList<ExchangeRow>& rows, cons
                     "INSERT INTO TransferTemp (Ean_Code, Name, cost, Spec_Code, Cost2) VALUES (?, ?, ?, ?, ?)"));
       for (qsizetype i = 0; written && i < rows.size(); ++i) {
         const ExchangeRow& row = rows.at(i);
-        query.addBindValue(row.ean);
-        query.addBindValue(row.name);
+        query.addBindValue(db::Dialect::SqliteParameter(row.ean));
+        query.addBindValue(db::Dialect::SqliteParameter(row.name));
         query.addBindValue(row.cost);
-        query.addBindValue(row.specCode);
+        query.addBindValue(db::Dialect::SqliteParameter(row.specCode));
         query.addBindValue(row.cost2);
         written = query.exec();
         if (written && progress) progress(static_cast<int>(i + 1), static_cast<int>(rows.size()));
@@ -204,7 +227,7 @@ bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString
     const QList<QVariant> fields = NextRecord(text, at);
     if (fields.size() == 1 && fields.first().isNull()) continue;  // a blank line
     const auto value = [&](int i) { return fields.value(columns[i]); };
-    rows.append(Taken(value(0), value(1), value(2), value(3), value(4)));
+    if (!TakeRow(rows, value(0), value(1), value(2), value(3), value(4), error)) return false;
   }
   return true;
 }

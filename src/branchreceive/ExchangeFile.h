@@ -42,8 +42,9 @@ bool WriteExchangeFile(const QString& path, const QList<ExchangeRow>& rows, cons
 
 // The rows of the file at path (ours or legacy), in table order, as the receiving side
 // takes them: barcode and equivalent code trimmed, the name without single quotes and
-// trimmed, the prices by their leading number. False, with the reason, when the file
-// cannot be read or holds no table TransferTemp.
+// trimmed, the prices by their leading number; every other character kept. False, with
+// the reason (and no rows), when the file cannot be read, holds no table TransferTemp,
+// or a text of a row holds a NUL (the reason names the row).
 bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& error);
 // The same for mdb-export's CSV output of the table (a header line of column names).
 bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString& error);

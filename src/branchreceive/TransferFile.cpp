@@ -26,6 +26,17 @@ constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarba
 // Amounts and quantities fit the money columns (19 digits, 4 of them decimals).
 constexpr double kLargestAmount = 1e15;
 
+// Fields of whole numbers and the range of their columns: the sale kind a SMALLINT, the
+// centre's user and station its INT columns.
+struct WholeField {
+  int index;
+  double lowest;
+  double highest;
+};
+constexpr WholeField kWholeFields[] = {{field::kUserID, -2147483648.0, 2147483647.0},
+                                       {field::kStationID, -2147483648.0, 2147483647.0},
+                                       {field::kSalesType, -32768, 32767}};
+
 bool IsWhole(const QString& text) {
   if (!Numeric::IsStrictNumber(text)) return false;
   const double value = Numeric::StrictNumber(text);
@@ -38,6 +49,14 @@ bool IsAmount(const QString& text) {
   if (!Numeric::IsStrictNumber(text)) return false;
   const double value = Numeric::StrictNumber(text);
   return std::isfinite(value) && value >= 0 && value < kLargestAmount;
+}
+
+// Empty, or a whole number within the column's range.
+bool IsWholeIn(const QString& text, const WholeField& column) {
+  if (text.trimmed().isEmpty()) return true;
+  if (!Numeric::IsStrictNumber(text)) return false;
+  const double value = Numeric::StrictNumber(text);
+  return std::floor(value) == value && value >= column.lowest && value <= column.highest;
 }
 
 // "HH:MM" or "HH:MM:SS" of a day.
@@ -87,6 +106,8 @@ bool IsWellFormed(const QStringList& fields) {
   }
   for (int index : kAmountFields)
     if (!IsAmount(fields.at(index))) return false;
+  for (const WholeField& column : kWholeFields)
+    if (!IsWholeIn(fields.at(column.index), column)) return false;
   if (!IsDocumentDate(fields.at(field::kDocDate))) return false;
   const QString time = fields.at(field::kDocTime);
   return time.trimmed().isEmpty() || IsTimeOfDay(time);
@@ -226,7 +247,7 @@ ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice&
                        "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
         {receipt.code, receipt.docNo, context.centreId, head.Field(field::kDocDate), context.userId,
          invoice.SourceKeyText(), head.Field(field::kNote), priced(field::kDocSum), priced(field::kDiscount),
-         head.Field(field::kDocTime), context.stationId, static_cast<int>(head.Number(field::kSalesType)), head.Number(field::kSarbar),
+         head.Field(field::kDocTime), context.stationId, Numeric::WholeNumber(head.Number(field::kSalesType)), head.Number(field::kSarbar),
          priced(field::kReceivedPrice)});
     for (const TransferLine& line : invoice.lines) {
       const double fee = context.withPrices ? line.Number(field::kFee) : 0.0;

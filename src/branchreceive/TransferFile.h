@@ -83,6 +83,7 @@ class TransferFileReader {
   // Parses the text: blank lines are passed over; a line of the wrong field count,
   // a document key that is no whole number, a branch or amount that is no number,
   // an amount or quantity that is negative, not finite or beyond the money columns,
+  // a sale kind, user or station that is no whole number within its column,
   // a date that is no Solar Hijri date, a time that is no time of day, a control
   // character, an empty barcode, or a document whose lines do not stand together is
   // malformed. A text that does not end with CR LF was cut short.

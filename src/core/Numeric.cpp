@@ -15,6 +15,14 @@ constexpr int kTypeMismatch = 13;
   throw platform::RuntimeError(number, QString::fromLatin1(description), QStringLiteral("Numeric"));
 }
 
+// An ASCII digit of base 16 or below; -1 for any other character.
+int DigitValue(QChar c) {
+  if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+  if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
+  return -1;
+}
+
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 double RoundHalfEven(double value) {
@@ -27,6 +35,8 @@ double RoundHalfEven(double value) {
 
 }  // namespace
 
+// However many digits a number has, it reads as a finite double: one beyond the range
+// of a double reads as 0, hexadecimal and octal as decimal.
 double NumericPrefix(const QString& text) {
   QString s;
   s.reserve(text.size());
@@ -35,14 +45,14 @@ double NumericPrefix(const QString& text) {
   }
   if (s.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive) || s.startsWith(QStringLiteral("&O"), Qt::CaseInsensitive)) {
     const int base = s[1].toUpper() == u'H' ? 16 : 8;
-    qint64 value = 0;
+    // Every digit is read: a double takes any count of them without overflow.
+    double value = 0;
     for (qsizetype i = 2; i < s.size(); ++i) {
-      const int digit = QString(s[i]).toInt(nullptr, 16);
-      const bool ok = s[i].isDigit() || (base == 16 && QStringLiteral("abcdefABCDEF").contains(s[i]));
-      if (!ok || digit >= base) break;
+      const int digit = DigitValue(s[i]);
+      if (digit < 0 || digit >= base) break;
       value = value * base + digit;
     }
-    return static_cast<double>(value);
+    return std::isfinite(value) ? value : 0;
   }
   qsizetype i = 0;
   const qsizetype n = s.size();

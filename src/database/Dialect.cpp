@@ -177,6 +177,12 @@ QString ArrayLiteral(const QVariantList& values) {
   return out + QLatin1Char('}');
 }
 
+QVariant SqliteParameter(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString) return value;
+  const QString text = value.toString();
+  return text.startsWith(QChar(0xFEFF)) ? QVariant(QChar(0xFEFF) + text) : value;
+}
+
 qint64 LockKey(const QString& name) {
   // FNV-1a over the lower-case UTF-8 bytes: the same on every station.
   quint64 hash = 1469598103934665603ULL;

@@ -37,6 +37,10 @@ QString LikeContains(const QString& text);
 // array in place of a parameter per row keeps the statement the same for any count.
 QString ArrayLiteral(const QVariantList& values);
 
+// A parameter as SQLite is to be handed it: SQLite takes a leading U+FEFF of text given
+// as UTF-16 for a byte-order mark and drops it, so such a text gets a second one.
+QVariant SqliteParameter(const QVariant& value);
+
 // Stable 64-bit key of a name, for PostgreSQL advisory locks.
 qint64 LockKey(const QString& name);
 

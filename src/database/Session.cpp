@@ -144,7 +144,8 @@ QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
       error = plain_.lastError();
     } else if (QSqlQuery* query = Prepared(sql, error)) {
       query->finish();
-      for (int i = 0; i < params.size(); ++i) query->bindValue(i, params[i]);
+      const bool lite = info.backend == Backend::SQLite;
+      for (int i = 0; i < params.size(); ++i) query->bindValue(i, lite ? Dialect::SqliteParameter(params[i]) : params[i]);
       if (query->exec()) return *query;
       error = query->lastError();
     }

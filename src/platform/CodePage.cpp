@@ -26,19 +26,28 @@ class Converter {
   // Converts in; an input sequence that cannot be converted is replaced by "?" and
   // skipped (a whole UTF-8 sequence when the input is UTF-8, else one byte). When
   // strict, such a sequence stops the conversion and sets *failed instead.
+  // iconv is handed at most kWindow bytes at a time: after a sequence it refuses, it may
+  // convert again all it was handed, so a longer window would make text full of such
+  // sequences cost the square of its length.
   QByteArray Run(const QByteArray& in, bool utf8Input, bool* failed = nullptr) {
+    constexpr size_t kWindow = 256;
     QByteArray out;
     char* src = const_cast<char*>(in.constData());
     size_t srcLeft = static_cast<size_t>(in.size());
     char buffer[4096];
     while (srcLeft > 0) {
+      const size_t window = std::min(srcLeft, kWindow);
+      size_t windowLeft = window;
       char* dst = buffer;
       size_t dstLeft = sizeof buffer;
-      const size_t done = iconv(handle_, &src, &srcLeft, &dst, &dstLeft);
+      const size_t done = iconv(handle_, &src, &windowLeft, &dst, &dstLeft);
       out.append(buffer, static_cast<qsizetype>(sizeof buffer - dstLeft));
+      srcLeft -= window - windowLeft;
       if (done != static_cast<size_t>(-1)) continue;
       if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: one unconvertible or truncated sequence.
+      // A sequence cut by the window's end: the next window begins with it.
+      if (errno == EINVAL && windowLeft < window && window < srcLeft + (window - windowLeft)) continue;
+      // EILSEQ, or EINVAL at the end of the input: one unconvertible or truncated sequence.
       if (failed != nullptr) {
         *failed = true;
         return {};

@@ -16,6 +16,7 @@ namespace {
 
 const QByteArray kReplyMarker("RS002");
 constexpr int kSettleMs = 1000;  // quiet after the last byte: the reply is complete
+constexpr double kLargestAmount = 1e15;
 
 }  // namespace
 
@@ -36,7 +37,12 @@ std::optional<double> PecAmount(const QString& amountText) {
   return Numeric::StrictNumber(plain);
 }
 
+bool PecAmountSendable(double amount) { return std::isfinite(amount) && amount >= 0 && amount < kLargestAmount; }
+
 QString PecRequestFrame(double amount, const QString& invoiceNo) {
+  if (!PecAmountSendable(amount))
+    throw platform::RuntimeError(platform::errnum::kInvalidArgument, QStringLiteral("Invalid procedure call or argument"),
+                                 QStringLiteral("PecRequestFrame"));
   const QString amountText = QString::number(static_cast<qint64>(std::floor(amount)));
   QString body;
   body += PecField(QStringLiteral("PR"), {});

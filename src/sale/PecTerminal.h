@@ -35,8 +35,13 @@ QString PecField(const QString& tag, const QString& value);
 // a number; nullopt when it is none (an empty box among them).
 std::optional<double> PecAmount(const QString& amountText);
 
+// Whether the terminal takes the amount: finite, not below 0 and below 10^15, what the
+// payment log's currency column holds.
+bool PecAmountSendable(double amount);
+
 // The purchase request for the amount (sent as the greatest whole number not above
-// it) and the invoice number as the invoice-number box shows it.
+// it) and the invoice number as the invoice-number box shows it. Raises invalid
+// argument (5) for an amount the terminal does not take.
 QString PecRequestFrame(double amount, const QString& invoiceNo);
 // The frame as the port sends it: one byte a character, in Windows-1256.
 QByteArray PecRequestBytes(const QString& frame);

@@ -33,6 +33,12 @@ bool FindGood(db::Connection& connection, const QString& column, const QString& 
 
 }  // namespace
 
+qsizetype BadBasketItem(const QVector<BasketItem>& items, double maxWeight) {
+  for (qsizetype i = 0; i < items.size(); ++i)
+    if (items.at(i).qty != 0 && !WeightAccepted(items.at(i).qty, maxWeight)) return i;
+  return -1;
+}
+
 QString MizanBasketKey(const QString& label, const QDate& day) {
   return QStringLiteral("00000") + label.mid(1, 1) + QStringLiteral("00000") + label.mid(2, 5) + TwoDigits(day.day()) +
          TwoDigits(day.month()) + TwoDigits(day.year()) + QStringLiteral("0");

@@ -53,6 +53,11 @@ struct BasketItem {
   double qty = 0;
 };
 
+// The first item whose quantity a line may not take by the weight service's rule
+// (WeightAccepted); -1 when every item may. Items of quantity 0 are passed over, as
+// the lines leave them out.
+qsizetype BadBasketItem(const QVector<BasketItem>& items, double maxWeight);
+
 // Makes the scale catalogue reachable; raises when the server does not have it. Must
 // run outside a transaction.
 void AttachScaleCatalogue(db::Connection& connection, const QString& catalogue);

@@ -179,6 +179,12 @@ void frmSale::btnParsianPos_Click() {
                          QStringLiteral("اخطار!"));
       return;
     }
+    if (!PecAmountSendable(*amount)) {
+      MSCommPec->Cancel();
+      MessageBox::MsgBox(QStringLiteral("مبلغ دريافتي قابل ارسال به دستگاه پوز نمي باشد"),
+                         MessageBox::vbInformation | kBoxRight, QStringLiteral("اخطار!"));
+      return;
+    }
     const QByteArray request = PecRequestBytes(PecRequestFrame(*amount, txtNo->text()));
     // The approval is logged for this request, whatever the window shows when it comes.
     pecAmount_ = *amount;

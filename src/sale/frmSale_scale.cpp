@@ -34,6 +34,26 @@ constexpr int kWeightServiceFailed = -2147012867;
 constexpr int kDefaultWeightTimeout = 5;  // seconds
 constexpr qint16 kDefaultMaxWeight = 50;   // kilograms
 
+// Scale/MaxWeight, the default when it is not above zero.
+qint16 MaxWeight() {
+  const qint16 bound = mduPublicMethod::GetScaleMaxWeight();
+  return bound > 0 ? bound : kDefaultMaxWeight;
+}
+
+// A basket goes into the invoice whole or not at all: one item of a quantity no line
+// may take refuses it, with a message naming the basket's label and the item.
+bool BasketAccepted(const QString& label, const QVector<BasketItem>& items) {
+  const qint16 bound = MaxWeight();
+  const qsizetype bad = BadBasketItem(items, bound);
+  if (bad < 0) return true;
+  MessageBox::MsgBox(QStringLiteral("سبد ترازو ") + label + QStringLiteral(" پذيرفته نيست : ") + items.at(bad).name +
+                         QStringLiteral(" ") + QString::number(items.at(bad).qty) + QStringLiteral("\r\n") +
+                         QStringLiteral("مقدار هر قلم بايد بيشتر از صفر و حداکثر ") + QString::number(bound) +
+                         QStringLiteral(" کيلوگرم باشد"),
+                     MessageBox::vbExclamation | kRightToLeft, kWarning);
+  return false;
+}
+
 }  // namespace
 
 void frmSale::BuildScaleAndGoodButtons() {
@@ -71,8 +91,7 @@ void frmSale::btnGetScaleWeight_Click() {
   try {
     const QString reply = GetScaleWeight().trimmed();
     const double weight = Numeric::StrictNumber(reply);
-    qint16 bound = mduPublicMethod::GetScaleMaxWeight();
-    if (bound <= 0) bound = kDefaultMaxWeight;
+    const qint16 bound = MaxWeight();
     if (!WeightAccepted(weight, bound)) {
       MessageBox::MsgBox(QStringLiteral("وزن دريافت شده از ترازو پذيرفته نيست : ") + reply + QStringLiteral("\r\n") +
                              QStringLiteral("وزن بايد بيشتر از صفر و حداکثر ") + QString::number(bound) +
@@ -146,6 +165,7 @@ bool frmSale::FillFactorDetailMizan(const QString& text) {
       if (BasketRefused(taken)) return true;
       const QVector<BasketItem> items = ReadMizanBasket(*gConnection, key);
       connection.Close();
+      if (!BasketAccepted(text, items)) return true;
       AddBasketLines(items);
       if (!items.isEmpty()) takenBaskets_.append(taken);
     }
@@ -169,6 +189,7 @@ bool frmSale::FillFactorDetailTakin(const QString& text) {
       if (BasketRefused(taken)) return true;
       const QVector<BasketItem> items = ReadTakinBasket(*gConnection, date, label);
       connection.Close();
+      if (!BasketAccepted(text, items)) return true;
       AddBasketLines(items);
       if (!items.isEmpty()) {
         takenBaskets_.append(taken);

@@ -37,6 +37,23 @@ void Validate(QWidget* window) {
   RaiseNoMember(window, QStringLiteral("txtBarcode_Validate"));
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The next non-empty line of buffer from at, whose line ends lie before limit: at moves
+// past it and its line end (CR LF as one). nullopt, at past any empty lines, when none.
+std::optional<QString> NextLine(const QByteArray& buffer, qsizetype& at, qsizetype limit) {
+  for (;;) {
+    qsizetype end = at;
+    while (end < limit && !IsLineEnd(buffer.at(end))) ++end;
+    if (end >= limit) return std::nullopt;
+    qsizetype next = end + 1;
+    if (buffer.at(end) == '\r' && next < buffer.size() && buffer.at(next) == '\n') ++next;
+    const QString line = QString::fromUtf8(buffer.constData() + at, end - at).trimmed();
+    at = next;
+    if (!line.isEmpty()) return line;
+  }
+}
+
 bool Is(const QWidget* window, const char* name) {
   return window->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
@@ -44,21 +61,44 @@ bool Is(const QWidget* window, const char* name) {
 }  // namespace
 
 std::optional<QString> TakeSerialLine(QByteArray& buffer) {
-  for (;;) {
-    qsizetype end = -1;
-    for (qsizetype i = 0; i < buffer.size(); ++i) {
-      if (buffer.at(i) == '\r' || buffer.at(i) == '\n') {
-        end = i;
-        break;
-      }
-    }
-    if (end < 0) return std::nullopt;
-    qsizetype next = end + 1;
-    if (buffer.at(end) == '\r' && next < buffer.size() && buffer.at(next) == '\n') ++next;
-    const QString line = QString::fromUtf8(buffer.left(end)).trimmed();
-    buffer.remove(0, next);
-    if (!line.isEmpty()) return line;
+  qsizetype at = 0;
+  const std::optional<QString> line = NextLine(buffer, at, buffer.size());
+  buffer.remove(0, at);
+  return line;
+}
+
+bool SerialLineBuffer::Append(const QByteArray& bytes) {
+  qsizetype from = 0;
+  if (dropping_) {
+    while (from < bytes.size() && !IsLineEnd(bytes.at(from))) ++from;
+    if (from == bytes.size()) return false;
+    dropping_ = false;
   }
+  // Taken bytes go once they are half the buffer: each byte is moved at most once.
+  if (start_ > 0 && start_ >= bytes_.size() / 2) {
+    bytes_.remove(0, start_);
+    start_ = 0;
+  }
+  bytes_.append(bytes.constData() + from, bytes.size() - from);
+  qsizetype last = bytes.size();
+  while (last > from && !IsLineEnd(bytes.at(last - 1))) --last;
+  tail_ = last > from ? bytes.size() - last : tail_ + bytes.size() - from;
+  if (tail_ <= kLongestLine) return false;
+  bytes_.chop(tail_);
+  tail_ = 0;
+  dropping_ = true;
+  return true;
+}
+
+std::optional<QString> SerialLineBuffer::TakeLine() {
+  // The tail holds no line end: it is not looked at until its end comes.
+  return NextLine(bytes_, start_, bytes_.size() - tail_);
+}
+
+void SerialLineBuffer::Clear() {
+  bytes_.clear();
+  start_ = tail_ = 0;
+  dropping_ = false;
 }
 
 bool IsScannedCode(const QString& line) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/mduPublicMethod_lookups.h"
+
 class QWidget;
 
 namespace shell {
@@ -15,6 +17,30 @@ namespace shell {
 // of it with its line end and trimmed; nullopt while no line is complete. Lines are
 // text as received: leading zeros, letters and long numbers stay as they are.
 std::optional<QString> TakeSerialLine(QByteArray& buffer);
+
+// The reader's bytes between reads, taken as TakeSerialLine takes them, at a cost linear
+// in what was read however the reads cut it. A line that grows without its end beyond
+// any code the goods table holds is dropped, and so is the rest of it up to its end.
+class SerialLineBuffer {
+ public:
+  // The longest part of a line kept waiting for its end: the longest goods code, each
+  // character at its widest in UTF-8.
+  static constexpr qsizetype kLongestLine = 4 * mduPublicMethod::kGoodCodeMaxLength;
+
+  // Adds what the port read. True when this read began dropping a line (once a line).
+  bool Append(const QByteArray& bytes);
+  // The next complete line, as TakeSerialLine gives it; nullopt while none is complete.
+  std::optional<QString> TakeLine();
+  void Clear();
+  // Bytes kept, taken lines aside.
+  qsizetype Size() const { return bytes_.size() - start_; }
+
+ private:
+  QByteArray bytes_;
+  qsizetype start_ = 0;    // the first byte not taken
+  qsizetype tail_ = 0;     // bytes after the last line end
+  bool dropping_ = false;  // inside a line too long: bytes go up to its end
+};
 
 // Whether a line of the reader can be a code: not longer than a good's code may be
 // and holding printable characters only (no control characters, nothing that was

@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+#include "shell/SerialDevices.h"
+
 class ExplorerBar;
 class QAction;
 class QTimer;
@@ -193,6 +195,6 @@ class frmMain : public QMainWindow {
   platform::SerialPort* msComm1_ = nullptr;
   platform::SerialPort* msComm2_ = nullptr;
   QTimer* tmCallerID_ = nullptr;
-  QByteArray mSerialBuffer_;  // read from MSComm1, not yet delivered
+  shell::SerialLineBuffer mSerialBuffer_;  // read from MSComm1, not yet delivered
   bool delivering_ = false;   // a delivery is running (its handlers may run the event loop)
 };

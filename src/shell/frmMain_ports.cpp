@@ -102,13 +102,21 @@ int frmMain::SecondPortNumber() const { return msComm2_->CommPort(); }
 
 void frmMain::MSComm1_OnComm() {
   try {
-    mSerialBuffer_ += msComm1_->Input();
+    // A reader that sends no line end keeps no more than a code's length.
+    if (mSerialBuffer_.Append(msComm1_->Input()))
+      MessageBox::ReportFormError(
+          platform::ErrObject{kNoCode,
+                              QStringLiteral("The barcode reader sent a line longer than any code (over %1 bytes); it is "
+                                             "dropped up to its end")
+                                  .arg(shell::SerialLineBuffer::kLongestLine),
+                              QStringLiteral("frmMain")},
+          this, QStringLiteral("MSComm1_OnComm"), false);
     if (!mduPublicMethod::IsBarcodeReaderSerial()) return;
     // A handler that runs the event loop (a modal dialog) may bring further reads:
     // they join the buffer and the running delivery takes them in order.
     if (delivering_) return;
     delivering_ = true;
-    while (std::optional<QString> code = shell::TakeSerialLine(mSerialBuffer_)) {
+    while (std::optional<QString> code = mSerialBuffer_.TakeLine()) {
       // Noise on the port is logged, never offered to a window as a code.
       if (!shell::IsScannedCode(*code)) {
         MessageBox::ReportFormError(platform::ErrObject{kNoCode,
@@ -124,7 +132,7 @@ void frmMain::MSComm1_OnComm() {
     delivering_ = false;
   } catch (const platform::RuntimeError& e) {
     delivering_ = false;
-    mSerialBuffer_.clear();
+    mSerialBuffer_.Clear();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("MSComm1_OnComm"));
   }
 }

@@ -413,6 +413,29 @@ TEST_F(ReceiveFactorTest, ADamagedFileIsRefusedWithItsLineBeforeAnythingIsWritte
   }
 }
 
+// The sale kind goes into a SMALLINT: a kind beyond it is refused at the check on both
+// backends alike, not stored wrapped on one and refused at the save on the other.
+TEST_F(ReceiveFactorTest, ASaleKindBeyondItsColumnIsRefusedAtTheCheck) {
+  for (const char* kind : {"40000", "1e141"}) {
+    SCOPED_TRACE(kind);
+    boxes->Clear();
+    QStringList second = Fields({2, "B", "222"}).split(u',');
+    second[12] = QString::fromLatin1(kind);
+    {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(platform::ToCodePage(Fields({1, "A", "111"}) + "\r\n" + second.join(u',') + "\r\n",
+                                     QStringLiteral("CP1256")));
+    }
+    Check(path);
+    EXPECT_EQ(boxes->Prompts(),
+              QStringList{QStringLiteral("سطر 2 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!")});
+    Import();
+    EXPECT_EQ(boxes->Count(), 1);
+    EXPECT_EQ(Receipts(), 0);
+  }
+}
+
 TEST_F(ReceiveFactorTest, TwoStationsImportingTheSameDocumentWriteItOnce) {
   // Both stations found no earlier import before either wrote: the second write is refused whole.
   branchreceive::TransferFile file;

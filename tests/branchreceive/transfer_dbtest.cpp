@@ -289,4 +289,74 @@ TEST_F(TransferTest, TheLegacyAccessFileIsReadThroughMdbExport) {
   }
 }
 
+// Text values cross the file with every character they had: a leading U+FEFF too.
+TEST_F(TransferTest, ALeadingByteOrderMarkCrossesOurFile) {
+  const QString mark(QChar(0xFEFF));
+  const QList<ExchangeRow> sent = {{mark + QStringLiteral("111"), mark + QStringLiteral("چاي"), 10, mark + QStringLiteral("S"), 9},
+                                   {QStringLiteral("222"), QStringLiteral("a") + mark, 20, QString(), 0}};
+  QString error;
+  ASSERT_TRUE(branchreceive::WriteExchangeFile(path, sent, {}, error)) << error.toStdString();
+  QList<ExchangeRow> read;
+  ASSERT_TRUE(branchreceive::ReadExchangeFile(path, read, error)) << error.toStdString();
+  ASSERT_EQ(read.size(), sent.size());
+  for (qsizetype i = 0; i < sent.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].ean, sent[i].ean);
+    EXPECT_EQ(read[i].name, sent[i].name);
+    EXPECT_EQ(read[i].specCode, sent[i].specCode);
+    EXPECT_EQ(read[i].cost, sent[i].cost);
+  }
+}
+
+// A NUL in a text is refused by the reader with the row it stands in, in both forms of
+// the file, before the catalogue is asked anything.
+TEST_F(TransferTest, ATextWithANulIsRefusedWithItsRow) {
+  Good(QStringLiteral("111"), QStringLiteral("old"), 1);
+  const QString nul(QChar(0));
+  const struct {
+    const char* what;
+    ExchangeRow bad;
+    const char* column;
+  } cases[] = {
+      {"in a barcode", {QStringLiteral("11") + nul + QStringLiteral("1"), QStringLiteral("x"), 5, QString(), 0}, "Ean_Code"},
+      {"in a name", {QStringLiteral("333"), nul, 5, QString(), 0}, "Name"},
+      {"in an equivalent code", {QStringLiteral("444"), QStringLiteral("y"), 5, QStringLiteral("S") + nul, 0}, "Spec_Code"},
+  };
+  const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
+  {
+    QFile placeholder(legacy);
+    ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QList<ExchangeRow> rows = {{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0}, c.bad};
+    const QString expected = QStringLiteral("Row 2 of TransferTemp holds a NUL character in ") + QLatin1String(c.column);
+    QString error;
+    ASSERT_TRUE(branchreceive::WriteExchangeFile(path, rows, {}, error)) << error.toStdString();
+    QList<ExchangeRow> read;
+    EXPECT_FALSE(branchreceive::ReadExchangeFile(path, read, error));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    EXPECT_TRUE(read.isEmpty());
+
+    const auto quoted = [](const QString& text) { return "\"" + text.toUtf8() + "\""; };
+    QByteArray csv = "Ean_Code,Name,cost,Spec_Code,Cost2\n\"111\",\"new\",2,,0\n";
+    csv += quoted(c.bad.ean) + "," + quoted(c.bad.name) + ",5," + quoted(c.bad.specCode) + ",0\n";
+    EXPECT_FALSE(branchreceive::ParseExportedTable(csv, read, error));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    EXPECT_TRUE(read.isEmpty());
+
+    // The window says so, its reader's reason first, and changes nothing.
+    for (const QString& file : {path, legacy}) {
+      FakeExporter(csv);
+      boxes->Clear();
+      Run(window->cmdReceive, file);
+      ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
+      EXPECT_TRUE(boxes->Prompts().first().contains(expected)) << boxes->Prompts().first().toStdString();
+      EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
+    }
+    EXPECT_EQ(Count("Goods"), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
+  }
+}
+
 }  // namespace

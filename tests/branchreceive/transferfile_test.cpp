@@ -141,6 +141,49 @@ TEST(TransferFileReader, DamagedValuesAreRefusedWithTheirLineNumber) {
   EXPECT_TRUE(result.Ok()) << result.lineNo;
 }
 
+// Whole-number fields are read against the range of the column each goes into, so
+// both backends refuse the same file at the reading, before any question is asked.
+TEST(TransferFileReader, WholeNumbersOutsideTheirColumnsAreRefused) {
+  const auto with = [&](int index, const QString& value) {
+    QStringList fields = Line("2", "B", "111").split(u',');
+    fields[index] = value;
+    return fields.join(u',');
+  };
+  struct Case {
+    const char* what;
+    int index;
+    const char* value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"sale kind beyond 64 bits", field::kSalesType, "1e141", false},
+      {"sale kind beyond 16 bits", field::kSalesType, "40000", false},
+      {"sale kind below 16 bits", field::kSalesType, "-32769", false},
+      {"sale kind a fraction", field::kSalesType, "1.5", false},
+      {"sale kind hexadecimal beyond 64 bits", field::kSalesType, "&HFFFFFFFFFFFFFFFFFF", false},
+      {"user beyond 32 bits", field::kUserID, "2147483648", false},
+      {"station below 32 bits", field::kStationID, "-2147483649", false},
+      {"sale kind at the top of 16 bits", field::kSalesType, "32767", true},
+      {"sale kind at the bottom of 16 bits", field::kSalesType, "-32768", true},
+      {"sale kind empty", field::kSalesType, "", true},
+      {"user at the top of 32 bits", field::kUserID, "2147483647", true},
+      {"station written with an exponent", field::kStationID, "2e3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferFile file;
+    const QString text = Line("1", "A", "111") + "\r\n" + with(c.index, QString::fromLatin1(c.value)) + "\r\n";
+    const ReadResult result = TransferFileReader::Parse(text, file);
+    if (c.ok) {
+      EXPECT_TRUE(result.Ok()) << result.lineNo;
+      continue;
+    }
+    EXPECT_EQ(result.problem, ReadResult::Malformed);
+    EXPECT_EQ(result.lineNo, 2);
+    EXPECT_TRUE(file.invoices.isEmpty());
+  }
+}
+
 TEST(TransferFileReader, AFileNotEndingWithALineEndWasCutShort) {
   const QString line = Line("1", "A", "111");
   struct Case {

@@ -21,6 +21,26 @@ TEST(Numeric, NumericPrefix) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Numeric::NumericPrefix(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+// However many digits a hexadecimal or octal number has, it reads as the finite double
+// nearest its value (0 beyond a double's range, as a decimal one), without overflow.
+TEST(Numeric, NumericPrefixTakesAnyCountOfHexadecimalAndOctalDigits) {
+  const struct {
+    QString text;
+    double value;
+  } cases[] = {
+      {QStringLiteral("&HFFFFFFFFFFFFFFFFFF"), 4722366482869645213696.0},
+      {QStringLiteral("&H7FFFFFFFFFFFFFFF"), 9223372036854775807.0},
+      {QStringLiteral("&H10000000000000000x"), 18446744073709551616.0},
+      {QStringLiteral("&O") + QString(40, u'7'), 1329227995784915872903807060280344576.0},
+      {QStringLiteral("&H") + QString(300, u'F'), 0},
+      {QStringLiteral("1e400"), 0},
+      // Digits of other scripts are no hexadecimal digits.
+      {QStringLiteral("&H1") + QChar(0x0663), 1},
+      {QStringLiteral("&O7") + QChar(0x06F5), 7},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Numeric::NumericPrefix(c.text), c.value) << c.text.toStdString();
+}
+
 TEST(Numeric, WholeNumberRoundsHalfToEvenIntoSixteenBits) {
   const struct {
     double in;

@@ -107,6 +107,26 @@ TEST_F(ConnectionTest, ParametersCarryTextUnchanged) {
   CloseConnection();
 }
 
+// A leading U+FEFF is a character of the text like any other: stored and matched as
+// given on either backend, and read back on SQLite (the PostgreSQL driver drops a
+// leading one from what it reads).
+TEST_F(ConnectionTest, ALeadingByteOrderMarkIsKept) {
+  const QString mark(QChar(0xFEFF));
+  const QString texts[] = {mark + QStringLiteral("a"), mark + mark + QStringLiteral("b"), mark, QStringLiteral("c") + mark};
+  ASSERT_TRUE(OpenConnection());
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.size());
+    gConnection->Execute(QStringLiteral("DELETE FROM Users"));
+    InsertUser(text);
+    if (!testsupport::UsePostgres()) {
+      EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT Name FROM Users")).toString(), text);
+    }
+    EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Name = ?"), {text}).toInt(), 1);
+    EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT LENGTH(Name) FROM Users")).toInt(), text.size());
+  }
+  CloseConnection();
+}
+
 TEST_F(ConnectionTest, FieldsAreSpeltAsTheStatementWritesThem) {
   ASSERT_TRUE(OpenConnection());
   // The first spelling outside string literals counts.

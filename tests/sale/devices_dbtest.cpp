@@ -367,6 +367,25 @@ TEST_F(SaleDevices, AnAmountThatIsNoNumberSendsNothingAndTheNextRequestStartsAfr
             "0080RQ075PR000AM0010CU003364R1015" + kInvoiceLabel + "25R2000T1000T2000SV000SG000AD000PD0011");
 }
 
+// A number the terminal cannot take (below zero, not finite or beyond what the payment
+// log holds) is refused with a message and nothing goes to the port.
+TEST_F(SaleDevices, AnAmountTheTerminalCannotTakeSendsNothing) {
+  PtyPair terminal;
+  Terminal(terminal);
+  frmSale* w = Open();
+  for (const char* amount : {"-500", "1e300", "18446744073709551616", "&H7FFFFFFFFFFFFFFF", "1000000000000000"}) {
+    SCOPED_TRACE(amount);
+    boxes->Clear();
+    EXPECT_EQ(Request(w, terminal, QString::fromLatin1(amount), QStringLiteral("25")), QByteArray());
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("مبلغ دريافتي قابل ارسال به دستگاه پوز نمي باشد")});
+    EXPECT_EQ(boxes->Titles(), QStringList{QStringLiteral("اخطار!")});
+    EXPECT_FALSE(w->MSCommPec->Waiting());
+  }
+  const QByteArray largest = Request(w, terminal, QStringLiteral("999999999999999"), QStringLiteral("25"));
+  EXPECT_TRUE(largest.contains("AM015999999999999999CU")) << largest.toStdString();
+  EXPECT_THROW(sale::PecRequestFrame(-1, QStringLiteral("25")), platform::RuntimeError);
+}
+
 TEST_F(SaleDevices, F5SendsOnlyWithAPortSetWhileTheButtonReportsAMissingPort) {
   PtyPair terminal;
   frmSale* w = Open();

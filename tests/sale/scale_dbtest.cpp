@@ -267,6 +267,52 @@ TEST_F(ScaleTest, ABasketSoldMeanwhileByAnotherStationFailsTheSave) {
   EXPECT_EQ(first->Lines().Count(), 1) << "the refused invoice stays on screen";
 }
 
+// A basket line takes what a weight from the weight service may be: one item that is
+// no sensible quantity refuses the whole basket, named by its label, and adds nothing.
+TEST_F(ScaleTest, ABasketWithAQuantityNoLineMayTakeIsRefusedWhole) {
+  mduDate::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
+  MakeScaleCatalogues({
+      // Each basket holds a sound item first; labels 9n234568 are keys 00000n0000023456...
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000100000234560503240', 702, 0, 3)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000100000234560503240', 701, -750, 0)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000200000234560503240', 702, 0, 3)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000200000234560503240', 701, 'NaN', 0)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000300000234560503240', 702, 0, 3)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000300000234560503240', 701, 50001, 0)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 42, 2, 55, 2)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 42, 2, 55, -2)",
+      // A quantity of 0 is left out, as ever; the basket stays.
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 43, 2, 55, 0)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 43, 2, 55, 4)",
+  });
+  Set("Scale", "IsActiveMizan", QStringLiteral("1"));
+  Set("Scale", "IsActiveTakin", QStringLiteral("1"));
+  frmSale* w = Open();
+  const struct {
+    const char* label;
+    const char* item;  // the refused item as the message shows it
+  } refused[] = {
+      {"91234568", "Meat -0.75"},
+      {"92234568", "Meat nan"},
+      {"93234568", "Meat 50.001"},
+      {"000000000000042002", "Olives -2"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.label);
+    boxes->Clear();
+    Scan(w, QLatin1String(r.label));
+    EXPECT_TRUE(Lines(w).isEmpty()) << Lines(w).join(u'\n').toStdString();
+    EXPECT_EQ(w->txtBarcode->text(), QString());
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("سبد ترازو ") + QLatin1String(r.label) +
+                                            QStringLiteral(" پذيرفته نيست : ") + QLatin1String(r.item) +
+                                            QStringLiteral("\r\nمقدار هر قلم بايد بيشتر از صفر و حداکثر 50 کيلوگرم باشد")});
+  }
+  boxes->Clear();
+  Scan(w, QStringLiteral("000000000000043002"));
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("703 4 3,000 0 12,000")});
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'\n').toStdString();
+}
+
 TEST_F(ScaleTest, AMissingCatalogueOrABadLabelIsReportedAndLookedUpAsABarcode) {
   Set("Scale", "IsActiveMizan", QStringLiteral("1"));
   Set("Scale", "IsActiveTakin", QStringLiteral("1"));

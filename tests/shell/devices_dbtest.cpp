@@ -168,6 +168,31 @@ TEST_F(DevicesTest, TheReaderDeliversEachLineAsReceivedToTheActiveSaleWindow) {
   delete guard.data();
 }
 
+// A reader that sends no line end: what it sends beyond the longest code is dropped at
+// once and logged once, up to the line end, and the next code is delivered as ever.
+TEST_F(DevicesTest, ALineWithoutItsEndIsDroppedOnceItIsLongerThanAnyCode) {
+  PtyPair reader(folder->FilePath(QStringLiteral("ttyReader")));
+  ASSERT_TRUE(reader.IsOpen());
+  frmMain* mainWindow = MainWithReader(reader);
+  ASSERT_TRUE(mainWindow->MSComm1()->PortOpen());
+  auto* sale = new frmSale;
+  const QPointer<frmSale> guard(sale);
+  sale->show();
+  gActiveForm = sale;
+
+  const QString dropped = QStringLiteral("The barcode reader sent a line longer than any code");
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(reader.Write(QByteArray(4096, '7')));
+  ASSERT_TRUE(WaitFor([&] { return folder->ErrorLog().contains(dropped); })) << folder->ErrorLog().toStdString();
+  ASSERT_TRUE(reader.Write("777\r\nABC123\r\n"));
+  ASSERT_TRUE(WaitFor([&] { return sale->Lines().Count() == 1; }));
+  EXPECT_EQ(Barcodes(sale), QStringList{QStringLiteral("ABC123")});
+  const QString log = folder->ErrorLog();
+  EXPECT_EQ(log.count(dropped), 1) << log.toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("The barcode reader sent a line that is no code")), 0) << log.toStdString();
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+  delete guard.data();
+}
+
 TEST_F(DevicesTest, EachWindowGetsTheCodeInItsBoxAndItsHandlers) {
   struct Case {
     const char* window;

@@ -35,6 +35,39 @@ TEST(SerialText, TheReaderBufferGivesEachCompleteLineAsReceived) {
   EXPECT_TRUE(rest.isEmpty()) << "the LF of a split CR LF is dropped";
 }
 
+TEST(SerialText, TheReaderBufferKeepsNoMoreThanACodeWaitingForItsEnd) {
+  const qsizetype bound = shell::SerialLineBuffer::kLongestLine;
+  struct Case {
+    const char* what;
+    QList<QByteArray> reads;
+    QStringList lines;
+    int drops;  // reads that began dropping a line
+  };
+  const QList<Case> cases = {
+      {"lines across reads, as TakeSerialLine gives them", {"11", "1\r", "\n222\r\n", "  \r\n3"}, {"111", "222"}, 0},
+      {"a tail at the bound waits for its end", {QByteArray(bound, '5'), "\n"}, {QString(bound, u'5')}, 0},
+      {"a tail beyond it is dropped up to its end", {QByteArray(bound + 1, '5'), "55", "5\nX\n"}, {"X"}, 1},
+      {"however long it grows, once", {QByteArray(200, '7'), QByteArray(5000, '7'), "7\r\nABC\r\n"}, {"ABC"}, 1},
+      {"a long line with its end is a line", {QByteArray(500, '1') + "\n" + QByteArray(500, '2'), "\nY\n"},
+       {QString(500, u'1'), "Y"}, 1},
+      {"lines before a dropped tail stay", {"A\r\nB\r\n" + QByteArray(300, 'x'), "yy\r\nC\r\n"}, {"A", "B", "C"}, 1},
+      {"two long lines, two drops", {QByteArray(300, 'x'), "\n" + QByteArray(300, 'y'), "\nZ\n"}, {"Z"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::SerialLineBuffer buffer;
+    QStringList lines;
+    int drops = 0;
+    for (const QByteArray& read : c.reads) {
+      drops += buffer.Append(read) ? 1 : 0;
+      while (std::optional<QString> line = buffer.TakeLine()) lines << *line;
+      EXPECT_LE(buffer.Size(), bound + 2);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(drops, c.drops);
+  }
+}
+
 TEST(SerialText, OnlyPrintableLinesAsLongAsAGoodsCodeAreCodes) {
   const struct {
     const char* what;

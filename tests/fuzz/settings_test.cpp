@@ -1,0 +1,52 @@
+// Fuzzed values of the settings files (Kodrana.ini and the branch's file), as an
+// editor or another program may leave them: every getter reads its key in its shape,
+// as its default when the value cannot be read, and never raises.
+
+#include <QFile>
+#include <QMap>
+#include <cmath>
+
+#include "core/mduPublicMethod_settings.h"
+#include "fuzz/Fuzz.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace mduPublicMethod;
+
+TEST(Fuzz, SettingsFileNumbers) {
+  testsupport::ProgramFolder folder(false);
+  QMap<QString, QMap<QString, QStringList>> files;  // app -> section -> keys
+  for (const SettingKey& row : kSettingKeys) files[QString(row.app)][QString(row.section)] << QString(row.key);
+  fuzz::Run("settings", 600, [&](const QByteArray& input) {
+    for (auto app = files.cbegin(); app != files.cend(); ++app) {
+      QByteArray ini;
+      for (auto section = app->cbegin(); section != app->cend(); ++section) {
+        ini += "[" + section.key().toUtf8() + "]\n";
+        for (const QString& key : section.value()) ini += key.toUtf8() + "=" + input + "\n";
+      }
+      QFile file(folder.SettingsFolder() + u'/' + app.key() + QStringLiteral(".ini"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(ini);
+    }
+    platform::ClearSettingsCache();
+    for (const SettingKey& row : kSettingKeys) {
+      QVariant value;
+      try {
+        value = mduPublicMethod::ReadSetting(row);
+      } catch (...) {
+        ADD_FAILURE() << "the getter of " << row.section.data() << "/" << row.key.data() << " raised";
+        return;
+      }
+      switch (ResultOf(row.shape)) {
+        case SettingResult::Flag: EXPECT_EQ(value.typeId(), QMetaType::Bool) << row.key.data(); break;
+        case SettingResult::Whole: EXPECT_EQ(value.typeId(), qMetaTypeId<qint16>()) << row.key.data(); break;
+        case SettingResult::Real:
+          EXPECT_EQ(value.typeId(), QMetaType::Double) << row.key.data();
+          EXPECT_TRUE(std::isfinite(value.toDouble())) << row.key.data();
+          break;
+        case SettingResult::Text: EXPECT_EQ(value.typeId(), QMetaType::QString) << row.key.data(); break;
+      }
+    }
+  });
+  platform::ClearSettingsCache();
+}

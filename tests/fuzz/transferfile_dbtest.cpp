@@ -1,0 +1,93 @@
+// Fuzzed transfer files of the centre: a file is refused with nothing kept, or read
+// with every number within its column; an import the window would run (goods known,
+// this branch's file) keeps the whole file or nothing, and its stock equals the
+// recomputation.
+
+#include <cmath>
+
+#include "branchreceive/TransferFile.h"
+#include "core/MainModule.h"
+#include "fuzz/Fuzz.h"
+#include "platform/CodePage.h"
+#include "platform/ErrObject.h"
+#include "support/ShopState.h"
+#include "support/TestSupport.h"
+
+using namespace branchreceive;
+using MainModule::gConnection;
+
+namespace {
+
+class TransferFuzz : public testsupport::DatabaseTest {
+ protected:
+  static QString Count(const char* table) {
+    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toString();
+  }
+  static QString State() {
+    QStringList rows{Count("Whs_QTYDocHInternal"), Count("Whs_QTYDocDInternal")};
+    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Barcode, Stock FROM Stock ORDER BY Barcode"));
+         !rs->Eof(); rs->MoveNext())
+      rows << rs->Fields(0).Text() + u'=' + rs->Fields(1).Text();
+    return rows.join(u'/');
+  }
+};
+
+TEST_F(TransferFuzz, TransferFileImport) {
+  ASSERT_TRUE(MainModule::OpenConnection());
+  for (const char* barcode : {"111", "222"}) {
+    gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) VALUES (?, 'x', 1)"),
+                         {QString::fromLatin1(barcode)});
+    gConnection->Execute(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES (?, 0, 0, 0)"),
+                         {QString::fromLatin1(barcode)});
+  }
+  EnsureCentreRow(*gConnection);
+  ImportContext context{false, CentreId(*gConnection), 21, 4};
+  int imports = 0;
+  fuzz::Run("transferfile", 2500, [&](const QByteArray& input) {
+    QString text;
+    if (!platform::TryFromCodePage(input, QStringLiteral("CP1256"), text)) return;
+    TransferFile file;
+    const ReadResult read = TransferFileReader::Parse(text, file);
+    if (!read.Ok()) {
+      EXPECT_TRUE(file.invoices.isEmpty());
+      return;
+    }
+    for (const TransferInvoice& invoice : file.invoices) {
+      for (const TransferLine& line : invoice.lines) {
+        ASSERT_GE(line.fields.size(), TransferFileReader::kFieldsRead);
+        for (int index : {field::kDocSum, field::kDiscount, field::kSarbar, field::kReceivedPrice, field::kQty,
+                          field::kQtyR, field::kFee, field::kPrice}) {
+          EXPECT_TRUE(std::isfinite(line.Number(index)) && line.Number(index) >= 0 && line.Number(index) < 1e15);
+        }
+        EXPECT_GE(line.Number(field::kSalesType), -32768);
+        EXPECT_LE(line.Number(field::kSalesType), 32767);
+      }
+    }
+    if (file.invoices.isEmpty() || imports >= 40) return;
+    if (!UnknownBarcodes(*gConnection, file).isEmpty() || ForeignBranchLine(file, 7) != 0) return;
+    ++imports;
+    context.withPrices = imports % 2 == 0;
+    const QString before = State();
+    int failed = -1;
+    try {
+      ImportFile(*gConnection, file, QList<InvoiceChoice>(file.invoices.size(), InvoiceChoice::Replace), context, {},
+                 failed);
+    } catch (const platform::RuntimeError& e) {
+      EXPECT_EQ(State(), before) << "a failed import kept something: " << e.Err().Description.toStdString();
+      return;
+    }
+    for (const TransferInvoice& invoice : file.invoices) {
+      const ImportedReceipt receipt = FindImportedReceipt(*gConnection, invoice.sourceKey);
+      ASSERT_NE(receipt.code, 0);
+      EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = ?"), {receipt.code})
+                    .toLongLong(),
+                invoice.lines.size());
+    }
+    const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+    EXPECT_EQ(stock.kept, stock.recomputed);
+  });
+  EXPECT_GT(imports, 0) << "no input reached the import";
+  MainModule::CloseConnection();
+}
+
+}  // namespace
