@@ -308,6 +308,34 @@ TEST_F(SaleUpdate, LinesChangedAtAnotherStationAreNeitherLostNorUndone) {
   EXPECT_TRUE(driven);
 }
 
+// A part payment that the lines left after another station's deletion no longer cover
+// is refused with the window's own message, nothing written; the total box shows the
+// stored total and the amount typed stays.
+TEST_F(SaleUpdate, APartPaymentAboveTheStoredTotalIsRefused) {
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+    driven = true;
+    Type(w.txtSumReceived, QStringLiteral("120"));
+    ASSERT_TRUE(OpenConnection());
+    Exec("DELETE FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '200'");
+    CloseConnection();
+    boxes->Clear();
+    boxes->Answer(MessageBox::vbYes);
+    w.cmdSave->click();
+    ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(boxes->Prompts().value(1), QStringLiteral("مبلغ دريافت شده بيش از قيمت کل مي باشد!"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtSum->text(), QStringLiteral("100"));
+    EXPECT_EQ(w.txtSumReceived->text(), QStringLiteral("120"));
+    EXPECT_EQ(Query("SELECT DocSum, ReceivedPrice FROM Whs_QTYDocH WHERE Code = 101"), QStringLiteral("130 130"));
+    EXPECT_EQ(Query("SELECT SUM(Debt) FROM tblDocumentD WHERE DocumentHID = 1"), QStringLiteral("130"));
+  });
+  EXPECT_TRUE(driven);
+}
+
 // A permanent voucher, a number another invoice of the day has and an unfinished date
 // are refused, with nothing written and the window kept.
 TEST_F(SaleUpdate, TheSaveRefusesAPermanentVoucherATakenNumberAndAnUnfinishedDate) {
