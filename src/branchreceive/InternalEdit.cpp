@@ -23,16 +23,13 @@ bool StillUpdatable(db::Connection& connection, qint64 code, qint16 kind) {
          DocumentEdit::DocumentState::Editable;
 }
 
-double LinesTotal(db::Connection& connection, qint64 code) {
-  return connection.Scalar(QStringLiteral("SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocDInternal WHERE Code = ?"), {code})
-      .toDouble();
-}
+const QString kLines = QStringLiteral("Whs_QTYDocDInternal");
 
 // DocSum from the lines and the discount and side costs the header holds.
 void WriteDocSum(db::Connection& connection, qint64 code) {
   connection.Execute(QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocSum = ? - COALESCE(Discount, 0) + "
                                     "COALESCE(Sarbar, 0) WHERE Code = ?"),
-                     {LinesTotal(connection, code), code});
+                     {DocumentEdit::StoredTotal(connection, kLines, code, 0, 0), code});
 }
 
 }  // namespace
@@ -93,7 +90,7 @@ EditResult SaveHeader(db::Connection& connection, const InternalHeader& h, doubl
   return InTransaction(connection, [&] {
     if (!StillUpdatable(connection, h.code, h.kind)) return EditResult::NotUpdatable;
     if (InternalDocuments::DocNoTakenByAnother(connection, h.kind, h.docNo, h.code)) return EditResult::NumberTaken;
-    const double total = LinesTotal(connection, h.code) - h.discount + h.sarbar;
+    const double total = DocumentEdit::StoredTotal(connection, kLines, h.code, h.discount, h.sarbar);
     connection.Execute(
         QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, CompanyID = ?, "
                        "Atf = ?, Note = ?, PayType = ?, Sarbar = ? WHERE Code = ?"),

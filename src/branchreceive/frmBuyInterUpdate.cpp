@@ -17,6 +17,7 @@
 #include "branchreceive/BoxNumbers.h"
 #include "branchreceive/InternalEdit.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentEdit.h"
 #include "core/DocumentLines.h"
 #include "core/InternalDocuments.h"
 #include "core/KeyFilter.h"
@@ -46,8 +47,6 @@ namespace {
 const QString kWarning = QStringLiteral("اخطار!");
 const QString kAttention = QStringLiteral("توجه!");
 const QString kNumberUsed = QStringLiteral(" !شماره فاكتور تكراري است");
-// A line chosen in the grid that another station deleted or changed meanwhile.
-const QString kLineGone = QStringLiteral("رديف انتخاب شده در فاکتور موجود نيست ، فاکتور دوباره خوانده شد.");
 const QString kEmptyDate = QStringLiteral("____/__/__");
 constexpr int kInfo = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
@@ -345,7 +344,7 @@ bool frmBuyInterUpdate::Accepted(EditResult result) {
       txtNo->setFocus(Qt::OtherFocusReason);
       break;
     case EditResult::LineGone:
-      MessageBox::MsgBox(kLineGone, kInfo, kWarning);
+      MessageBox::MsgBox(DocumentEdit::LineGoneText(), kInfo, kWarning);
       lineId_ = 0;
       LoadLines();
       CalculateSum();
@@ -372,7 +371,10 @@ void frmBuyInterUpdate::cmdSave_Click() {
   if (!lines_->Run(QStringLiteral("cmdSave_Click"), [&](db::Connection&) {
         double total = 0;
         result = branchreceive::SaveHeader(*gConnection, header, &total);
-        if (result == EditResult::Done) centreId_ = static_cast<double>(header.companyId);
+        if (result == EditResult::Done) {
+          centreId_ = static_cast<double>(header.companyId);
+          branchreceive::ShowSum(txtSum, total);
+        }
       }))
     return;  // nothing written; the edits stay
   if (Accepted(result)) accept();

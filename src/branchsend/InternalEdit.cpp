@@ -93,16 +93,20 @@ bool IsBranch(db::Connection& connection, qint32 id) {
                  .toLongLong() > 0;
 }
 
-HeaderOutcome SaveHeader(db::Connection& connection, const HeaderSave& save) {
+HeaderOutcome SaveHeader(db::Connection& connection, const HeaderSave& save, double* docSum) {
   return InTransaction(connection, [&] {
     if (!StillThere(connection, save.code)) return HeaderOutcome::NoDocument;
     if (InternalDocuments::DocNoTakenByAnother(connection, save.kind, save.docNo, save.code))
       return HeaderOutcome::NumberTaken;
     if (!IsBranch(connection, save.companyId)) return HeaderOutcome::NoBranch;
+    const double total = DocumentEdit::StoredTotal(connection, QStringLiteral("Whs_QTYDocDInternal"), save.code,
+                                                   save.discount, save.sarbar);
     connection.Execute(QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, "
                                       "ReceivedPrice = ?, CompanyID = ?, Note = ?, Sarbar = ? WHERE Code = ?"),
-                       {save.docNo.trimmed(), save.docDate.trimmed(), save.discount, save.docSum, save.receivedPrice,
-                        save.companyId, save.note.trimmed(), save.sarbar, save.code});
+                       {save.docNo.trimmed(), save.docDate.trimmed(), save.discount, total,
+                        DocumentEdit::ReceivedWith(save.docSum, save.receivedPrice, total), save.companyId,
+                        save.note.trimmed(), save.sarbar, save.code});
+    if (docSum) *docSum = total;
     return HeaderOutcome::Saved;
   });
 }

@@ -40,8 +40,8 @@ struct HeaderSave {
   QString docNo;
   QString docDate;
   double discount = 0;
-  double docSum = 0;
-  double receivedPrice = 0;
+  double docSum = 0;         // as the window shows it; the save writes the stored lines' total
+  double receivedPrice = 0;  // paid in full (equal to docSum) follows the stored total
   qint32 companyId = 0;
   QString note;
   double sarbar = 0;
@@ -49,10 +49,12 @@ struct HeaderSave {
 
 enum class HeaderOutcome { Saved, NumberTaken, NoBranch, NoDocument };
 
-// Rewrites the header in one transaction under the numbering lock. Refused with
-// nothing written: another document of the kind carries the number, the branch is no
-// branch (tblCenterBranches TypeNo 2), or the document is gone.
-HeaderOutcome SaveHeader(db::Connection& connection, const HeaderSave& save);
+// Rewrites the header in one transaction under the document's lock, DocSum the total
+// of its stored lines less the discount plus the side costs. Refused with nothing
+// written: another document of the kind carries the number, the branch is no branch
+// (tblCenterBranches TypeNo 2), or the document is gone. docSum, when given, receives
+// the total written.
+HeaderOutcome SaveHeader(db::Connection& connection, const HeaderSave& save, double* docSum = nullptr);
 
 // The branch of the id (TypeNo 2); false when there is none.
 bool IsBranch(db::Connection& connection, qint32 id);

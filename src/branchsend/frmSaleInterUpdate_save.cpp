@@ -82,8 +82,9 @@ void frmSaleInterUpdate::cmdSave_Click() {
   save.note = txtNote->text();
   save.sarbar = Value(txtOther->text());
   branchsend::HeaderOutcome outcome = branchsend::HeaderOutcome::Saved;
+  double total = save.docSum;
   if (!lines_->Run(QStringLiteral("cmdSave_Click"), [&](db::Connection&) {
-        outcome = branchsend::SaveHeader(*gConnection, save);
+        outcome = branchsend::SaveHeader(*gConnection, save, &total);
       }))
     return;
   switch (outcome) {
@@ -100,5 +101,8 @@ void frmSaleInterUpdate::cmdSave_Click() {
       return;
     case branchsend::HeaderOutcome::Saved: break;
   }
+  // The total of the stored lines, which a line change at another station may have moved.
+  txtSum->setText(QString::number(total, 'g', 15));
+  SetTextFormatting();
   close();
 }

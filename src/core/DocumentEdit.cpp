@@ -17,11 +17,31 @@ DocumentState LockForChange(db::Connection& connection, const QString& headerTab
   return row->Fields(0).Double() != 0 ? DocumentState::Editable : DocumentState::Final;
 }
 
-void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals) {
+double StoredTotal(db::Connection& connection, const QString& linesTable, qint64 code, double discount, double sarbar) {
   const double lines =
-      connection.Scalar(QStringLiteral("SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD WHERE Code = ?"), {code})
+      connection.Scalar(QStringLiteral("SELECT COALESCE(SUM(Price), 0) FROM %1 WHERE Code = ?").arg(linesTable), {code})
           .toDouble();
-  const double docSum = lines - totals.discount + totals.sarbar;
+  return lines - discount + sarbar;
+}
+
+double ReceivedWith(double shownTotal, double shownReceived, double storedTotal) {
+  return shownReceived == shownTotal ? storedTotal : shownReceived;
+}
+
+QString NoWarehouseText() { return QStringLiteral("انبار انتخاب نشده است !"); }
+
+QString LineGoneText() { return QStringLiteral("رديف انتخاب شده در فاکتور موجود نيست ، فاکتور دوباره خوانده شد."); }
+
+void RaiseLineGone(const QString& routine) {
+  throw platform::RuntimeError(platform::errnum::kIllegalOperation, LineGoneText(), routine);
+}
+
+bool IsLineGone(const platform::ErrObject& err) {
+  return err.Number == platform::errnum::kIllegalOperation && err.Description == LineGoneText();
+}
+
+void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals) {
+  const double docSum = StoredTotal(connection, QStringLiteral("Whs_QTYDocD"), code, totals.discount, totals.sarbar);
   if (totals.base)
     connection.Execute(
         QStringLiteral("UPDATE Whs_QTYDocH SET Discount = ?, Sarbar = ?, DocSum = ?, Base = ? WHERE Code = ?"),

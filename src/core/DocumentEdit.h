@@ -9,6 +9,7 @@
 
 #include "database/Connection.h"
 #include "database/WriteLocks.h"
+#include "platform/ErrObject.h"
 
 namespace DocumentEdit {
 
@@ -32,6 +33,26 @@ enum class DocumentState { Gone, Final, Editable };
 // reads whether it still exists (of the kind, unless kind is 0) and is still marked
 // updatable. Called first inside the change's transaction.
 DocumentState LockForChange(db::Connection& connection, const QString& headerTable, qint64 code, qint16 kind = 0);
+
+// The document's total as its stored lines make it: their Price summed (in linesTable),
+// less the discount, plus the side costs. Read inside the change's transaction after
+// LockForChange, it includes every line change another station has committed, and no
+// other can commit before this transaction ends.
+double StoredTotal(db::Connection& connection, const QString& linesTable, qint64 code, double discount, double sarbar);
+
+// The amount received to write with the stored total: a document the window showed as
+// paid in full stays paid in full; a part payment keeps its amount.
+double ReceivedWith(double shownTotal, double shownReceived, double storedTotal);
+
+// The refusal of a line change whose line another station has deleted meanwhile; the
+// window reads the document again.
+QString LineGoneText();
+// The same refusal raised (rolled back like any failure) and recognised by the window.
+[[noreturn]] void RaiseLineGone(const QString& routine);
+bool IsLineGone(const platform::ErrObject& err);
+
+// The description a save without a chosen warehouse is refused with.
+QString NoWarehouseText();
 
 // The header values a line change writes with the new lines total.
 struct HeaderTotals {

@@ -8,6 +8,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
+#include "database/WriteLocks.h"
 #include "platform/Settings.h"
 
 namespace MessageBox {
@@ -39,13 +40,20 @@ void ShowError(const QString& lines) {
   MsgBox(lines, vbOKOnly + vbCritical + vbMsgBoxRtlReading, MainModule::gCompanyName);
 }
 
+// A server out of reach is told by the connection box, never by the driver's text,
+// which goes to the log only.
+void ShowError(const platform::ErrObject& err) {
+  if (db::IsConnectionLoss(err)) MainModule::ShowConnectionError();
+  else ShowError(ErrorLines(err));
+}
+
 }  // namespace
 
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
                      bool showMessage) {
   const QPointer<QWidget> window(form);
   QString record = ErrorLines(err);
-  if (showMessage) ShowError(record);
+  if (showMessage) ShowError(err);
   const QString name = window ? window->objectName() : QString();
   const QString caption = window ? window->windowTitle() : QString();
   record += ContextLines(routineName, QStringLiteral("Form : ") + name + QStringLiteral("  ") + caption);
@@ -57,7 +65,7 @@ QString ModuleErrorRecord(const platform::ErrObject& err, const QString& moduleN
 }
 
 void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {
-  ShowError(ErrorLines(err));
+  ShowError(err);
   WriteErrorLog(ModuleErrorRecord(err, moduleName, routineName));
 }
 

@@ -12,7 +12,9 @@ class QWidget;
 namespace MessageBox {
 
 // An error raised in a window's code: box (unless showMessage is false), then the log.
-// The record names the window by objectName and caption by windowTitle.
+// The record names the window by objectName and caption by windowTitle. Here and in
+// ReportModuleError a lost connection (db::IsConnectionLoss) shows the connection box
+// in place of the error's text, which only the log keeps.
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
                      bool showMessage = true);
 

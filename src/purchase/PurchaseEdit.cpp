@@ -63,9 +63,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 
     if (lineId != 0) {
       const QVariant found =
           connection.Scalar(QStringLiteral("SELECT ID FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"), {lineId, code});
-      if (!found.isValid())
-        throw platform::RuntimeError(platform::errnum::kIllegalOperation,
-                                     QStringLiteral("The line to change no longer exists."), QStringLiteral("SaveRoutine"));
+      if (!found.isValid()) DocumentEdit::RaiseLineGone(QStringLiteral("SaveRoutine"));
     }
     if (lineId != 0 && mode == 1) {
       connection.Execute(
@@ -128,20 +126,22 @@ HeaderResult SaveHeader(db::Connection& connection, const HeaderSave& s, HeaderO
     const qint64 purchaseLine = VoucherLine(connection, voucherId, s.oldAccountingGroupId, supplierLine);
     if (purchaseLine == 0) Fail1010(QStringLiteral("کد سند حسابداري مشخص نيست"));
     if (!s.warehouseCode.isValid())
-      throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
+      throw platform::RuntimeError(platform::errnum::kIllegalOperation, DocumentEdit::NoWarehouseText(),
                                    QStringLiteral("btnTemporarySave_Click"));
+    const double total = DocumentEdit::StoredTotal(connection, QStringLiteral("Whs_QTYDocD"), s.code, s.discount, s.sarbar);
+    outcome.total = total;
 
     DocumentEdit::RewriteVoucherHeader(connection, voucherId, voucher.found ? voucher.code : 0, s.date, s.time,
                                        s.userId);
     const bool isReturn = s.mode == 4;
-    UpdateVoucherLine(connection, supplierLine, voucherId, supplierAccount, isReturn ? s.total : 0,
-                      isReturn ? 0 : s.total, comment);
-    UpdateVoucherLine(connection, purchaseLine, voucherId, s.accountingGroupId, isReturn ? 0 : s.total,
-                      isReturn ? s.total : 0, comment);
+    UpdateVoucherLine(connection, supplierLine, voucherId, supplierAccount, isReturn ? total : 0, isReturn ? 0 : total,
+                      comment);
+    UpdateVoucherLine(connection, purchaseLine, voucherId, s.accountingGroupId, isReturn ? 0 : total,
+                      isReturn ? total : 0, comment);
     connection.Execute(
         QStringLiteral("UPDATE Whs_QTYDocH SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, CompanyID = ?, Base = ?, "
                        "Note = ?, PayType = ?, Sarbar = ?, IsUpdatable = ?, WarehouseCode = ? WHERE Code = ?"),
-        {docNo, s.date, s.discount, s.total, s.supplierId, s.base.trimmed(), s.note.trimmed(), s.payType, s.sarbar,
+        {docNo, s.date, s.discount, total, s.supplierId, s.base.trimmed(), s.note.trimmed(), s.payType, s.sarbar,
          s.keepUpdatable ? 1 : 0, s.warehouseCode.toInt(), s.code});
     return HeaderResult::Saved;
   });

@@ -27,7 +27,7 @@ enum class EditResult { Done, Final };
 // Adds the line (lineId 0) or changes the line lineId: a purchase line is updated in
 // place, a return line is written again at the end. Then stock is recomputed and the
 // header's Discount, Sarbar and DocSum (lines total - discount + side costs) written.
-// Raises when the line to change is no longer one of the invoice's.
+// Raises DocumentEdit::RaiseLineGone when the line to change is no longer one of the invoice's.
 EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 lineId, const EditLine& line,
                       const DocumentEdit::HeaderTotals& totals);
 // Deletes the line, recomputes stock and writes the header totals.
@@ -40,7 +40,7 @@ struct HeaderSave {
   QString docNoText;        // the number box as typed
   QString date;             // trimmed
   double discount = 0;
-  double total = 0;         // the invoice total shown
+  double total = 0;         // the invoice total shown; the save writes the stored lines' total
   double sarbar = 0;
   qint32 supplierId = 0;
   qint32 oldSupplierId = 0;         // the supplier as loaded
@@ -61,11 +61,13 @@ struct HeaderOutcome {
   HeaderResult result = HeaderResult::Saved;
   QString docNo;                        // the number written (moved up past taken ones)
   bool formerSupplierMissing = false;   // set even when the save then fails
+  double total = 0;                     // the total written: the stored lines' under the invoice's lock
 };
 
 // Under the header table's lock: the number (when it differs from lastDocNo) moves up
 // while another invoice of the kind carries it, the two voucher lines found by the
-// voucher and the former accounts are rewritten with the total, the current accounts
+// voucher and the former accounts are rewritten with the total of the stored lines
+// (less the discount, plus the side costs), the current accounts
 // and the comment, the voucher header gets the date, time and signed-in user, and the
 // header row is updated. A permanent voucher is refused with nothing written. Raises
 // 1010 when the voucher, one of its lines or the new supplier's row is missing.

@@ -124,7 +124,14 @@ bool frmBuyUpdate::RunLineChange(const QString& routine,
       result = change(*gConnection);
     } catch (const platform::RuntimeError& e) {
       connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, routine);
+      if (!DocumentEdit::IsLineGone(e.Err())) {
+        MessageBox::ReportFormError(e.Err(), this, routine);
+        return false;
+      }
+      // Deleted at another station: nothing was written, the invoice is read again.
+      MessageBox::MsgBox(DocumentEdit::LineGoneText(), MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
+      frmBuyUdateSetup();
+      ClearRowFields();
       return false;
     }
   }

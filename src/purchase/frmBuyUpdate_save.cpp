@@ -99,6 +99,7 @@ bool frmBuyUpdate::btnTemporarySave_Click() {
     case purchase::HeaderResult::Saved: break;
   }
   if (outcome.docNo != txtNo->text().trimmed()) txtNo->setText(outcome.docNo);
+  ShowTotal(txtSum, outcome.total);
   linesChanged_ = false;
   headerEdited_ = false;
   OldSupplierId = SupplierId;

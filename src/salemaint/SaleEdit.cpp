@@ -35,6 +35,7 @@ EditResult Refusal(db::Connection& connection, qint64 code) {
 
 QString RefusalText(EditResult result) {
   if (result == EditResult::Gone) return QStringLiteral("فاكتور مورد نظر يافت نشد.");
+  if (result == EditResult::LineGone) return DocumentEdit::LineGoneText();
   return QStringLiteral("شما مجاز به ويرايش فاکتور مورد نظر نيستيد") + QStringLiteral("\r\n") +
          QStringLiteral("براي اطلاعات بيشتر در رابطه با چگونگي ويرايش فاکتور با مدير سيستم تماس حاصل فرمائيد.");
 }
@@ -47,7 +48,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint
     if (rowId != 0) {
       auto saved = connection.Execute(QStringLiteral("SELECT TaxValue FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"),
                                       {rowId, code});
-      if (saved->Eof()) Fail(QStringLiteral("The line to change no longer exists."), QStringLiteral("SaveRoutine"));
+      if (saved->Eof()) return EditResult::LineGone;
       if (mode == 2) tax = static_cast<qint16>(qRound(saved->Double(QStringLiteral("TaxValue"))));
       connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE ID = ?"), {rowId});
     }
@@ -82,13 +83,18 @@ qint32 PartyAccountId(db::Connection& connection, qint32 counter) {
       .toInt();
 }
 
-SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
+SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s, SavedTotals* written) {
   return InTransaction(connection, [&] {
     switch (Refusal(connection, s.code)) {
-      case EditResult::Gone: return SaveResult::Gone;
+      case EditResult::Gone:
+      case EditResult::LineGone: return SaveResult::Gone;
       case EditResult::Final: return SaveResult::Final;
       case EditResult::Done: break;
     }
+    const double total = DocumentEdit::StoredTotal(connection, QStringLiteral("Whs_QTYDocD"), s.code, s.discount, s.sarbar);
+    const double received = DocumentEdit::ReceivedWith(s.total, s.received, total);
+    if (written) *written = {total, received};
+    if (received > total) return SaveResult::Overpaid;
     // Under the number lock: no other station takes the number meanwhile.
     db::TakeLock(connection, QStringLiteral("Whs_QTYDocH"));
     const qint64 taken =
@@ -100,18 +106,16 @@ SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
     if (taken > 0) return SaveResult::NumberTaken;
 
     const DocumentEdit::VoucherHeader voucher = DocumentEdit::ReadVoucherHeader(connection, s.documentHID);
-    if (!voucher.found)
-      Fail(QStringLiteral("The invoice's voucher header is missing."), QStringLiteral("sp_tblDocumentH_SelectRow"));
+    if (!voucher.found) Fail(QStringLiteral("کد سند حسابداري مشخص نيست"), QStringLiteral("sp_tblDocumentH_SelectRow"));
     if (voucher.permanent) return SaveResult::VoucherPermanent;
     if (s.receivedAccount == 0 || s.otherAccount == 0)
-      Fail(QStringLiteral("No account is selected."), QStringLiteral("cmdSave_Click"));
-    if (s.warehouseCode < 0) Fail(QStringLiteral("No warehouse is selected."), QStringLiteral("cmdSave_Click"));
-    const double owed = s.total - s.received;
+      Fail(QStringLiteral("کد حسابداري را مشخص نماييد"), QStringLiteral("cmdSave_Click"));
+    if (s.warehouseCode < 0) Fail(DocumentEdit::NoWarehouseText(), QStringLiteral("cmdSave_Click"));
+    const double owed = total - received;
     qint32 partyAccount = 0;
     if (owed > 0) {
       partyAccount = PartyAccountId(connection, s.companyId);
-      if (partyAccount == 0)
-        Fail(QStringLiteral("The customer has no account for the amount owed."), QStringLiteral("cmdSave_Click"));
+      if (partyAccount == 0) Fail(QStringLiteral("کد طرف حساب مشخص نيست"), QStringLiteral("cmdSave_Click"));
     }
 
     DocumentEdit::RewriteVoucherHeader(connection, s.documentHID, voucher.code, s.docDate, s.voucherTime, s.userId);
@@ -124,14 +128,14 @@ SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
     };
     // The paying side: what was received to the chosen account, the rest to the customer.
     const auto paying = [&] {
-      if (s.received > 0 || owed <= 0) book(s.receivedAccount, s.received, sale);
+      if (received > 0 || owed <= 0) book(s.receivedAccount, received, sale);
       if (owed > 0) book(partyAccount, owed, sale);
     };
     if (sale) {
       paying();
-      book(s.otherAccount, s.total, false);
+      book(s.otherAccount, total, false);
     } else {
-      book(s.otherAccount, s.total, true);
+      book(s.otherAccount, total, true);
       paying();
     }
 
@@ -139,7 +143,7 @@ SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s) {
         QStringLiteral("UPDATE Whs_QTYDocH SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, ReceivedPrice = ?, "
                        "CompanyID = ?, Note = ?, Sarbar = ?, WarehouseCode = ?, CarId = ?, Transporter = ?, "
                        "KilometerEntry = ?, Base = ? WHERE Code = ?"),
-        {s.docNo, s.docDate, s.discount, s.total, s.received, NullIfZero(s.companyId), NullIfEmpty(s.note), s.sarbar,
+        {s.docNo, s.docDate, s.discount, total, received, NullIfZero(s.companyId), NullIfEmpty(s.note), s.sarbar,
          s.warehouseCode, NullIfZero(s.carId), NullIfEmpty(s.transporter),
          s.kilometerEntry.isValid() ? s.kilometerEntry : QVariant(QMetaType::fromType<double>()), NullIfEmpty(s.base),
          s.code});

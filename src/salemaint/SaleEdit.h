@@ -27,10 +27,12 @@ struct EditLine {
 using HeaderTotals = DocumentEdit::HeaderTotals;
 
 // What became of a line change: done, or refused with nothing written because the
-// invoice was deleted or is no longer marked updatable (another station, meanwhile).
-enum class EditResult { Done, Gone, Final };
+// invoice was deleted or is no longer marked updatable, or the line to replace was
+// deleted (another station, meanwhile).
+enum class EditResult { Done, Gone, Final, LineGone };
 
-// The window's refusal of a change into an invoice deleted (Gone) or finalised (Final).
+// The window's refusal of a change into an invoice deleted (Gone) or finalised (Final),
+// or of a line deleted meanwhile (LineGone).
 QString RefusalText(EditResult result);
 
 // Adds the line (rowId 0) or replaces the line rowId with it; a replaced sale line keeps
@@ -55,8 +57,8 @@ struct HeaderSave {
   QString docNo;    // trimmed
   QString docDate;  // trimmed
   double discount = 0;
-  double total = 0;
-  double received = 0;
+  double total = 0;     // as the window shows it; the save writes the stored lines' total
+  double received = 0;  // paid in full (equal to total) follows the stored total
   qint32 companyId = 0;  // 0: no customer
   QString note;
   double sarbar = 0;
@@ -74,14 +76,22 @@ struct HeaderSave {
   QString voucherTime;  // "HH:MM"
 };
 
-enum class SaveResult { Saved, NumberTaken, VoucherPermanent, Gone, Final };
+enum class SaveResult { Saved, NumberTaken, VoucherPermanent, Gone, Final, Overpaid };
+
+// What the save wrote (Saved), or the stored total it was refused against (Overpaid).
+struct SavedTotals {
+  double total = 0;
+  double received = 0;
+};
 
 // Rewrites the voucher of the invoice (its header row kept, its lines written again:
 // the received part to receivedAccount, the rest to the customer's own account, the
 // whole total on the other side) and updates the invoice header, in one transaction.
+// The total is the one of the stored lines under the invoice's lock, whatever the
+// window showed: a line change of another station is never undone.
 // Refused with nothing written: the invoice was deleted or finalised, another invoice of the kind and day has the number,
-// or the voucher is permanent. Raised (rolled back): the voucher header is missing, no
-// account or warehouse is chosen, the customer who owes the rest has no account.
-SaveResult SaveHeader(db::Connection& connection, const HeaderSave& save);
+// the voucher is permanent, or the part payment is above the stored total (Overpaid). Raised (rolled back): the voucher
+// header is missing, no account or warehouse is chosen, the customer who owes the rest has no account.
+SaveResult SaveHeader(db::Connection& connection, const HeaderSave& save, SavedTotals* written = nullptr);
 
 }  // namespace salemaint

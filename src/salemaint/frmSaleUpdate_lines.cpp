@@ -45,9 +45,8 @@ QString Plain(double value) { return QString::number(value, 'g', 15); }
 void frmSaleUpdate::FillAccounts(QComboBox* combo, const QString& parents, bool debitSide, int reservedCode,
                                  const QString& routine) {
   ConnectionScope connection;
+  if (!connection.OpenOrShowError()) return;
   try {
-    if (!connection.IsOpen())
-      throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No connection."), routine);
     auto rows = gConnection->Execute(QStringLiteral("SELECT ID, Name FROM tblAccountingGroup WHERE ParentCode IN (") +
                                      parents + QStringLiteral(") ORDER BY ID"));
     combo->clear();
@@ -352,7 +351,8 @@ void frmSaleUpdate::cmdDel_Click() {
 bool frmSaleUpdate::Accepted(salemaint::EditResult result) {
   if (result == salemaint::EditResult::Done) return true;
   Inform(salemaint::RefusalText(result));
-  return false;
+  // A line deleted at another station: the window reads the invoice again.
+  return result == salemaint::EditResult::LineGone;
 }
 
 void frmSaleUpdate::CalculateSum() {

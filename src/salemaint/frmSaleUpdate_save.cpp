@@ -23,6 +23,7 @@ using namespace MainModule;
 namespace {
 
 const QString kWarning = QStringLiteral("اخطار!");
+const QString kOverpaid = QStringLiteral("مبلغ دريافت شده بيش از قيمت کل مي باشد!");
 constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
 void Inform(const QString& text) { MessageBox::MsgBox(text, MessageBox::vbInformation | kRtl, kWarning); }
@@ -64,7 +65,7 @@ void frmSaleUpdate::cmdSave_Click() {
            CompanyName, true))
     return;
   if (total < received) {
-    Inform(QStringLiteral("مبلغ دريافت شده بيش از قيمت کل مي باشد!"));
+    Inform(kOverpaid);
     return;
   }
   if (Grid1->Rows() < 2 || Grid1->TextMatrix(1, colName).trimmed().isEmpty()) {
@@ -118,6 +119,7 @@ void frmSaleUpdate::cmdSave_Click() {
   save.voucherTime = QTime::currentTime().toString(QStringLiteral("HH:mm"));
 
   salemaint::SaveResult result = salemaint::SaveResult::Saved;
+  salemaint::SavedTotals written;
   {
     ConnectionScope connection;
     if (!connection.OpenOrShowError()) {
@@ -125,14 +127,25 @@ void frmSaleUpdate::cmdSave_Click() {
       return;
     }
     try {
-      result = salemaint::SaveHeader(*gConnection, save);
+      result = salemaint::SaveHeader(*gConnection, save, &written);
     } catch (const platform::RuntimeError& e) {
       connection.Close();
       Report(e, QStringLiteral("cmdSave_Click"));
       return;
     }
   }
+  // The total of the stored lines, which a line change at another station may have moved.
+  const auto showTotals = [&](bool withReceived) {
+    txtSum->setText(QString::number(written.total, 'g', 15));
+    if (withReceived) txtSumReceived->setText(QString::number(written.received, 'g', 15));
+    SetTextFormatting();
+  };
   switch (result) {
+    case salemaint::SaveResult::Overpaid:
+      showTotals(false);
+      Inform(kOverpaid);
+      txtSumReceived->setFocus(Qt::OtherFocusReason);
+      return;
     case salemaint::SaveResult::NumberTaken:
       Inform(QStringLiteral("شماره فاکتور وارد شده تکراري مي باشد !"));
       txtNo->setFocus(Qt::OtherFocusReason);
@@ -147,6 +160,7 @@ void frmSaleUpdate::cmdSave_Click() {
       Inform(salemaint::RefusalText(salemaint::EditResult::Final));
       return;
     case salemaint::SaveResult::Saved:
+      showTotals(true);
       accept();
       return;
   }

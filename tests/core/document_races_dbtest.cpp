@@ -17,6 +17,7 @@
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "purchase/PurchaseData.h"
+#include "purchase/PurchaseEdit.h"
 #include "salemaint/InvoiceDeletion.h"
 #include "salemaint/SaleEdit.h"
 #include "support/TestSupport.h"
@@ -136,6 +137,194 @@ TEST_F(DocumentRaces, ALineCommittedIntoADocumentDeletedAtAnotherStationWritesNo
       EXPECT_EQ(Count(*cn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Code = %2").arg(kind.headerTable).arg(kind.code)), 0)
           << name;
       EXPECT_EQ(StockOfA(*cn), 0) << name << ": the stock kept a change of the refused line";
+      cn->Close();
+    }
+  }
+}
+
+// Two edit windows on one document: one station commits a line (B, 1 x 50) while the
+// other saves the header with the total its window read before (195: A 2 x 100, less
+// 10 discount, plus 5 side costs). Whether the line had committed before the save or
+// was still in its transaction when the save began, the header and the voucher carry
+// the total of the stored lines, and a document paid in full stays paid in full.
+struct HeaderKind {
+  const char* name;
+  const char* headerTable;
+  const char* lineTable;
+  qint64 code;
+  qint64 voucherId;   // 0: the kind has no voucher
+  bool paidInFull;    // the header's ReceivedPrice follows the total
+  QStringList setUp;  // the document with discount 10, side costs 5 and its line of A
+  std::function<void(db::Connection&, qint64)> commitLine;
+  // The header save with the total the window showed; true when it saved.
+  std::function<bool(db::Connection&, qint64, double)> saveHeader;
+};
+
+QList<HeaderKind> HeaderKinds() {
+  const QString lineOfA = QStringLiteral("INSERT INTO %1 (Code, EAN_Code, Qty, MFee, Fee, Price, TaxValue) VALUES (%2, 'A', 2, 100, 100, 200, 0)");
+  const QString internalLineOfA = QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Fee, Price) VALUES (%1, 'A', 2, 100, 100, 200)");
+  return {
+      {"sale invoice", "Whs_QTYDocH", "Whs_QTYDocD", 10, 1, true,
+       {QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, StationID, WarehouseCode, DocumentHID, "
+                       "IsUpdatable, Discount, Sarbar, DocSum, ReceivedPrice) VALUES (10, '1', 2, '%1', 1, 1, 1, 1, 10, 5, 195, 195)")
+            .arg(kDay),
+        lineOfA.arg(QStringLiteral("Whs_QTYDocD")).arg(10),
+        QStringLiteral("INSERT INTO tblDocumentH (ID, Code, Date, UserID, Permanent) VALUES (1, 1, '%1', 1, 0)").arg(kDay)},
+       [](db::Connection& cn, qint64 code) {
+         const salemaint::EditLine line{QStringLiteral("B"), 1, 50, 0, 50, 0};
+         ASSERT_EQ(salemaint::CommitLine(cn, code, 2, 0, line, {10, 5, {}}), salemaint::EditResult::Done);
+       },
+       [](db::Connection& cn, qint64 code, double shown) {
+         salemaint::HeaderSave save;
+         save.code = code;
+         save.documentHID = 1;
+         save.docNo = QStringLiteral("1");
+         save.docDate = kDay;
+         save.discount = 10;
+         save.sarbar = 5;
+         save.total = save.received = shown;
+         save.warehouseCode = 1;
+         save.receivedAccount = salemaint::ReservedAccountId(cn, salemaint::ReservedAccount::CashBox);
+         save.otherAccount = salemaint::ReservedAccountId(cn, salemaint::ReservedAccount::SalesRevenue);
+         save.comment = QStringLiteral("sale 1");
+         save.userId = 1;
+         save.voucherTime = QStringLiteral("10:00");
+         return salemaint::SaveHeader(cn, save) == salemaint::SaveResult::Saved;
+       }},
+      {"purchase invoice", "Whs_QTYDocH", "Whs_QTYDocD", 40, 2, false,
+       {QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, AccountingGroupID) VALUES (7, 10, '12', 'Supplier', 512)"),
+        QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, StationID, WarehouseCode, DocumentHID, "
+                       "IsUpdatable, Discount, Sarbar, DocSum, CompanyID) VALUES (40, '3', 1, '%1', 1, 1, 2, 1, 10, 5, 195, 7)")
+            .arg(kDay),
+        lineOfA.arg(QStringLiteral("Whs_QTYDocD")).arg(40),
+        QStringLiteral("INSERT INTO tblDocumentH (ID, Code, Date, UserID, Permanent) VALUES (2, 2, '%1', 1, 0)").arg(kDay),
+        QStringLiteral("INSERT INTO tblDocumentD (DocumentHID, AccountingGroupID, Debt, Credit) VALUES (2, 512, 0, 195)"),
+        QStringLiteral("INSERT INTO tblDocumentD (DocumentHID, AccountingGroupID, Debt, Credit) VALUES (2, 531, 195, 0)")},
+       [](db::Connection& cn, qint64 code) {
+         ASSERT_EQ(purchase::CommitLine(cn, code, 1, 0, {QStringLiteral("B"), 1, 50, 0, 0}, {10, 5, {}}),
+                   purchase::EditResult::Done);
+       },
+       [](db::Connection& cn, qint64 code, double shown) {
+         purchase::HeaderSave save;
+         save.code = code;
+         save.lastDocNo = 3;
+         save.docNoText = QStringLiteral("3");
+         save.date = kDay;
+         save.discount = 10;
+         save.sarbar = 5;
+         save.total = shown;
+         save.supplierId = save.oldSupplierId = 7;
+         save.accountingGroupId = save.oldAccountingGroupId = 531;
+         save.warehouseCode = 1;
+         save.userId = 1;
+         save.time = QStringLiteral("10:00");
+         purchase::HeaderOutcome outcome;
+         return purchase::SaveHeader(cn, save, outcome) == purchase::HeaderResult::Saved;
+       }},
+      {"internal send", "Whs_QTYDocHInternal", "Whs_QTYDocDInternal", 20, 0, true,
+       {QStringLiteral("INSERT INTO tblCenterBranches (ID, Name, TypeNo) VALUES (2, 'Branch', 2)"),
+        QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, DocDate, CompanyID, Discount, Sarbar, "
+                       "DocSum, ReceivedPrice) VALUES (20, '5', 2, '%1', 2, 10, 5, 195, 195)")
+            .arg(kDay),
+        internalLineOfA.arg(20)},
+       [](db::Connection& cn, qint64 code) { ASSERT_NE(branchsend::CommitLine(cn, code, 0, {QStringLiteral("B"), 1, 50, 0}), 0); },
+       [](db::Connection& cn, qint64 code, double shown) {
+         branchsend::HeaderSave save;
+         save.code = code;
+         save.docNo = QStringLiteral("5");
+         save.docDate = kDay;
+         save.discount = 10;
+         save.sarbar = 5;
+         save.docSum = save.receivedPrice = shown;
+         save.companyId = 2;
+         return branchsend::SaveHeader(cn, save) == branchsend::HeaderOutcome::Saved;
+       }},
+      {"internal receipt", "Whs_QTYDocHInternal", "Whs_QTYDocDInternal", 30, 0, false,
+       {QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, DocDate, IsUpdatable, Discount, Sarbar, "
+                       "DocSum) VALUES (30, '7', 1, '%1', 1, 10, 5, 195)")
+            .arg(kDay),
+        internalLineOfA.arg(30)},
+       [](db::Connection& cn, qint64 code) {
+         ASSERT_EQ(branchreceive::CommitLine(cn, code, 1, 0, {QStringLiteral("B"), 1, 50, 0}), branchreceive::EditResult::Done);
+       },
+       [](db::Connection& cn, qint64 code, double) {
+         branchreceive::InternalHeader header;
+         header.code = code;
+         header.docNo = QStringLiteral("7");
+         header.docDate = kDay;
+         header.discount = 10;
+         header.sarbar = 5;
+         return branchreceive::SaveHeader(cn, header) == branchreceive::EditResult::Done;
+       }},
+  };
+}
+
+TEST_F(DocumentRaces, AHeaderSavedWithAStaleTotalWritesTheTotalOfTheStoredLines) {
+  const QString connectionString = gConnectionString;
+  for (const bool lineStillOpen : {false, true}) {
+    for (const HeaderKind& kind : HeaderKinds()) {
+      const std::string name = std::string(kind.name) + (lineStillOpen ? ", line change in progress" : ", line committed");
+      auto cn = std::make_shared<db::Connection>();
+      cn->Open(connectionString);
+      for (const char* table : {"Whs_QTYDocD", "Whs_QTYDocH", "Whs_QTYDocDInternal", "Whs_QTYDocHInternal", "tblDocumentD",
+                                "tblDocumentH", "tblCenterBranches"})
+        cn->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+      cn->Execute(QStringLiteral("DELETE FROM Types WHERE Counter = 7"));
+      if (Count(*cn, QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code IN ('A', 'B')")) == 0)
+        cn->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) VALUES ('A', 'A', 100), ('B', 'B', 50)"));
+      for (const QString& sql : kind.setUp) cn->Execute(sql);
+      const double shown = 195;
+
+      // The other station's window commits its line; in the second round it holds its
+      // transaction open a while after the line, so the header save meets it there.
+      std::promise<void> committed;
+      std::thread station([&] {
+        try {
+          db::Connection other;
+          other.Open(connectionString);
+          other.BeginTrans();
+          kind.commitLine(other, kind.code);
+          committed.set_value();
+          if (lineStillOpen) QThread::msleep(300);
+          other.CommitTrans();
+          other.Close();
+        } catch (const platform::RuntimeError& e) {
+          ADD_FAILURE() << name << ": " << e.what();
+          committed.set_value();
+        }
+        db::CloseAllSessions();
+      });
+      committed.get_future().wait();
+      if (!lineStillOpen) station.join();
+
+      bool saved = false;
+      try {
+        saved = kind.saveHeader(*cn, kind.code, shown);
+      } catch (const platform::RuntimeError& e) {
+        ADD_FAILURE() << name << ": the header save raised " << e.what();
+      }
+      if (lineStillOpen) station.join();
+
+      EXPECT_TRUE(saved) << name;
+      const double lines =
+          cn->Scalar(QStringLiteral("SELECT SUM(Price) FROM %1 WHERE Code = %2").arg(kind.lineTable).arg(kind.code)).toDouble();
+      EXPECT_EQ(lines, 250) << name << ": the other station's line";
+      const auto header = [&](const char* column) {
+        return cn->Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Code = %3").arg(QLatin1String(column), kind.headerTable).arg(kind.code))
+            .toDouble();
+      };
+      EXPECT_EQ(header("DocSum"), lines - 10 + 5) << name << ": the header kept the stale total";
+      if (kind.paidInFull) {
+        EXPECT_EQ(header("ReceivedPrice"), lines - 10 + 5) << name;
+      }
+      if (kind.voucherId != 0) {
+        const auto voucher = [&](const char* side) {
+          return cn->Scalar(QStringLiteral("SELECT SUM(%1) FROM tblDocumentD WHERE DocumentHID = %2").arg(QLatin1String(side)).arg(kind.voucherId))
+              .toDouble();
+        };
+        EXPECT_EQ(voucher("Debt"), lines - 10 + 5) << name << ": the voucher's debit";
+        EXPECT_EQ(voucher("Credit"), lines - 10 + 5) << name << ": the voucher's credit";
+      }
       cn->Close();
     }
   }

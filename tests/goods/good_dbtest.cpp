@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,9 @@
 #include "core/WindowRegistry.h"
 #include "core/mduCodePara.h"
 #include "goods/frmGood.h"
+#include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "support/TcpRelay.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -723,6 +726,44 @@ TEST_F(GoodTest, MoveDataAndExtraPrices) {
   boxes->Clear();
   Click(QStringLiteral("cmdRelatedPara"));
   EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral(" !ابتدا كالا را ثبت نماييد ")});
+}
+
+// The server goes out of reach under the goods window (PostgreSQL: the link through
+// which the window has read is cut; SQLite: the data folder can no longer be reached).
+// Its look-ups, those of a window opened then (units, favourite tabs, the goods list)
+// and those of a save (level values), tell it by the connection box, never by the
+// driver's text, and what was typed stays.
+TEST_F(GoodTest, LookUpsTellALostServerByTheConnectionBox) {
+  const QString reachable = gConnectionString;
+  std::unique_ptr<testsupport::TcpRelay> relay;
+  if (testsupport::UsePostgres()) {
+    relay = testsupport::TcpRelay::InFrontOf(reachable);
+    gConnectionString = relay->Through(reachable);
+  }
+  Open();
+  ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  if (relay) {
+    relay->Cut();
+  } else {
+    QFile blocker(folder->FilePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    gConnectionString.replace(folder->DataFolder(), blocker.fileName() + QStringLiteral("/Data"));
+  }
+  Open();
+  Type(QStringLiteral("txtBarcode"), QStringLiteral("12"));
+  Type(QStringLiteral("txtName"), QStringLiteral("كالا"));
+  Ctrl(Qt::Key_Return);
+  const QStringList shown = boxes->Prompts();
+  gConnectionString = reachable;
+  ASSERT_FALSE(shown.isEmpty());
+  for (const QString& prompt : shown) EXPECT_EQ(prompt, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"));
+  EXPECT_EQ(Text(QStringLiteral("txtBarcode")), QStringLiteral("12"));
+  EXPECT_EQ(Text(QStringLiteral("txtName")), QStringLiteral("كالا"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods")).toInt(), 0);
+  if (relay) {
+    EXPECT_TRUE(folder->ErrorLog().contains(QString::number(platform::errnum::kConnectionFailed)))
+        << "the driver's text goes to the log";
+  }
 }
 
 TEST_F(GoodTest, ClosedInTheMainWindowItStays) {

@@ -194,6 +194,38 @@ TEST_F(BuyUpdate, LinesChangedAddedAndDeletedFromTheListEachWithItsStock) {
   w->close();
 }
 
+// Another station changes the lines under the open window: a line it deleted is
+// refused in Persian and the invoice read again; the header save then writes the total
+// of the stored lines, with a line added there, to the header and the voucher.
+TEST_F(BuyUpdate, LinesChangedAtAnotherStationAreNeitherLostNorUndone) {
+  frmBuyUpdate* w = OpenFromList(QStringLiteral("15"));
+  ASSERT_NE(w, nullptr);
+  ClickRow(w->Grid1, 1);
+  EXPECT_EQ(w->txtBarcode->text(), QStringLiteral("A"));
+  Query(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = ? AND EAN_Code = 'A'"), {first});
+  Type(w->txtQTY, QStringLiteral("6"));
+  w->cmdOk->click();
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("رديف انتخاب شده در فاکتور موجود نيست ، فاکتور دوباره خوانده شد.")});
+  EXPECT_EQ(Query(QStringLiteral("SELECT EAN_Code, Qty FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"), {first}),
+            QStringLiteral("B 3"));
+  EXPECT_EQ(w->Grid1->Rows(), 3) << "the invoice is read again";
+
+  // The other station adds C 1 x 20 while this window shows the total without it.
+  const double shown = purchase::BoxValue(w->txtSum);
+  Query(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Fee, Price, TaxValue) VALUES (?, 'C', 1, 20, 20, 20, 0)"),
+        {first});
+  boxes->Clear();
+  boxes->Answer(MessageBox::vbOK);
+  w->btnTemporarySave->click();
+  EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+  const double stored = 150 + 20 - 10 + 5;
+  EXPECT_EQ(shown, stored - 20);
+  EXPECT_EQ(Query(QStringLiteral("SELECT DocSum FROM Whs_QTYDocH WHERE Code = ?"), {first}), QString::number(stored));
+  const QString voucher = Query(QStringLiteral("SELECT DocumentHID FROM Whs_QTYDocH WHERE Code = ?"), {first});
+  EXPECT_EQ(Query(QStringLiteral("SELECT SUM(Debt), SUM(Credit) FROM tblDocumentD WHERE DocumentHID = ?"), {voucher.toLongLong()}),
+            QStringLiteral("%1 %1").arg(stored));
+}
+
 TEST_F(BuyUpdate, TheHeaderSaveMovesTheNumberAndRewritesTheVoucherForTheSignedInUser) {
   frmBuyUpdate* w = OpenFromList(QStringLiteral("15"));
   ASSERT_NE(w, nullptr);

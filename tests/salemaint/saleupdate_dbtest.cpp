@@ -273,6 +273,69 @@ TEST_F(SaleUpdate, ADeletedLineGivesItsStockBackAndLowersTheTotal) {
   EXPECT_TRUE(driven);
 }
 
+// Another station changes the invoice's lines under the open window. A line it deleted
+// and this window then changes is refused in Persian and the invoice is read again; a
+// save with the total the window showed before writes the total of the stored lines to
+// the header and the voucher, and shows it.
+TEST_F(SaleUpdate, LinesChangedAtAnotherStationAreNeitherLostNorUndone) {
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+    driven = true;
+    DoubleClickRow(w.Grid1, RowOf(w.Grid1, frmSaleUpdate::colBarcode, QStringLiteral("200")));
+    ASSERT_TRUE(OpenConnection());
+    Exec("DELETE FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '200'");
+    CloseConnection();
+    Type(w.txtQTY, QStringLiteral("2"));
+    w.cmdOK->click();
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("رديف انتخاب شده در فاکتور موجود نيست ، فاکتور دوباره خوانده شد.")});
+    EXPECT_EQ(Query("SELECT Qty FROM Whs_QTYDocD WHERE Code = 101 ORDER BY ID"), QStringLiteral("2"));
+    EXPECT_EQ(w.Grid1->Rows(), 2) << "the invoice is read again";
+
+    // The other station adds rice 3 x 30 while this window still shows 100.
+    ASSERT_TRUE(OpenConnection());
+    Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, TaxValue, Price) VALUES (101, '200', 3, 30, 0, 90)");
+    CloseConnection();
+    boxes->Clear();
+    w.cmdSave->click();
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(Query("SELECT DocSum, ReceivedPrice FROM Whs_QTYDocH WHERE Code = 101"), QStringLiteral("190 190"));
+    EXPECT_EQ(Query("SELECT SUM(Debt), SUM(Credit) FROM tblDocumentD WHERE DocumentHID = 1"), QStringLiteral("190 190"));
+    EXPECT_EQ(w.txtSum->text(), QStringLiteral("190"));
+  });
+  EXPECT_TRUE(driven);
+}
+
+// A part payment that the lines left after another station's deletion no longer cover
+// is refused with the window's own message, nothing written; the total box shows the
+// stored total and the amount typed stays.
+TEST_F(SaleUpdate, APartPaymentAboveTheStoredTotalIsRefused) {
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+    driven = true;
+    Type(w.txtSumReceived, QStringLiteral("120"));
+    ASSERT_TRUE(OpenConnection());
+    Exec("DELETE FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '200'");
+    CloseConnection();
+    boxes->Clear();
+    boxes->Answer(MessageBox::vbYes);
+    w.cmdSave->click();
+    ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(boxes->Prompts().value(1), QStringLiteral("مبلغ دريافت شده بيش از قيمت کل مي باشد!"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtSum->text(), QStringLiteral("100"));
+    EXPECT_EQ(w.txtSumReceived->text(), QStringLiteral("120"));
+    EXPECT_EQ(Query("SELECT DocSum, ReceivedPrice FROM Whs_QTYDocH WHERE Code = 101"), QStringLiteral("130 130"));
+    EXPECT_EQ(Query("SELECT SUM(Debt) FROM tblDocumentD WHERE DocumentHID = 1"), QStringLiteral("130"));
+  });
+  EXPECT_TRUE(driven);
+}
+
 // A permanent voucher, a number another invoice of the day has and an unfinished date
 // are refused, with nothing written and the window kept.
 TEST_F(SaleUpdate, TheSaveRefusesAPermanentVoucherATakenNumberAndAnUnfinishedDate) {
