@@ -28,7 +28,7 @@
 #include "goods/frmGood.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
-#include "support/TcpRelay.h"
+#include "support/CommitRelay.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -735,15 +735,16 @@ TEST_F(GoodTest, MoveDataAndExtraPrices) {
 // driver's text, and what was typed stays.
 TEST_F(GoodTest, LookUpsTellALostServerByTheConnectionBox) {
   const QString reachable = gConnectionString;
-  std::unique_ptr<testsupport::TcpRelay> relay;
+  std::unique_ptr<testsupport::CommitRelay> relay;
   if (testsupport::UsePostgres()) {
-    relay = testsupport::TcpRelay::InFrontOf(reachable);
-    gConnectionString = relay->Through(reachable);
+    relay = std::make_unique<testsupport::CommitRelay>();
+    gConnectionString = relay->ConnectionString(folder->Catalogue());
   }
   Open();
   ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
   if (relay) {
-    relay->Cut();
+    relay->SetMode(testsupport::CommitRelay::Mode::Refuse);
+    relay->CloseAll();
   } else {
     QFile blocker(folder->FilePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
