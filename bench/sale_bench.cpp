@@ -37,6 +37,7 @@
 #include "goods/RegisterWindows.h"
 #include "platform/Grid.h"
 #include "database/Command.h"
+#include "database/WriteLocks.h"
 #include "platform/Settings.h"
 #include "sale/RegisterWindows.h"
 #include "sale/SaleSave.h"
@@ -197,6 +198,7 @@ void BM_SaleSave(benchmark::State& state) {
   int failed = 0;
   QString firstError;
   db::Connection& cn = *gConnection;
+  db::SaveKey saveKey;
   const auto fail = [&](const std::exception& e) {
     if (cn.InTransaction()) cn.RollbackTrans();
     if (failed++ == 0) firstError = QString::fromUtf8(e.what());
@@ -215,9 +217,8 @@ void BM_SaleSave(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     try {
-      cn.BeginTrans();
-      sale::SavedInvoice saved = sale::WriteInvoice(cn, invoice);
-      cn.CommitTrans();
+      // As the sale window saves: one transaction with its save key.
+      sale::SavedInvoice saved = db::RunWrite(cn, saveKey, [&] { return sale::WriteInvoice(cn, invoice); });
       sale::TakeNumbers(cn, saved);
     } catch (const std::exception& e) {
       fail(e);

@@ -221,6 +221,18 @@ int RunBench(const QStringList& arguments) {
       status = 1;
       continue;
     }
+    if (pg) {
+      // The figures depend on how durable the server's commits are.
+      db::Connection probe;
+      probe.Open(gConnectionString);
+      const auto setting = [&](const char* name) {
+        return probe.Scalar(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(name)}).toString().toStdString();
+      };
+      std::printf("  server: fsync %s, synchronous_commit %s\n", setting("fsync").c_str(),
+                  setting("synchronous_commit").c_str());
+      probe.Close();
+      db::CloseAllSessions();
+    }
     std::printf("  %8s | %10s %9s %9s %8s | %10s %9s %9s %8s\n", "stations", "invoices/s", "median ms", "p99 ms",
                 "failures", "bare /s", "median ms", "p99 ms", "failures");
     double single = 0;

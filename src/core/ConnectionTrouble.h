@@ -17,5 +17,7 @@ namespace MessageBox {
 // of reach, that saving again later stores it once. False, and nothing shown or logged,
 // for any other error.
 bool ReportConnectionTrouble(const platform::ErrObject& err, QWidget* form, const QString& routineName);
+// The connection box alone, with what is known of a cut COMMIT's work.
+void ShowConnectionBox(const platform::ErrObject& err);
 
 }  // namespace MessageBox

@@ -5,6 +5,7 @@
 #include <QTime>
 #include <QWidget>
 
+#include "core/ConnectionTrouble.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -43,8 +44,10 @@ void ShowError(const QString& lines) {
 // A server out of reach is told by the connection box, never by the driver's text,
 // which goes to the log only.
 void ShowError(const platform::ErrObject& err) {
-  if (db::IsConnectionLoss(err)) MainModule::ShowConnectionError();
-  else ShowError(ErrorLines(err));
+  if (db::IsConnectionLoss(err))
+    ShowConnectionBox(err);
+  else
+    ShowError(ErrorLines(err));
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ sale::SavedInvoice SaveAsSaleWindow(sale::Invoice invoice) {
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"),
                                  QStringLiteral("SaveRoutine"));
   // One transaction, run again whole after a write conflict, as the sale window saves.
-  sale::SavedInvoice saved = db::RunWrite(*gConnection, [&] { return sale::WriteInvoice(*gConnection, invoice); });
+  db::SaveKey key;
+  sale::SavedInvoice saved = db::RunWrite(*gConnection, key, [&] { return sale::WriteInvoice(*gConnection, invoice); });
   sale::TakeNumbers(*gConnection, saved);
   return saved;
 }
