@@ -3,6 +3,7 @@
 // comes back to. The invoice on screen stays and the barcode box has the focus.
 
 #include <QApplication>
+#include <QTimer>
 #include <QTest>
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "salemaint/RegisterWindows.h"
 #include "support/Keys.h"
 #include "support/Modal.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -98,6 +100,63 @@ TEST_F(DialogsTest, EscapeInEachDialogClosesOnlyTheDialog) {
     windows.removeAll(w);
     delete w;
   }
+}
+
+// Run by the test below on the xcb platform under a window manager: the keys come
+// through the X server, the dialogs are real windows the manager activates.
+TEST_F(DialogsTest, UnderAWindowManagerChild) {
+  if (qEnvironmentVariable("DOVRIN_WM_CHILD") != QLatin1String("1")) GTEST_SKIP() << "run by EscapeUnderAWindowManager";
+  const auto xdotool = [](std::initializer_list<const char*> arguments) {
+    QStringList list;
+    for (const char* a : arguments) list << QString::fromLatin1(a);
+    EXPECT_TRUE(testsupport::XServer::XDoTool(list));
+  };
+  frmSale* w = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w, 5000));
+  w->txtBarcode->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->txtBarcode; }));
+  for (const char* code : {"100", "200"}) {
+    xdotool({"type", code});
+    xdotool({"key", "Return"});
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->Lines().Count() == 2; })) << w->Lines().Count();
+  MainModule::gShellParams.clear();
+  xdotool({"key", "F7"});
+  EXPECT_TRUE(QTest::qWaitFor([] { return MainModule::gShellParams.startsWith(QLatin1String("mnuPosMellat,")); }))
+      << MainModule::gShellParams.toStdString();
+  for (const char* key : {"p", "s"}) {
+    SCOPED_TRACE(key);
+    bool shown = false;
+    auto* poll = new QTimer(w);
+    QObject::connect(poll, &QTimer::timeout, poll, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || !dialog->isActiveWindow()) return;
+      poll->stop();
+      shown = true;
+      xdotool({"key", "Escape"});
+    });
+    poll->start(20);
+    // Ctrl held while the letter goes down and up, as a cashier presses it.
+    xdotool({"keydown", "Control_L"});
+    xdotool({"key", key});
+    xdotool({"keyup", "Control_L"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && QApplication::activeModalWidget() == nullptr; }));
+    delete poll;
+    QTest::qWait(200);
+    EXPECT_EQ(w->Lines().Count(), 2) << "the invoice stays";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->txtBarcode; }));
+  }
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->Lines().IsEmpty(); })) << "Escape in the window clears it";
+}
+
+TEST_F(DialogsTest, EscapeUnderAWindowManager) {
+  if (const QString missing = testsupport::XServer::Missing(true); !missing.isEmpty())
+    GTEST_SKIP() << "not installed: " << missing.toStdString();
+  testsupport::XServer x(QStringLiteral("1280x800x24"), true);
+  ASSERT_TRUE(x.Up());
+  const testsupport::ChildRun run = testsupport::RunChildTest(x, QStringLiteral("DialogsTest.UnderAWindowManagerChild"));
+  EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
 }  // namespace

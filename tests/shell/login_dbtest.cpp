@@ -2,8 +2,6 @@
 // sequence, its status bar and title, and the exit question, driven as a user would.
 
 #include <QAction>
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -299,15 +297,10 @@ TEST_F(LoginTest, UnderAWindowManagerChild) {
   if (qEnvironmentVariable("DOVRIN_WM_CHILD") != QLatin1String("1")) GTEST_SKIP() << "run by TheSignInFocusHoldsUnderAWindowManager";
   const MessageBox::Responder recorder = MessageBox::SetResponder({});
   const auto xdotool = [](const QStringList& arguments) { EXPECT_TRUE(testsupport::XServer::XDoTool(arguments)); };
-  const auto waitFor = [](const std::function<bool()>& done) {
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(10);
-    return done();
-  };
   frmLogin* login = Login();
   login->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(login, 5000));
-  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == login->txtPass; })) << "the name is filled in";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == login->txtPass; })) << "the name is filled in";
 
   QString shown;
   auto* poll = new QTimer(login);
@@ -321,17 +314,17 @@ TEST_F(LoginTest, UnderAWindowManagerChild) {
   poll->start(20);
   xdotool({QStringLiteral("type"), QStringLiteral("wrong")});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  EXPECT_TRUE(waitFor([&] { return !shown.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
   delete poll;
   EXPECT_EQ(shown, kInvalidUser);
   // The window manager gives the window back; the typing goes to the password box.
-  EXPECT_TRUE(waitFor([&] { return login->isActiveWindow(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return login->isActiveWindow(); }));
   QTest::qWait(300);
   ASSERT_EQ(QApplication::focusWidget(), login->txtPass)
       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
   EXPECT_EQ(login->txtPass->selectedText(), QStringLiteral("wrong"));
   xdotool({QStringLiteral("type"), QStringLiteral("Secret1")});
-  EXPECT_TRUE(waitFor([&] { return login->txtPass->text() == QLatin1String("Secret1"); })) << login->txtPass->text().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return login->txtPass->text() == QLatin1String("Secret1"); })) << login->txtPass->text().toStdString();
   MessageBox::SetResponder(recorder);
 }
 
@@ -340,18 +333,8 @@ TEST_F(LoginTest, TheSignInFocusHoldsUnderAWindowManager) {
     GTEST_SKIP() << "not installed: " << missing.toStdString();
   testsupport::XServer x(QStringLiteral("1280x800x24"), true);
   ASSERT_TRUE(x.Up());
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QStringLiteral("DISPLAY"), x.Display());
-  env.insert(QStringLiteral("DOVRIN_WM_CHILD"), QStringLiteral("1"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LoginTest.UnderAWindowManagerChild")});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QString output = QString::fromLocal8Bit(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  const testsupport::ChildRun run = testsupport::RunChildTest(x, QStringLiteral("LoginTest.UnderAWindowManagerChild"));
+  EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
 TEST_F(LoginTest, TheFirstAdministratorSignsInAndTheMainWindowLoads) {

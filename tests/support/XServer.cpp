@@ -1,5 +1,6 @@
 #include "support/XServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -70,6 +71,22 @@ bool XServer::XDoTool(const QStringList& arguments, const QString& display) {
   tool.setStandardErrorFile(QProcess::nullDevice());
   tool.start(Tool("xdotool"), arguments);
   return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+ChildRun RunChildTest(const XServer& server, const QString& testName) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("DISPLAY"), server.Display());
+  env.insert(QStringLiteral("DOVRIN_WM_CHILD"), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
+  ChildRun run;
+  const bool finished = child.waitForFinished(60000);
+  run.output = QString::fromLocal8Bit(child.readAll());
+  run.passed = finished && child.exitCode() == 0 && run.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+  return run;
 }
 
 }  // namespace testsupport

@@ -10,6 +10,16 @@
 
 namespace testsupport {
 
+class XServer;
+
+// A test of this executable run as a child process on the xcb platform of the server,
+// with DOVRIN_WM_CHILD=1 so that it runs instead of skipping.
+struct ChildRun {
+  bool passed = false;
+  QString output;
+};
+ChildRun RunChildTest(const XServer& server, const QString& testName);
+
 class XServer {
  public:
   explicit XServer(const QString& screen = QStringLiteral("1280x800x24"), bool windowManager = false);
