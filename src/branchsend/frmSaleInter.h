@@ -159,6 +159,7 @@ class frmSaleInter : public QWidget,
   double selectedCode_ = 0;
   double selectedType_ = 0;
   bool searchCancel_ = false;
+  WindowKeys::PressedHere pressedHere_;  // keys pressed in the entry controls, not yet released
   qint16 mode_ = 2;
   QString barcode_;
   qint16 changedRowNo_ = 0;

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,8 +52,13 @@ void Yield(int times = 1) {
 }  // namespace
 
 bool frmSaleInter::eventFilter(QObject* watched, QEvent* event) {
+  const bool formKeys = watched->property("dovrinFormKeys").toBool();
+  if (formKeys && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+    pressedHere_.Forget();
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (formKeys) pressedHere_.Press(*key);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == txtBarcode && enter && key->modifiers() == Qt::NoModifier) {
       txtBarcode_KeyDown(kEnter, 0);
@@ -73,7 +79,11 @@ bool frmSaleInter::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat()) return QWidget::eventFilter(watched, event);
-    if (watched->property("dovrinFormKeys").toBool()) FormKeys(WindowKeys::VirtualKey(key->key()), WindowKeys::ShiftState(key->modifiers()));
+    // Only a key pressed here: the release of a key that closed a dialog does nothing.
+    if (formKeys && pressedHere_.Release(*key))
+      FormKeys(WindowKeys::VirtualKey(key->key()), WindowKeys::ShiftState(key->modifiers()));
+    else if (formKeys && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+      searchCancel_ = false;  // the Escape that closed a prompt: its cancel is done, nothing is abandoned
     if (watched == txtSearch && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
         key->modifiers() == Qt::NoModifier) {
       cmdCombo_Click();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <vector>
 
 #include "core/ConnectionScope.h"
@@ -25,6 +26,8 @@ struct SharedObjects {
   db::RecordsetPtr recordsetC;
 };
 std::vector<SharedObjects> gOuterObjects;
+// The driver's error of the last failed open, until the connection box logs it.
+std::optional<platform::ErrObject> gOpenFailure;
 
 [[noreturn]] void Raise(int number, const QString& description) {
   throw platform::RuntimeError(number, description, QStringLiteral("MainModule"));
@@ -143,8 +146,10 @@ bool OpenConnection() {
     NewRecordset(gRecordset);
     NewRecordset(gRecordsetB);
     NewRecordset(gRecordsetC);
+    gOpenFailure.reset();
     return true;
-  } catch (const platform::RuntimeError&) {
+  } catch (const platform::RuntimeError& e) {
+    gOpenFailure = e.Err();
     return false;
   }
 }
@@ -197,6 +202,11 @@ void CloseSecondConnection() {
 }
 
 void ShowConnectionError() {
+  if (gOpenFailure) {
+    MessageBox::WriteErrorLog(MessageBox::ModuleErrorRecord(*gOpenFailure, QStringLiteral("MainModule"),
+                                                            QStringLiteral("OpenConnection")));
+    gOpenFailure.reset();
+  }
   MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical,
                      QStringLiteral("اخطار!"));
 }

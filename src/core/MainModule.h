@@ -45,7 +45,8 @@ void NewRecordset(db::RecordsetPtr& recordset);
 bool OpenSecondConnection();
 void CloseSecondConnection();
 
-// The message of a failed OpenConnection: "خطا در برقراري ارتباط با سرور بانک اطلاعاتي".
+// The message of a failed OpenConnection: "خطا در برقراري ارتباط با سرور بانک اطلاعاتي";
+// the driver's text of that failure goes to the error log first.
 void ShowConnectionError();
 
 }  // namespace MainModule

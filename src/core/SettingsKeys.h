@@ -227,6 +227,9 @@ inline constexpr std::array kSettingKeys{
     detail::Shown(detail::Row("PrinterPort", "USB", detail::S::PrinterPortUSB, "True", "IsPrinterPortUSB"), "optPrinterPort(0)|optPrinterPort(1)", detail::F::Choice, "True|False"),
     detail::Shown(detail::Row("DoublePrinter", "Value", detail::S::StrictWhole, "0", "GetDoublePrinter"), "rdoFishCount(0)|rdoFishCount(1)|rdoFishCount(2)", detail::F::Choice, "0|1|2"),
     detail::Shown(detail::Row("MandatoryOption", "FactorSalePrice", detail::S::StrictReal, "0", "GetFactorSalePrice"), "txtFactorSalePrice", detail::F::Amount),
+    // The largest amount one line of an invoice's settlement takes; a typo or a barcode
+    // scanned into the amount box goes past it.
+    detail::Row("SaleSetting", "MaxPaymentAmount", detail::S::StrictReal, "10000000000", "GetMaxPaymentAmount"),
     detail::Shown(detail::Row("LinkedServer", "ActiveLinkedSystem", detail::S::StrictWhole, "0", "GetActiveLinkedSystem"), "chkActiveLinkedSystem", detail::F::Flag),
     // Kept by their own windows: no getter.
     detail::Row("UserInfo", "UserID", detail::S::Kept, "", ""),

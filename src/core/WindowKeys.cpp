@@ -24,6 +24,21 @@ int ShiftState(Qt::KeyboardModifiers modifiers) {
          ((modifiers & Qt::AltModifier) ? kAlt : 0);
 }
 
+void PressedHere::Press(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+      return;
+    default:
+      keys_.insert(key.key());
+  }
+}
+
+bool PressedHere::Release(const QKeyEvent& key) { return !key.isAutoRepeat() && keys_.remove(key.key()); }
+
 bool ClaimedByWindow(const QKeyEvent& key, QWidget* focus) {
   for (QWidget* w = focus; w; w = w->parentWidget())
     if (const auto* window = dynamic_cast<const OwnKeys*>(w)) return window->HandlesKey(key, focus);

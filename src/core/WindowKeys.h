@@ -10,6 +10,7 @@
 // the main window, a key of its own key table (OwnsKey) never runs the menu item,
 // wherever the focus is, also where the window itself does not act on it.
 
+#include <QSet>
 #include <Qt>
 
 class QKeyEvent;
@@ -38,6 +39,22 @@ class OwnKeys {
     (void)key;
     return false;
   }
+};
+
+// The keys a window acts on when they are released: only the release of a key whose
+// press its own controls saw counts. A key pressed in a dialog (Escape closing it)
+// is released in the window the focus comes back to; that release does nothing there.
+class PressedHere {
+ public:
+  // A press seen by one of the window's controls; a lone modifier is not a key.
+  void Press(const QKeyEvent& key);
+  // True when the release ends a press seen here (an auto-repeated release never).
+  bool Release(const QKeyEvent& key);
+  // The window lost the focus to another window: its keys are released there.
+  void Forget() { keys_.clear(); }
+
+ private:
+  QSet<int> keys_;
 };
 
 // True when focus lies in a window that claims the key: the nearest of focus and its

@@ -288,6 +288,7 @@ bool IsCallerIDOtherModel() { return Flag<SettingIndex("IsCallerIDOtherModel")>(
 bool IsPrinterPortUSB() { return Flag<SettingIndex("IsPrinterPortUSB")>(); }
 qint16 GetDoublePrinter() { return Whole<SettingIndex("GetDoublePrinter")>(); }
 double GetFactorSalePrice() { return Real<SettingIndex("GetFactorSalePrice")>(); }
+double GetMaxPaymentAmount() { return Real<SettingIndex("GetMaxPaymentAmount")>(); }
 qint16 GetActiveLinkedSystem() { return Whole<SettingIndex("GetActiveLinkedSystem")>(); }
 
 // Loaders.

@@ -148,6 +148,7 @@ bool IsCallerIDOtherModel();   // on for the model "TK102U"
 bool IsPrinterPortUSB();       // the cash drawer hangs on a USB printer
 qint16 GetDoublePrinter();     // receipt printers: 0 one, 1 two, 2 three
 double GetFactorSalePrice();   // invoice amount above which a sale needs a customer
+double GetMaxPaymentAmount();  // the largest amount of one settlement line
 qint16 GetActiveLinkedSystem();
 
 // Loaders of the shared state (MainModule::g...).

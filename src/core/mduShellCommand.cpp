@@ -1,6 +1,9 @@
 #include "core/mduShellCommand.h"
 
+#include <QSet>
+
 #include "core/MainModule.h"
+#include "core/MessageBox.h"
 #include "platform/Launcher.h"
 
 namespace mduShellCommand {
@@ -40,7 +43,22 @@ bool StartDovrinAcc(const QString& commandLine) {
   return StartDovrinAcc();
 }
 
-bool StartDovrinAcc() { return platform::StartProgram(DovrinAccPath(), MainModule::gShellParams, AppFolder()); }
+bool StartDovrinAcc() {
+  const QString program = DovrinAccPath();
+  if (platform::StartProgram(program, MainModule::gShellParams, AppFolder())) return true;
+  // Once per run: a missing program would otherwise speak at every receipt.
+  static QSet<QString> told;
+  if (told.contains(program)) return false;
+  told.insert(program);
+  MessageBox::WriteErrorLog(MessageBox::ModuleErrorRecord(
+      {53, QStringLiteral("File not found: ") + program + QStringLiteral(" (") + MainModule::gShellParams + u')',
+       QStringLiteral("mduShellCommand")},
+      QStringLiteral("mduShellCommand"), QStringLiteral("StartDovrinAcc")));
+  MessageBox::MsgBox(QStringLiteral("برنامه DovrinAcc در مسير برنامه موجود نيست!") + QStringLiteral("\r\n") + program,
+                     MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
+                     QStringLiteral("اخطار!"));
+  return false;
+}
 
 bool SendCommand(const QString& key, const QStringList& fields) { return StartDovrinAcc(CommandLine(key, fields)); }
 

@@ -31,7 +31,8 @@ QString KeySeparator(const QString& key);
 QString CommandLine(const QString& key, const QStringList& fields = {});
 
 // Puts the command line into gShellParams and starts DovrinAcc with it. False when
-// the program could not be started; callers do not look at it and nothing is shown.
+// the program could not be started: the first time in a run for that program's path
+// the user is told so and the error log gets a record; callers need not look at it.
 bool StartDovrinAcc(const QString& commandLine);
 // Starts DovrinAcc with the text already in gShellParams.
 bool StartDovrinAcc();

@@ -34,7 +34,7 @@ bool CardLineCounted(const std::optional<QString>& command, bool commandStarted)
   return command ? commandStarted : true;
 }
 
-PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remaining) {
+PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remaining, double limit) {
   constexpr double kCent = 0.005;  // amounts closer than this are the same
   PaymentLineCheck check;
   if (typed == 0) return check;
@@ -47,6 +47,11 @@ PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remai
     return check;
   }
   if (paymentType == kCashPayment) {
+    if (typed > limit) {
+      check.message = QStringLiteral("مبلغ وارد شده بيشتر از حد مجاز است") + QStringLiteral("\r\n") +
+                      QStringLiteral("حداکثر مبلغ : ") + MainModule::GroupThousands(limit, 0);
+      return check;
+    }
     check.accepted = true;
     check.amount = std::min(typed, remaining);
     check.change = typed - check.amount;
@@ -60,6 +65,10 @@ PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remai
   check.accepted = true;
   check.amount = typed;
   return check;
+}
+
+bool ChangeNeedsConfirming(const PaymentLineCheck& check, double remaining) {
+  return check.accepted && check.change > remaining;
 }
 
 double ReceivedOf(const PaymentCollection& payments) {

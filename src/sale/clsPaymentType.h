@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVector>
+#include <limits>
 #include <optional>
 
 namespace sale {
@@ -39,14 +40,19 @@ bool CardLineCounted(const std::optional<QString>& command, bool commandStarted)
 
 // A typed amount checked against what remains to pay, before it becomes a line of
 // the split. Only cash may pass what remains: the line then books what remains and
-// the rest is change to give back. 0 (an empty box) is refused without a message.
+// the rest is change to give back, unless the cash is above the limit (a typo, or a
+// barcode scanned into the amount box). 0 (an empty box) is refused without a message.
 struct PaymentLineCheck {
   bool accepted = false;
   double amount = 0;  // what the line books
   double change = 0;  // cash to give back
   QString message;    // why the amount was refused
 };
-PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remaining);
+PaymentLineCheck CheckPaymentLine(qint32 paymentType, double typed, double remaining,
+                                  double limit = std::numeric_limits<double>::infinity());
+// True when the change of a cash line is more than what remained to pay: the
+// cashier confirms it before the line is added.
+bool ChangeNeedsConfirming(const PaymentLineCheck& check, double remaining);
 
 // The sum of the lines that count as received.
 double ReceivedOf(const PaymentCollection& payments);

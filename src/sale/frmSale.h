@@ -157,6 +157,7 @@ class frmSale : public QWidget,
   void cmdOk_Click();
   void cmdDel_Click();
   void ChangeLineQuantity();  // Ctrl+Q
+  void EscapeLeftPrompt();    // the release of an Escape pressed in one of its prompts
   void btnBarcodeSearch_Click();
   void btnSerial_Click();
 
@@ -472,6 +473,7 @@ class frmSale : public QWidget,
   QStringList pendingScans_;   // codes that arrived while one was being handled
   bool fillingGrid_ = false;   // the grid is written by code: no line is copied to the fields
   QWidget* focusAtPress_ = nullptr;  // the focus when a button was pressed
+  WindowKeys::PressedHere pressedHere_;  // keys pressed in the entry controls, not yet released
   int totalsDepth_ = 0;        // nesting of the totals' change handlers
 
   qint32 companyId_ = 0;

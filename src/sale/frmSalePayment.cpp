@@ -14,6 +14,7 @@
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
+#include "core/mduPublicMethod_settings.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -195,7 +196,18 @@ void frmSalePayment::btnOK_Click() {
   const double typed = CellValue(txtReceived->text());
   if (cmbAccountingGroupDebit->currentIndex() < 0 || cmbPaymentType->currentIndex() < 0) return;
   const qint32 kind = cmbPaymentType->currentData().toInt();
-  const PaymentLineCheck check = CheckPaymentLine(kind, typed, CellValue(txtDocSum->text()) - LinesTotal());
+  const double remaining = CellValue(txtDocSum->text()) - LinesTotal();
+  const PaymentLineCheck check = CheckPaymentLine(kind, typed, remaining, mduPublicMethod::GetMaxPaymentAmount());
+  if (ChangeNeedsConfirming(check, remaining) &&
+      MessageBox::MsgBox(QStringLiteral("مبلغ برگشتي به مشتري : ") + GroupThousands(check.change, 0) + QStringLiteral("\r\n") +
+                             QStringLiteral("آيا مبلغ دريافت شده صحيح است ؟"),
+                         MessageBox::vbYesNo | MessageBox::vbQuestion |
+                             MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
+                         QStringLiteral("اخطار!")) != MessageBox::vbYes) {
+    txtReceived->setFocus(Qt::OtherFocusReason);
+    txtReceived->selectAll();
+    return;
+  }
   if (!check.accepted) {
     if (!check.message.isEmpty()) {
       MessageBox::MsgBox(check.message, MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,

@@ -208,8 +208,9 @@ bool frmSale::RequireCustomer() {
   MessageBox::MsgBox(QStringLiteral("مقدار اين فيلد نمي تواند خالي باشد") + QStringLiteral("\r\n") +
                          QStringLiteral("لطفآ مقدار را مشخص نمائيد"),
                      kInfo, kWarning);
+  // The box is painted; the focus stays with the scanner, so the next scan is a good.
   txtAccountSearch->setStyleSheet(kMissingBox);
-  txtAccountSearch->setFocus(Qt::OtherFocusReason);
+  txtBarcode->setFocus(Qt::OtherFocusReason);
   return false;
 }
 
@@ -228,6 +229,7 @@ void frmSale::btnCalculateHesab_Click() {
                            line + QStringLiteral("آخرين هديه در تاريخ : ") + loyalty_.lastDate + line + line + kStars +
                            line,
                        kInfo, QStringLiteral(" "));
+    txtBarcode->setFocus(Qt::OtherFocusReason);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("btnCalculateHesab_Click"));
   }

@@ -1,7 +1,8 @@
 // Shortcut keys. The entry controls pass every key they release to FormKeys, which
 // forwards the keys of the shortcut table to Form_KeyDown; a shortcut thus acts once,
-// when its key is released in one of those controls.
+// when its key is released in one of those controls after it was pressed there.
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,6 +40,11 @@ constexpr int F(int n) { return 111 + n; }
 }  // namespace
 
 bool frmSale::eventFilter(QObject* watched, QEvent* event) {
+  const bool formKeys = watched->property("dovrinFormKeys").toBool();
+  if (formKeys && event->type() == QEvent::KeyPress) pressedHere_.Press(*static_cast<QKeyEvent*>(event));
+  if (formKeys && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+    pressedHere_.Forget();
   if (event->type() == QEvent::KeyPress && watched == txtAccountSearch) {
     // Enter looks the customer up; any other key drops the customer (a lone modifier does not).
     auto* key = static_cast<QKeyEvent*>(event);
@@ -58,9 +64,12 @@ bool frmSale::eventFilter(QObject* watched, QEvent* event) {
       txtBarcode_KeyDown(vbKeyReturn, ShiftState(key->modifiers()));
       return true;
     }
-  } else if (event->type() == QEvent::KeyRelease && watched->property("dovrinFormKeys").toBool()) {
+  } else if (event->type() == QEvent::KeyRelease && formKeys) {
+    // Only a key pressed here: the release of a key that closed a dialog does nothing.
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) FormKeys(VirtualKey(key->key()), ShiftState(key->modifiers()));
+    if (pressedHere_.Release(*key)) FormKeys(VirtualKey(key->key()), ShiftState(key->modifiers()));
+    else if (!key->isAutoRepeat() && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+      EscapeLeftPrompt();
   } else if (event->type() == QEvent::FocusIn) {
     if (watched == txtReturn) {
       // The change box is reformatted when it gets the focus.
@@ -194,6 +203,17 @@ void frmSale::Form_KeyDown(int keyCode, int shift) {
     else if (shift == 0 && keyCode == F(2) && !btnGoodDefinition->isHidden()) btnGoodDefinition_Click();
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_KeyDown"));
+  }
+}
+
+// The Escape that closed a prompt of this window, released here: it ends the prompt's
+// cancel, as Escape does after a picker or a cancelled search, and abandons nothing.
+void frmSale::EscapeLeftPrompt() {
+  if (pickerShown_) {
+    pickerShown_ = false;
+  } else if (searchCancel_) {
+    searchCancel_ = false;
+    txtBarcode->setFocus(Qt::OtherFocusReason);
   }
 }
 

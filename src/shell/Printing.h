@@ -14,14 +14,15 @@ namespace shell {
 inline const QByteArray kDrawerKick = QByteArray::fromHex("1b7000191e");
 
 // Sends data as one raw job named documentName to the default printer (CUPS lp).
-// False when there is no default printer or lp cannot be run.
+// False when there is no default printer or lp cannot be run or refuses the job;
+// why then gets the reason (lp's own text when it gave one).
 using RawJobSender = std::function<bool(const QString& documentName, const QByteArray& data)>;
-bool SendRawJobToDefaultPrinter(const QString& documentName, const QByteArray& data);
+bool SendRawJobToDefaultPrinter(const QString& documentName, const QByteArray& data, QString* why = nullptr);
 // Test seam: replaces the sender; empty restores it.
 void SetRawJobSender(RawJobSender sender);
 
-// OpenCashDrawer: the "OPENCASH" job; without a default printer the plain box
-// "The Printer Name you typed wasn't recognized.".
+// OpenCashDrawer: the "OPENCASH" job; when it cannot be sent, a box says so and the
+// error log gets the printer's reason.
 void OpenCashDrawer();
 
 // The print set-up dialog over window.

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/ConnectionScope.h"
@@ -134,7 +136,7 @@ frmLogin::frmLogin(QWidget* parent)
   KeyFilter::Attach(txtPass, FieldKind::Text, FieldOption::SelectAllOnFocus | FieldOption::EnglishKeyboard)
       ->SetEnterHandler([this] {
         cmdOk_Click();
-        return false;  // then Enter moves on, as in the other boxes
+        return true;  // the confirm took the key: the focus it left stays
       });
   connect(cmdOk, &QPushButton::clicked, this, &frmLogin::cmdOk_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
@@ -165,7 +167,24 @@ void frmLogin::Form_Load() {
 
 void frmLogin::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) gActiveForm = this;
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  gActiveForm = this;
+  // Once the window manager gives the window back, after the system has put the
+  // focus where it was when the box came up.
+  if (passwordFocusDue_) QTimer::singleShot(0, this, &frmLogin::TakePasswordFocus);
+}
+
+// At start and at a change of user: the name, or the password when the name is there.
+void frmLogin::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  passwordFocusDue_ = false;
+  FocusFirstBox();
+}
+
+void frmLogin::FocusFirstBox() {
+  QLineEdit* box = txtUserName->text().trimmed().isEmpty() ? txtUserName : txtPass;
+  box->setFocus(Qt::OtherFocusReason);
+  box->selectAll();
 }
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
@@ -223,11 +242,21 @@ void frmLogin::Setup() {
   if (created) txtUserName->setText(userName);
 }
 
-// After a refusal the window is active again and the password box takes the typing,
-// whatever window the box came back to.
+// After a refusal the password box takes the typing, its text selected: at once, and
+// again once the window is active (under a window manager that comes after the box
+// has gone, and the window's old focus comes back with it).
 void frmLogin::FocusPassword() {
+  passwordFocusDue_ = true;
   raise();
   activateWindow();
+  txtPass->setFocus(Qt::OtherFocusReason);
+  txtPass->selectAll();
+  if (isActiveWindow()) QTimer::singleShot(0, this, &frmLogin::TakePasswordFocus);
+}
+
+void frmLogin::TakePasswordFocus() {
+  if (!passwordFocusDue_ || !isVisible() || !isActiveWindow()) return;
+  passwordFocusDue_ = false;
   txtPass->setFocus(Qt::OtherFocusReason);
   txtPass->selectAll();
 }

@@ -46,11 +46,14 @@ class frmLogin : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
  private:
+  void FocusFirstBox();
   void FocusPassword();
+  void TakePasswordFocus();
   void Form_Load();
   void GetCompanyName();
   bool SignIn();
@@ -59,4 +62,5 @@ class frmLogin : public QDialog {
   void SaveUserInfo();
 
   QString sender_;
+  bool passwordFocusDue_ = false;  // a refusal's box has gone: the password box takes the typing
 };

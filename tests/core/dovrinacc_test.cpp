@@ -335,11 +335,22 @@ TEST_F(DovrinAccTest, StartedFromItsFolderWithOneArgument) {
   ASSERT_EQ(early.size(), 3);
   EXPECT_EQ(QDir(early[1]).canonicalPath(), home);
 
-  // No program, no start; nothing is shown.
+  // No program, no start: the first command of the run says so and is logged, the
+  // next ones start nothing quietly.
   ASSERT_TRUE(QFile::remove(mduShellCommand::DovrinAccPath()));
   EXPECT_FALSE(mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSMSSender")));
   EXPECT_EQ(MainModule::gShellParams, QStringLiteral("mnuSMSSender"));
-  EXPECT_EQ(boxes.Count(), 0);
+  EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("برنامه DovrinAcc در مسير برنامه موجود نيست!\r\n") +
+                                         mduShellCommand::DovrinAccPath()});
+  EXPECT_EQ(boxes.Titles(), QStringList{QStringLiteral("اخطار!")});
+  const QString log = folder->ErrorLog();
+  EXPECT_TRUE(log.contains(QStringLiteral("ErrNumber : 53\r\nErrDescription : File not found: ") +
+                           mduShellCommand::DovrinAccPath() + QStringLiteral(" (mnuSMSSender)")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("RoutineName : StartDovrinAcc"))) << log.toStdString();
+  EXPECT_FALSE(mduShellCommand::SendCommand(QStringLiteral("mnuRptChart"), {QStringLiteral("1")}));
+  EXPECT_EQ(boxes.Count(), 1);
+  EXPECT_EQ(folder->ErrorLog(), log);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/ConnectionScope.h"
 #include "core/MessageBox.h"
+#include "database/Connection.h"
 #include "core/SharedState.h"
 #include "support/BoxRecorder.h"
 #include "support/TestSupport.h"
@@ -161,6 +163,38 @@ TEST_F(ErrorLog, UnwritableLogIsLeftAloneAndTheBoxStillShows) {
     EXPECT_FALSE(QFileInfo(logPath).isFile());
     QFile::setPermissions(local.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
+}
+
+// The connection box of a failed open (a wrong password, a server down, a missing
+// folder) logs the driver's own text first, once per failure.
+TEST_F(ErrorLog, AFailedConnectionLogsTheDriversText) {
+  const QString saved = MainModule::gConnectionString;
+  // A data folder that cannot be: a file stands where it would go.
+  QFile blocker(folder.FilePath(QStringLiteral("blocker")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  MainModule::gConnectionString = QStringLiteral("Provider=QSQLITE;Data Source=") + folder.FilePath(QStringLiteral("blocker/data")) +
+                                  QStringLiteral(";Initial Catalog=Dovrin1405;User ID=;Password=;Persist Security Info=False;");
+  QString driverText;
+  try {
+    db::Connection probe;
+    probe.Open(MainModule::gConnectionString);
+  } catch (const platform::RuntimeError& e) {
+    driverText = e.Err().Description;
+  }
+  ASSERT_FALSE(driverText.isEmpty()) << "the open failed";
+  {
+    MainModule::ConnectionScope connection;
+    EXPECT_FALSE(connection.OpenOrShowError());
+  }
+  EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي")});
+  const QString log = QString::fromUtf8(LogBytes());
+  EXPECT_TRUE(log.contains(QStringLiteral("ErrDescription : ") + driverText)) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("RoutineName : OpenConnection\r\nModule : MainModule"))) << log.toStdString();
+  // A second box for the same failure logs nothing more.
+  MainModule::ShowConnectionError();
+  EXPECT_EQ(QString::fromUtf8(LogBytes()), log);
+  MainModule::gConnectionString = saved;
 }
 
 }  // namespace

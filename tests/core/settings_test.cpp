@@ -216,6 +216,7 @@ TEST_F(Settings, EveryGetterReadsItsOwnKey) {
       GETTER(GetMifareSectorKey), GETTER(GetMifareCardMarker),
       GETTER(GetPortNo2), GETTER(GetPoolDisplayPort), GETTER(GetGSMModemPort),
       GETTER(IsCallerIDOtherModel), GETTER(IsPrinterPortUSB), GETTER(GetDoublePrinter), GETTER(GetFactorSalePrice),
+      GETTER(GetMaxPaymentAmount),
       GETTER(GetActiveLinkedSystem), GETTER(LoadListLimit), GETTER(LoadSearchCustomer), GETTER(LoadSearchSupplier),
       {"LoadYearDatabase", [] { LoadYearDatabase(); return QVariant(gYearDatabase); }},
       {"LoadSalesAddToListQty", [] { LoadSalesAddToListQty(); return QVariant::fromValue(gSalesAddToListQty); }},

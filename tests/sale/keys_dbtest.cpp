@@ -180,7 +180,7 @@ TEST_F(KeysTest, EachShortcutRunsItsActionOnceFromTheBarcodeBox) {
       {"Ctrl+H without a customer", Qt::Key_H, Qt::ControlModifier, none,
        [](KeysTest& t, frmSale* w) {
          EXPECT_EQ(t.Boxes().Prompts().value(0), QStringLiteral("مقدار اين فيلد نمي تواند خالي باشد\r\nلطفآ مقدار را مشخص نمائيد"));
-         EXPECT_EQ(w->focusWidget(), w->txtAccountSearch);
+         EXPECT_EQ(w->focusWidget(), w->txtBarcode) << "the next scan is a good, not a customer code";
        }},
       {"Ctrl+J", Qt::Key_J, Qt::ControlModifier, none, focused(&frmSale::txtDiscount)},
       {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, none, focused(&frmSale::txtSumReceived)},

@@ -177,6 +177,53 @@ TEST_F(PaymentTest, ALineTakesAPositiveAmountAtMostWhatRemainsAndCashAboveItIsCh
   EXPECT_EQ(LastVoucher(), QStringLiteral("Bank Mellat:1000:0/") + kCash + ":4000:0/" + kRevenue + ":0:5000");
 }
 
+// A 33,770,000 invoice: cash of 850,000,500,000 (or a barcode scanned into the box) is
+// refused by the shop's limit and adds no line; cash whose change is more than what
+// remained asks, showing the change, and a No adds no line.
+TEST_F(PaymentTest, AnAbsurdCashAmountIsRefusedAndALargeChangeIsConfirmed) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, AQIS) VALUES "
+       "('300', 'Oil', 33770000, 33770000, 0, 1, 2, 1, 0)");
+  Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price) VALUES (10, '300', 10, 1, 10)");
+  Call("sp_StockRepairAll");
+  CloseConnection();
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("300"));
+  ASSERT_EQ(w->txtSum->text(), QStringLiteral("33,770,000"));
+  const QString tooMuch = QStringLiteral("مبلغ وارد شده بيشتر از حد مجاز است\r\nحداکثر مبلغ : ");
+  const QString asked = QStringLiteral("مبلغ برگشتي به مشتري : 66,230,000\r\nآيا مبلغ دريافت شده صحيح است ؟");
+  Split(w, [&](frmSalePayment* d) {
+    for (const char* amount : {"850,000,500,000", "6260100000012"}) {
+      boxes->Clear();
+      AddLine(d, amount, 0, kCash);
+      EXPECT_EQ(boxes->Prompts(), QStringList{tooMuch + QStringLiteral("10,000,000,000")}) << amount;
+      EXPECT_EQ(d->dgPayment->Rows(), 2) << "no line was added";
+    }
+    boxes->Clear();
+    boxes->Answer(MessageBox::vbNo);
+    AddLine(d, "100,000,000", 0, kCash);
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_EQ(boxes->Prompts().first(), asked);
+    EXPECT_EQ(boxes->Boxes().first().Buttons(), MessageBox::vbYesNo);
+    EXPECT_EQ(d->dgPayment->Rows(), 2) << "No adds no line";
+    EXPECT_EQ(d->txtReturn->text(), QString());
+    boxes->Clear();
+    boxes->Answer(MessageBox::vbYes);
+    AddLine(d, "100,000,000", 0, kCash);
+    EXPECT_EQ(boxes->Prompts(), QStringList{asked});
+    EXPECT_EQ(d->dgPayment->TextMatrix(1, 4), QStringLiteral("33770000"));
+    EXPECT_EQ(d->txtReturn->text(), QStringLiteral("66,230,000"));
+  });
+  // The limit is the shop's setting.
+  Set("SaleSetting", "MaxPaymentAmount", QStringLiteral("50000000"));
+  Split(w, [&](frmSalePayment* d) {
+    boxes->Clear();
+    AddLine(d, "60,000,000", 0, kCash);
+    EXPECT_EQ(boxes->Prompts(), QStringList{tooMuch + QStringLiteral("50,000,000")});
+    EXPECT_EQ(d->dgPayment->Rows(), 2);
+  });
+}
+
 TEST_F(PaymentTest, TheTerminalButtonsSendTheAmountReceived) {
   frmSale* w = Open();
   Scan(w, QStringLiteral("200"));

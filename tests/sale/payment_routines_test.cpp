@@ -127,6 +127,42 @@ TEST(PaymentSplit, ALineTakesAPositiveAmountAtMostWhatRemainsExceptCashWhichGive
   }
 }
 
+// The cash limit refuses an amount no till takes (a typo, a barcode scanned into the
+// box); a change above what remained to pay is asked about.
+TEST(PaymentSplit, CashAboveTheLimitIsRefusedAndAChangeAboveWhatRemainedIsAsked) {
+  const double limit = 10000000000.0;
+  const QString tooMuch = QStringLiteral("مبلغ وارد شده بيشتر از حد مجاز است\r\nحداکثر مبلغ : 10,000,000,000");
+  const struct {
+    const char* what;
+    qint32 kind;
+    double typed;
+    double remaining;
+    bool accepted;
+    double change;
+    bool asked;
+    QString message;
+  } cases[] = {
+      {"cash far above the limit", kCashPayment, 850000500000.0, 33770000, false, 0, false, tooMuch},
+      {"a barcode in the amount box", kCashPayment, 6260100000012.0, 33770000, false, 0, false, tooMuch},
+      {"cash at the limit", kCashPayment, limit, 33770000, true, limit - 33770000, true, {}},
+      {"change less than what remained", kCashPayment, 50000000, 33770000, true, 16230000, false, {}},
+      {"change equal to what remained", kCashPayment, 67540000, 33770000, true, 33770000, false, {}},
+      {"change above what remained", kCashPayment, 67540001, 33770000, true, 33770001, true, {}},
+      {"no change", kCashPayment, 33770000, 33770000, true, 0, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PaymentLineCheck check = CheckPaymentLine(c.kind, c.typed, c.remaining, limit);
+    EXPECT_EQ(check.accepted, c.accepted);
+    EXPECT_DOUBLE_EQ(check.change, c.change);
+    EXPECT_EQ(check.message, c.message);
+    EXPECT_EQ(ChangeNeedsConfirming(check, c.remaining), c.asked);
+  }
+  // A card above what remains keeps its own message, whatever the limit.
+  EXPECT_TRUE(CheckPaymentLine(kCardPayment, 850000500000.0, 33770000, limit)
+                  .message.startsWith(QStringLiteral("مبلغ وارد شده بيشتر از مبلغ باقي مانده است")));
+}
+
 TEST(CardReader, PortNamesAndTheCardMarkerOfBlockOne) {
   EXPECT_EQ(MifareReader::PortName(1), QByteArray("USB"));
   EXPECT_EQ(MifareReader::PortName(4), QByteArray("COM3"));

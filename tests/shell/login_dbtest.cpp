@@ -26,6 +26,7 @@
 #include "shell/frmLogin.h"
 #include "shell/frmMain.h"
 #include "support/Keys.h"
+#include "support/XServer.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -224,6 +225,116 @@ TEST_F(LoginTest, AfterTheRefusalBoxTheTypingGoesToThePassword) {
   EXPECT_EQ(boxes->Prompts(), QStringList());
   ASSERT_NE(frmMain::Shared(), nullptr);
   EXPECT_EQ(gUserName, QStringLiteral("admin"));
+}
+
+// The refusal closed with Enter after Enter in the password box, as a cashier signs
+// in: the box that asked keeps the focus, its text selected.
+TEST_F(LoginTest, EnterInThePasswordBoxAfterARefusalLeavesTheFocusThere) {
+  const MessageBox::Responder recorder = MessageBox::SetResponder({});
+  frmLogin* login = Login();
+  login->show();
+  QApplication::setActiveWindow(login);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+  ASSERT_EQ(QApplication::focusWidget(), login->txtPass) << "the name is filled in";
+  EXPECT_TRUE(testsupport::TypeText(QStringLiteral("wrong")));
+  QString shown;
+  auto* poll = new QTimer(login);
+  QObject::connect(poll, &QTimer::timeout, poll, [&shown, poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isActiveWindow() || !box->isAncestorOf(QApplication::focusWidget())) return;
+    poll->stop();
+    shown = box->text();
+    testsupport::PressKey(Qt::Key_Return);
+  });
+  poll->start(10);
+  QTimer::singleShot(10000, login, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+  });
+  testsupport::PressKey(Qt::Key_Return);
+  delete poll;
+  MessageBox::SetResponder(recorder);
+  ASSERT_EQ(shown, kInvalidUser);
+  QTest::qWait(50);
+  ASSERT_EQ(QApplication::focusWidget(), login->txtPass)
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+  EXPECT_EQ(login->txtPass->selectedText(), QStringLiteral("wrong"));
+  EXPECT_TRUE(testsupport::TypeAndEnter(QStringLiteral("Secret1")));
+  ASSERT_NE(frmMain::Shared(), nullptr);
+  EXPECT_EQ(gUserName, QStringLiteral("admin"));
+}
+
+// The window opens with the focus in the name box, or in the password box when the
+// name is filled in: at start and at the change of user (Ctrl+F9).
+TEST_F(LoginTest, TheSignInWindowsOpenWithTheFocusInTheNameOrThePassword) {
+  frmLogin* login = Login();
+  ASSERT_EQ(login->txtUserName->text(), QStringLiteral("admin"));
+  login->show();
+  QApplication::setActiveWindow(login);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+  EXPECT_EQ(QApplication::focusWidget(), login->txtPass) << "at start, the administrator's name filled in";
+  login->hide();
+  login->txtUserName->clear();
+  login->show();
+  QApplication::setActiveWindow(login);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+  EXPECT_EQ(QApplication::focusWidget(), login->txtUserName) << "at start, no name";
+  login->hide();
+
+  SignInAtStart(QStringLiteral("admin"), QStringLiteral("Secret1"));
+  ASSERT_NE(frmMain::Shared(), nullptr);
+  QString focused;
+  ChangeUser([&](frmLogin* window) {
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none");
+  });
+  EXPECT_EQ(focused, QStringLiteral("txtUserName")) << "Ctrl+F9, the boxes emptied";
+}
+
+// Run by the test below on the xcb platform under a window manager: the refusal's box
+// is a real window, and the keys come through the X server.
+TEST_F(LoginTest, UnderAWindowManagerChild) {
+  if (qEnvironmentVariable("DOVRIN_WM_CHILD") != QLatin1String("1")) GTEST_SKIP() << "run by TheSignInFocusHoldsUnderAWindowManager";
+  const MessageBox::Responder recorder = MessageBox::SetResponder({});
+  const auto xdotool = [](const QStringList& arguments) { EXPECT_TRUE(testsupport::XServer::XDoTool(arguments)); };
+  frmLogin* login = Login();
+  login->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(login, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == login->txtPass; })) << "the name is filled in";
+
+  QString shown;
+  auto* poll = new QTimer(login);
+  QObject::connect(poll, &QTimer::timeout, poll, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isActiveWindow()) return;
+    poll->stop();
+    shown = box->text();
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  });
+  poll->start(20);
+  xdotool({QStringLiteral("type"), QStringLiteral("wrong")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+  delete poll;
+  EXPECT_EQ(shown, kInvalidUser);
+  // The window manager gives the window back; the typing goes to the password box.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return login->isActiveWindow(); }));
+  QTest::qWait(300);
+  ASSERT_EQ(QApplication::focusWidget(), login->txtPass)
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+  EXPECT_EQ(login->txtPass->selectedText(), QStringLiteral("wrong"));
+  xdotool({QStringLiteral("type"), QStringLiteral("Secret1")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return login->txtPass->text() == QLatin1String("Secret1"); })) << login->txtPass->text().toStdString();
+  MessageBox::SetResponder(recorder);
+}
+
+TEST_F(LoginTest, TheSignInFocusHoldsUnderAWindowManager) {
+  if (const QString missing = testsupport::XServer::Missing(true); !missing.isEmpty())
+    GTEST_SKIP() << "not installed: " << missing.toStdString();
+  testsupport::XServer x(QStringLiteral("1280x800x24"), true);
+  ASSERT_TRUE(x.Up());
+  const testsupport::ChildRun run = testsupport::RunChildTest(x, QStringLiteral("LoginTest.UnderAWindowManagerChild"));
+  EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
 TEST_F(LoginTest, TheFirstAdministratorSignsInAndTheMainWindowLoads) {
