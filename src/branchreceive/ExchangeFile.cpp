@@ -39,7 +39,9 @@ ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cos
   row.ean = ean.toString().trimmed();
   row.name = MainModule::RemoveQuotes(name.toString()).trimmed();
   row.cost = Price(cost);
-  row.specCode = specCode.isNull() ? QString() : specCode.toString().trimmed();
+  // A missing spec code is the empty text, never NULL.
+  row.specCode = specCode.isNull() ? QStringLiteral("") : specCode.toString().trimmed();
+  if (row.specCode.isNull()) row.specCode = QStringLiteral("");
   row.cost2 = Price(cost2);
   return row;
 }

@@ -22,6 +22,7 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduShellCommand.h"
+#include "database/Dialect.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
@@ -127,7 +128,9 @@ void frmBuyInterList::BuildTab(int tab) {
                        "d.Code = ? ORDER BY d.ID");
   page_[tab]->kind = [tab] { return QVariant(KindOf(tab)); };
   // Unfiltered by date; filtered in the server's order.
-  page_[tab]->order = [](bool filtered) { return filtered ? QString() : QStringLiteral(" ORDER BY h.DocDate"); };
+  page_[tab]->order = [](bool filtered) {
+    return filtered ? QString() : QStringLiteral(" ORDER BY ") + db::Dialect::NullsLowest(QStringLiteral("h.DocDate"));
+  };
   page_[tab]->open = [this] { cmdOK_Click(); };
   page_[tab]->shown = [this, tab] {
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);

@@ -25,6 +25,7 @@
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "database/Dialect.h"
 #include "platform/WindowFit.h"
 #include "core/mduShellCommand.h"
 #include "core/WindowTeardown.h"
@@ -40,7 +41,8 @@ using branchsend::Value;
 namespace {
 
 const QString kBranchQuery =
-    QStringLiteral("SELECT COALESCE(ID, 0), COALESCE(Name, '') FROM tblCenterBranches WHERE TypeNo = 2 ORDER BY Name");
+    QStringLiteral("SELECT COALESCE(ID, 0), COALESCE(Name, '') FROM tblCenterBranches WHERE TypeNo = 2 ORDER BY ") +
+    db::Dialect::NullsLowest(QStringLiteral("Name"));
 const QString kWarning = QStringLiteral("اخطار!");
 
 void Yield() { QCoreApplication::processEvents(); }

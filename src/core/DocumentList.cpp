@@ -177,9 +177,10 @@ void DocumentList::FillChoice(QComboBox* box) {
 }
 
 QString DocumentList::ChoiceOrder(int choice, const QString& key, const QString& tiebreak) {
-  return choice == 1   ? QStringLiteral(" ORDER BY %1 DESC, %2 DESC LIMIT 500").arg(key, tiebreak)
-         : choice == 2 ? QStringLiteral(" ORDER BY %1, %2 LIMIT 500").arg(key, tiebreak)
-                       : QStringLiteral(" ORDER BY %1, %2").arg(key, tiebreak);
+  const bool last = choice == 1;
+  return QStringLiteral(" ORDER BY %1, %2%3")
+      .arg(db::Dialect::NullsLowest(key, last), db::Dialect::NullsLowest(tiebreak, last),
+           choice == 3 ? QString() : QStringLiteral(" LIMIT 500"));
 }
 
 void DocumentList::ShowMode(QPushButton* shown, QPushButton* other, QLabel* caption, Paint paint) {

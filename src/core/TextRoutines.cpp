@@ -110,6 +110,17 @@ QString GroupThousands(double value, int decimals) {
   return grouped;
 }
 
+QString GroupThousandsKeepingDecimals(double value) {
+  if (!std::isfinite(value)) return QString::number(value);
+  const QString shortest = QString::number(std::fabs(value), 'g', 15);
+  const qsizetype e = shortest.indexOf(QLatin1Char('e'));
+  const QString mantissa = e < 0 ? shortest : shortest.left(e);
+  const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+  const int mantissaDecimals = point < 0 ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = e < 0 ? 0 : shortest.mid(e + 1).toInt();
+  return GroupThousands(value, std::max(0, mantissaDecimals - exponent));
+}
+
 QString FormatNumberBox(QLineEdit* box) {
   const QString text = box->text();
   if (text.trimmed().isEmpty()) return QStringLiteral("0");

@@ -48,6 +48,9 @@ QString FormatNumberBox(QLineEdit* box);
 
 // The number formatted as FormatNumberBox writes it, with the given decimals.
 QString GroupThousands(double value, int decimals);
+// The same with the decimals the number has (of fifteen significant digits), as the
+// goods windows show a stock: 12.5 stays 12.5 whatever the quantity setting.
+QString GroupThousandsKeepingDecimals(double value);
 
 // True when a file or a folder matches the path; "*" and "?" in its last part match
 // any entry of the folder (letter case ignored there). An empty path matches nothing.

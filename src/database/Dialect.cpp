@@ -119,6 +119,10 @@ QString DigitsAsNumber(Backend backend, const QString& column) {
   return QStringLiteral("CASE WHEN %1 THEN CAST(TRIM(%2) AS BIGINT) END").arg(digits.arg(column), column);
 }
 
+QString NullsLowest(const QString& key, bool descending) {
+  return key + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+}
+
 QString LikeContains(const QString& text) {
   QString pattern(QLatin1Char('%'));
   for (const QChar c : text) {

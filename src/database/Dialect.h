@@ -27,6 +27,10 @@ QString MapTypes(const QString& sql, Backend backend, const QString& catalogue);
 // (1 to 18 of them), so a stray letter never makes the statement fail.
 QString DigitsAsNumber(Backend backend, const QString& column);
 
+// An ORDER BY term with NULL lowest, the same on both backends: first in an ascending
+// order, last in a descending one (PostgreSQL alone would put it the other way round).
+QString NullsLowest(const QString& key, bool descending = false);
+
 // The typed text as a pattern for "LIKE ? ESCAPE '\\'" that finds it anywhere: its own
 // "\\", "%" and "_" match themselves.
 QString LikeContains(const QString& text);

@@ -5,6 +5,7 @@
 
 #include "core/TextRoutines.h"
 #include "database/Connection.h"
+#include "database/Dialect.h"
 
 namespace goods {
 
@@ -22,7 +23,8 @@ QString FromWhere(bool byStock) {
 }
 
 // The barcode breaks ties, so equal names list the same way on every backend.
-const QString kByName = QStringLiteral(" ORDER BY COALESCE(Goods.Name, ''), Goods.EAN_Code");
+const QString kByName = QStringLiteral(" ORDER BY COALESCE(Goods.Name, ''), ") +
+                        db::Dialect::NullsLowest(QStringLiteral("Goods.EAN_Code"));
 
 }  // namespace
 

@@ -312,8 +312,7 @@ void frmWarehousing::ShowGoodInfo() {
         txtName->setText(rs->Text(QStringLiteral("Name")).trimmed());
         txtStockNo1->setText(rs->Text(QStringLiteral("StockNo1")).trimmed());
         txtStockNo2->setText(rs->Text(QStringLiteral("StockNo2")).trimmed());
-        txtSTOCK->setText(mduShellCommand::Number(rs->Double(QStringLiteral("Stock"))));
-        txtSTOCK->setText(FormatNumberBox(txtSTOCK));
+        txtSTOCK->setText(GroupThousandsKeepingDecimals(rs->Double(QStringLiteral("Stock"))));
       }
     } catch (const platform::RuntimeError& e) {
       connection.Close();
@@ -431,8 +430,7 @@ void frmWarehousing::LoadSelectedRow() {
   txtName->setText(Grid1->TextMatrix(r, kColName));
   txtQTY->setText(Grid1->TextMatrix(r, kColQty));
   if (!Barcode.trimmed().isEmpty()) {
-    txtSTOCK->setText(mduShellCommand::Number(mduPublicMethod::GetStock(Barcode)));
-    txtSTOCK->setText(FormatNumberBox(txtSTOCK));
+    txtSTOCK->setText(GroupThousandsKeepingDecimals(mduPublicMethod::GetStock(Barcode)));
     ShowShelves(Barcode);
   } else {
     for (QLineEdit* box : {txtSTOCK, txtStockNo1, txtStockNo2}) box->clear();

@@ -1,7 +1,9 @@
 #include "management/NewYear.h"
 
 #include <QSet>
+#include <algorithm>
 
+#include "core/PendingSerials.h"
 #include "database/ConnectionInfo.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
@@ -126,7 +128,9 @@ void WriteOpeningStock(db::Connection& target, const QString& currentCatalogue, 
       const qint64 count =
           target.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1.Stock WHERE %2").arg(currentCatalogue, filter)).toLongLong();
       if (count == 0) continue;
-      const qint64 code = db::TakeNextDocumentCode(target, QStringLiteral("Whs_QTYDocH"));
+      // Never the placeholder of serial numbers waiting for their invoice.
+      const qint64 code = std::max(db::TakeNextDocumentCode(target, QStringLiteral("Whs_QTYDocH")),
+                                   PendingSerials::kPlaceholderCode + 1);
       target.Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, DocTime, "
                                     "DocSum, Discount, UserID, Note) VALUES (?, ?, ?, 0, ?, '00:00', 0, 0, 1, ?)"),
                      {code, QString::number(code), transType, today, QStringLiteral("فاکتور ابتداي دوره")});

@@ -15,6 +15,7 @@
 #include "core/WindowRegistry.h"
 #include "core/mduPublicMethod_company.h"
 #include "core/mduPublicMethod_settings.h"
+#include "database/Dialect.h"
 #include "database/Procedure.h"
 #include "management/SetUpForms.h"
 #include "management/frmSetUp.h"
@@ -226,7 +227,8 @@ void frmSetUp::lstCashSetup() {
   ConnectionScope scope;
   if (!scope.OpenOrShowError()) return;
   const db::RecordsetPtr rs =
-      gConnection->Execute(QStringLiteral("SELECT ID, Station_Name FROM Stations ORDER BY Station_Name"));
+      gConnection->Execute(QStringLiteral("SELECT ID, Station_Name FROM Stations ORDER BY ") +
+                           db::Dialect::NullsLowest(QStringLiteral("Station_Name")) + QStringLiteral(", ID"));
   for (; !rs->Eof(); rs->MoveNext()) {
     auto* item = new QListWidgetItem(rs->Text(QStringLiteral("Station_Name")).trimmed(), lstCash);
     item->setData(Qt::UserRole, static_cast<int>(rs->Long(QStringLiteral("ID"))));

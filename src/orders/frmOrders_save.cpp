@@ -22,6 +22,7 @@
 #include "orders/OrderWidgets.h"
 #include "orders/frmOrders.h"
 #include "platform/ErrObject.h"
+#include "platform/MaskedBox.h"
 #include "platform/PrintForm.h"
 
 using namespace MainModule;
@@ -36,6 +37,8 @@ void Trim(QPlainTextEdit* box) { box->setPlainText(box->toPlainText().trimmed())
 }  // namespace
 
 bool frmOrders::ValidateOrder() {
+  // Each box is tested once, here: moving the focus to a failing box runs no leave test.
+  const platform::LeaveChecksHeld held(this);
   bool valid = true;
   const auto filled = [&](QLineEdit* box) {
     valid &= OrderWidgets::CheckBox(box, !box->text().isEmpty(), OrderTexts::Naming(OrderTexts::kEmpty, box));

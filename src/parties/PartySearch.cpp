@@ -71,7 +71,8 @@ ListQuery PartyListQuery(const QList<qint16>& kinds, const QString& text, bool f
 
 ListQuery AccountListQuery(const QString& text) {
   return {QStringLiteral("SELECT ID, Code, Name FROM tblAccountingGroup WHERE IsOpen = 1 AND ParentCode <> ? "
-                         "AND ParentCode <> ? AND lower(Name) LIKE lower(?) ESCAPE '\\' ORDER BY Code"),
+                         "AND ParentCode <> ? AND lower(Name) LIKE lower(?) ESCAPE '\\' ORDER BY ") +
+              db::Dialect::NullsLowest(QStringLiteral("Code")) + QStringLiteral(", ID"),
           {kCustomerLedgerParent, kSupplierLedgerParent, db::Dialect::LikeContains(text.trimmed())}};
 }
 

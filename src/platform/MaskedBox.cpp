@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 const char* const kLeavesWithoutChecks = "dovrinLeavesWithoutChecks";
+const char* const kLeaveChecksHeld = "dovrinLeaveChecksHeld";
 
 // For each position of the shown text, whether the mask takes a character typed there.
 QVector<bool> InputPositions(const QString& inputMask) {
@@ -68,6 +69,7 @@ void MaskedBox::focusOutEvent(QFocusEvent* event) {
   if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
   QWidget* next = QApplication::focusWidget();
   if (!next || next == this || next->window() != window() || LeavesWithoutChecks(next)) return;
+  if (window()->property(kLeaveChecksHeld).toBool()) return;
   checking_ = true;
   leaveCheck_();
   checking_ = false;
@@ -76,6 +78,13 @@ void MaskedBox::focusOutEvent(QFocusEvent* event) {
 void LeaveWithoutChecks(QWidget* control) { control->setProperty(kLeavesWithoutChecks, true); }
 
 bool LeavesWithoutChecks(const QWidget* control) { return control && control->property(kLeavesWithoutChecks).toBool(); }
+
+LeaveChecksHeld::LeaveChecksHeld(QWidget* window)
+    : window_(window->window()), wasHeld_(window_->property(kLeaveChecksHeld).toBool()) {
+  window_->setProperty(kLeaveChecksHeld, true);
+}
+
+LeaveChecksHeld::~LeaveChecksHeld() { window_->setProperty(kLeaveChecksHeld, wasHeld_); }
 
 QString FieldCaption(const QWidget* box) {
   if (!box) return {};

@@ -42,6 +42,20 @@ class MaskedBox : public QLineEdit {
 void LeaveWithoutChecks(QWidget* control);
 bool LeavesWithoutChecks(const QWidget* control);
 
+// While it lives, the boxes of the window run no leave check: a window's own checks
+// that move the focus from box to box test each box once, themselves.
+class LeaveChecksHeld {
+ public:
+  explicit LeaveChecksHeld(QWidget* window);
+  ~LeaveChecksHeld();
+  LeaveChecksHeld(const LeaveChecksHeld&) = delete;
+  LeaveChecksHeld& operator=(const LeaveChecksHeld&) = delete;
+
+ private:
+  QWidget* window_;
+  bool wasHeld_;
+};
+
 // A box's caption as its window shows it: the text of the label it is the buddy of,
 // without colons and blanks around it; else its tooltip; else empty.
 QString FieldCaption(const QWidget* box);

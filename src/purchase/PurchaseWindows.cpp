@@ -17,6 +17,7 @@
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
 #include "core/mduShellCommand.h"
+#include "database/Dialect.h"
 #include "platform/ErrObject.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
@@ -62,13 +63,15 @@ void BuildHeader(QWidget* window, const HeaderMembers& m) {
 }
 
 void FillComboPayType(QComboBox* combo, QWidget* window) {
-  FillCombo(combo, window, QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblPaymentType ORDER BY Code"),
+  FillCombo(combo, window, QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblPaymentType ORDER BY ") +
+                db::Dialect::NullsLowest(QStringLiteral("Code")),
             QStringLiteral("FillComboPayType"), false);
 }
 
 void FillComboWarehouseSelector(QComboBox* combo, QWidget* window) {
   FillCombo(combo, window,
-            QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1 ORDER BY Code"),
+            QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1 ORDER BY ") +
+                db::Dialect::NullsLowest(QStringLiteral("Code")),
             QStringLiteral("FillComboWarehouseSelector"), true);
 }
 

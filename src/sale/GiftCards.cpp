@@ -8,6 +8,7 @@
 #include "core/mduPublicMethod_settings.h"
 #include "database/Connection.h"
 #include "database/ConnectionInfo.h"
+#include "database/Dialect.h"
 #include "platform/ErrObject.h"
 
 using namespace MainModule;
@@ -124,7 +125,8 @@ CardCredit ReadCardCredit(double cardNo, const CardTables& tables, const QString
   if (customer != 0) {
     for (db::RecordsetPtr rs = gConnection->Execute(
              QStringLiteral("SELECT DateToCustomer, COUNT(*) AS Cards FROM tblGiftCard WHERE CustomerID = ? "
-                            "GROUP BY DateToCustomer ORDER BY DateToCustomer"),
+                            "GROUP BY DateToCustomer ORDER BY ") +
+                 db::Dialect::NullsLowest(QStringLiteral("DateToCustomer")),
              {customer});
          !rs->Eof(); rs->MoveNext()) {
       const int cards = static_cast<int>(rs->Long(QStringLiteral("Cards")));

@@ -19,6 +19,7 @@
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "core/mduPublicMethod_settings.h"
+#include "database/Dialect.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "sale/frmSale.h"
@@ -104,8 +105,8 @@ void frmSale::FilldgGoods(int tab) {
       const QString order = QString::fromLatin1(kFavColumns[FavoriteOrder() - 1]);
       db::RecordsetPtr rs = gConnection->Execute(
           QStringLiteral("SELECT Ean_Code, Name, Cost, COALESCE(Pic, '') AS Pic FROM Goods "
-                         "WHERE ISActive = 1 AND ISFavorite = 1 AND FavoriteTab = ? ORDER BY %1, Ean_Code")
-              .arg(order),
+                         "WHERE ISActive = 1 AND ISFavorite = 1 AND FavoriteTab = ? ORDER BY %1, %2")
+              .arg(db::Dialect::NullsLowest(order), db::Dialect::NullsLowest(QStringLiteral("Ean_Code"))),
           {tab});
       // The panel takes its room from the lines grid: shown only when the shop keeps favourites.
       frmFavorite->setVisible(

@@ -11,6 +11,7 @@
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "database/Dialect.h"
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
@@ -109,7 +110,8 @@ void frmSale::FillComboReturn() {
 
 void frmSale::FillComboPayType() {
   try {
-    FillList(cmbPayType, QStringLiteral("SELECT Code, COALESCE(Name, '') FROM tblPaymentType ORDER BY Code"));
+    FillList(cmbPayType, QStringLiteral("SELECT Code, COALESCE(Name, '') FROM tblPaymentType ORDER BY ") +
+                             db::Dialect::NullsLowest(QStringLiteral("Code")));
     if (cmbPayType->count() > 0) cmbPayType->setCurrentIndex(0);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("FillComboPayType"));

@@ -46,10 +46,14 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint
     if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
     qint16 tax = line.tax;
     if (rowId != 0) {
-      auto saved = connection.Execute(QStringLiteral("SELECT TaxValue FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"),
-                                      {rowId, code});
+      auto saved = connection.Execute(
+          QStringLiteral("SELECT TaxValue, COALESCE(EAN_Code, '') AS EAN_Code FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"),
+          {rowId, code});
       if (saved->Eof()) return EditResult::LineGone;
-      if (mode == 2) tax = static_cast<qint16>(qRound(saved->Double(QStringLiteral("TaxValue"))));
+      // The same good entered again keeps its saved tax; a line that becomes another
+      // good takes that good's, as a new line does.
+      if (mode == 2 && saved->Text(QStringLiteral("EAN_Code")).trimmed() == line.barcode)
+        tax = static_cast<qint16>(qRound(saved->Double(QStringLiteral("TaxValue"))));
       connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE ID = ?"), {rowId});
     }
     connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Discount, Fee, Price, TaxValue) "

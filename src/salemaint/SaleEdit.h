@@ -35,8 +35,8 @@ enum class EditResult { Done, Gone, Final, LineGone };
 // or of a line deleted meanwhile (LineGone).
 QString RefusalText(EditResult result);
 
-// Adds the line (rowId 0) or replaces the line rowId with it; a replaced sale line keeps
-// the tax percent it was saved with. Then stock is recomputed and the header's
+// Adds the line (rowId 0) or replaces the line rowId with it; a replaced sale line of the
+// same good keeps the tax percent it was saved with. Then stock is recomputed and the header's
 // Discount, Sarbar, Base and DocSum (lines total - discount + side costs) are written.
 EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
                       const HeaderTotals& totals);

@@ -21,6 +21,7 @@
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduShellCommand.h"
+#include "database/Dialect.h"
 #include "platform/ErrObject.h"
 #include "platform/Controls.h"
 #include "platform/Grid.h"
@@ -338,7 +339,8 @@ void frmSaleUpdate::FillComboWarehouseSelector() {
   if (!connection.OpenOrShowError()) return;
   try {
     auto rows = gConnection->Execute(
-        QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1 ORDER BY Code"));
+        QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1 ORDER BY ") +
+        db::Dialect::NullsLowest(QStringLiteral("Code")));
     if (!rows->Eof()) {
       cmbWarehouseSelector->clear();
       for (; !rows->Eof(); rows->MoveNext())

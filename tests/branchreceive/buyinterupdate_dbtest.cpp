@@ -149,6 +149,26 @@ class BuyInterUpdateTest : public testsupport::DatabaseTest {
   }
 };
 
+// A document without a date is the lowest on both backends: listed first.
+TEST_F(BuyInterUpdateTest, ADocumentWithoutADateIsListedFirst) {
+  Exec(QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, IsUpdatable) "
+                      "VALUES (6, '11', 1, 1, NULL, 1), (7, '12', 4, 1, NULL, 1)"));
+  frmBuyInterList list;
+  list.show();
+  const struct {
+    int tab;
+    QStringList numbers;
+  } cases[] = {{0, {"11", "8", "7", "9", "10"}}, {1, {"12", "7"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    platform::Grid* grid = list.List[c.tab];
+    QStringList shown;
+    for (int row = 1; row < grid->Rows(); ++row) shown << grid->TextMatrix(row, frmBuyInterList::colDocNo);
+    EXPECT_EQ(shown, c.numbers);
+    EXPECT_EQ(grid->TextMatrix(1, frmBuyInterList::colDocDate), QStringLiteral("____/__/__"));
+  }
+}
+
 TEST_F(BuyInterUpdateTest, TheListShowsEachKindAndFilters) {
   frmBuyInterList list;
   list.show();

@@ -190,6 +190,42 @@ TEST_F(TransferTest, ExistingGoodsAreChangedOnlyAfterOneQuestion) {
   EXPECT_EQ(boxes->Prompts(), QStringList{Overwrite(1)});
 }
 
+// A spec code the file leaves missing, empty or blank is received as the empty text,
+// from our file and from the legacy one alike.
+TEST_F(TransferTest, AMissingSpecCodeIsReceivedAsTheEmptyText) {
+  Good(QStringLiteral("444"), QStringLiteral("old"), 10, 0, QStringLiteral("S"));
+  const QList<ExchangeRow> rows = {{QStringLiteral("111"), QStringLiteral("a"), 10, {}, 0},
+                                   {QStringLiteral("222"), QStringLiteral("b"), 10, QStringLiteral(""), 0},
+                                   {QStringLiteral("333"), QStringLiteral("c"), 10, QStringLiteral("  "), 0},
+                                   {QStringLiteral("444"), QStringLiteral("new"), 10, {}, 0}};
+  QString error;
+  ASSERT_TRUE(branchreceive::WriteExchangeFile(path, rows, {}, error)) << error.toStdString();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nulls"));
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("UPDATE TransferTemp SET Spec_Code = NULL WHERE Ean_Code IN ('111', '444')")));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("nulls"));
+  boxes->Answer(MessageBox::vbYes);
+  Run(window->cmdReceive, path);
+  EXPECT_EQ(boxes->Prompts().last(), kReceived);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Spec_Code IS NULL")).toInt(), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Spec_Code = ''")).toInt(), 4);
+
+  FakeExporter("Ean_Code,Name,cost,Spec_Code,Cost2\n\"555\",\"e\",1.0000,,0.0000\n");
+  const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
+  QFile placeholder(legacy);
+  ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+  placeholder.close();
+  boxes->Clear();
+  Run(window->cmdReceive, legacy);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kReceived});
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Spec_Code IS NULL")).toInt(), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Spec_Code = ''")).toInt(), 5);
+}
+
 TEST_F(TransferTest, ThePathIsCheckedFirst) {
   const QString folderPath = folder->Path();
   struct Case {

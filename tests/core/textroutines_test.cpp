@@ -115,6 +115,23 @@ TEST_F(FormatNumberBoxTest, GroupsThousandsWithTheConfiguredDecimals) {
   }
 }
 
+// A stock keeps the fraction it has, whatever the quantity setting.
+TEST_F(FormatNumberBoxTest, GroupsThousandsKeepingTheNumbersOwnDecimals) {
+  const struct {
+    double value;
+    const char* shown;
+  } cases[] = {
+      {12.5, "12.5"},       {1234.75, "1,234.75"}, {7, "7"},           {1500, "1,500"},
+      {-2.25, "-2.25"},     {0.1 + 0.2, ".3"},      {1e20, "100,000,000,000,000,000,000"},
+      {1.5e-7, ".00000015"}, {1234567.125, "1,234,567.125"},
+  };
+  for (const char* decimals : {"", "2"}) {
+    SetDecimals(decimals);
+    for (const auto& c : cases)
+      EXPECT_EQ(GroupThousandsKeepingDecimals(c.value), QString::fromLatin1(c.shown)) << decimals << " " << c.value;
+  }
+}
+
 TEST_F(FormatNumberBoxTest, LeavesEmptyAndZeroBoxesAlone) {
   SetDecimals("2");
   const struct {

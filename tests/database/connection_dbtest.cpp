@@ -127,6 +127,42 @@ TEST_F(ConnectionTest, ALeadingByteOrderMarkIsKept) {
   CloseConnection();
 }
 
+// NULL is the lowest value on both backends: first ascending, last descending, for
+// text and numbers; a bare name that is also an output column sorts that column.
+TEST_F(ConnectionTest, NullsSortLowestOnBothBackends) {
+  ASSERT_TRUE(OpenConnection());
+  const QString seeded = gConnection->Scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Stations")).toString();
+  gConnection->Execute(QStringLiteral("INSERT INTO Stations (Station_Name) VALUES ('b'), (NULL), ('a'), ('')"));
+  gConnection->Execute(QStringLiteral("INSERT INTO tblPaymentType (Code, Name) VALUES (NULL, 'x'), (-5, 'y')"));
+  const QString stations = QStringLiteral("FROM Stations WHERE ID > ") + seeded + QStringLiteral(" ORDER BY %1");
+  const QString kinds = QStringLiteral(
+      "SELECT COALESCE(CAST(Code AS VARCHAR(10)), 'null') AS Shown FROM tblPaymentType WHERE Code IS NULL OR Code < 0 "
+      "ORDER BY %1");
+  const struct {
+    const char* key;
+    bool descending;
+    QString sql;
+    const char* rows;
+  } cases[] = {
+      {"Station_Name", false, QStringLiteral("SELECT COALESCE(Station_Name, 'null') ") + stations, "null,,a,b"},
+      {"Station_Name", true, QStringLiteral("SELECT COALESCE(Station_Name, 'null') ") + stations, "b,a,,null"},
+      {"Code", false, kinds, "null,-5"},
+      {"Code", true, kinds, "-5,null"},
+      {"Station_Name", false, QStringLiteral("SELECT COALESCE(Station_Name, 'null') AS Station_Name ") + stations,
+       ",a,b,null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString() + (c.descending ? " desc" : ""));
+    QStringList rows;
+    for (db::RecordsetPtr rs =
+             gConnection->Execute(c.sql.arg(db::Dialect::NullsLowest(QString::fromLatin1(c.key), c.descending)));
+         !rs->Eof(); rs->MoveNext())
+      rows << rs->Fields(0).Text();
+    EXPECT_EQ(rows.join(u','), QString::fromLatin1(c.rows));
+  }
+  CloseConnection();
+}
+
 TEST_F(ConnectionTest, FieldsAreSpeltAsTheStatementWritesThem) {
   ASSERT_TRUE(OpenConnection());
   // The first spelling outside string literals counts.

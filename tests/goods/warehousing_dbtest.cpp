@@ -166,6 +166,36 @@ TEST_F(WarehousingTest, GoodsCountedReplacedDeletedAndSavedInListOrder) {
   EXPECT_TRUE(Table().isEmpty());
 }
 
+// The stock of a weighed good keeps its fraction, looked up by its barcode and on a
+// listed row chosen alike.
+TEST_F(WarehousingTest, TheStockShowsItsFraction) {
+  struct Case {
+    const char* barcode;
+    double stock;
+    const char* shown;
+  } const cases[] = {{"501", 12.5, "12.5"}, {"502", 1234.75, "1,234.75"}, {"503", -0.25, "-.25"}, {"504", 1500, "1,500"}};
+  for (const Case& c : cases) {
+    Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, ISActive) VALUES (?, 'Cheese', 1)"), {QString::fromLatin1(c.barcode)});
+    Exec(QStringLiteral("INSERT INTO Stock (Barcode, Stock) VALUES (?, ?)"), {QString::fromLatin1(c.barcode), c.stock});
+  }
+  frmWarehousing* w = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.barcode);
+    w->txtBarcode->setFocus();
+    w->txtBarcode->selectAll();
+    QTest::keyClicks(w->txtBarcode, QString::fromLatin1(c.barcode));
+    QTest::keyClick(w->txtBarcode, Qt::Key_Return);
+    EXPECT_EQ(w->txtSTOCK->text(), QString::fromLatin1(c.shown));
+    Count(w, QString::fromLatin1(c.barcode), QStringLiteral("1"));
+  }
+  for (int row = 1; row <= 4; ++row) {
+    SCOPED_TRACE(row);
+    SelectRow(w, row);
+    EXPECT_EQ(w->txtSTOCK->text(), QString::fromLatin1(cases[row - 1].shown));
+  }
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+}
+
 TEST_F(WarehousingTest, AListSavedMeanwhileByAnotherStationIsReplacedOnlyWhenTheUserSaysSo) {
   frmWarehousing* w = Open();
   Count(w, QStringLiteral("100"), QStringLiteral("5"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainModule.h"
+#include "core/PendingSerials.h"
 #include "core/SharedState.h"
 #include "database/Connection.h"
 #include "database/Procedure.h"
@@ -154,6 +155,25 @@ TEST_F(NewYearTest, TheNextYearStartsWithTheClosingStock) {
     connection.Execute(QStringLiteral("INSERT INTO Stations (Station_Name) VALUES ('صندوق 3')"));
     EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM Stations")).toInt(), 3);
   }
+}
+
+// The opening documents of the new year take codes no reserved meaning uses: Code 1
+// stays the placeholder of the serial numbers that wait for their invoice.
+TEST_F(NewYearTest, TheOpeningDocumentsLeaveTheSerialsPlaceholderFree) {
+  Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name) VALUES ('100', 'a'), ('200', 'b')"));
+  Exec(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES ('100', 5, 0, 5), ('200', 0, 2, -2)"));
+  Type(newName);
+  for (QPushButton* button : {window->cmdCrtTable, window->cmdCrtSp, window->cmdTransferData, window->cdmNewFactor}) {
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  EXPECT_EQ(NewScalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE DocDate = '1404/01/01'")).toInt(), 2);
+  EXPECT_EQ(NewScalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = %1").arg(PendingSerials::kPlaceholderCode))
+                .toInt(),
+            0);
+  EXPECT_EQ(NewScalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = %1").arg(PendingSerials::kPlaceholderCode))
+                .toInt(),
+            0);
 }
 
 }  // namespace

@@ -405,6 +405,45 @@ TEST_F(OrdersTest, EmptyAndIncompleteBoxesAreRefusedInOrder) {
   EXPECT_EQ(QApplication::focusWidget(), window->txtDeliverTime);
 }
 
+// The save tests each box once, in table order, with the focus in the last failing box:
+// its moves from box to box run no delivery box's leave test.
+TEST_F(OrdersTest, TheSaveTestsEachBoxOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> fill;
+    QStringList prompts;
+    QLineEdit* frmOrders::*focus;
+  };
+  const Case cases[] = {
+      {"delivery date blank, weight empty",
+       [this] {
+         FillOrder(QStringLiteral("1"));
+         window->txtDeliverDate->clear();
+         window->txtWeight->clear();
+       },
+       {Naming(kNotValid, "تاريخ تحويل"), Naming(kEmpty, "وزن")},
+       &frmOrders::txtWeight},
+      {"a new order as it starts",
+       [] {},
+       {Naming(kEmpty, "نام مشتري"), Naming(kEmpty, "تلفن مشتري"), Naming(kNotValid, "تاريخ تحويل"),
+        Naming(kNotValid, "زمان تحويل"), Naming(kEmpty, "وزن"), Naming(kEmpty, "بيعانه"), Naming(kEmpty, "سفارش گيرنده"),
+        Naming(kEmpty, "کد عکس")},
+       &frmOrders::txtPicCode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->NewOrder();
+    c.fill();
+    window->txtCustomerTel->setFocus();
+    boxes->Clear();
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    EXPECT_EQ(boxes->Prompts(), c.prompts);
+    EXPECT_EQ(QApplication::focusWidget(), window->*(c.focus));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrders")).toInt(), 0);
+    EXPECT_TRUE(printouts.isEmpty());
+  }
+}
+
 // Leaving a delivery box tests it with the core date and time checks.
 TEST_F(OrdersTest, DeliveryBoxesTestedWhenLeft) {
   struct Case {

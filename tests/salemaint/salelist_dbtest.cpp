@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/Program.h"
+#include "core/MainModule.h"
 #include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
@@ -89,6 +90,24 @@ TEST_F(SaleList, EachOpeningListsTheKindItsMenuAskedFor) {
       EXPECT_EQ(list->TransType(), 3);
       EXPECT_EQ(Numbers(list), QStringLiteral("1"));
     }
+  }
+}
+
+// An invoice without a number is the lowest on both backends: last of the last 500,
+// first of the first 500 and of all.
+TEST_F(SaleList, AnInvoiceWithoutANumberSortsLowest) {
+  ASSERT_TRUE(MainModule::OpenConnection());
+  MainModule::gConnection->Execute(QStringLiteral(
+      "INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum) VALUES (9001, NULL, 2, '1403/01/01', 0)"));
+  MainModule::CloseConnection();
+  frmSaleList* list = Run("mnuSaleList");
+  ASSERT_NE(list, nullptr);
+  const char* const numbers[] = {"3 2 1 ", " 1 2 3", " 1 2 3"};
+  for (int choice = 0; choice < 3; ++choice) {
+    SCOPED_TRACE(choice);
+    list->cmbSelectType->setCurrentIndex(choice);
+    list->cmdCancelFilter->click();
+    EXPECT_EQ(Numbers(list), QString::fromLatin1(numbers[choice]));
   }
 }
 

@@ -439,4 +439,64 @@ TEST_F(SaleUpdate, TheChassisNumberFindsTheVehicleAndItsOwner) {
   EXPECT_EQ(Query("SELECT CarId FROM Whs_QTYDocH WHERE Code = 101"), QString::number(carId));
 }
 
+// A line chosen by a double click whose barcode is changed becomes the other good with
+// that good's tax, in the price and in TaxValue alike; the same good entered again keeps
+// the tax it was saved with, even when the good's tax has changed since.
+TEST_F(SaleUpdate, AChangedLineTakesTheTaxOfItsNewGood) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Goods (EAN_Code, Name, Cost, TaxValue) VALUES ('300', 'A', 1000, 9), ('400', 'B', 500, 0), "
+       "('500', 'D', 300, 9)");
+  Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum, ReceivedPrice, Discount, Sarbar, DocumentHID, "
+       "WarehouseCode, IsUpdatable) VALUES (103, '9', 2, '1403/05/11', 3680, 3680, 0, 0, 3, 1, 1)");
+  Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, MFee, TaxValue, Price) VALUES "
+       "(103, '300', 2, 1000, 1000, 9, 2180), (103, '400', 3, 500, 500, 0, 1500)");
+  Exec("INSERT INTO tblDocumentH (ID, Code, Date, UserID, Permanent) VALUES (3, 3, '1403/05/11', 1, 0)");
+  CloseConnection();
+  platform::SaveSetting(platform::kAppName, QStringLiteral("IsExistQty"), QStringLiteral("Enable"), QStringLiteral("0"));
+
+  struct Step {
+    const char* chosen;  // the barcode of the line double clicked (its first line)
+    const char* typed;   // the barcode typed over it; null: left as it is
+    const char* qty;
+    const char* before;  // a statement run before the step; null: none
+    const char* lines;   // EAN_Code TaxValue Price of the invoice's lines afterwards
+  };
+  const Step steps[] = {
+      {"400", "500", "1", nullptr, "300 9 2180,500 9 327"},
+      {"500", "400", "2", nullptr, "300 9 2180,400 0 1000"},
+      // The chosen line is the one changed, even into a good the invoice has already.
+      {"400", "300", "4", nullptr, "300 9 2180,300 9 4360"},
+      {"300", nullptr, "1", "UPDATE Goods SET TaxValue = 5 WHERE EAN_Code = '300'", "300 9 1090,300 9 4360"},
+  };
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("9"), [&](frmSaleUpdate& w) {
+    driven = true;
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.chosen) + " -> " + (s.typed ? s.typed : s.chosen));
+      if (s.before) {
+        ASSERT_TRUE(OpenConnection());
+        Exec(s.before);
+        CloseConnection();
+      }
+      const int row = RowOf(w.Grid1, frmSaleUpdate::colBarcode, QString::fromLatin1(s.chosen));
+      ASSERT_GT(row, 0);
+      // A double click with the mouse: the grid takes the focus from the barcode box.
+      const QRect cell = w.Grid1->visualRect(w.Grid1->model()->index(row, frmSaleUpdate::colBarcode));
+      QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+      ASSERT_EQ(w.txtBarcode->text(), QString::fromLatin1(s.chosen));
+      if (s.typed) Type(w.txtBarcode, QString::fromLatin1(s.typed));
+      Type(w.txtQTY, QString::fromLatin1(s.qty));
+      w.cmdOK->click();
+      EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+      EXPECT_EQ(Query("SELECT EAN_Code, TaxValue, Price FROM Whs_QTYDocD WHERE Code = 103 ORDER BY EAN_Code, Price"),
+                QString::fromLatin1(s.lines));
+    }
+  });
+  EXPECT_TRUE(driven);
+}
+
 }  // namespace
