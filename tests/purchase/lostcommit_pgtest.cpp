@@ -29,11 +29,15 @@ class BuyLostCommitTest : public testsupport::DatabaseTest {
     purchase::RegisterWindows();
     gUserID = 5;
     ASSERT_TRUE(OpenConnection());
+    Seed();
+    CloseConnection();
+  }
+  // The supplier and two goods, on the open shared connection.
+  static void Seed() {
     gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, AccountingGroupID) "
                                         "VALUES (7, 10, '12', 'Supplier', 512)"));
     gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) VALUES ('A', 'good A', 100), "
                                         "('B', 'good B', 100)"));
-    CloseConnection();
   }
   void TearDown() override {
     delete WindowRegistry::Existing(QStringLiteral("frmBuy"));
@@ -135,6 +139,34 @@ TEST_F(BuyLostCommitTest, ACutCommitIsSettledAndTheInvoiceStoredOnce) {
       EXPECT_EQ(stock.kept, stock.recomputed);
     }
   }
+}
+
+// The server stopped as in a crash while the purchase's COMMIT waits on it: the window
+// keeps the invoice and the question; saved again once the server is back, it is stored once.
+TEST_F(BuyLostCommitTest, AServerStoppedDuringTheCommitLeavesTheInvoiceToSaveOnceAgain) {
+  testsupport::ServerKillRig rig;
+  ASSERT_TRUE(rig.Use(folder->Catalogue())) << rig.Error().toStdString();
+  ASSERT_TRUE(OpenConnection());
+  Seed();
+  CloseConnection();
+  frmBuy* w = OpenWithLines(1);
+  ASSERT_EQ(Lines(w), 2);
+  ASSERT_TRUE(rig.Arm()) << rig.Error().toStdString();
+  boxes->Clear();
+  QTest::mouseClick(w->btnTemporarySave, Qt::LeftButton);
+  ASSERT_TRUE(rig.Restart()) << rig.Error().toStdString();
+  EXPECT_EQ(boxes->Prompts(), QStringList{testsupport::UnsettledBox()});
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(w->isVisible()) << "the invoice stays open";
+  EXPECT_EQ(Stored(1), Totals(0)) << "the held COMMIT went with the server";
+
+  boxes->Clear();
+  QTest::mouseClick(w->btnTemporarySave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+  EXPECT_TRUE(window.isNull() || !window->isVisible());
+  EXPECT_EQ(Stored(1), Totals(1)) << "stored once";
+  const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+  EXPECT_EQ(stock.kept, stock.recomputed);
 }
 
 }  // namespace

@@ -82,4 +82,32 @@ TEST_F(SaleLostCommitTest, ACutCommitIsSettledAndTheInvoiceStoredOnce) {
   EXPECT_EQ(folder->WaitForLaunches(launches).size(), launches) << "a receipt for each invoice stored";
 }
 
+// The server stopped as in a crash while the invoice's COMMIT waits on it: the window
+// keeps the invoice and the question; saved again once the server is back, it is stored once.
+TEST_F(SaleLostCommitTest, AServerStoppedDuringTheCommitLeavesTheInvoiceToSaveOnceAgain) {
+  testsupport::ServerKillRig rig;
+  ASSERT_TRUE(rig.Use(folder->Catalogue())) << rig.Error().toStdString();
+  ASSERT_TRUE(OpenConnection());
+  Seed();
+  CloseConnection();
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  Scan(w, QStringLiteral("200"));
+  ASSERT_TRUE(rig.Arm()) << rig.Error().toStdString();
+  boxes->Clear();
+  Save(w);
+  ASSERT_TRUE(rig.Restart()) << rig.Error().toStdString();
+  EXPECT_EQ(boxes->Prompts(), QStringList{testsupport::UnsettledBox()});
+  EXPECT_EQ(w->Lines().Count(), 2) << "the invoice stays on screen";
+  EXPECT_EQ(Stored(2), Totals(0)) << "the held COMMIT went with the server";
+
+  boxes->Clear();
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+  EXPECT_TRUE(w->Lines().IsEmpty());
+  EXPECT_EQ(Stored(2), Totals(1)) << "stored once";
+  const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+  EXPECT_EQ(stock.kept, stock.recomputed);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/MainModule.h"
 #include "database/Connection.h"
+#include "platform/ErrObject.h"
 
 namespace testsupport {
 
@@ -70,6 +71,57 @@ bool LostCommitRig::Arm(LostCommit situation) {
 void LostCommitRig::Disarm() {
   hold_->Release();
   relay_.SetMode(CommitRelay::Mode::PassThrough);
+}
+
+ServerKillRig::ServerKillRig() : direct_(MainModule::gConnectionString) {
+  if (!cluster_.Running()) error_ = cluster_.Error();
+}
+
+ServerKillRig::~ServerKillRig() {
+  if (stopper_.joinable()) stopper_.join();
+  hold_.reset();
+  MainModule::gConnectionString = direct_;
+}
+
+bool ServerKillRig::Use(const QString& catalogue) {
+  if (!cluster_.Running()) return false;
+  MainModule::gConnectionString = cluster_.ConnectionString(catalogue);
+  try {
+    db::Connection warm;  // makes the catalogue and checks its schema
+    warm.Open(MainModule::gConnectionString);
+    hold_ = std::make_unique<CommitHold>(MainModule::gConnectionString, QStringLiteral("SaveKeys"));
+  } catch (const platform::RuntimeError& e) {
+    error_ = e.Err().Description;
+    return false;
+  }
+  return true;
+}
+
+bool ServerKillRig::Arm() {
+  if (!hold_ || !hold_->Hold(kHoldMs)) {
+    if (hold_) error_ = hold_->Error();
+    return false;
+  }
+  stopped_ = false;
+  stopper_ = std::thread([this] {
+    if (!hold_->WaitForWaiters(1, kHoldMs)) return;
+    stopped_ = cluster_.StopImmediate();
+  });
+  return true;
+}
+
+bool ServerKillRig::Restart() {
+  if (stopper_.joinable()) stopper_.join();
+  hold_->Release();
+  if (!stopped_) {
+    error_ = QStringLiteral("the server was not stopped: ") + cluster_.Error();
+    return false;
+  }
+  if (!cluster_.Start()) {
+    error_ = cluster_.Error();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace testsupport

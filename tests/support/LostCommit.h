@@ -6,10 +6,13 @@
 // running on the server until the writer's settle ends it.
 
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "support/CommitHold.h"
 #include "support/CommitRelay.h"
+#include "support/PrivateCluster.h"
 
 namespace testsupport {
 
@@ -51,6 +54,36 @@ class LostCommitRig {
   QString direct_;
   CommitRelay relay_;
   std::unique_ptr<CommitHold> hold_;
+};
+
+// A server stopped as in a crash while a writer's COMMIT runs on it: a cluster of the
+// test's own, the shared connection string pointed at the catalogue on it.
+class ServerKillRig {
+ public:
+  // Starts the cluster; Error() says why when it did not.
+  ServerKillRig();
+  ~ServerKillRig();
+  ServerKillRig(const ServerKillRig&) = delete;
+  ServerKillRig& operator=(const ServerKillRig&) = delete;
+
+  QString Error() const { return error_; }
+  // Points MainModule::gConnectionString at the catalogue on the cluster (made when first
+  // opened) and installs the hold on its SaveKeys.
+  bool Use(const QString& catalogue);
+  // Holds the next COMMIT into SaveKeys and, once it waits on the server, stops the
+  // server at once from a thread of its own.
+  bool Arm();
+  // After the writer settled: the stop is done, the server is started again.
+  bool Restart();
+  bool Stopped() const { return stopped_; }
+
+ private:
+  QString direct_;
+  PrivateCluster cluster_;
+  std::unique_ptr<CommitHold> hold_;
+  std::thread stopper_;
+  std::atomic<bool> stopped_{false};
+  QString error_;
 };
 
 }  // namespace testsupport
