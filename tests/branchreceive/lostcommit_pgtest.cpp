@@ -7,9 +7,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
+#include "branchreceive/ExchangeFile.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/MainModule.h"
+#include "database/WriteLocks.h"
+#include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "support/LostCommit.h"
 #include "support/ShopState.h"
@@ -117,6 +121,60 @@ TEST_F(BuyInterLostCommitTest, ACutCommitIsSettledAndTheReceiptStoredOnce) {
     EXPECT_EQ(Stored(base), QStringLiteral("1/2")) << "stored once";
     const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
     EXPECT_EQ(stock.kept, stock.recomputed);
+  }
+}
+
+// The exchange file's goods received while the COMMIT loses its answer: received whole
+// once, known not received, or (the server away) left to check, never half received.
+TEST_F(BuyInterLostCommitTest, ACutCommitOfTheExchangeFileReceivesItWholeOrNotAtAll) {
+  testsupport::LostCommitRig rig;
+  const LostCommit situations[] = {LostCommit::ServerCommits, LostCommit::EndedWhileHeld, LostCommit::ServerGone};
+  int n = 0;
+  for (const LostCommit cut : situations) {
+    SCOPED_TRACE(testsupport::LostCommitName(cut));
+    const QString added = QStringLiteral("N%1").arg(++n);
+    const QString renamed = QStringLiteral("tea %1").arg(n);
+    const QList<branchreceive::ExchangeRow> rows{{added, QStringLiteral("new"), 50, QString(), 40},
+                                                 {QStringLiteral("111"), renamed, 70, QString(), 60}};
+    // The new good, its Stock row and the existing good's name: "goods/stock rows/name".
+    const auto received = [&] {
+      EXPECT_TRUE(OpenConnection());
+      const QString text =
+          gConnection->Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?) || '/' || "
+                                             "(SELECT COUNT(*) FROM Stock WHERE Barcode = ?) || '/' || "
+                                             "(SELECT Name FROM Goods WHERE EAN_Code = '111')"),
+                              {added, added})
+              .toString();
+      CloseConnection();
+      return text;
+    };
+    const QString before = received();
+    const int cutBefore = rig.CommitsCut();
+    ASSERT_TRUE(OpenConnection());
+    ASSERT_TRUE(rig.Arm(cut)) << rig.HoldError().toStdString();
+    std::optional<platform::ErrObject> err;
+    try {
+      branchreceive::ReceiveGoods(*gConnection, rows, {});
+    } catch (const platform::RuntimeError& e) {
+      err = e.Err();
+    }
+    rig.Disarm();
+    EXPECT_EQ(rig.CommitsCut(), cutBefore + 1) << "the import's COMMIT was the one cut";
+    if (cut == LostCommit::EndedWhileHeld) {
+      ASSERT_TRUE(err.has_value());
+      EXPECT_TRUE(db::CommitNotStored(*err)) << err->Source.toStdString();
+      CloseConnection();
+      EXPECT_EQ(received(), before) << "nothing received";
+      ASSERT_TRUE(OpenConnection());
+      branchreceive::ReceiveGoods(*gConnection, rows, {});
+    } else if (cut == LostCommit::ServerGone) {
+      ASSERT_TRUE(err.has_value());
+      EXPECT_TRUE(db::CommitUnknown(*err)) << err->Source.toStdString();
+    } else {
+      EXPECT_FALSE(err.has_value()) << err->Description.toStdString();
+    }
+    CloseConnection();
+    EXPECT_EQ(received(), QStringLiteral("1/1/") + renamed) << "received whole";
   }
 }
 
