@@ -127,6 +127,8 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   void CloseWindow();
   // The whole save in one transaction; false (rolled back) when nothing was written.
   bool SaveRoutine(bool replaceReceived);
+  // After a stored save: the box, and the window closes.
+  void Saved();
   int PayType() const;
   double LineTotalOfGrid() const;
 

@@ -75,6 +75,12 @@ void frmBuyInter::btnTemporarySave_Click() {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
   try {
+    // A save whose outcome was left open is settled first: stored, its own receipt is
+    // neither a number taken nor a receipt to replace.
+    if (db::HeldSaveStored(*gConnection, saveKey_)) {
+      connection.Close();
+      return Saved();
+    }
     if (txtSearch->text().trimmed().isEmpty()) {
       const QVariant id =
           gConnection->Scalar(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 1 ORDER BY ID LIMIT 1"));
@@ -93,7 +99,8 @@ void frmBuyInter::btnTemporarySave_Click() {
     replace = receipt && ReceivedBefore(*gConnection, base) != 0;
   } catch (const platform::RuntimeError& e) {
     connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnTemporarySave_Click"));
+    if (!MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("btnTemporarySave_Click")))
+      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnTemporarySave_Click"));
     return;
   }
   connection.Close();
@@ -112,7 +119,10 @@ void frmBuyInter::btnTemporarySave_Click() {
   const bool saved = SaveRoutine(replace);
   lblWait->hide();
   QApplication::restoreOverrideCursor();
-  if (!saved) return;
+  if (saved) Saved();
+}
+
+void frmBuyInter::Saved() {
   MessageBox::MsgBox(kDone, kInfo, kWarning);
   CloseWindow();
 }

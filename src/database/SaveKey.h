@@ -85,4 +85,12 @@ std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key);
 [[noreturn]] void RaiseNotStored(const QString& description);
 }  // namespace detail
 
+// For a window whose checks before saving would take its own stored document for
+// another's (a number taken, a document to replace): true when the save its held key
+// kept was stored, the key renewed; false, the key renewed too, when it was not or no
+// key is held. Raises as a save does while the server stays out of reach.
+inline bool HeldSaveStored(Connection& connection, SaveKey& key) {
+  return key.Pending() && detail::SettleSaveKey(connection, key).has_value();
+}
+
 }  // namespace db

@@ -33,6 +33,13 @@ class SaleWindowTest : public testsupport::DatabaseTest {
     MainModule::gFishCount = 1;
     sale::RegisterWindows();
     ASSERT_TRUE(MainModule::OpenConnection());
+    Seed();
+    MainModule::CloseConnection();
+  }
+
+  // The goods in stock, the payment kinds and the receipt printer row, on the open
+  // shared connection.
+  static void Seed() {
     Exec("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, AQIS) VALUES "
          "('100', 'Tea', 1000, 900, 0, 1, 2, 1, 0), ('200', 'Rice', 2500, 2000, 0, 1, 2, 1, 0)");
     Exec("DELETE FROM tblPaymentType");
@@ -43,7 +50,6 @@ class SaleWindowTest : public testsupport::DatabaseTest {
     Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price) VALUES (10, '100', 100, 500, 50000), "
          "(10, '200', 100, 2000, 200000)");
     Call("sp_StockRepairAll");
-    MainModule::CloseConnection();
   }
 
   void TearDown() override {

@@ -1,0 +1,172 @@
+// A purchase or purchase return whose COMMIT loses its answer is stored once: the window
+// says what happened and keeps the invoice until it is stored.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/MainModule.h"
+#include "core/MessageBox.h"
+#include "core/WindowRegistry.h"
+#include "purchase/RegisterWindows.h"
+#include "purchase/frmBuy.h"
+#include "support/LostCommit.h"
+#include "support/ShopState.h"
+#include "support/TestSupport.h"
+
+using namespace MainModule;
+using testsupport::LostCommit;
+
+namespace {
+
+const QString kSaved = QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد.");
+
+class BuyLostCommitTest : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    purchase::RegisterWindows();
+    gUserID = 5;
+    ASSERT_TRUE(OpenConnection());
+    Seed();
+    CloseConnection();
+  }
+  // The supplier and two goods, on the open shared connection.
+  static void Seed() {
+    gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, AccountingGroupID) "
+                                        "VALUES (7, 10, '12', 'Supplier', 512)"));
+    gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost) VALUES ('A', 'good A', 100), "
+                                        "('B', 'good B', 100)"));
+  }
+  void TearDown() override {
+    delete WindowRegistry::Existing(QStringLiteral("frmBuy"));
+    gActiveForm = nullptr;
+    DatabaseTest::TearDown();
+  }
+
+  // A window of the kind with the supplier and two lines, as a clerk types them.
+  frmBuy* OpenWithLines(int mode) {
+    delete WindowRegistry::Existing(QStringLiteral("frmBuy"));
+    auto* w = qobject_cast<frmBuy*>(WindowRegistry::Instance(QStringLiteral("frmBuy")));
+    EXPECT_NE(w, nullptr);
+    w->setProperty("mode", mode);
+    w->show();
+    QApplication::setActiveWindow(w);
+    window = w;
+    w->SetParty(7, QStringLiteral("Supplier"), QStringLiteral("12"));
+    QTest::mouseClick(w->btnSelectAccout, Qt::LeftButton);
+    for (const char* barcode : {"A", "B"}) {
+      Type(w->txtBarcode, QString::fromLatin1(barcode));
+      Type(w->txtQTY, QStringLiteral("2"));
+      Type(w->txtFEE, QStringLiteral("100"));
+      QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    }
+    return w;
+  }
+  static void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+  }
+  static int Lines(frmBuy* w) {
+    int lines = 0;
+    for (int r = 1; r < w->Grid1->Rows(); ++r) lines += w->Grid1->TextMatrix(r, 2).trimmed().isEmpty() ? 0 : 1;
+    return lines;
+  }
+  // Invoices of one kind, their lines and vouchers, as "headers/lines/vouchers".
+  static QString Stored(int transType) {
+    EXPECT_TRUE(OpenConnection());
+    const db::RecordsetPtr rs = gConnection->Execute(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ?), "
+                       "(SELECT COUNT(*) FROM Whs_QTYDocD d JOIN Whs_QTYDocH h ON h.Code = d.Code "
+                       "WHERE h.TransType = ?), "
+                       "(SELECT COUNT(*) FROM tblDocumentH v JOIN Whs_QTYDocH h ON h.DocumentHID = v.ID "
+                       "WHERE h.TransType = ?)"),
+        {transType, transType, transType});
+    const QString text = QStringLiteral("%1/%2/%3").arg(rs->Fields(0).Text(), rs->Fields(1).Text(), rs->Fields(2).Text());
+    CloseConnection();
+    return text;
+  }
+  static QString Totals(int count) { return QStringLiteral("%1/%2/%1").arg(count).arg(2 * count); }
+
+  QPointer<frmBuy> window;
+};
+
+TEST_F(BuyLostCommitTest, ACutCommitIsSettledAndTheInvoiceStoredOnce) {
+  const struct {
+    LostCommit cut;
+    QString box;        // what the cut save shows
+    bool storedAtOnce;  // the cut save itself stored the invoice
+  } cases[] = {
+      {LostCommit::ServerCommits, kSaved, true},
+      {LostCommit::EndedWhileHeld, testsupport::NotStoredBox(), false},
+      {LostCommit::ServerGone, testsupport::UnsettledBox(), false},
+  };
+  testsupport::LostCommitRig rig;
+  for (const int mode : {1, 4}) {
+    int stored = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(mode == 1 ? "purchase, " : "return, ") + testsupport::LostCommitName(c.cut));
+      frmBuy* w = OpenWithLines(mode);
+      ASSERT_EQ(Lines(w), 2);
+      const int cutBefore = rig.CommitsCut();
+      ASSERT_TRUE(rig.Arm(c.cut)) << rig.HoldError().toStdString();
+      boxes->Clear();
+      QTest::mouseClick(w->btnTemporarySave, Qt::LeftButton);
+      rig.Disarm();
+      EXPECT_EQ(rig.CommitsCut(), cutBefore + 1) << "the save's COMMIT was the one cut";
+      EXPECT_EQ(boxes->Prompts(), QStringList{c.box});
+      if (c.storedAtOnce) {
+        ++stored;
+        EXPECT_TRUE(window.isNull() || !window->isVisible()) << "a saved window closes";
+      } else {
+        ASSERT_FALSE(window.isNull());
+        EXPECT_TRUE(w->isVisible()) << "the invoice stays open";
+        EXPECT_EQ(Lines(w), 2);
+        if (c.cut == LostCommit::EndedWhileHeld) {
+          EXPECT_EQ(Stored(mode), Totals(stored)) << "nothing stored";
+        }
+        boxes->Clear();
+        QTest::mouseClick(w->btnTemporarySave, Qt::LeftButton);
+        EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+        ++stored;
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+      }
+      EXPECT_EQ(Stored(mode), Totals(stored)) << "stored once";
+      const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+      EXPECT_EQ(stock.kept, stock.recomputed);
+    }
+  }
+}
+
+// The server stopped as in a crash while the purchase's COMMIT waits on it: the window
+// keeps the invoice and the question; saved again once the server is back, it is stored once.
+TEST_F(BuyLostCommitTest, AServerStoppedDuringTheCommitLeavesTheInvoiceToSaveOnceAgain) {
+  testsupport::ServerKillRig rig;
+  ASSERT_TRUE(rig.Use(folder->Catalogue())) << rig.Error().toStdString();
+  ASSERT_TRUE(OpenConnection());
+  Seed();
+  CloseConnection();
+  frmBuy* w = OpenWithLines(1);
+  ASSERT_EQ(Lines(w), 2);
+  ASSERT_TRUE(rig.Arm()) << rig.Error().toStdString();
+  boxes->Clear();
+  QTest::mouseClick(w->btnTemporarySave, Qt::LeftButton);
+  ASSERT_TRUE(rig.Restart()) << rig.Error().toStdString();
+  EXPECT_EQ(boxes->Prompts(), QStringList{testsupport::UnsettledBox()});
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(w->isVisible()) << "the invoice stays open";
+  EXPECT_EQ(Stored(1), Totals(0)) << "the held COMMIT went with the server";
+
+  boxes->Clear();
+  QTest::mouseClick(w->btnTemporarySave, Qt::LeftButton);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+  EXPECT_TRUE(window.isNull() || !window->isVisible());
+  EXPECT_EQ(Stored(1), Totals(1)) << "stored once";
+  const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+  EXPECT_EQ(stock.kept, stock.recomputed);
+}
+
+}  // namespace

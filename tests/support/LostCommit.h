@@ -1,0 +1,89 @@
+#pragma once
+
+// The lost-COMMIT situations every writer of documents is tried in, on PostgreSQL: the
+// shared connection string pointed at a relay that cuts the next COMMIT's answer, with
+// a hold on table SaveKeys (which every keyed save inserts into) to keep that COMMIT
+// running on the server until the writer's settle ends it.
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "support/CommitHold.h"
+#include "support/CommitRelay.h"
+#include "support/PrivateCluster.h"
+
+namespace testsupport {
+
+enum class LostCommit {
+  ServerCommits,    // the COMMIT's answer is lost, the server commits
+  EndedWhileHeld,   // the COMMIT is held on the server and ended by the settle: not stored
+  ServerGone,       // the answer is lost and the server stays out of reach
+};
+const char* LostCommitName(LostCommit situation);
+
+// The connection box's lines after a cut COMMIT: not stored, unsettled with the key kept,
+// unknown (a one-off key).
+QString NotStoredBox();
+QString UnsettledBox();
+QString UnknownBox();
+
+class LostCommitRig {
+ public:
+  // Points MainModule::gConnectionString at a relay to the server of the current one
+  // (which must name a catalogue on DOVRIN_TEST_PG) and opens it once, so the schema
+  // check's COMMIT is behind; installs the hold on SaveKeys.
+  LostCommitRig();
+  // The shared connection string goes back to the server itself.
+  ~LostCommitRig();
+  LostCommitRig(const LostCommitRig&) = delete;
+  LostCommitRig& operator=(const LostCommitRig&) = delete;
+
+  // Arms the relay (and the hold) for the next COMMIT; false when the hold could not be
+  // taken (HoldError says why).
+  bool Arm(LostCommit situation);
+  QString HoldError() const { return hold_->Error(); }
+  // After the writer settled: the hold ended, the relay passing through.
+  void Disarm();
+  int CommitsCut() const { return relay_.CommitsCut(); }
+  CommitRelay& Relay() { return relay_; }
+  const QString& Direct() const { return direct_; }
+
+ private:
+  QString direct_;
+  CommitRelay relay_;
+  std::unique_ptr<CommitHold> hold_;
+};
+
+// A server stopped as in a crash while a writer's COMMIT runs on it: a cluster of the
+// test's own, the shared connection string pointed at the catalogue on it.
+class ServerKillRig {
+ public:
+  // Starts the cluster; Error() says why when it did not.
+  ServerKillRig();
+  ~ServerKillRig();
+  ServerKillRig(const ServerKillRig&) = delete;
+  ServerKillRig& operator=(const ServerKillRig&) = delete;
+
+  QString Error() const { return error_; }
+  // Points MainModule::gConnectionString at the catalogue on the cluster (made when first
+  // opened) and installs the hold on its SaveKeys.
+  bool Use(const QString& catalogue);
+  // Holds the next COMMIT into SaveKeys and, once it waits on the server, stops the
+  // server at once from a thread of its own.
+  bool Arm();
+  // After the writer settled: the stop is done, the server is started again.
+  bool Restart();
+  bool Stopped() const { return stopped_; }
+
+ private:
+  QString direct_;
+  PrivateCluster cluster_;
+  std::unique_ptr<CommitHold> hold_;
+  std::thread stopper_;
+  std::atomic<bool> stopped_{false};
+  QString error_;
+};
+
+}  // namespace testsupport
