@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib
   fonts-noto-core
-  socat xvfb
+  socat xvfb openbox xdotool imagemagick
   mdbtools
   poppler-utils
 )

@@ -39,11 +39,6 @@ struct InterLabel {
 };
 InterLabel ParseLabel(const QString& text, const QString& weightCode);
 
-// Shows a registered window of any subsystem modally over opener: a dialog through
-// Openers::ShowModal, any other window until it hides. Nothing when the class is
-// not registered.
-void ShowWindowModal(const QString& className, QWidget* opener);
-
 // The print command of one saved internal document (its Code) through DovrinAcc:
 // the number, the shop, the document total in words, the receipt note, the address
 // and the phone. A failing read of the total is reported for reporter ("GetDocSum").

@@ -26,9 +26,15 @@ class Dialog {
   virtual void SetOpener(QWidget* opener, const QVariantMap& options) = 0;
 };
 
-// Opens the registered dialog modally for opener. False when no such dialog is
-// registered or it is not an Openers::Dialog (nothing is shown then).
+// Opens the registered window modally for opener; a window that is an Openers::Dialog
+// is handed its opener and options first, any other is shown as it is. False when the
+// window cannot be made (not registered, or its factory gives nothing): the user is
+// told so and the failure goes into the error log; nothing is shown then.
 bool ShowModal(const QString& className, QWidget* opener, const QVariantMap& options = {});
+
+// Shows the window modally and returns when it is closed: a dialog runs its own loop,
+// any other window is application-modal until it hides or is deleted.
+void Exec(QWidget* window);
 
 // A good chosen by its barcode (goods search).
 class BarcodeOpener {
