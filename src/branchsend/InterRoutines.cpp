@@ -23,6 +23,10 @@ QString Plain(double value) {
   return QString::number(value, 'g', 15);
 }
 
+QString Shown(double value) {
+  return MainModule::GroupThousands(value, Plain(value).contains(u'.') ? 2 : 0);
+}
+
 QString FormatPattern(double value, bool decimals) {
   const double rounded = decimals ? std::round(value * 1000.0) / 1000.0 : std::round(value);
   if (rounded == 0) return {};

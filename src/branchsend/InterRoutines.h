@@ -20,6 +20,10 @@ double Value(const QString& text);
 // A number as the lines grid holds it: no grouping, "." before a fraction.
 QString Plain(double value);
 
+// A number as a label shows it: thousands separators, two decimals when it has a
+// fraction, none otherwise; 0 gives "0".
+QString Shown(double value);
+
 // The pattern "##,###.###": thousands separators, at most three decimals, trailing
 // zeros dropped, no leading zero before the point; 0 gives "". With `decimals`
 // false the value is rounded to a whole number first ("##,###").
