@@ -57,9 +57,11 @@ void Exec(QWidget* window) {
 bool ShowModal(const QString& className, QWidget* opener, const QVariantMap& options) {
   QWidget* window = WindowRegistry::Instance(className);
   if (!window) {
+    // A class this build does not register is not available here, as the menu treats
+    // it: logged only. A registered window that cannot be made is also said.
     MessageBox::ReportFormError({kCannotOpen, QStringLiteral("پنجره %1 باز نشد.").arg(className),
                                  QStringLiteral("Openers")},
-                                opener, QStringLiteral("ShowModal"));
+                                opener, QStringLiteral("ShowModal"), WindowRegistry::IsRegistered(className));
     return false;
   }
   if (auto* dialog = dynamic_cast<Dialog*>(window)) dialog->SetOpener(opener, options);

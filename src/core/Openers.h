@@ -28,8 +28,9 @@ class Dialog {
 
 // Opens the registered window modally for opener; a window that is an Openers::Dialog
 // is handed its opener and options first, any other is shown as it is. False when the
-// window cannot be made (not registered, or its factory gives nothing): the user is
-// told so and the failure goes into the error log; nothing is shown then.
+// window cannot be made, nothing shown: the failure goes into the error log and, for a
+// registered window whose factory gives nothing, the user is told so (a class this
+// build does not register is not available, as in the menu).
 bool ShowModal(const QString& className, QWidget* opener, const QVariantMap& options = {});
 
 // Shows the window modally and returns when it is closed: a dialog runs its own loop,

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 #include "core/MainModule.h"
 #include "core/Openers.h"
@@ -96,14 +97,18 @@ TEST_F(ModalOpeners, AWindowThatCannotBeMadeIsReportedAndLogged) {
   WindowRegistry::Register(QStringLiteral("frmNothing"), [] { return static_cast<QWidget*>(nullptr); });
   QWidget opener;
   opener.setObjectName(QStringLiteral("frmOpener"));
-  for (const char* name : {"frmNothing", "frmNeverRegistered"}) {
+  // A registered window that cannot be made is said and logged; a class this build
+  // does not register is logged only, as the menu leaves it.
+  for (const auto& [name, said] : {std::pair{"frmNothing", true}, std::pair{"frmNeverRegistered", false}}) {
     SCOPED_TRACE(name);
     boxes->Clear();
     const QString before = folder->ErrorLog();
     EXPECT_FALSE(Openers::ShowModal(QString::fromLatin1(name), &opener));
-    ASSERT_EQ(boxes->Count(), 1);
-    EXPECT_TRUE(boxes->Prompts().first().contains(QStringLiteral("پنجره %1 باز نشد.").arg(QLatin1String(name))))
-        << boxes->Prompts().first().toStdString();
+    ASSERT_EQ(boxes->Count(), said ? 1 : 0);
+    if (said) {
+      EXPECT_TRUE(boxes->Prompts().first().contains(QStringLiteral("پنجره %1 باز نشد.").arg(QLatin1String(name))))
+          << boxes->Prompts().first().toStdString();
+    }
     const QString logged = folder->ErrorLog().mid(before.size());
     EXPECT_TRUE(logged.contains(QLatin1String(name))) << logged.toStdString();
     EXPECT_TRUE(logged.contains(QStringLiteral("frmOpener"))) << logged.toStdString();
