@@ -102,13 +102,10 @@ frmGood::~frmGood() = default;
 
 void frmGood::BuildLayout() {
   auto* root = new QVBoxLayout(this);
-  auto* modes = new QHBoxLayout;
+  // The page buttons lead the row of commands at the bottom, so the window fits the
+  // inner area of a 1280×800 screen under a window manager.
   cmdMode1 = NewButton(this, "cmdMode1", QStringLiteral("كالا"));
   cmdMode2 = NewButton(this, "cmdMode2", QStringLiteral("گزارش"));
-  modes->addWidget(cmdMode1);
-  modes->addWidget(cmdMode2);
-  modes->addStretch();
-  root->addLayout(modes);
 
   // The goods page.
   fraTab0 = NewFrame(this, "fraTab0");
@@ -331,6 +328,9 @@ void frmGood::BuildLayout() {
   btnGoodList->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   btnRelatedCode->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   btnMoveData->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+  commands->addWidget(cmdMode1);
+  commands->addWidget(cmdMode2);
+  commands->addSpacing(12);
   for (QPushButton* button : {cmdSave, cmdNew, cmdSearch, cmdFirst, cmdPrev, cmdNext, cmdLast, cmdExit})
     commands->addWidget(button);
   root->addLayout(commands);
