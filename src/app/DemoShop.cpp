@@ -118,6 +118,15 @@ void WriteDemoShop(const db::ConnectionPtr& connection) {
                {QStringLiteral("RegisterUserId"), kFirstAdministrator},
                {QStringLiteral("RegisteredDate"), MainModule::gToday}});
 
+  // The shop's identity, which the sign-in window heads with and the settings dialog shows.
+  const QString shop = Text("فروشگاه نمونه");
+  if (connection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Company")).toInt() == 0)
+    connection->Execute(QStringLiteral("INSERT INTO Company (Company_Name, Company_Tel, Company_Address) VALUES (?, ?, ?)"),
+                        {shop, QStringLiteral("021-88776655"), Text("تهران، خيابان انقلاب، پلاک 40")});
+  else
+    connection->Execute(
+        QStringLiteral("UPDATE Company SET Company_Name = ? WHERE COALESCE(TRIM(Company_Name), '') = ''"), {shop});
+
   connection->Execute(QStringLiteral("INSERT INTO tblCenterBranches (Name, TypeNo) VALUES (?, 2)"),
                       {Text("شعبه يک")});
   for (const auto& [code, name] : kPaymentKinds)

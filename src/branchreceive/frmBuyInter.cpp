@@ -148,24 +148,28 @@ void frmBuyInter::BuildWindow() {
   form.SetRow(2);
   form.Labelled(QStringLiteral("توضيحات :"), txtNote, 0);
 
+  // The line on two rows, the good and then its amounts, so the window fits the inner
+  // area of a 1024×768 screen.
   auto* entry = new QGridLayout;
-  platform::FormGrid(this, entry).Stacked(
-      {{QStringLiteral("کد کالا :"), txtBarcode}, {QStringLiteral("شرح :"), txtName},
-       {QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
-       {QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ کل :"), txtPRICE},
-       {QStringLiteral("موجودي انبار :"), txtSTOCK}, {QStringLiteral("واحد کالا :"), txtUnit}, {cmdCustomer}, {cmdOk},
-       {cmdDel}});
+  platform::FormGrid line(this, entry);
+  line.Stacked({{QStringLiteral("کد کالا :"), txtBarcode}, {QStringLiteral("شرح :"), txtName, 3},
+                {QStringLiteral("موجودي انبار :"), txtSTOCK}, {QStringLiteral("واحد کالا :"), txtUnit}});
+  line.Stacked({{QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
+                {QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ کل :"), txtPRICE},
+                {cmdCustomer}, {cmdOk}, {cmdDel}});
 
   auto* totals = new QHBoxLayout;
   platform::AddCaptioned(totals, QStringLiteral("تخفيف :"), txtDiscount);
   platform::AddCaptioned(totals, QStringLiteral("هزينههاي جانبي :"), txtOther);
   platform::AddCaptioned(totals, QStringLiteral("قيمت کل :"), txtSum);
   totals->addStretch();
-  totals->addWidget(lblWait);
-  totals->addWidget(btnImportData);
-  totals->addWidget(btnTemporarySave);
-  totals->addWidget(btnFinalSave);
-  totals->addWidget(cmdExit);
+  auto* commands = new QHBoxLayout;
+  commands->addStretch();
+  commands->addWidget(lblWait);
+  commands->addWidget(btnImportData);
+  commands->addWidget(btnTemporarySave);
+  commands->addWidget(btnFinalSave);
+  commands->addWidget(cmdExit);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(header);
@@ -173,6 +177,7 @@ void frmBuyInter::BuildWindow() {
   layout->addLayout(entry);
   layout->addWidget(Grid1, 1);
   layout->addLayout(totals);
+  layout->addLayout(commands);
   resize(980, 600);
   platform::ScrollContent(this);
 
@@ -220,6 +225,8 @@ void frmBuyInter::showEvent(QShowEvent* event) {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (sub && sub != activationSource_) {
     activationSource_ = sub;
+    // The window takes the main window's inner area, so its lines take the height left.
+    platform::FillMdiArea(this);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
       if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();

@@ -133,20 +133,24 @@ void frmBuyInterUpdate::BuildWindow() {
   form.NextRow();
   form.Labelled(QStringLiteral("توضيحات :"), txtNote, 0, 5);
 
+  // The line on two rows, the good and then its amounts, so the window fits the inner
+  // area of a 1024×768 screen.
   auto* entry = new QGridLayout;
-  platform::FormGrid(this, entry).Stacked(
-      {{QStringLiteral("کد کالا :"), txtBarcode}, {cmdGood}, {QStringLiteral("شرح :"), txtName},
-       {QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
-       {QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ کل :"), txtPRICE},
-       {QStringLiteral("موجودي انبار :"), txtSTOCK}, {cmdOK}, {cmdNew}, {cmdDel}});
-  entry->setColumnStretch(2, 2);
+  platform::FormGrid line(this, entry);
+  line.Stacked({{QStringLiteral("کد کالا :"), txtBarcode}, {cmdGood}, {QStringLiteral("شرح :"), txtName, 3},
+                {QStringLiteral("موجودي انبار :"), txtSTOCK}});
+  line.Stacked({{QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
+                {QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ کل :"), txtPRICE},
+                {cmdOK}, {cmdNew}, {cmdDel}});
 
   auto* totals = new QHBoxLayout;
   platform::AddCaptioned(totals, QStringLiteral("تخفيف :"), txtDiscount);
   platform::AddCaptioned(totals, QStringLiteral("هزينههاي جانبي :"), txtOther);
   platform::AddCaptioned(totals, QStringLiteral("قيمت کل :"), txtSum);
   totals->addStretch(1);
-  for (QPushButton* button : {cmdSave, cmdPrint, btnPrintBarcode, cmdExit}) totals->addWidget(button);
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  for (QPushButton* button : {cmdSave, cmdPrint, btnPrintBarcode, cmdExit}) commands->addWidget(button);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(header);
@@ -156,6 +160,7 @@ void frmBuyInterUpdate::BuildWindow() {
   layout->addWidget(hint);
   layout->addWidget(Grid1, 1);
   layout->addLayout(totals);
+  layout->addLayout(commands);
   resize(960, 560);
   platform::ScrollContent(this);
 

@@ -67,6 +67,7 @@ frmReceiveFactor::frmReceiveFactor(QWidget* parent) : QWidget(parent) {
   HGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   DGrid = new platform::Grid(this);
   DGrid->setObjectName(QStringLiteral("DGrid"));
+  DGrid->SetStretchCol(2);  // the good's name
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
 

@@ -1,19 +1,14 @@
 #include "branchsend/InterRoutines.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QPointer>
 #include <cmath>
 
 #include "core/ConnectionScope.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
-#include "core/Openers.h"
 #include "core/TextRoutines.h"
 #include "core/SharedState.h"
-#include "core/WindowRegistry.h"
 #include "core/mduConvert.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
@@ -26,6 +21,10 @@ double Value(const QString& text) { return Numeric::NumericPrefix(MainModule::Re
 QString Plain(double value) {
   if (value == 0) return QStringLiteral("0");
   return QString::number(value, 'g', 15);
+}
+
+QString Shown(double value) {
+  return MainModule::GroupThousands(value, Plain(value).contains(u'.') ? 2 : 0);
 }
 
 QString FormatPattern(double value, bool decimals) {
@@ -65,23 +64,6 @@ InterLabel ParseLabel(const QString& text, const QString& weightCode) {
     label.barcode = code;
   }
   return label;
-}
-
-void ShowWindowModal(const QString& className, QWidget* opener) {
-  if (!WindowRegistry::IsRegistered(className)) return;
-  if (Openers::ShowModal(className, opener)) return;
-  QWidget* window = WindowRegistry::Instance(className);
-  if (!window) return;
-  if (auto* dialog = qobject_cast<QDialog*>(window)) {
-    dialog->exec();
-    return;
-  }
-  QPointer<QWidget> guard(window);
-  window->setWindowModality(Qt::ApplicationModal);
-  window->show();
-  QEventLoop loop;
-  while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-  if (guard) guard->setWindowModality(Qt::NonModal);
 }
 
 namespace {

@@ -20,6 +20,10 @@ double Value(const QString& text);
 // A number as the lines grid holds it: no grouping, "." before a fraction.
 QString Plain(double value);
 
+// A number as a label shows it: thousands separators, two decimals when it has a
+// fraction, none otherwise; 0 gives "0".
+QString Shown(double value);
+
 // The pattern "##,###.###": thousands separators, at most three decimals, trailing
 // zeros dropped, no leading zero before the point; 0 gives "". With `decimals`
 // false the value is rounded to a whole number first ("##,###").
@@ -38,11 +42,6 @@ struct InterLabel {
   QString grams;
 };
 InterLabel ParseLabel(const QString& text, const QString& weightCode);
-
-// Shows a registered window of any subsystem modally over opener: a dialog through
-// Openers::ShowModal, any other window until it hides. Nothing when the class is
-// not registered.
-void ShowWindowModal(const QString& className, QWidget* opener);
 
 // The print command of one saved internal document (its Code) through DovrinAcc:
 // the number, the shop, the document total in words, the receipt note, the address

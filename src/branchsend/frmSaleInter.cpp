@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,7 @@ frmSaleInter::~frmSaleInter() {
 
 void frmSaleInter::BuildLayout() {
   auto* grid = new QGridLayout(this);
+  grid->setVerticalSpacing(4);  // the window fits the inner area of a 1024×768 screen
   int row = 0;
   txtNo = NewBox(this, "txtNo");
   txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
@@ -181,9 +183,11 @@ void frmSaleInter::BuildLayout() {
       }
       entryRow->addWidget(widget, widget == txtName ? 1 : 0);
     }
-    if (line.data() == amounts) {
+    if (line.data() == good) {
+      // Beside the good, so the amounts' row fits the inner area of a 1024×768 screen.
       entryRow->addWidget(cmdOK);
       entryRow->addWidget(cmdDel);
+    } else {
       entryRow->addStretch(1);
     }
     grid->addLayout(entryRow, row, 0, 1, 7);
@@ -202,7 +206,11 @@ void frmSaleInter::BuildLayout() {
   txtOther = NewBox(this, "txtOther");
   txtSumReceived = NewBox(this, "txtSumReceived");
   Label15 = NewLabel(this, QStringLiteral(": مبلغ دريافت شده "), "Label15");
-  grid->addWidget(lblQty, row, 0);
+  auto* quantity = new QHBoxLayout;
+  quantity->addWidget(NewLabel(this, QStringLiteral(": جمع تعداد")));
+  quantity->addWidget(lblQty, 1);
+  lblQty->setToolTip(QStringLiteral("جمع تعداد"));
+  grid->addLayout(quantity, row, 0);
   grid->addWidget(NewLabel(this, QStringLiteral(": قيمت كل")), row, 1);
   grid->addWidget(txtSum, row, 2);
   grid->addWidget(Check1, row, 3);
@@ -219,7 +227,7 @@ void frmSaleInter::BuildLayout() {
   txtNote = new QPlainTextEdit(this);
   txtNote->setObjectName(QStringLiteral("txtNote"));
   txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtNote->setMaximumHeight(60);
+  txtNote->setMaximumHeight(txtNote->fontMetrics().lineSpacing() * 2 + 2 * txtNote->frameWidth() + 8);
   grid->addWidget(NewLabel(this, QStringLiteral(" :توضيحات")), row, 0);
   grid->addWidget(txtNote, row, 1, 1, 6);
   ++row;
@@ -398,6 +406,11 @@ void frmSaleInter::Form_Activate() {
 
 void frmSaleInter::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The window takes the main window's inner area, so its lines take the height left.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub != filledSub_) {
+    filledSub_ = sub;
+    platform::FillMdiArea(this);
+  }
   Form_Activate();
 }
 

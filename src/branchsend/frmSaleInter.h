@@ -9,6 +9,7 @@
 // saving, numbering and a new document; frmSaleInter_keys.cpp the keyboard commands
 // and the print commands.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "core/Openers.h"
@@ -108,6 +109,8 @@ class frmSaleInter : public QWidget,
   void cmdOk_Click();
   void cmdDel_Click();
   QString GetSumQty();
+  // The total quantity in lblQty, with thousands separators.
+  void ShowSumQty();
   bool ChecKStock();
 
   // Copying the lines of another document.
@@ -141,6 +144,7 @@ class frmSaleInter : public QWidget,
 
  private:
   void BuildLayout();
+  double SumQty() const;
   void SetGridHeader();
   void FillBranchList();
   void FillComboUser();
@@ -177,6 +181,7 @@ class frmSaleInter : public QWidget,
   db::SaveKey saveKey_;  // the document's save, held while a cut COMMIT's outcome is not known
   QString proposedDocNo_;
   bool loaded_ = false;
+  QPointer<QWidget> filledSub_;  // the sub-window the window was last fitted into
   DocumentLines::Body* lines_ = nullptr;
 
  public:

@@ -57,6 +57,6 @@ void frmSaleInter::FillFactor(double number, double kind, const QString& date) {
     }
   });
   CalculateSum();
-  lblQty->setText(GetSumQty());
+  ShowSumQty();
   txtBarcode->setFocus(Qt::OtherFocusReason);
 }

@@ -11,12 +11,13 @@
 
 #include "branchsend/InterRoutines.h"
 #include "branchsend/frmSaleInter.h"
-#include "core/DocumentLines.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/DailyTakings.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/Openers.h"
 #include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/WindowKeys.h"
@@ -174,10 +175,10 @@ void frmSaleInter::Form_KeyDown(int keyCode, int shift) {
   } else if (ctrl && keyCode == 'D') {
     cmdDel_Click();
   } else if (ctrl && keyCode == 'P') {
-    branchsend::ShowWindowModal(QStringLiteral("frmRePrint"), this);
+    Openers::ShowModal(QStringLiteral("frmRePrint"), this);
   } else if (ctrl && keyCode == 'R') {
     if (Rights::IsCommandEnabled(QStringLiteral("mnuDelFactor")))
-      branchsend::ShowWindowModal(QStringLiteral("frmDeleteFactor"), this);
+      Openers::ShowModal(QStringLiteral("frmDeleteFactor"), this);
   } else if (ctrl && keyCode == 'S') {
     mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptStockPara"));
   } else if (ctrl && keyCode == 'T') {

@@ -80,7 +80,7 @@ void frmSaleInter::txtBarcode_KeyDown(int keyCode, int shift) {
   }
   Yield();
   CalculateSum();
-  lblQty->setText(GetSumQty());
+  ShowSumQty();
 }
 
 void frmSaleInter::btnGoodSearch_Click() {
@@ -98,7 +98,7 @@ void frmSaleInter::btnGoodSearch_Click() {
     }
     Yield();
     CalculateSum();
-    lblQty->setText(GetSumQty());
+    ShowSumQty();
   } catch (const platform::RuntimeError&) {
     // The search ends without a message.
   }
@@ -232,7 +232,7 @@ void frmSaleInter::cmdOk_Click() {
     AddToList();
     Yield();
     CalculateSum();
-    lblQty->setText(GetSumQty());
+    ShowSumQty();
     btnGoodSearch->setEnabled(true);
   } else {
     ShowItemNotFound();
@@ -250,15 +250,19 @@ void frmSaleInter::cmdDel_Click() {
   CalculateSum();
   ResetEntry();
   Yield();
-  lblQty->setText(GetSumQty());
+  ShowSumQty();
   btnGoodSearch->setEnabled(true);
 }
 
-QString frmSaleInter::GetSumQty() {
+double frmSaleInter::SumQty() const {
   double sum = 0;
   for (int row = 1; row < Grid1->Rows(); ++row) sum += Value(Grid1->TextMatrix(row, 4));
-  return Plain(sum);
+  return sum;
 }
+
+QString frmSaleInter::GetSumQty() { return Plain(SumQty()); }
+
+void frmSaleInter::ShowSumQty() { lblQty->setText(branchsend::Shown(SumQty())); }
 
 bool frmSaleInter::ChecKStock() {
   try {

@@ -235,7 +235,7 @@ void frmSaleInter::ShowPreviousDocument() {
       lblPrevPrice->setText(QStringLiteral("0"));
     } else {
       lblPrevFactor->setText(rows->Text(QStringLiteral("DocNo")));
-      lblPrevPrice->setText(branchsend::Plain(rows->Double(QStringLiteral("ReceivedPrice"))));
+      lblPrevPrice->setText(branchsend::Shown(rows->Double(QStringLiteral("ReceivedPrice"))));
     }
   } catch (const platform::RuntimeError& e) {
     connection.Close();

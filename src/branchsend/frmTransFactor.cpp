@@ -11,11 +11,12 @@
 
 #include "branchsend/InterRoutines.h"
 #include "branchsend/TransferFile.h"
-#include "platform/CodePage.h"
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/Openers.h"
 #include "core/SharedState.h"
+#include "platform/CodePage.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 
@@ -301,6 +302,6 @@ void frmTransFactor::cmdSave_Click() {
     MessageBox::MsgBox(QStringLiteral("عمليات با موفقيت انجام شد"), MessageBox::vbInformation, kWarning);
 }
 
-void frmTransFactor::cmdTransfer_Click() { branchsend::ShowWindowModal(QStringLiteral("frmTransfer"), this); }
+void frmTransFactor::cmdTransfer_Click() { Openers::ShowModal(QStringLiteral("frmTransfer"), this); }
 
 void frmTransFactor::cmdExit_Click() { close(); }

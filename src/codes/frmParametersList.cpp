@@ -47,6 +47,7 @@ frmParametersList::frmParametersList(QWidget* parent) : QDialog(parent) {
   cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetStretchCol(kColName);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   cmdOk = new QPushButton(QStringLiteral("تاييد"), this);
   cmdOk->setObjectName(QStringLiteral("cmdOk"));

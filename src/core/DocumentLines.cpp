@@ -287,6 +287,7 @@ void Body::Build(const Members& members, const EntryNames& names, QWidget* entry
   del = button(members.del, window_, names.del, QStringLiteral("حذف"));
   grid = new platform::Grid(window_);
   grid->setObjectName(QStringLiteral("Grid1"));
+  grid->SetStretchCol(columns_.name);  // the goods names take the width left
   if (members.grid) *members.grid = grid;
 }
 

@@ -181,7 +181,8 @@ class Body : public QObject {
   Body(QWidget* window, QString& barcode, const Columns& columns, Routines routines);
 
   // Builds the entry row's controls (children of entryParent, else of the window) and,
-  // children of the window, Delete and the lines grid; hands them on to the window's members.
+  // children of the window, Delete and the lines grid, whose name column takes the width
+  // left; hands them on to the window's members.
   void Build(const Members& members, const EntryNames& names = {}, QWidget* entryParent = nullptr);
   // The grid's columns: their headings and widths (twips), a heading row and one empty line.
   void SetGridColumns(const QStringList& headings, std::initializer_list<int> widthsTwips);

@@ -49,6 +49,7 @@ DocumentList::DocumentList(QWidget* window, platform::Grid* list, Page page)
   QStringList captions;
   for (const Column& column : page_.columns) captions << QString::fromUtf8(column.caption);
   list_->BindRows(captions, {});
+  if (page_.party.column > 0) list_->SetStretchCol(page_.party.column);  // the party's name
   list_->installEventFilter(this);
   if (page_.number.box) KeyFilter::Attach(page_.number.box, FieldKind::Text);
   if (page_.party.box)

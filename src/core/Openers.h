@@ -26,9 +26,16 @@ class Dialog {
   virtual void SetOpener(QWidget* opener, const QVariantMap& options) = 0;
 };
 
-// Opens the registered dialog modally for opener. False when no such dialog is
-// registered or it is not an Openers::Dialog (nothing is shown then).
+// Opens the registered window modally for opener; a window that is an Openers::Dialog
+// is handed its opener and options first, any other is shown as it is. False when the
+// window cannot be made, nothing shown: the failure goes into the error log and, for a
+// registered window whose factory gives nothing, the user is told so (a class this
+// build does not register is not available, as in the menu).
 bool ShowModal(const QString& className, QWidget* opener, const QVariantMap& options = {});
+
+// Shows the window modally and returns when it is closed: a dialog runs its own loop,
+// any other window is application-modal until it hides or is deleted.
+void Exec(QWidget* window);
 
 // A good chosen by its barcode (goods search).
 class BarcodeOpener {

@@ -102,13 +102,10 @@ frmGood::~frmGood() = default;
 
 void frmGood::BuildLayout() {
   auto* root = new QVBoxLayout(this);
-  auto* modes = new QHBoxLayout;
+  // The page buttons lead the row of commands at the bottom, so the window fits the
+  // inner area of a 1280×800 screen under a window manager.
   cmdMode1 = NewButton(this, "cmdMode1", QStringLiteral("كالا"));
   cmdMode2 = NewButton(this, "cmdMode2", QStringLiteral("گزارش"));
-  modes->addWidget(cmdMode1);
-  modes->addWidget(cmdMode2);
-  modes->addStretch();
-  root->addLayout(modes);
 
   // The goods page.
   fraTab0 = NewFrame(this, "fraTab0");
@@ -128,12 +125,16 @@ void frmGood::BuildLayout() {
   detailsLayout->addWidget(txtBarcode, 0, 1);
   detailsLayout->addWidget(btnGoodList, 0, 2);
   detailsLayout->addWidget(btnNewBarcode, 0, 3);
-  detailsLayout->addWidget(NewLabel(details, QStringLiteral("کد معادل :")), 1, 0);
-  detailsLayout->addWidget(txtSpecCode, 1, 1, 1, 3);
-  detailsLayout->addWidget(NewLabel(details, QStringLiteral("نام :")), 2, 0);
-  detailsLayout->addWidget(txtName, 2, 1, 1, 3);
-  detailsLayout->addWidget(NewLabel(details, QStringLiteral("نام انگليسي :")), 3, 0);
-  detailsLayout->addWidget(txtEnName, 3, 1, 1, 3);
+  detailsLayout->addWidget(NewLabel(details, QStringLiteral("نام :")), 1, 0);
+  detailsLayout->addWidget(txtName, 1, 1, 1, 3);
+  // The equivalent code and the English name share a row, so the window fits the inner
+  // area of a 1280×800 screen with its commands in view.
+  auto* moreNames = new QHBoxLayout;
+  moreNames->addWidget(txtSpecCode, 1);
+  moreNames->addWidget(NewLabel(details, QStringLiteral("نام انگليسي :")));
+  moreNames->addWidget(txtEnName, 2);
+  detailsLayout->addWidget(NewLabel(details, QStringLiteral("کد معادل :")), 2, 0);
+  detailsLayout->addLayout(moreNames, 2, 1, 1, 3);
   page->addWidget(details, 0, 0);
 
   auto* price = new QGroupBox(QStringLiteral("قيمت كالا"), fraTab0);
@@ -150,7 +151,7 @@ void frmGood::BuildLayout() {
   priceLayout->addWidget(txtArticlePrice, 1, 1);
   priceLayout->addWidget(NewLabel(price, QStringLiteral("ماليات ارزش افزوده :")), 2, 0);
   priceLayout->addWidget(txtTaxValue, 2, 1);
-  priceLayout->addWidget(btnPrintBarcode, 3, 1);
+  priceLayout->addWidget(btnPrintBarcode, 2, 2);
   page->addWidget(price, 1, 0);
 
   auto* grouping = new QGroupBox(QStringLiteral("گروه بندي"), fraTab0);
@@ -184,7 +185,9 @@ void frmGood::BuildLayout() {
     connect(button, &QPushButton::clicked, this, [this, level] { LevelButton_Click(level); });
   }
   groupLayout->addWidget(cmdRelatedPara, kLevels + 1, 1);
-  page->addWidget(grouping, 0, 1, 3, 1);
+  // The grouping and, under it, the goods saved last beside the good's own boxes, so
+  // the window fits the inner area of a 1280×800 screen with its commands in view.
+  page->addWidget(grouping, 0, 1, 2, 1);
 
   // The four tabs.
   auto* tabs = new QWidget(fraTab0);
@@ -203,8 +206,10 @@ void frmGood::BuildLayout() {
   txtStockNo1 = NewBox(frmNote, "txtStockNo1", 25);
   noteLayout->addWidget(NewLabel(frmNote, QStringLiteral("يادداشت")), 0, 0);
   noteLayout->addWidget(txtNote, 0, 1);
-  noteLayout->addWidget(NewLabel(frmNote, QStringLiteral("شماره قفسه :")), 1, 0);
-  noteLayout->addWidget(txtStockNo1, 1, 1);
+  noteLayout->addWidget(NewLabel(frmNote, QStringLiteral("شماره قفسه :")), 0, 2);
+  noteLayout->addWidget(txtStockNo1, 0, 3);
+  noteLayout->setColumnStretch(1, 2);
+  noteLayout->setColumnStretch(3, 1);
   tabsLayout->addWidget(frmNote);
 
   frmMore = NewFrame(tabs, "frmMore");
@@ -289,11 +294,12 @@ void frmGood::BuildLayout() {
   auto* recentLayout = new QVBoxLayout(Frame1);
   Grid2 = new platform::Grid(Frame1);
   Grid2->setObjectName(QStringLiteral("Grid2"));
+  Grid2->SetStretchCol(2);  // the good's name
   Grid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid2->SetMinimumRows(4);
+  Grid2->SetMinimumRows(3);
   Grid2->SetColSample(1, platform::Grid::kBarcodeSample);
   recentLayout->addWidget(Grid2);
-  page->addWidget(Frame1, 3, 0, 1, 2);
+  page->addWidget(Frame1, 2, 1);
 
   // The statistics page.
   fraTab1 = NewFrame(this, "fraTab1");
@@ -322,6 +328,9 @@ void frmGood::BuildLayout() {
   btnGoodList->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   btnRelatedCode->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   btnMoveData->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+  commands->addWidget(cmdMode1);
+  commands->addWidget(cmdMode2);
+  commands->addSpacing(12);
   for (QPushButton* button : {cmdSave, cmdNew, cmdSearch, cmdFirst, cmdPrev, cmdNext, cmdLast, cmdExit})
     commands->addWidget(button);
   root->addLayout(commands);
@@ -350,6 +359,13 @@ void frmGood::BuildLayout() {
   connect(cmdNext, &QPushButton::clicked, this, &frmGood::cmdNext_Click);
   connect(cmdLast, &QPushButton::clicked, this, &frmGood::cmdLast_Click);
   connect(Grid2, &platform::Grid::DblClick, this, &frmGood::Grid2_DblClick);
+  // Close rows, so the window fits the inner area of a 1280×800 screen with its commands in view.
+  root->setSpacing(3);
+  root->setContentsMargins(4, 4, 4, 4);
+  for (QLayout* inner : fraTab0->findChildren<QLayout*>()) {
+    inner->setSpacing(3);
+    inner->setContentsMargins(4, 4, 4, 4);
+  }
   resize(980, 700);
   platform::ScrollContent(this);
 }

@@ -88,6 +88,7 @@ frmGoodSearch::frmGoodSearch(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   optByFirst->setObjectName(QStringLiteral("optByFirst"));
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetStretchCol(3);  // the good's name
   cmdOk = new QPushButton(QStringLiteral("&OK"), this);
   cmdOk->setObjectName(QStringLiteral("cmdOk"));
   cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -112,6 +112,7 @@ frmWarehousing::frmWarehousing(QWidget* parent) : QWidget(parent) {
 
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetStretchCol(3);  // the good's name
   Grid1->setToolTip(QStringLiteral("توجه : لطفا قبل ار گرفتن گزارشات ليست تخليه شده را ثبت كنيد"));
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
 

@@ -111,7 +111,7 @@ frmRepair::frmRepair(QWidget* parent) : QWidget(parent) {
   QGroupBox* warehouse = NewFrame(this, "Frame6", QStringLiteral("بروزرساني انبار"));
   btnBarcodeWarehouse = NewButton(warehouse, "btnBarcodeWarehouse", QStringLiteral("اختصاص همه کالاها به همه انبارها"));
   btnUserWarehouse = NewButton(warehouse, "btnUserWarehouse", QStringLiteral("دسترسي همه کاربران به همه انبارها"));
-  auto* warehouseLayout = new QVBoxLayout(warehouse);
+  auto* warehouseLayout = new QHBoxLayout(warehouse);  // side by side: the window fits 1280×800
   warehouseLayout->addWidget(btnBarcodeWarehouse);
   warehouseLayout->addWidget(btnUserWarehouse);
 

@@ -395,10 +395,10 @@ QWidget* frmSetUp::BuildSalePage() {
     const bool inFirst = index < 21;
     QGridLayout* target = inFirst ? firstLayout : secondLayout;
     const int n = inFirst ? index : index - 21;
-    // Two columns in each frame.
-    const int half = inFirst ? 11 : 5;
-    const int r = n % half;
-    const int c = (n / half) * 2;
+    // Three columns in each frame, so the page fits a 1280×800 screen.
+    const int rows = inFirst ? 7 : 4;
+    const int r = n % rows;
+    const int c = (n / rows) * 2;
     target->addWidget(box, r, c);
     if (qstrcmp(name, "chkLimitListQty") == 0) {
       QLineEdit* limit = Text("txtLimitQty", QString::fromUtf8(caption), 3);
@@ -417,6 +417,7 @@ QWidget* frmSetUp::BuildSalePage() {
   Control<QCheckBox>(QStringLiteral("chkDisplayDailySale"))->setToolTip(QStringLiteral("Ctrl + T"));
   Control<QCheckBox>(QStringLiteral("chkQtySetting"))->setToolTip(QStringLiteral("کد کالا بيش از 3 رقم بايد باشد"));
   Control<QCheckBox>(QStringLiteral("chkIsActiveCashDraw"))->setToolTip(QStringLiteral("باز کردن کشوي پول در برنامه"));
+  for (QGridLayout* frame : {firstLayout, secondLayout}) frame->setVerticalSpacing(0);
   layout->addWidget(first, 0, 0, 1, 2);
   layout->addWidget(second, 1, 0, 1, 2);
 
@@ -547,6 +548,7 @@ QWidget* frmSetUp::BuildOtherPage() {
   serverLayout->addWidget(Label(QStringLiteral("نام بانک اطلاعاتي :"), database), 1, 0);
   serverLayout->addWidget(database, 1, 1);
   serverLayout->addWidget(Check("chkActiveLinkedSystem", QStringLiteral("فعال کردن سيستم کارت مرکز و شعبه")), 2, 0, 1, 2);
+  // Three frames a row, so the page fits a 1280×800 screen.
   layout->addWidget(server, 0, 0);
 
   QGroupBox* scale = Frame(this, "Frame3", QStringLiteral("ارتباط با ترازو"));
@@ -569,7 +571,7 @@ QWidget* frmSetUp::BuildOtherPage() {
   auto* rfidLayout = new QVBoxLayout(rfid);
   rfidLayout->addWidget(Check("chkKeyboardRFID", QStringLiteral("فعال کردن دستگاه کارت خوان مدل کيبوردي")));
   rfidLayout->addWidget(Check("chkMandatoryRFCardPass", QStringLiteral("اجباري بودن وارد کردن پسورد")));
-  layout->addWidget(rfid, 1, 0);
+  layout->addWidget(rfid, 0, 2);
 
   QGroupBox* caller = Frame(this, "Frame10", QStringLiteral("تنظيمات دستگاه شماره انداز CallerID"));
   auto* callerLayout = new QGridLayout(caller);
@@ -577,7 +579,7 @@ QWidget* frmSetUp::BuildOtherPage() {
   callerLayout->addWidget(Check("chkIsActiveCallerID", QStringLiteral("فعال کردن دستگاه CallerID مدل سريال")), 1, 0, 1, 2);
   callerLayout->addWidget(Option("optTK104U", QStringLiteral("TK-104U")), 2, 0);
   callerLayout->addWidget(Option("optTK102U", QStringLiteral("TK-102U")), 2, 1);
-  layout->addWidget(caller, 1, 1);
+  layout->addWidget(caller, 1, 0);
 
   QGroupBox* other = Frame(this, "frmRF", QStringLiteral("ساير تنظيمات"));
   auto* otherLayout = new QGridLayout(other);
@@ -594,17 +596,17 @@ QWidget* frmSetUp::BuildOtherPage() {
   };
   int n = 0;
   for (const auto& [name, caption] : checks) {
-    otherLayout->addWidget(Check(name, QString::fromUtf8(caption)), n % 5, n / 5);
+    otherLayout->addWidget(Check(name, QString::fromUtf8(caption)), n % 3, n / 3);
     ++n;
   }
+  otherLayout->setVerticalSpacing(0);
   Control<QCheckBox>(QStringLiteral("chkIsActiveShift"))
       ->setToolTip(QStringLiteral("بعد تغيير در اين گزينه نرم افزار را دوباره اجرا نماييد"));
-  layout->addWidget(other, 2, 0, 1, 2);
+  layout->addWidget(other, 2, 0, 1, 3);
 
   QGroupBox* search = Frame(this, "framOtherSettings", QStringLiteral("ساير تنظيمات"));
   auto* searchLayout = new QVBoxLayout(search);
   searchLayout->addWidget(Check("chkSearchByStock", QStringLiteral("نمايش جستجوي کالا : فقط داراي موجودي")));
-  layout->addWidget(search, 3, 0);
 
   QGroupBox* decimals = Frame(this, "frmDecimal", QStringLiteral("تنظيمات تعداد ارقام"));
   auto* decimalsLayout = new QGridLayout(decimals);
@@ -615,14 +617,17 @@ QWidget* frmSetUp::BuildOtherPage() {
   decimalsLayout->addWidget(Label(QStringLiteral("تعداد ارقام رند در برنامه"), round), 1, 0);
   decimalsLayout->addWidget(round, 1, 1);
   for (QLineEdit* box : {places, round}) KeyFilter::Attach(box, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
-  layout->addWidget(decimals, 3, 1);
+  layout->addWidget(decimals, 1, 1);
 
   QGroupBox* printer = Frame(this, "Frame8", QStringLiteral("پورت پرينتر براي باز کردن کشوي پول"));
   auto* printerLayout = new QHBoxLayout(printer);
   printerLayout->addWidget(Option("optPrinterPort(0)", QStringLiteral("USB")));
   printerLayout->addWidget(Option("optPrinterPort(1)", QStringLiteral("LPT")));
-  layout->addWidget(printer, 4, 0);
-  layout->setRowStretch(5, 1);
+  auto* searchAndPrinter = new QVBoxLayout;
+  searchAndPrinter->addWidget(search);
+  searchAndPrinter->addWidget(printer);
+  layout->addLayout(searchAndPrinter, 1, 2);
+  layout->setRowStretch(3, 1);
   return page;
 }
 

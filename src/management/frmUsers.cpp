@@ -180,6 +180,7 @@ frmUsers::frmUsers(QWidget* parent) : QDialog(parent) {
   auto* listArea = new QGroupBox(QStringLiteral("ليست كاربران"), this);
   Grid1 = new platform::Grid(listArea);
   Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetStretchCol(kColName);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid1->SetUserSort(true);
   auto* listLayout = new QVBoxLayout(listArea);

@@ -162,6 +162,7 @@ void frmOrderItem::SetOpener(QWidget* opener, const QVariantMap&) {
   for (QLineEdit* box : {txtCode, txtPath, txtName, txtOrder}) box->clear();
   txtNote->clear();
   Image1->clear();
+  justSaved_.reset();
   ShowOrderItemByPosition(0, 0);
 }
 
@@ -171,6 +172,7 @@ void frmOrderItem::showEvent(QShowEvent* event) {
 }
 
 void frmOrderItem::ShowItem(const orders::OrderItem& item) {
+  justSaved_.reset();
   txtCode->setText(QString::number(item.code));
   txtPath->setText(item.path);
   txtName->setText(item.name);
@@ -314,13 +316,25 @@ bool frmOrderItem::SaveOrderItem() {
 void frmOrderItem::btnSave_Click() {
   if (!ValidateOrderItem()) return;
   if (!SaveOrderItem()) return;
+  orders::OrderItem saved;
+  saved.code = CodeOf(txtCode->text());
+  saved.path = txtPath->text();
+  NewOrderItem();
+  justSaved_ = saved;
+}
+
+void frmOrderItem::btnNew_Click() {
+  justSaved_.reset();
   NewOrderItem();
 }
 
-void frmOrderItem::btnNew_Click() { NewOrderItem(); }
-
 void frmOrderItem::btnOK_Click() {
-  if (!txtCode->text().isEmpty()) {
+  if (justSaved_ && txtPath->text().isEmpty() && txtName->text().isEmpty()) {
+    if (orderWindow_) {
+      orderWindow_->SetPicCode(justSaved_->code);
+      orderWindow_->SetPicPath(justSaved_->path);
+    }
+  } else if (!txtCode->text().isEmpty()) {
     try {
       const qint32 code = CodeOf(txtCode->text());
       if (orderWindow_) {

@@ -3,7 +3,8 @@
 // The catalogue of the items customers order, each a picture file (only its path is
 // kept), a name, a note and a browse position. Items are added and changed here,
 // browsed one position at a time (the arrow keys too), and one is handed to the order
-// window that opened the catalogue (btnOK). Each opening starts at the first item.
+// window that opened the catalogue (btnOK; right after a save, the item just saved).
+// Each opening starts at the first item.
 
 #include <QColor>
 #include <QDialog>
@@ -12,16 +13,13 @@
 #include <optional>
 
 #include "core/Openers.h"
+#include "orders/OrderRecords.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class frmOrders;
-
-namespace orders {
-struct OrderItem;
-}
 
 class frmOrderItem : public QDialog, public Openers::Dialog {
   Q_OBJECT
@@ -82,4 +80,7 @@ class frmOrderItem : public QDialog, public Openers::Dialog {
 
   QPointer<frmOrders> orderWindow_;
   bool editMode_ = false;
+  // The item saved last, while the blank item that follows a save is shown untouched:
+  // what "انتخاب" hands over then.
+  std::optional<orders::OrderItem> justSaved_;
 };

@@ -43,6 +43,7 @@ frmCompanySearch::frmCompanySearch(QWidget* parent) : QDialog(parent) {
 
   Grid1 = new platform::Grid(this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->SetStretchCol(kName);
   Grid1->SetUserSort(true);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
 

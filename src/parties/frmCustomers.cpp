@@ -188,6 +188,7 @@ frmCustomers::frmCustomers(QWidget* parent) : QDialog(parent) {
 
   auto* listArea = new QGroupBox(QStringLiteral("   ليست اشخاص  "), this);
   Grid1 = NewList(listArea, "Grid1");
+  Grid1->SetStretchCol(kName);
   auto* listLayout = new QVBoxLayout(listArea);
   listLayout->addWidget(Grid1);
 

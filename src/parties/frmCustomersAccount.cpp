@@ -51,6 +51,7 @@ frmCustomersAccount::frmCustomersAccount(QWidget* parent) : QWidget(parent) {
   heading->setFrameShape(QFrame::Panel);
   heading->setFrameShadow(QFrame::Raised);
   Grid1 = NewList(this, "Grid1");
+  Grid1->SetStretchCol(2);  // the customer's name
   cmdCardex = NewButton(this, "cmdCardex", QStringLiteral("گردش حساب"));
   cmdPrint = NewButton(this, "cmdPrint", QStringLiteral("چاپ"));
   cmdExit = NewButton(this, "cmdExit", QStringLiteral("خروج"));

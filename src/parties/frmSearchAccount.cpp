@@ -45,6 +45,7 @@ frmSearchAccount::frmSearchAccount(QWidget* parent) : QDialog(parent) {
 
   dgAccount = new platform::Grid(this);
   dgAccount->setObjectName(QStringLiteral("dgAccount"));
+  dgAccount->SetStretchCol(kName);
   dgAccount->SetUserSort(true);
   dgAccount->setSelectionBehavior(QAbstractItemView::SelectRows);
 

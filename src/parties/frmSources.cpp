@@ -85,16 +85,17 @@ frmSources::frmSources(QWidget* parent) : QWidget(parent) {
   AddField(supplierGrid, 2, 0, QStringLiteral("فكس 1"), txtFFax1, 2);
   AddField(supplierGrid, 2, 3, QStringLiteral("فكس 2"), txtSFax1);
   AddField(supplierGrid, 2, 5, QStringLiteral("فكس ديگر"), txtOFax1);
-  AddField(supplierGrid, 3, 0, QStringLiteral("آدرس 1"), txtFAddress1, 6);
-  AddField(supplierGrid, 4, 0, QStringLiteral("آدرس 2"), txtSAddress1, 6);
-  AddField(supplierGrid, 5, 0, QStringLiteral("پست الكترونيكي"), txtEMail1, 2);
-  AddField(supplierGrid, 5, 3, QStringLiteral("گروه"), txtGroup1, 2);
-  supplierGrid->addWidget(cmdGroup, 5, 6);
-  AddField(supplierGrid, 6, 0, QStringLiteral("کد اقتصادي"), txtEconomicCode, 2);
-  AddField(supplierGrid, 6, 3, QStringLiteral("شناسه ملي"), txtNationalId);
-  AddField(supplierGrid, 6, 5, QStringLiteral("شماره ثبتي"), txtRegistrationNumber);
-  AddField(supplierGrid, 7, 0, QStringLiteral("کد پستي"), txtPostalCode, 2);
-  AddField(supplierGrid, 7, 3, QStringLiteral("يادداشت"), txtNote1, 4);
+  // The two addresses share a row, so the window fits the inner area of a 1280×800 screen.
+  AddField(supplierGrid, 3, 0, QStringLiteral("آدرس 1"), txtFAddress1, 2);
+  AddField(supplierGrid, 3, 3, QStringLiteral("آدرس 2"), txtSAddress1, 4);
+  AddField(supplierGrid, 4, 0, QStringLiteral("پست الكترونيكي"), txtEMail1, 2);
+  AddField(supplierGrid, 4, 3, QStringLiteral("گروه"), txtGroup1, 2);
+  supplierGrid->addWidget(cmdGroup, 4, 6);
+  AddField(supplierGrid, 5, 0, QStringLiteral("کد اقتصادي"), txtEconomicCode, 2);
+  AddField(supplierGrid, 5, 3, QStringLiteral("شناسه ملي"), txtNationalId);
+  AddField(supplierGrid, 5, 5, QStringLiteral("شماره ثبتي"), txtRegistrationNumber);
+  AddField(supplierGrid, 6, 0, QStringLiteral("کد پستي"), txtPostalCode, 2);
+  AddField(supplierGrid, 6, 3, QStringLiteral("يادداشت"), txtNote1, 4);
   for (int col : {1, 4, 6}) supplierGrid->setColumnStretch(col, 1);
 
   cmdSaveCompany = NewButton(fraTab0, "cmdSaveCompany", QStringLiteral("ثبت"));

@@ -141,6 +141,9 @@ Grid::Grid(QWidget* parent) : QTableWidget(2, 2, parent) {
   setCornerButtonEnabled(false);
   connect(this, &QTableWidget::currentCellChanged, this,
           [this](int row, int col, int, int) { OnCurrentCellChanged(row, col); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int) {
+    if (col != stretchCol_) FitStretchCol();
+  });
   ApplyCurrent(1, 1, false);
 }
 
@@ -213,6 +216,7 @@ void Grid::SetCols(int cols) {
     setColumnCount(cols);
   }
   PruneColumnState();
+  FitStretchCol();
   ClampCurrent();
 }
 
@@ -232,6 +236,7 @@ void Grid::PruneColumnState() {
   pruneKeys(colFormat_);
   pruneKeys(colSample_);
   colCheckBox_.removeIf([cols](int col) { return col >= cols; });
+  if (stretchCol_ >= cols) stretchWidth_ = -1;
 }
 
 void Grid::SetFixedRows(int rows) {
@@ -330,7 +335,31 @@ void Grid::SetColWidth(int col, int width) {
   if (width < 0) width = horizontalHeader()->defaultSectionSize();
   if (width > 0) width = std::max(width, NeededColWidth(col));
   if (isColumnHidden(col)) hiddenWidth_.insert(col, width);
+  if (col == stretchCol_) stretchWidth_ = width;
   setColumnWidth(col, width);
+  if (col == stretchCol_) FitStretchCol();
+}
+
+void Grid::SetStretchCol(int col) {
+  stretchCol_ = col < 0 ? -1 : col;
+  stretchWidth_ = -1;
+  FitStretchCol();
+}
+
+void Grid::FitStretchCol() {
+  if (stretching_ || stretchCol_ < 0 || stretchCol_ >= columnCount() || isColumnHidden(stretchCol_)) return;
+  if (stretchWidth_ < 0) stretchWidth_ = columnWidth(stretchCol_);
+  const int others = horizontalHeader()->length() - columnWidth(stretchCol_);
+  const int width = std::max(stretchWidth_, viewport()->width() - others);
+  if (width == columnWidth(stretchCol_)) return;
+  stretching_ = true;
+  setColumnWidth(stretchCol_, width);
+  stretching_ = false;
+}
+
+void Grid::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  FitStretchCol();
 }
 
 void Grid::SetColSample(int col, const QString& sample) {
@@ -371,6 +400,7 @@ void Grid::SetColHidden(int col, bool hidden) {
     setColumnHidden(col, false);
     setColumnWidth(col, width);
   }
+  FitStretchCol();
 }
 
 void Grid::SetRowHeight(int row, int height) {
@@ -566,6 +596,7 @@ void Grid::BindRows(const QStringList& captions, const QVector<QVector<QVariant>
     }
   }
   for (int c = 0; c < columnCount(); ++c) FitColWidth(c);
+  FitStretchCol();
   const int row = rowCount() > fixedRows_ ? fixedRows_ : rowCount() - 1;
   const int col = columnCount() > fixedCols_ ? fixedCols_ : columnCount() - 1;
   ApplyCurrent(row, col, true);

@@ -69,6 +69,11 @@ class Grid : public QTableWidget {
   int NeededColWidth(int col) const;
   static inline const QString kBarcodeSample = QStringLiteral("0000000000000");  // EAN-13
   static inline const QString kAmountSample = QStringLiteral("999,999,999,999");
+  // The column that takes the width the other columns leave (a column of names),
+  // whenever the grid has that column: it is never narrower than the width it was given
+  // and widens with the grid; -1 (the default) for none.
+  int StretchCol() const { return stretchCol_; }
+  void SetStretchCol(int col);
   bool ColHidden(int col) const { return isColumnHidden(col); }
   void SetColHidden(int col, bool hidden);
   int RowHeight(int row) const { return rowHeight(row); }
@@ -156,6 +161,7 @@ class Grid : public QTableWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend class GridDelegate;
@@ -168,6 +174,7 @@ class Grid : public QTableWidget {
   void PruneColumnState();
   void OnCurrentCellChanged(int row, int col);
   void FitColWidth(int col);  // widens the column to NeededColWidth
+  void FitStretchCol();       // gives the stretch column the width left
 
   int fixedRows_ = 1;
   int fixedCols_ = 1;
@@ -178,6 +185,9 @@ class Grid : public QTableWidget {
   bool userSort_ = false;
   bool pressInside_ = false;
   int minimumRows_ = 0;
+  int stretchCol_ = -1;
+  int stretchWidth_ = -1;  // the width the stretch column was given; -1: the one it has
+  bool stretching_ = false;
   QModelIndex pressed_;
   int sortCol_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -27,13 +28,18 @@ class KeyboardRule : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride && IsCtrlF4(*static_cast<QKeyEvent*>(event)) && ActiveSubWindow()) {
+      // Taken as a key press, not as the sub-window's own close shortcut, so that the
+      // window behind becomes active afterwards.
+      event->accept();
+      return true;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
     if (IsEnter(*key) && Plain(*key)) return PressFocusedButton(widget, key);
     if (key->key() == Qt::Key_Escape && Plain(*key)) return PressCancel(widget, key);
-    if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
-      return CloseActiveSubWindow(key);
+    if (IsCtrlF4(*key)) return CloseActiveSubWindow(key);
     return false;
   }
 
@@ -60,18 +66,44 @@ class KeyboardRule : public QObject {
     return true;
   }
 
-  static bool CloseActiveSubWindow(QKeyEvent* key) {
+  static bool IsCtrlF4(const QKeyEvent& key) {
+    return key.key() == Qt::Key_F4 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+  }
+
+  // The active window of the active main window's MDI area, unless a modal window is up.
+  static QMdiSubWindow* ActiveSubWindow(QMdiArea** inArea = nullptr) {
     QWidget* active = QApplication::activeWindow();
-    if (!active || QApplication::activeModalWidget()) return false;
+    if (!active || QApplication::activeModalWidget()) return nullptr;
     for (QMdiArea* area : active->findChildren<QMdiArea*>()) {
-      if (area->window() != active) continue;
-      QMdiSubWindow* sub = area->activeSubWindow();
-      if (!sub) continue;
-      key->accept();
-      sub->close();
-      return true;
+      if (area->window() != active || !area->activeSubWindow()) continue;
+      if (inArea) *inArea = area;
+      return area->activeSubWindow();
     }
-    return false;
+    return nullptr;
+  }
+
+  static bool CloseActiveSubWindow(QKeyEvent* key) {
+    QMdiArea* area = nullptr;
+    QMdiSubWindow* sub = ActiveSubWindow(&area);
+    if (!sub) return false;
+    key->accept();
+    QPointer<QMdiSubWindow> next = WindowBehind(area, sub);
+    if (!sub->close() || !next) return true;
+    // The window behind the one closed becomes active with its focus back in it, so
+    // the next key reaches it without a click.
+    area->setActiveSubWindow(next);
+    QWidget* inner = next->widget();
+    QWidget* focus = inner && inner->focusWidget() ? inner->focusWidget() : inner;
+    (focus ? focus : next.data())->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+
+  // The shown window that was active last before sub.
+  static QMdiSubWindow* WindowBehind(const QMdiArea* area, const QMdiSubWindow* sub) {
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      if (*it != sub && (*it)->isVisible() && !(*it)->isMinimized()) return *it;
+    return nullptr;
   }
 };
 

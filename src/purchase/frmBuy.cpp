@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include "core/ConnectionScope.h"
 #include "core/DocumentLines.h"
@@ -79,8 +81,18 @@ void frmBuy::SetMode(int mode) {
 }
 
 void frmBuy::BuildUi() {
-  auto* layout = new QGridLayout(this);
-  platform::FormGrid form(this, layout);
+  // The header, the line being entered and the totals each align their own columns, so
+  // the window fits the inner area of a 1024×768 screen; the lines grid takes the height left.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(3);
+  auto* headerGrid = new QGridLayout;
+  auto* entryGrid = new QGridLayout;
+  auto* totalsGrid = new QGridLayout;
+  for (QGridLayout* grid : {headerGrid, entryGrid, totalsGrid}) grid->setSpacing(3);
+  platform::FormGrid form(this, headerGrid);
+  platform::FormGrid entry(this, entryGrid);
+  platform::FormGrid totals(this, totalsGrid);
   auto box = [this](const char* name) { return platform::NewBox(this, name); };
   auto button = [this](const char* name, const QString& caption) { return platform::NewButton(this, name, caption); };
   purchase::BuildHeader(this, {&txtNo, &txtDate1, &txtSearch, &txtAccountingGroupName, &cmbWarehouseSelector, &cmbPayType,
@@ -88,8 +100,8 @@ void frmBuy::BuildUi() {
   txtBase->setToolTip(QStringLiteral("شماره فاکتور خريد طبق فاکتور منبع خريد را وارد نمائيد"));
   txtNote = new QPlainTextEdit(this);
   txtNote->setObjectName(QStringLiteral("txtNote"));
-  // Three lines of note: the height left goes to the lines grid.
-  txtNote->setMaximumHeight(txtNote->fontMetrics().lineSpacing() * 3 + 2 * txtNote->frameWidth() + 8);
+  // Two lines of note: the height left goes to the lines grid.
+  txtNote->setMaximumHeight(txtNote->fontMetrics().lineSpacing() * 2 + 2 * txtNote->frameWidth() + 8);
   txtDiscount = box("txtDiscount");
   txtOther = box("txtOther");
   txtSum = box("txtSum");
@@ -121,14 +133,20 @@ void frmBuy::BuildUi() {
   txtDiscountPercent->setMaxLength(10);
   txtTaxPercent->setMaxLength(5);
   cmdDel->setToolTip(QStringLiteral("حذف رديف"));
-  form.Row({{QStringLiteral("کد کالا :"), txtBarcode}, {btnGoodList}, {QStringLiteral("شرح :"), txtName},
-            {QStringLiteral("موجود در انبار :"), txtSTOCK}, {QStringLiteral("واحد کالا :"), txtUnit}});
-  form.Row({{QStringLiteral("مقدار|تعداد :"), txtQTY}, {QStringLiteral("في واحد :"), txtFEE},
-            {QStringLiteral("مبلغ کل :"), txtPRICE}, {QStringLiteral("قيمت فروش :"), txtSellPrice}});
-  form.Row({{QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ تخفيف :"), txtDiscountFee},
-            {QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount}});
-  form.Row({{QStringLiteral("درصد ماليات :"), txtTaxPercent}, {QStringLiteral("مبلغ ماليات :"), txtTaxFee},
-            {QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax}, {cmdOk}, {cmdDel}});
+  // At most four boxes a row.
+  for (QPushButton* b : {btnSelectAccout, btnSearchAccount, btnGoodList}) b->setFixedWidth(36);
+  auto* barcode = new QHBoxLayout;
+  barcode->setSpacing(2);
+  barcode->addWidget(txtBarcode, 1);
+  barcode->addWidget(btnGoodList);
+  entry.Row({{QStringLiteral("کد کالا :"), barcode}, {QStringLiteral("شرح :"), txtName, 3},
+             {QStringLiteral("موجود در انبار :"), txtSTOCK}});
+  entry.Row({{QStringLiteral("مقدار|تعداد :"), txtQTY}, {QStringLiteral("في واحد :"), txtFEE},
+             {QStringLiteral("مبلغ کل :"), txtPRICE}, {QStringLiteral("قيمت فروش :"), txtSellPrice}});
+  entry.Row({{QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ تخفيف :"), txtDiscountFee},
+             {QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount}, {QStringLiteral("واحد کالا :"), txtUnit}});
+  entry.Row({{QStringLiteral("درصد ماليات :"), txtTaxPercent}, {QStringLiteral("مبلغ ماليات :"), txtTaxFee},
+             {QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax}, {cmdOk}, {cmdDel}});
 
   mLines->SetGridColumns({QString(), QStringLiteral("رديف"), QStringLiteral("کد کالا"), QStringLiteral("شرح کالا"),
                           QStringLiteral("تعداد"), QStringLiteral("قيمت واحد"), QStringLiteral("تخفيف"),
@@ -138,13 +156,9 @@ void frmBuy::BuildUi() {
   Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
   for (int c : {5, 8}) Grid1->SetColSample(c, platform::Grid::kAmountSample);
   Grid1->SetMinimumRows(3);
-  // The lines take the height that is left.
-  form.Add(Grid1, 0, 9);
-  layout->setRowStretch(form.row(), 1);
-  form.NextRow();
-  form.Row({{QStringLiteral("جمع تعداد"), lblQty}, {QStringLiteral("تخفيف :"), txtDiscount},
-            {QStringLiteral("هزينههاي جانبي :"), txtOther}});
-  form.Row({{QStringLiteral("قيمت کل :"), txtSum}, {QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue}, {lblWait}});
+  totals.Row({{QStringLiteral("جمع تعداد"), lblQty}, {QStringLiteral("تخفيف :"), txtDiscount},
+              {QStringLiteral("هزينههاي جانبي :"), txtOther}});
+  totals.Row({{QStringLiteral("قيمت کل :"), txtSum}, {QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue}, {lblWait}});
   btnTemporarySave = button("btnTemporarySave", QStringLiteral("ثبت موقت"));
   btnFinalSave = button("btnFinalSave", QStringLiteral("ثبت نهايي"));
   cmdExit = button("cmdExit", QStringLiteral("خروج"));
@@ -153,10 +167,17 @@ void frmBuy::BuildUi() {
   btnCash = button("btnCash", QStringLiteral("پرداخت نقدي"));
   btnSerial = button("btnSerial", QStringLiteral("سريال"));
   btnImportData = button("btnImportData", QStringLiteral("ورود اطلاعات"));
-  int col = 0;
+  // The buttons side by side across the window, whatever the widths of the columns above.
+  auto* commands = new QHBoxLayout;
   for (QPushButton* b :
        {btnTemporarySave, btnFinalSave, btnImportData, btnPrintBarcode, btnCheque, btnCash, btnSerial, cmdExit})
-    form.Add(b, col++);
+    commands->addWidget(b);
+  commands->addStretch(1);
+  layout->addLayout(headerGrid);
+  layout->addLayout(entryGrid);
+  layout->addWidget(Grid1, 1);
+  layout->addLayout(totalsGrid);
+  layout->addLayout(commands);
 
   // Keys and focus.
   KeyFilter::Attach(txtNo, FieldKind::Numeric, FieldOption::SelectAllOnFocus);

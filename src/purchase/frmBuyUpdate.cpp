@@ -83,7 +83,7 @@ void frmBuyUpdate::BuildUi() {
                           QStringLiteral("مبلغ كل"), QStringLiteral("واحد کالا"), QStringLiteral("ID")},
                          {345, 1305, 2505, 915, 1290, 960, 960, 1410, 960, 1425});
   Grid1->SetFixedCols(1);
-  Grid1->SetMinimumRows(4);
+  Grid1->SetMinimumRows(3);
   Grid1->SetColHidden(colID, true);
   Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   Grid1->SetUserSort(true);
@@ -106,6 +106,7 @@ void frmBuyUpdate::BuildUi() {
   auto* printFrame = new QGroupBox(QStringLiteral("چاپ گزارش با"), this);
   printFrame->setObjectName(QStringLiteral("fraPrint"));
   auto* printLayout = new QHBoxLayout(printFrame);
+  printLayout->setContentsMargins(6, 0, 6, 0);  // no taller than the buttons beside it
   optTypeRepot1 = new QRadioButton(QStringLiteral("قيمت خريد"), printFrame);
   optTypeRepot1->setObjectName(QStringLiteral("optTypeRepot1"));
   optTypeRepot1->setChecked(true);

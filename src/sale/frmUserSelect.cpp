@@ -22,6 +22,7 @@ const QStringList& Captions() {
 frmUserSelect::frmUserSelect(QWidget* parent) : ChoiceDialog(QStringLiteral("frmUserSelect"), parent) {
   Grid1->BindRows(Captions(), {});
   Grid1->SetRows(2);
+  Grid1->SetStretchCol(1);  // the user's name
   Grid1->SetColHidden(3, true);
   SetGridSize();
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
@@ -13,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMetaObject>
-#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -22,6 +20,7 @@
 
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/Openers.h"
 #include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
@@ -451,41 +450,9 @@ bool IsFlagSet(const QString& section) {
   return std::nearbyint(Numeric::NumericPrefix(value)) != 0;
 }
 
-// Ends a nested event loop when the watched window is hidden.
-class HideWatcher : public QObject {
- public:
-  explicit HideWatcher(QEventLoop* loop) : loop_(loop) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide) loop_->quit();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QEventLoop* loop_;
-};
-
 void ShowModal(QWidget* window, QMainWindow* mainWindow) {
-  QPointer<QWidget> guard(window);
   if (!window->parentWidget() && mainWindow) window->setParent(mainWindow, window->windowFlags() | Qt::Dialog);
-  if (auto* dialog = qobject_cast<QDialog*>(window)) {
-    dialog->exec();
-    return;
-  }
-  QEventLoop loop;
-  HideWatcher watcher(&loop);
-  window->installEventFilter(&watcher);
-  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-  window->setWindowModality(Qt::ApplicationModal);
-  window->show();
-  window->raise();
-  window->activateWindow();
-  if (window->isVisible()) loop.exec(QEventLoop::DialogExec);
-  if (guard) {
-    guard->removeEventFilter(&watcher);
-    guard->setWindowModality(Qt::NonModal);
-  }
+  Openers::Exec(window);
 }
 
 void FocusBarcode(QWidget* window) {

@@ -227,6 +227,9 @@ TEST_F(DemoShop, ANewCatalogueGetsTheShopOnceAndACatalogueInUseNothing) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT CASE WHEN SUM(Debt) = SUM(Credit) THEN 'ok' END FROM tblDocumentD")),
             QStringLiteral("ok"));
 
+  // The shop has a name, which the sign-in window shows.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Company_Name FROM Company")), QStringLiteral("فروشگاه نمونه"));
+
   // One branch and the payment kinds.
   EXPECT_EQ(Rows(QStringLiteral("SELECT Name, TypeNo FROM tblCenterBranches")), QStringLiteral("شعبه يک|2"));
   EXPECT_EQ(Rows(QStringLiteral("SELECT Code, Name FROM tblPaymentType ORDER BY Code")),

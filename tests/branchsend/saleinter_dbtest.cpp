@@ -19,6 +19,7 @@
 #include <atomic>
 #include <memory>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -172,6 +173,22 @@ class SaleInter : public testsupport::DatabaseTest {
 
   QList<QPointer<QWidget>> windows;
 };
+
+// The total quantity carries its caption, and it and the previous document's amount
+// show their thousands separators.
+TEST_F(SaleInter, TotalsShowTheirCaptionsAndSeparators) {
+  frmSaleInter* w = Open();
+  const QList<QLabel*> labels = w->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                          [](const QLabel* label) { return label->text() == QStringLiteral(": جمع تعداد"); }));
+  ChooseBranch(w, QStringLiteral("2"));
+  Scan(w, QStringLiteral("200"), 1500);
+  EXPECT_EQ(w->lblQty->text(), QStringLiteral("1,500"));
+  EXPECT_EQ(w->txtSum->text(), QStringLiteral("3,000,000"));
+  Key(w, Qt::Key_F10);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  EXPECT_EQ(w->lblPrevPrice->text(), QStringLiteral("3,000,000"));
+}
 
 TEST_F(SaleInter, SendThreeGoodsToABranch) {
   frmSaleInter* w = Open();

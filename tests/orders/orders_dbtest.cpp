@@ -836,4 +836,33 @@ TEST_F(CatalogueTest, ChoiceHandedToTheOrderWindow) {
   EXPECT_FALSE(item->isVisible());
 }
 
+// Right after a save the blank item that follows is shown; "انتخاب" then hands over the
+// item just saved, and once another item is shown, that one.
+TEST_F(CatalogueTest, ChoiceRightAfterASaveIsTheItemSaved) {
+  AddItem(4, picture, QStringLiteral("Ring"), 1);
+  Open();
+  QTest::mouseClick(item->btnNew, Qt::LeftButton);
+  const QString code = item->txtCode->text();
+  Fill(picture, QStringLiteral("Chain"));
+  boxes->Clear();
+  QTest::mouseClick(item->btnSave, Qt::LeftButton);
+  ASSERT_EQ(boxes->Prompts(), QStringList{kSaved});
+  ASSERT_NE(item->txtCode->text(), code) << "a blank item follows the save";
+  QTest::mouseClick(item->btnOK, Qt::LeftButton);
+  EXPECT_EQ(window->PicCode(), code.toInt());
+  EXPECT_EQ(window->PicPath(), picture);
+
+  Open();
+  QTest::mouseClick(item->btnNew, Qt::LeftButton);
+  Fill(picture, QStringLiteral("Brooch"));
+  boxes->Clear();
+  QTest::mouseClick(item->btnSave, Qt::LeftButton);
+  QTest::mouseClick(item->btnPrv, Qt::LeftButton);
+  item->txtCode->setText(QStringLiteral("4"));
+  QTest::keyClick(item->txtCode, Qt::Key_Return);
+  ASSERT_EQ(item->txtName->text(), QStringLiteral("Ring"));
+  QTest::mouseClick(item->btnOK, Qt::LeftButton);
+  EXPECT_EQ(window->PicCode(), 4);
+}
+
 }  // namespace

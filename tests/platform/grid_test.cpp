@@ -290,6 +290,61 @@ TEST(Grid, AColumnIsNeverNarrowerThanItsHeadingAndItsSample) {
   EXPECT_GT(bound.ColWidth(2), headingWidth) << "bound captions fit";
 }
 
+// The stretch column takes the width the others leave, and never less than it was given,
+// whatever changes: the grid's width, another column's width or visibility, the columns.
+TEST(Grid, TheStretchColumnTakesTheWidthLeft) {
+  Grid grid;
+  grid.SetCols(4);
+  for (int c = 0; c < 4; ++c) grid.SetColWidth(c, 60);
+  grid.SetColWidth(2, 100);
+  grid.SetStretchCol(2);
+  grid.resize(600, 200);
+  grid.show();
+  QApplication::processEvents();
+  const auto left = [&] {
+    int others = 0;
+    for (int c = 0; c < grid.Cols(); ++c)
+      if (c != 2 && !grid.ColHidden(c)) others += grid.ColWidth(c);
+    return grid.viewport()->width() - others;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"shown", [] {}},
+      {"the grid wider", [&] { grid.resize(900, 200); }},
+      {"another column wider", [&] { grid.SetColWidth(0, 200); }},
+      {"another column hidden", [&] { grid.SetColHidden(1, true); }},
+      {"another column shown again", [&] { grid.SetColHidden(1, false); }},
+      {"a column added", [&] { grid.SetCols(5); grid.SetColWidth(4, 80); }},
+      {"its own width set narrower", [&] { grid.SetColWidth(2, 50); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.ColWidth(2), left()) << c.what;
+  }
+  grid.SetColWidth(2, 120);
+  grid.resize(250, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.ColWidth(2), 120) << "too narrow a grid: the column keeps its width and the grid scrolls";
+  grid.SetStretchCol(-1);
+  grid.resize(900, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.ColWidth(2), 120) << "no stretch column";
+  grid.SetStretchCol(4);
+  grid.SetCols(3);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.ColWidth(2), 120) << "a stretch column the grid does not have";
+  grid.SetCols(5);
+  grid.SetColWidth(4, 70);
+  QApplication::processEvents();
+  int others = 0;
+  for (int c = 0; c < 4; ++c) others += grid.ColWidth(c);
+  EXPECT_EQ(grid.ColWidth(4), grid.viewport()->width() - others) << "the column added again stretches";
+}
+
 TEST(Grid, CellColoursAndAlignment) {
   Grid grid;
   Captions(grid);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -167,6 +168,38 @@ TEST(KeyboardRule, CtrlF4ClosesTheActiveMdiWindowAfterItsOwnQuestions) {
   first->setFocus();
   PressKey(Qt::Key_F4, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_TRUE(firstSub->isVisible()) << "Ctrl+Shift+F4 is another key";
+}
+
+// Each Ctrl+F4 closes the window in front and leaves the one behind it active, with the
+// focus in it, so the next Ctrl+F4 closes that one without a click first.
+TEST(KeyboardRule, CtrlF4LeavesTheNextMdiWindowActive) {
+  QMainWindow main;
+  auto* area = new QMdiArea;
+  main.setCentralWidget(area);
+  QList<QPointer<QMdiSubWindow>> subs;
+  QList<QLineEdit*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    auto* box = new QLineEdit;
+    boxes << box;
+    subs << area->addSubWindow(box);
+    subs.last()->show();
+  }
+  main.show();
+  QApplication::setActiveWindow(&main);
+  for (int i = 0; i < 3; ++i) {
+    area->setActiveSubWindow(subs[i]);
+    boxes[i]->setFocus();
+  }
+  for (int closed = 2; closed >= 0; --closed) {
+    SCOPED_TRACE(closed);
+    PressKey(Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(!subs[closed] || !subs[closed]->isVisible());
+    if (closed == 0) break;
+    EXPECT_EQ(area->activeSubWindow(), subs[closed - 1].data());
+    EXPECT_EQ(QApplication::focusWidget(), boxes[closed - 1]);
+  }
+  EXPECT_EQ(area->activeSubWindow(), nullptr);
 }
 
 }  // namespace

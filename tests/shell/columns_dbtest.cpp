@@ -1,6 +1,6 @@
 // Every grid of every registered window, opened inside the main window: no shown column
-// is narrower than its heading, and a column of goods codes shows a 13-digit barcode
-// whole.
+// is narrower than its heading, a column of goods codes shows a 13-digit barcode whole,
+// and a grid with a column of names leaves none of its width empty.
 
 #include <QApplication>
 #include <QDialog>
@@ -63,6 +63,34 @@ QStringList CutColumns(const QWidget* window) {
   return cut;
 }
 
+// A heading that names a name or a description: "نام ...", "شرح ..." in any spelling.
+bool NamesAName(QString heading) {
+  heading.replace(QChar(0x0643), QChar(0x06A9)).replace(QChar(0x064A), QChar(0x06CC));
+  return heading.contains(QStringLiteral("نام")) || heading.contains(QStringLiteral("شرح"));
+}
+
+// Grids with a column of names that leave part of their width empty: the names take
+// the width left.
+QStringList EmptyRoomBesideNames(const QWidget* window) {
+  constexpr int kSlack = 4;
+  QStringList empty;
+  for (const platform::Grid* grid : window->findChildren<platform::Grid*>()) {
+    if (!grid->isVisible()) continue;
+    QString names;
+    for (int col = 0; col < grid->Cols() && names.isEmpty(); ++col) {
+      if (grid->ColHidden(col) || grid->columnWidth(col) == 0) continue;
+      QFontMetrics metrics = grid->fontMetrics();
+      const QString heading = Heading(*grid, col, &metrics);
+      if (NamesAName(heading)) names = heading;
+    }
+    if (names.isEmpty()) continue;
+    const int left = grid->viewport()->width() - grid->horizontalHeader()->length();
+    if (left > kSlack)
+      empty << QStringLiteral("%1: %2 px empty beside \"%3\"").arg(grid->objectName()).arg(left).arg(names);
+  }
+  return empty;
+}
+
 class GridColumns : public testsupport::RegisteredWindowsTest {
  protected:
   void SetUp() override {
@@ -106,6 +134,28 @@ TEST_F(GridColumns, NoColumnCutsItsHeadingOrABarcode) {
     QApplication::processEvents();
   }
   EXPECT_GE(grids, 10) << "the windows' grids were found";
+}
+
+TEST_F(GridColumns, ColumnsOfNamesTakeTheWidthLeft) {
+  for (const QString& className : WindowRegistry::RegisteredNames()) {
+    SCOPED_TRACE(className.toStdString());
+    QWidget* window = Show(className);
+    if (!window) continue;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+      // Wider than it opens, as a maximised window is.
+      sub->showMaximized();
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    const QStringList empty = EmptyRoomBesideNames(window);
+    EXPECT_TRUE(empty.isEmpty()) << className.toStdString() << ":\n  " << empty.join(QStringLiteral("\n  ")).toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+      sub->showNormal();
+      sub->close();
+    } else {
+      window->close();
+    }
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace
