@@ -181,4 +181,37 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAl
   for (const Writer& writer : writers) TryEverySituation(rig, writer);
 }
 
+TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAll) {
+  const QList<qint64> internal = Codes(QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal ORDER BY Code"));
+  ASSERT_EQ(internal.size(), 3);
+  const qint32 branch =
+      static_cast<qint32>(Codes(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 2 ORDER BY ID")).value(0));
+  ASSERT_NE(branch, 0);
+  // The header's note and whether its total is its lines'.
+  const auto header = [](qint64 code) {
+    return Text(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) "
+                               "FROM Whs_QTYDocDInternal WHERE Code = h.Code)) < 0.01 THEN 1 ELSE 0 END "
+                               "FROM Whs_QTYDocHInternal h WHERE h.Code = ?"),
+                {code});
+  };
+  const Writer writers[] = {
+      {"internal document header", internal,
+       [&](qint64 code) {
+         branchsend::HeaderSave save;
+         save.code = code;
+         save.kind = static_cast<qint16>(
+             Text(QStringLiteral("SELECT TransType FROM Whs_QTYDocHInternal WHERE Code = ?"), {code}).toInt());
+         save.docNo = Text(QStringLiteral("SELECT DocNo FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
+         save.docDate = gToday;
+         save.docSum = 1;  // a stale total: the stored lines' is written
+         save.companyId = branch;
+         save.note = QStringLiteral("edited");
+         EXPECT_EQ(branchsend::SaveHeader(*gConnection, save), branchsend::HeaderOutcome::Saved);
+       },
+       header, [](const QString&) { return QStringLiteral("edited/1"); }},
+  };
+  testsupport::LostCommitRig rig;
+  for (const Writer& writer : writers) TryEverySituation(rig, writer);
+}
+
 }  // namespace
