@@ -104,8 +104,10 @@ bool ServerKillRig::Arm() {
   }
   stopped_ = false;
   stopper_ = std::thread([this] {
-    if (!hold_->WaitForWaiters(1, kHoldMs)) return;
-    stopped_ = cluster_.StopImmediate();
+    const bool held = hold_->WaitForWaiters(1, kHoldMs);
+    // The look-ups' connection belongs to this thread: closed before it ends.
+    db::CloseAllSessions();
+    if (held) stopped_ = cluster_.StopImmediate();
   });
   return true;
 }
