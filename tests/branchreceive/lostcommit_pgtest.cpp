@@ -84,15 +84,7 @@ class BuyInterLostCommitTest : public testsupport::DatabaseTest {
 };
 
 TEST_F(BuyInterLostCommitTest, ACutCommitIsSettledAndTheReceiptStoredOnce) {
-  const struct {
-    LostCommit cut;
-    QString box;        // what the cut save shows
-    bool storedAtOnce;  // the cut save itself stored the receipt
-  } cases[] = {
-      {LostCommit::ServerCommits, kDone, true},
-      {LostCommit::EndedWhileHeld, testsupport::NotStoredBox(), false},
-      {LostCommit::ServerGone, testsupport::UnsettledBox(), false},
-  };
+  const QList<testsupport::WindowSituation> cases = testsupport::WindowSituations(kDone);
   testsupport::LostCommitRig rig;
   int n = 0;
   for (const auto& c : cases) {

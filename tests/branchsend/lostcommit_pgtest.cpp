@@ -97,15 +97,7 @@ class SaleInterLostCommitTest : public testsupport::DatabaseTest {
 };
 
 TEST_F(SaleInterLostCommitTest, ACutCommitIsSettledAndTheSendStoredOnce) {
-  const struct {
-    LostCommit cut;
-    QString box;        // what the cut save shows ("" none)
-    bool storedAtOnce;  // the cut save itself stored the send
-  } cases[] = {
-      {LostCommit::ServerCommits, QString(), true},
-      {LostCommit::EndedWhileHeld, testsupport::NotStoredBox(), false},
-      {LostCommit::ServerGone, testsupport::UnsettledBox(), false},
-  };
+  const QList<testsupport::WindowSituation> cases = testsupport::WindowSituations(QString());
   testsupport::LostCommitRig rig;
   window = new frmSaleInter;
   window->show();

@@ -95,15 +95,7 @@ class BuyLostCommitTest : public testsupport::DatabaseTest {
 };
 
 TEST_F(BuyLostCommitTest, ACutCommitIsSettledAndTheInvoiceStoredOnce) {
-  const struct {
-    LostCommit cut;
-    QString box;        // what the cut save shows
-    bool storedAtOnce;  // the cut save itself stored the invoice
-  } cases[] = {
-      {LostCommit::ServerCommits, kSaved, true},
-      {LostCommit::EndedWhileHeld, testsupport::NotStoredBox(), false},
-      {LostCommit::ServerGone, testsupport::UnsettledBox(), false},
-  };
+  const QList<testsupport::WindowSituation> cases = testsupport::WindowSituations(kSaved);
   testsupport::LostCommitRig rig;
   for (const int mode : {1, 4}) {
     int stored = 0;

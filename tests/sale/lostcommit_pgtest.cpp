@@ -28,15 +28,7 @@ class SaleLostCommitTest : public saletest::SaleWindowTest {
 };
 
 TEST_F(SaleLostCommitTest, ACutCommitIsSettledAndTheInvoiceStoredOnce) {
-  const struct {
-    LostCommit cut;
-    QString box;          // what the cut save shows ("" none)
-    bool storedAtOnce;    // the cut save itself stored the invoice
-  } cases[] = {
-      {LostCommit::ServerCommits, QString(), true},
-      {LostCommit::EndedWhileHeld, testsupport::NotStoredBox(), false},
-      {LostCommit::ServerGone, testsupport::UnsettledBox(), false},
-  };
+  const QList<testsupport::WindowSituation> cases = testsupport::WindowSituations(QString());
   testsupport::LostCommitRig rig;
   frmSale* w = Open();
   int launches = 0;

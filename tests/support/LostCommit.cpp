@@ -6,6 +6,12 @@
 
 namespace testsupport {
 
+QList<WindowSituation> WindowSituations(const QString& saved) {
+  return {{LostCommit::ServerCommits, saved, true},
+          {LostCommit::EndedWhileHeld, NotStoredBox(), false},
+          {LostCommit::ServerGone, UnsettledBox(), false}};
+}
+
 namespace {
 
 const QString kNoServer = QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي");

@@ -5,6 +5,7 @@
 // a hold on table SaveKeys (which every keyed save inserts into) to keep that COMMIT
 // running on the server until the writer's settle ends it.
 
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -28,6 +29,16 @@ const char* LostCommitName(LostCommit situation);
 QString NotStoredBox();
 QString UnsettledBox();
 QString UnknownBox();
+
+// A window that keeps its save key, in each situation: the box its cut save shows, and
+// whether that save itself stored the document. `saved` is the box the window shows after
+// a save ("" none).
+struct WindowSituation {
+  LostCommit cut;
+  QString box;
+  bool storedAtOnce;
+};
+QList<WindowSituation> WindowSituations(const QString& saved);
 
 class LostCommitRig {
  public:
