@@ -44,6 +44,7 @@
 #include "platform/Grid.h"
 #include "platform/SerialPort.h"
 #include "platform/WindowFit.h"
+#include "platform/WrapLayout.h"
 #include "sale/PoleDisplay.h"
 #include "sale/SaleData.h"
 #include "sale/SaleRoutines.h"
@@ -105,22 +106,29 @@ void frmSale::BuildLayout() {
   scroller->setWidget(content);
   outer->addWidget(scroller);
   auto* root = new QVBoxLayout(content);
-  root->setContentsMargins(4, 3, 4, 3);
-  root->setSpacing(3);
+  root->setContentsMargins(4, 2, 4, 2);
+  root->setSpacing(2);
 
-  // Invoice header in two rows: number and date, lookup lists, kind and price kind,
-  // the previous invoice.
-  auto* header = new QGridLayout;
+  // Invoice header: columns of two rows each (number and date, lookup lists, the
+  // seller and the previous invoice) and the kind and price-kind panels; on a narrow
+  // screen the columns go on in a further line.
+  auto* header = new platform::WrapLayout;
   header->setContentsMargins(0, 0, 0, 0);
-  header->setVerticalSpacing(1);
+  header->setSpacing(4);
+  const auto column = [&header](std::initializer_list<QWidget*> widgets, QLayout* last = nullptr) {
+    auto* pair = new QVBoxLayout;
+    pair->setSpacing(1);
+    for (QWidget* w : widgets) pair->addWidget(w);
+    if (last) pair->addLayout(last);
+    header->AddLayout(pair);
+  };
   txtNo = NewBox(QStringLiteral("txtNo"));
   txtNo->setToolTip(QStringLiteral("شماره فاکتور"));
   txtDate = NewBox(QStringLiteral("txtDate"));
   txtDate->setToolTip(QStringLiteral("تاريخ فاکتور"));
   for (QLineEdit* box : {txtNo, txtDate})
     box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 24);
-  header->addWidget(txtNo, 0, 0);
-  header->addWidget(txtDate, 1, 0);
+  column({txtNo, txtDate});
 
   cmbUser = NewCombo(QStringLiteral("cmbUser"));
   cmbReturnCause = NewCombo(QStringLiteral("cmbReturnCause"));
@@ -130,30 +138,10 @@ void frmSale::BuildLayout() {
   cmbWarehouseSelector = NewCombo(QStringLiteral("cmbWarehouseSelector"));
   cmbAccountingGroupDebit = NewCombo(QStringLiteral("cmbAccountingGroupDebit"));
   cmbAccountingGroupCredit = NewCombo(QStringLiteral("cmbAccountingGroupCredit"));
-  header->addWidget(Captioned(QStringLiteral("نوع فروش :"), cmbPayType), 0, 1);
-  header->addWidget(Captioned(QStringLiteral("انبار :"), cmbWarehouseSelector), 1, 1);
-  header->addWidget(Captioned(QStringLiteral("نوع سربار :"), cmbOverhead), 0, 2);
-  header->addWidget(Captioned(QStringLiteral("نوع تخفيف :"), cmbDiscountType), 1, 2);
-  header->addWidget(Captioned(QStringLiteral("فروشنده : پيک :"), cmbUser, &lblUser), 0, 3);
+  column({Captioned(QStringLiteral("نوع فروش :"), cmbPayType), Captioned(QStringLiteral("انبار :"), cmbWarehouseSelector)});
+  column({Captioned(QStringLiteral("نوع سربار :"), cmbOverhead), Captioned(QStringLiteral("نوع تخفيف :"), cmbDiscountType)});
+  QWidget* seller = Captioned(QStringLiteral("فروشنده : پيک :"), cmbUser, &lblUser);
   lblUser->setObjectName(QStringLiteral("lblUser"));
-
-  const auto optionPanel = [&header](QGroupBox* panel, QRadioButton** options, int column) {
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(6, 0, 6, 0);
-    layout->addWidget(options[0]);
-    layout->addWidget(options[1]);
-    header->addWidget(panel, 0, column, 2, 1);
-  };
-  frmSaleOrReturn = Named(new QGroupBox(QStringLiteral("نوع فاکتور")), QStringLiteral("frmSaleOrReturn"));
-  rdoType[0] = Named(new QRadioButton(QStringLiteral("فروش")), QStringLiteral("rdoType(0)"));
-  rdoType[1] = Named(new QRadioButton(QStringLiteral("مرجوعي فروش")), QStringLiteral("rdoType(1)"));
-  optionPanel(frmSaleOrReturn, rdoType, 4);
-  frmSalesType = Named(new QGroupBox(QStringLiteral("نوع قيمت")), QStringLiteral("frmSalesType"));
-  rdoSalesType[0] = Named(new QRadioButton(QStringLiteral("فروش معمولي")), QStringLiteral("rdoSalesType(0)"));
-  rdoSalesType[1] = Named(new QRadioButton(QStringLiteral("فروش عمده")), QStringLiteral("rdoSalesType(1)"));
-  optionPanel(frmSalesType, rdoSalesType, 5);
-
-  header->setColumnStretch(6, 1);
 
   lblPrevFactor = NewLabel(QStringLiteral("lblPrevFactor"));
   lblPrevFactor->setToolTip(QStringLiteral("شماره فاکتور قبلي"));
@@ -166,14 +154,37 @@ void frmSale::BuildLayout() {
   previous->addSpacing(8);
   previous->addWidget(new QLabel(QStringLiteral("مبلغ دريافت شده :")));
   previous->addWidget(lblPrevPrice, 1);
-  header->addLayout(previous, 1, 3);
+  column({seller}, previous);
+
+  const auto optionPanel = [&header](QGroupBox* panel, QRadioButton** options) {
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->addWidget(options[0]);
+    layout->addWidget(options[1]);
+    header->AddWidget(panel);
+  };
+  frmSaleOrReturn = Named(new QGroupBox(QStringLiteral("نوع فاکتور")), QStringLiteral("frmSaleOrReturn"));
+  rdoType[0] = Named(new QRadioButton(QStringLiteral("فروش")), QStringLiteral("rdoType(0)"));
+  rdoType[1] = Named(new QRadioButton(QStringLiteral("مرجوعي فروش")), QStringLiteral("rdoType(1)"));
+  optionPanel(frmSaleOrReturn, rdoType);
+  frmSalesType = Named(new QGroupBox(QStringLiteral("نوع قيمت")), QStringLiteral("frmSalesType"));
+  rdoSalesType[0] = Named(new QRadioButton(QStringLiteral("فروش معمولي")), QStringLiteral("rdoSalesType(0)"));
+  rdoSalesType[1] = Named(new QRadioButton(QStringLiteral("فروش عمده")), QStringLiteral("rdoSalesType(1)"));
+  optionPanel(frmSalesType, rdoSalesType);
+  header->AddStretch(1);
   root->addLayout(header);
 
   // Manual line panel.
   frmAddToGrid = Named(new QFrame, QStringLiteral("frmAddToGrid"));
-  auto* entry = new QHBoxLayout(frmAddToGrid);
+  // In groups that stay together when the row goes on in a further line.
+  auto* entry = new platform::WrapLayout(frmAddToGrid);
   entry->setContentsMargins(0, 0, 0, 0);
   entry->setSpacing(4);
+  const auto group = [] {
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(4);
+    return layout;
+  };
   txtBarcode = NewBox(QStringLiteral("txtBarcode"));
   txtName = NewBox(QStringLiteral("txtName"));
   txtName->setToolTip(QStringLiteral("شرح کالا"));
@@ -183,28 +194,35 @@ void frmSale::BuildLayout() {
   txtPRICE = NewBox(QStringLiteral("txtPRICE"));
   txtPRICE->setToolTip(QStringLiteral("قيمت کل"));
   txtSTOCK = NewBox(QStringLiteral("txtSTOCK"));
-  entry->addWidget(Captioned(QStringLiteral(": كد كالا"), txtBarcode), 3);
+  QHBoxLayout* scan = group();
+  scan->addWidget(Captioned(QStringLiteral(": كد كالا"), txtBarcode), 1);
   btnBarcodeSearch = NewButton(QStringLiteral("btnBarcodeSearch"), QStringLiteral("..."));
   btnBarcodeSearch->setToolTip(QStringLiteral("جستجوي کالا - Ctrl + L"));
-  entry->addWidget(btnBarcodeSearch);
+  scan->addWidget(btnBarcodeSearch);
   btnSerial = NewButton(QStringLiteral("btnSerial"), QStringLiteral("سريال"));
-  entry->addWidget(btnSerial);
-  entry->addWidget(txtName, 4);
-  entry->addWidget(Captioned(QStringLiteral(": تعداد"), txtQTY), 1);
-  entry->addWidget(txtFEE, 2);
-  entry->addWidget(txtPRICE, 2);
+  scan->addWidget(btnSerial);
+  btnGetScaleWeight = NewButton(QStringLiteral("btnGetScaleWeight"), QStringLiteral("وزن کالا"));
+  scan->addWidget(btnGetScaleWeight);
+  entry->AddLayout(scan, 3);
+  entry->AddWidget(txtName, 4);
+  QHBoxLayout* amounts = group();
+  amounts->addWidget(Captioned(QStringLiteral(": تعداد"), txtQTY), 1);
+  amounts->addWidget(txtFEE, 2);
+  amounts->addWidget(txtPRICE, 2);
+  entry->AddLayout(amounts, 5);
+  QHBoxLayout* stock = group();
   lblStock = NewLabel(QStringLiteral("lblStock"), QStringLiteral(": تعداد در انبار"));
   lblStock->setBuddy(txtSTOCK);
-  entry->addWidget(lblStock);
-  entry->addWidget(txtSTOCK, 1);
+  stock->addWidget(lblStock);
+  stock->addWidget(txtSTOCK, 1);
   cmdOk = NewButton(QStringLiteral("cmdOk"), QStringLiteral("+"));
   cmdOk->setToolTip(QStringLiteral("افزودن به ليست"));
   cmdDel = NewButton(QStringLiteral("cmdDel"), QStringLiteral("-"));
   cmdDel->setToolTip(QStringLiteral("حذف رديف - Ctrl + D"));
   for (QPushButton* b : {btnBarcodeSearch, cmdOk, cmdDel})
     b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 3);
-  entry->addWidget(cmdOk);
-  entry->addWidget(cmdDel);
+  stock->addWidget(cmdOk);
+  stock->addWidget(cmdDel);
   // Return mode is told apart from a step away.
   lblReturn = NewLabel(QStringLiteral("lblReturn"), QStringLiteral("مرجوعي فروش"));
   QFont returnFont = lblReturn->font();
@@ -214,7 +232,8 @@ void frmSale::BuildLayout() {
   lblReturn->setAlignment(Qt::AlignCenter);
   lblReturn->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128); padding: 0px 8px;"));
   lblReturn->setMinimumWidth(lblReturn->sizeHint().width());
-  entry->addWidget(lblReturn);
+  stock->addWidget(lblReturn);
+  entry->AddLayout(stock, 1);
   root->addWidget(frmAddToGrid);
 
   // The lines grid and, beside it, the totals with the payable amount in large type.
@@ -360,8 +379,13 @@ void frmSale::BuildLayout() {
   middle->addWidget(totalsPanel, 0, 1, 3, 1);
   root->addLayout(middle, 1);
 
-  // Customer.
-  auto* customer = new QHBoxLayout;
+  // Below the grid, in one row that goes on in further lines as the width asks: the
+  // customer, the customer's buttons, the item count and the vehicle fields, then the
+  // window's buttons with the profit and the print options (the day's takings show
+  // there for a moment).
+  auto* bottom = new platform::WrapLayout;
+  bottom->setSpacing(4);
+  bottom->SetLineSpacing(2);
   txtAccountSearch = NewBox(QStringLiteral("txtAccountSearch"));
   txtAccountSearch->setToolTip(QStringLiteral("جستجو با کد، شماره تلفن، موبايل، نام خانوادگي"));
   txtCustomerName = NewBox(QStringLiteral("txtCustomerName"));
@@ -373,21 +397,18 @@ void frmSale::BuildLayout() {
   btnGiftCard = NewButton(QStringLiteral("btnGiftCard"), QStringLiteral("RFID کارت"));
   btnGiftCard->setToolTip(QStringLiteral("استفاده از کارت تخفيف ، کارت نقدي"));
   QLabel* caption = nullptr;
-  customer->addWidget(Captioned(QStringLiteral("طرف حساب :"), txtAccountSearch, &caption), 2);
+  bottom->AddWidget(Captioned(QStringLiteral("طرف حساب :"), txtAccountSearch, &caption), 2);
   caption->setObjectName(QStringLiteral("lblAccountSearch"));
-  customer->addWidget(cmdCustomerSearch);
-  customer->addWidget(Captioned(QStringLiteral("مشخصات طرف حساب :"), txtCustomerName, &caption), 5);
+  bottom->AddWidget(cmdCustomerSearch);
+  bottom->AddWidget(Captioned(QStringLiteral("مشخصات طرف حساب :"), txtCustomerName, &caption), 5);
   caption->setObjectName(QStringLiteral("lblCustomerName"));
-  customer->addWidget(lblCustomerGroup);
-  customer->addWidget(lblCredit);
-  customer->addWidget(Captioned(QStringLiteral(":  مانده اعتبار"), txtAccount, &caption), 2);
+  bottom->AddWidget(lblCustomerGroup);
+  bottom->AddWidget(lblCredit);
+  bottom->AddWidget(Captioned(QStringLiteral(":  مانده اعتبار"), txtAccount, &caption), 2);
   caption->setObjectName(QStringLiteral("lblAccount"));
-  customer->addWidget(btnGiftCard);
-  customer->addWidget(btnCustomerDetail);
-  root->addLayout(customer);
+  bottom->AddWidget(btnGiftCard);
+  bottom->AddWidget(btnCustomerDetail);
 
-  // The customer's buttons, the item count and the vehicle fields.
-  auto* customerButtons = new QHBoxLayout;
   cmdNewCustomer = NewButton(QStringLiteral("cmdNewCustomer"), QStringLiteral("تعريف مشتري جديد"));
   btnCalculateHesab = NewButton(QStringLiteral("btnCalculateHesab"), QStringLiteral("نمايش حساب مشتري"));
   btnGiftCardCashier = NewButton(QStringLiteral("btnGiftCardCashier"), QStringLiteral("واگذاري کارت به مشتري"));
@@ -395,12 +416,12 @@ void frmSale::BuildLayout() {
   lblProfit = NewLabel(QStringLiteral("lblProfit"), QStringLiteral("Profit"));
   btnProfit = NewButton(QStringLiteral("btnProfit"), QStringLiteral("محاسبه سود"));
   for (QWidget* w : std::initializer_list<QWidget*>{cmdNewCustomer, btnCalculateHesab, btnGiftCardCashier, btnBuyFactor})
-    customerButtons->addWidget(w);
+    bottom->AddWidget(w);
   lblQtyCaption = NewLabel(QStringLiteral("lblQtyCaption"), QStringLiteral("تعداد کل اقلام"));
   lblQty = NewLabel(QStringLiteral("lblQty"));
   lblQty->setMinimumWidth(lblQty->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
-  customerButtons->addWidget(lblQtyCaption);
-  customerButtons->addWidget(lblQty);
+  bottom->AddWidget(lblQtyCaption);
+  bottom->AddWidget(lblQty);
 
   frmCarSystem = Named(new QFrame, QStringLiteral("frmCarSystem"));
   frmCarSystem->setFrameShape(QFrame::StyledPanel);
@@ -412,12 +433,8 @@ void frmSale::BuildLayout() {
   car->addWidget(Captioned(QStringLiteral("ش شاسي :"), txtChassisNo));
   car->addWidget(Captioned(QStringLiteral("کيلومتر ورودي :"), txtKilometerEntry));
   car->addWidget(Captioned(QStringLiteral("آورنده :"), txtTransporter));
-  customerButtons->addWidget(frmCarSystem, 1);
-  root->addLayout(customerButtons);
+  bottom->AddWidget(frmCarSystem, 1);
 
-  // The window's buttons, always in view at the bottom, with the profit and the print
-  // options; the day's takings show here for a moment.
-  auto* buttons = new QHBoxLayout;
   cmdSave = NewButton(QStringLiteral("cmdSave"), QStringLiteral("ثبت"));
   cmdSave->setToolTip(QStringLiteral("F6 - Ctrl + Enter"));
   QFont saveFont = cmdSave->font();
@@ -447,23 +464,35 @@ void frmSale::BuildLayout() {
   print->addWidget(chkGiftPrint);
   print->addWidget(chkPrint);
   print->addWidget(chkA4Prn);
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdNewSaleForm, btnImportData, btnOpenCash, btnCashByStation,
-                                                    btnGoodDefinition, btnProfit, lblProfit, lblDailyPrice,
-                                                    lblDailyReceivedPrice})
-    buttons->addWidget(w);
-  buttons->addStretch(1);
-  // The vehicle definition sits below the vehicle fields: their row has no room left.
+  // The save and new-invoice buttons stay side by side, as do the vehicle definition,
+  // the print options and the exit at the far end.
+  const auto together = [&bottom](std::initializer_list<QWidget*> widgets) {
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(4);
+    for (QWidget* w : widgets) pair->addWidget(w);
+    bottom->AddLayout(pair);
+  };
+  together({cmdSave, cmdNewSaleForm});
+  for (QWidget* w : std::initializer_list<QWidget*>{btnImportData, btnOpenCash, btnCashByStation, btnGoodDefinition,
+                                                    btnProfit, lblProfit, lblDailyPrice, lblDailyReceivedPrice})
+    bottom->AddWidget(w);
+  bottom->AddStretch(1);
   btnNewChassis = NewButton(QStringLiteral("btnNewChassis"), QStringLiteral("تعريف شاسي جديد"));
-  buttons->addWidget(btnNewChassis);
-  buttons->addWidget(frmPrint);
-  buttons->addWidget(cmdExit);
-  root->addLayout(buttons);
+  together({btnNewChassis, frmPrint, cmdExit});
+  root->addLayout(bottom);
 
   // Boxes are as narrow as their content allows: the font's widest glyph would
   // otherwise set their least width.
   const int narrowBox = fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12;
   for (QLineEdit* box : content->findChildren<QLineEdit*>())
     if (box->minimumWidth() == 0) box->setMinimumWidth(narrowBox);
+
+  // A button may give up the style's least width down to its text's where the row is
+  // short of room; it keeps the wider one where there is room.
+  for (QPushButton* button : content->findChildren<QPushButton*>())
+    if (button->minimumWidth() == 0 && !button->text().isEmpty())
+      button->setMinimumWidth(std::min(button->sizeHint().width(),
+                                       button->fontMetrics().horizontalAdvance(button->text()) + 16));
 
   // A click on a button leaves the focus where it was (the barcode box, as a rule),
   // so that the next scan is not lost; Tab still reaches the buttons.

@@ -4,7 +4,6 @@
 // as taken inside its save's transaction, and a label whose basket is taken is refused.
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,12 +56,6 @@ bool BasketAccepted(const QString& label, const QVector<BasketItem>& items) {
 }  // namespace
 
 void frmSale::BuildScaleAndGoodButtons() {
-  btnGetScaleWeight = new QPushButton(QStringLiteral("وزن کالا"));
-  btnGetScaleWeight->setObjectName(QStringLiteral("btnGetScaleWeight"));
-  btnGetScaleWeight->setFocusPolicy(Qt::TabFocus);
-  // Beside the serial button of the entry panel.
-  if (auto* entry = qobject_cast<QBoxLayout*>(frmAddToGrid->layout()))
-    entry->insertWidget(entry->indexOf(btnSerial) + 1, btnGetScaleWeight);
   connect(btnGetScaleWeight, &QPushButton::clicked, this, &frmSale::btnGetScaleWeight_Click);
   connect(btnGoodDefinition, &QPushButton::clicked, this, &frmSale::btnGoodDefinition_Click);
 }

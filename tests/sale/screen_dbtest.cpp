@@ -280,6 +280,26 @@ TEST_F(SaleScreen, EveryControlShowsItsCaptionOrTellsWhatItHolds) {
   }
 }
 
+// A 1024×768 screen whose window manager puts a title bar over the maximised main
+// window: the rows go on in further lines, nothing scrolls and every control shows.
+TEST_F(SaleScreen, AtTenTwentyFourUnderATitleBarEveryControlIsInView) {
+  frmSale* w = OpenIn({1024, 768 - 20});
+  ASSERT_NE(w, nullptr);
+  for (int i = 1; i <= 12; ++i) ScanIntoFocus(Code(i));
+  QScrollArea* scroller = Scroller(w);
+  EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+  int checked = 0;
+  for (QWidget* control : scroller->widget()->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->objectName().isEmpty() || !control->focusPolicy()) continue;
+    EXPECT_TRUE(InView(w, control)) << control->objectName().toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+}
+
+// With a task bar too the window is shorter still: what does not show is reached by
+// scrolling, and a box the focus moves to scrolls into view.
 TEST_F(SaleScreen, AtTenTwentyFourEveryControlIsWithinReach) {
   frmSale* w = OpenIn(ClientOn(1024, 768));
   ASSERT_NE(w, nullptr);
@@ -320,7 +340,6 @@ TEST_F(SaleScreen, AtTenTwentyFourEveryControlIsWithinReach) {
   });
   w->txtBarcode->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(reachable(w->txtBarcode));
-  ASSERT_FALSE(InView(w, w->txtSumReceived)) << "the totals lie out of view beside the barcode box";
   const std::pair<Qt::Key, QWidget*> jumps[] = {
       {Qt::Key_B, w->txtSumReceived}, {Qt::Key_Z, w->txtOther}, {Qt::Key_J, w->txtDiscount}};
   for (const auto& [key, box] : jumps) {

@@ -82,13 +82,6 @@ const QStringList& LayoutReworkedElsewhere() {
   return names;
 }
 
-// Counter windows whose layout does not fit 1024×768 without scrolling yet: what this
-// test finds in them is printed, not counted. Take a window out once it fits.
-const QStringList& NotYetFittingTheSmallerScreen() {
-  static const QStringList names{QStringLiteral("frmSale")};
-  return names;
-}
-
 bool IsControl(const QWidget* widget) {
   if (qobject_cast<const QScrollBar*>(widget)) return false;  // part of a scroll area
   return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
@@ -565,8 +558,7 @@ TEST_F(WindowFit, CounterWindowsShowTotalsAndButtonsWithoutScrollingOnTheSmaller
         problems << UnreadableLists(window, GlobalRect(viewport), true);
         if (problems.isEmpty()) return;
         const std::string report = (where + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))).toStdString();
-        if (NotYetFittingTheSmallerScreen().contains(className)) std::printf("not counted: %s\n", report.c_str());
-        else ADD_FAILURE() << report;
+        ADD_FAILURE() << report;
       });
     }
   }
