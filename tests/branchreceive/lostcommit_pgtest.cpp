@@ -1,5 +1,7 @@
 // A receipt from the centre whose COMMIT loses its answer is stored once: the window
-// says what happened and keeps the receipt until it is stored.
+// says what happened and keeps the receipt until it is stored. A saved receipt's line
+// commit and header save, and the transfer file's import, are written whole once or
+// not at all.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -10,8 +12,11 @@
 #include <optional>
 
 #include "branchreceive/ExchangeFile.h"
+#include "branchreceive/InternalEdit.h"
+#include "branchreceive/TransferFile.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/MainModule.h"
+#include "database/Procedure.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -21,6 +26,7 @@
 
 using namespace MainModule;
 using testsupport::LostCommit;
+using testsupport::LostCommitWriter;
 
 namespace {
 
@@ -80,8 +86,26 @@ class BuyInterLostCommitTest : public testsupport::DatabaseTest {
     return text;
   }
 
+  static QString Text(const QString& sql, const QVariantList& params = {}) {
+    EXPECT_TRUE(OpenConnection());
+    const QString text = gConnection->Scalar(sql, params).toString();
+    CloseConnection();
+    return text;
+  }
+
   std::unique_ptr<frmBuyInter> window;
 };
+
+// The 21 fields of a transfer line of the centre's document `key` to branch 7.
+QString TransferLine(qint64 key, const QString& barcode, double qty, double fee) {
+  return QStringList{QString::number(key), QString::number(key), QStringLiteral("2"), QStringLiteral("7"),
+                     QStringLiteral("1403/02/01"), QStringLiteral("55"), QString(), QStringLiteral("ارسال"),
+                     QString::number(qty * fee), QStringLiteral("0"), QStringLiteral("09:30:00"), QStringLiteral("66"),
+                     QStringLiteral("2"), QStringLiteral("0"), QString::number(qty * fee), barcode, QString::number(qty),
+                     QStringLiteral("0"), QString::number(fee), QString::number(qty * fee), QStringLiteral("123")}
+             .join(u',') +
+         QStringLiteral("\r\n");
+}
 
 TEST_F(BuyInterLostCommitTest, ACutCommitIsSettledAndTheReceiptStoredOnce) {
   const QList<testsupport::WindowSituation> cases = testsupport::WindowSituations(kDone);
@@ -168,6 +192,99 @@ TEST_F(BuyInterLostCommitTest, ACutCommitOfTheExchangeFileReceivesItWholeOrNotAt
     CloseConnection();
     EXPECT_EQ(received(), QStringLiteral("1/1/") + renamed) << "received whole";
   }
+}
+
+TEST_F(BuyInterLostCommitTest, ASavedReceiptsLineCommitAndHeaderSaveAreWrittenWholeOnceOrNotAtAll) {
+  // Three receipts saved for later: tea 2 x 100 and sugar 1 x 50.
+  const QList<qint64> receipts{901, 902, 903};
+  const qint64 centre = Text(QStringLiteral("SELECT MIN(ID) FROM tblCenterBranches WHERE TypeNo = 1")).toLongLong();
+  ASSERT_TRUE(OpenConnection());
+  for (const qint64 code : receipts) {
+    gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, "
+                                        "DocSum, IsUpdatable) VALUES (?, ?, 1, ?, '1403/02/05', 250, 1)"),
+                         {code, QString::number(code - 830), centre});
+    gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Discount, Fee, Price) "
+                                        "VALUES (?, '111', 2, 100, 0, 100, 200), (?, '222', 1, 50, 0, 50, 50)"),
+                         {code, code});
+  }
+  db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepairAll"));
+  CloseConnection();
+  // The lines and whether the header's total is theirs: "lines/1".
+  const auto lines = [](qint64 code) {
+    return Text(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = h.Code) || '/' || CASE WHEN "
+                               "ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocDInternal WHERE Code = h.Code) "
+                               "+ COALESCE(h.Discount, 0) - COALESCE(h.Sarbar, 0)) < 0.01 THEN 1 ELSE 0 END "
+                               "FROM Whs_QTYDocHInternal h WHERE h.Code = ?"),
+                {code});
+  };
+  const auto header = [&](qint64 code) {
+    return Text(QStringLiteral("SELECT COALESCE(Note, '') FROM Whs_QTYDocHInternal WHERE Code = ?"), {code}) + u'/' +
+           lines(code);
+  };
+  const LostCommitWriter writers[] = {
+      {"receipt line", receipts,
+       [](qint64 code) {
+         EXPECT_EQ(branchreceive::CommitLine(*gConnection, code, 1, 0, {QStringLiteral("111"), 1, 100, 0}),
+                   branchreceive::EditResult::Done);
+       },
+       lines, [](const QString& before) { return QString::number(before.section(u'/', 0, 0).toInt() + 1) + "/1"; }},
+      {"receipt header", receipts,
+       [&](qint64 code) {
+         branchreceive::InternalHeader h;
+         h.code = code;
+         h.kind = 1;
+         h.docNo = QString::number(code - 830);
+         h.docDate = QStringLiteral("1403/02/05");
+         h.discount = 10;  // the total written is the stored lines' less it
+         h.companyId = centre;
+         h.note = QStringLiteral("edited");
+         EXPECT_EQ(branchreceive::SaveHeader(*gConnection, h), branchreceive::EditResult::Done);
+       },
+       header, [](const QString& before) { return QStringLiteral("edited/") + before.section(u'/', 1); }},
+  };
+  testsupport::LostCommitRig rig;
+  for (const LostCommitWriter& writer : writers) testsupport::TryEverySituation(rig, writer);
+}
+
+// The centre's transfer file imported while its COMMIT loses its answer: every receipt of
+// it written once, or none.
+TEST_F(BuyInterLostCommitTest, ACutCommitOfTheTransferFileImportsItWholeOrNotAtAll) {
+  // The file of situation n: document 10n + 1 of two lines, 10n + 2 of one.
+  const auto fileOf = [](qint64 n) {
+    branchreceive::TransferFile file;
+    const QString text = TransferLine(10 * n + 1, QStringLiteral("111"), 3, 100) +
+                         TransferLine(10 * n + 1, QStringLiteral("222"), 1, 50) +
+                         TransferLine(10 * n + 2, QStringLiteral("111"), 2, 100);
+    EXPECT_TRUE(branchreceive::TransferFileReader::Parse(text, file).Ok());
+    return file;
+  };
+  // Its receipts and their lines: "receipts/lines".
+  const auto imported = [](qint64 n) {
+    const QVariantList keys{QString::number(10 * n + 1), QString::number(10 * n + 2)};
+    return Text(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = 1 AND IsImported = 1 AND "
+                               "Atf IN (?, ?)"),
+                keys) +
+           u'/' +
+           Text(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
+                               "WHERE h.TransType = 1 AND h.IsImported = 1 AND h.Atf IN (?, ?)"),
+                keys);
+  };
+  const LostCommitWriter importer{
+      "transfer file import", {1, 2, 3},
+      [&](qint64 n) {
+        const branchreceive::TransferFile file = fileOf(n);
+        branchreceive::ImportContext context;
+        context.withPrices = true;
+        context.centreId = branchreceive::CentreId(*gConnection);
+        context.userId = 21;
+        context.stationId = 4;
+        int failed = 0;
+        branchreceive::ImportFile(*gConnection, file, {}, context, {}, failed);
+        EXPECT_EQ(failed, -1);
+      },
+      imported, [](const QString&) { return QStringLiteral("2/3"); }};
+  testsupport::LostCommitRig rig;
+  testsupport::TryEverySituation(rig, importer);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A purchase or purchase return whose COMMIT loses its answer is stored once: the window
-// says what happened and keeps the invoice until it is stored.
+// says what happened and keeps the invoice until it is stored. A saved purchase's line
+// commit and header save are written whole once or not at all.
 
 #include <QApplication>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/WindowRegistry.h"
+#include "purchase/PurchaseData.h"
+#include "purchase/PurchaseEdit.h"
 #include "purchase/RegisterWindows.h"
 #include "purchase/frmBuy.h"
 #include "support/LostCommit.h"
@@ -17,6 +20,7 @@
 
 using namespace MainModule;
 using testsupport::LostCommit;
+using testsupport::LostCommitWriter;
 
 namespace {
 
@@ -91,6 +95,39 @@ class BuyLostCommitTest : public testsupport::DatabaseTest {
   }
   static QString Totals(int count) { return QStringLiteral("%1/%2/%1").arg(count).arg(2 * count); }
 
+  // A temporarily saved purchase from the supplier on the purchase account: A and B, two
+  // of each at 100.
+  static qint64 SaveTemporary(const QString& number) {
+    purchase::PurchaseDocument doc;
+    doc.docNoText = number;
+    doc.date = kDate;
+    doc.companyId = 7;
+    doc.accountId = kPurchaseAccount;
+    doc.userId = 5;
+    doc.warehouseCode = 1;
+    for (const char* barcode : {"A", "B"}) {
+      purchase::PurchaseLine line{QString::fromLatin1(barcode), 2, 100, 0, 0, 0};
+      line.price = purchase::CalculateRowPrice(line.fee, line.qty, 0, 0);
+      doc.docSum += line.price;
+      doc.lines << line;
+    }
+    EXPECT_TRUE(OpenConnection());
+    gConnection->BeginTrans();
+    const qint64 code = purchase::SavePurchase(gConnection, doc).code;
+    gConnection->CommitTrans();
+    CloseConnection();
+    return code;
+  }
+  static QString Text(const QString& sql, const QVariantList& params) {
+    EXPECT_TRUE(OpenConnection());
+    const QString text = gConnection->Scalar(sql, params).toString();
+    CloseConnection();
+    return text;
+  }
+
+  static constexpr int kPurchaseAccount = 29;  // the reserved "خريد کالا"
+  static inline const QString kDate = QStringLiteral("1405/01/15");
+
   QPointer<frmBuy> window;
 };
 
@@ -159,6 +196,59 @@ TEST_F(BuyLostCommitTest, AServerStoppedDuringTheCommitLeavesTheInvoiceToSaveOnc
   EXPECT_EQ(Stored(1), Totals(1)) << "stored once";
   const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
   EXPECT_EQ(stock.kept, stock.recomputed);
+}
+
+TEST_F(BuyLostCommitTest, ASavedPurchasesLineCommitAndHeaderSaveAreWrittenWholeOnceOrNotAtAll) {
+  QList<qint64> purchases;
+  for (const char* number : {"21", "22", "23"}) purchases << SaveTemporary(QString::fromLatin1(number));
+  // The lines and whether the header's total is theirs: "lines/1".
+  const auto lines = [](qint64 code) {
+    return Text(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = h.Code) || '/' || CASE WHEN "
+                               "ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD WHERE Code = h.Code) + "
+                               "COALESCE(h.Discount, 0) - COALESCE(h.Sarbar, 0)) < 0.01 THEN 1 ELSE 0 END "
+                               "FROM Whs_QTYDocH h WHERE h.Code = ?"),
+                {code});
+  };
+  // The note, the voucher's lines and whether the total is the lines' and the voucher's
+  // on both sides: "note/2/1".
+  const auto header = [](qint64 code) {
+    return Text(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || (SELECT COUNT(*) FROM tblDocumentD WHERE DocumentHID = "
+                               "h.DocumentHID) || '/' || CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM "
+                               "Whs_QTYDocD WHERE Code = h.Code)) < 0.01 AND ABS(h.DocSum - (SELECT SUM(Debt) FROM "
+                               "tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 AND ABS(h.DocSum - (SELECT "
+                               "SUM(Credit) FROM tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 THEN 1 ELSE 0 END "
+                               "FROM Whs_QTYDocH h WHERE h.Code = ?"),
+                {code});
+  };
+  const LostCommitWriter writers[] = {
+      {"purchase line", purchases,
+       [](qint64 code) {
+         EXPECT_EQ(purchase::CommitLine(*gConnection, code, 1, 0, {QStringLiteral("A"), 1, 100, 0, 0}, {}),
+                   purchase::EditResult::Done);
+       },
+       lines, [](const QString& before) { return QString::number(before.section(u'/', 0, 0).toInt() + 1) + "/1"; }},
+      {"purchase header", purchases,
+       [](qint64 code) {
+         purchase::HeaderSave save;
+         save.code = code;
+         save.mode = 1;
+         save.docNoText = Text(QStringLiteral("SELECT DocNo FROM Whs_QTYDocH WHERE Code = ?"), {code}).trimmed();
+         save.lastDocNo = save.docNoText.toInt();
+         save.date = kDate;
+         save.total = 1;  // a stale total: the stored lines' is written
+         save.supplierId = save.oldSupplierId = 7;
+         save.accountingGroupId = save.oldAccountingGroupId = kPurchaseAccount;
+         save.note = QStringLiteral("edited");
+         save.warehouseCode = 1;
+         save.userId = 5;
+         save.time = QStringLiteral("12:00");
+         purchase::HeaderOutcome outcome;
+         EXPECT_EQ(purchase::SaveHeader(*gConnection, save, outcome), purchase::HeaderResult::Saved);
+       },
+       header, [](const QString&) { return QStringLiteral("edited/2/1"); }},
+  };
+  testsupport::LostCommitRig rig;
+  for (const LostCommitWriter& writer : writers) testsupport::TryEverySituation(rig, writer);
 }
 
 }  // namespace

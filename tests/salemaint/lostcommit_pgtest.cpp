@@ -1,19 +1,15 @@
-// A deletion or an edit window's line change whose COMMIT loses its answer is settled by
-// its own key: done once, known not done, or (the server away) left for the user to
-// check, never half done.
+// A deletion or an edit window's line change or header save whose COMMIT loses its
+// answer is settled by its own key: done once, known not done, or (the server away) left
+// for the user to check, never half done.
 
 #include <gtest/gtest.h>
 
 #include <QMap>
 #include <QRegularExpression>
-#include <functional>
-#include <optional>
 
 #include "branchsend/InternalEdit.h"
 #include "core/MainModule.h"
 #include "database/Procedure.h"
-#include "database/WriteLocks.h"
-#include "platform/ErrObject.h"
 #include "salemaint/InvoiceDeletion.h"
 #include "salemaint/SaleEdit.h"
 #include "support/LostCommit.h"
@@ -21,7 +17,8 @@
 #include "support/TestSupport.h"
 
 using namespace MainModule;
-using testsupport::LostCommit;
+using testsupport::LostCommitWriter;
+using testsupport::TryEverySituation;
 
 namespace {
 
@@ -55,62 +52,6 @@ class RoutineLostCommitTest : public testsupport::DatabaseTest {
   }
 };
 
-// The error a write raised, if it raised one.
-std::optional<platform::ErrObject> ErrorOf(const std::function<void()>& write) {
-  try {
-    write();
-  } catch (const platform::RuntimeError& e) {
-    return e.Err();
-  }
-  return std::nullopt;
-}
-
-// One writer tried in every situation, each on its document.
-struct Writer {
-  const char* name;
-  QList<qint64> documents;  // one for each situation
-  std::function<void(qint64)> write;
-  std::function<QString(qint64)> state;                  // what the checks compare
-  std::function<QString(const QString& before)> after;  // the state once written
-};
-
-void TryEverySituation(testsupport::LostCommitRig& rig, const Writer& writer) {
-  const LostCommit situations[] = {LostCommit::EndedWhileHeld, LostCommit::ServerCommits, LostCommit::ServerGone};
-  for (int n = 0; n < 3; ++n) {
-    const LostCommit cut = situations[n];
-    const qint64 code = writer.documents[n];
-    SCOPED_TRACE(std::string(writer.name) + ", " + testsupport::LostCommitName(cut));
-    const QString before = writer.state(code);
-    ASSERT_TRUE(OpenConnection());
-    const int cutBefore = rig.CommitsCut();
-    ASSERT_TRUE(rig.Arm(cut)) << rig.HoldError().toStdString();
-    const std::optional<platform::ErrObject> err = ErrorOf([&] { writer.write(code); });
-    rig.Disarm();
-    CloseConnection();
-    EXPECT_EQ(rig.CommitsCut(), cutBefore + 1) << "the write's COMMIT was the one cut";
-    switch (cut) {
-      case LostCommit::ServerCommits:
-        EXPECT_FALSE(err.has_value()) << err->Description.toStdString();
-        break;
-      case LostCommit::EndedWhileHeld:
-        ASSERT_TRUE(err.has_value());
-        EXPECT_TRUE(db::CommitNotStored(*err)) << err->Source.toStdString();
-        EXPECT_EQ(writer.state(code), before) << "nothing written";
-        ASSERT_TRUE(OpenConnection());
-        EXPECT_FALSE(ErrorOf([&] { writer.write(code); }).has_value()) << "done again";
-        CloseConnection();
-        break;
-      case LostCommit::ServerGone:
-        ASSERT_TRUE(err.has_value());
-        EXPECT_TRUE(db::CommitUnknown(*err)) << err->Source.toStdString();
-        break;
-    }
-    EXPECT_EQ(writer.state(code), writer.after(before)) << "written whole, once";
-    const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
-    EXPECT_EQ(stock.kept, stock.recomputed);
-  }
-}
-
 TEST_F(RoutineLostCommitTest, ADeletionIsDoneWholeOnceOrNotAtAll) {
   const QList<qint64> sales = Codes(QStringLiteral("SELECT Code FROM Whs_QTYDocH WHERE TransType = 2 ORDER BY Code"));
   const QList<qint64> internal = Codes(QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal ORDER BY Code"));
@@ -122,7 +63,7 @@ TEST_F(RoutineLostCommitTest, ADeletionIsDoneWholeOnceOrNotAtAll) {
   const auto gone = [](const QString& before) {
     return QString(before).replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("0"));
   };
-  const Writer writers[] = {
+  const LostCommitWriter writers[] = {
       {"sale invoice deletion", sales,
        [&](qint64 code) { EXPECT_TRUE(salemaint::DelRoutine(*gConnection, code, 2, vouchers[code], 0, 0)); },
        [&](qint64 code) {
@@ -143,11 +84,13 @@ TEST_F(RoutineLostCommitTest, ADeletionIsDoneWholeOnceOrNotAtAll) {
        gone},
   };
   testsupport::LostCommitRig rig;
-  for (const Writer& writer : writers) TryEverySituation(rig, writer);
+  for (const LostCommitWriter& writer : writers) TryEverySituation(rig, writer);
 }
 
 TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAll) {
-  const qint64 sale = Codes(QStringLiteral("SELECT MIN(Code) FROM Whs_QTYDocH WHERE TransType = 2")).value(0);
+  const QList<qint64> sales = Codes(QStringLiteral("SELECT Code FROM Whs_QTYDocH WHERE TransType = 2 ORDER BY Code"));
+  ASSERT_EQ(sales.size(), 3);
+  const qint64 sale = sales.first();
   const qint64 send = Codes(QStringLiteral("SELECT MIN(Code) FROM Whs_QTYDocHInternal WHERE TransType = 2")).value(0);
   const QString barcode = Text(QStringLiteral("SELECT MIN(EAN_Code) FROM Goods WHERE EAN_Code <> ?"), {QString()});
   // The lines of the document: "lines"; for a sale also whether the header's total is
@@ -166,7 +109,7 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAl
                                    QString::number(before.section(u'/', 0, 0).toInt() + 1))
         .replace(QStringLiteral("/0"), QStringLiteral("/1"));
   };
-  const Writer writers[] = {
+  const LostCommitWriter writers[] = {
       {"sale invoice line", {sale, sale, sale},
        [&](qint64 code) {
          EXPECT_EQ(salemaint::CommitLine(*gConnection, code, 2, 0, {barcode, 1, 100, 0, 100, 0}, {}),
@@ -176,14 +119,28 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAl
       {"internal document line", {send, send, send},
        [&](qint64 code) { EXPECT_GT(branchsend::CommitLine(*gConnection, code, 0, {barcode, 1, 100, 0}), 0); },
        internalLines, oneMore},
+      {"sale invoice line deletion", sales,
+       [&](qint64 code) {
+         const qint64 line = Text(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {code}).toLongLong();
+         EXPECT_EQ(salemaint::DeleteLine(*gConnection, code, line, {}), salemaint::EditResult::Done);
+       },
+       saleLines, [](const QString& before) { return QString::number(before.section(u'/', 0, 0).toInt() - 1) + "/1"; }},
   };
   testsupport::LostCommitRig rig;
-  for (const Writer& writer : writers) TryEverySituation(rig, writer);
+  for (const LostCommitWriter& writer : writers) TryEverySituation(rig, writer);
 }
 
 TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAll) {
   const QList<qint64> internal = Codes(QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal ORDER BY Code"));
   ASSERT_EQ(internal.size(), 3);
+  const QList<qint64> sales = Codes(QStringLiteral("SELECT Code FROM Whs_QTYDocH WHERE TransType = 2 ORDER BY Code"));
+  ASSERT_EQ(sales.size(), 3);
+  ASSERT_TRUE(OpenConnection());
+  const qint32 cash = salemaint::ReservedAccountId(*gConnection, salemaint::ReservedAccount::CashBox);
+  const qint32 revenue = salemaint::ReservedAccountId(*gConnection, salemaint::ReservedAccount::SalesRevenue);
+  CloseConnection();
+  ASSERT_NE(cash, 0);
+  ASSERT_NE(revenue, 0);
   const qint32 branch =
       static_cast<qint32>(Codes(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 2 ORDER BY ID")).value(0));
   ASSERT_NE(branch, 0);
@@ -194,7 +151,41 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAl
                                "FROM Whs_QTYDocHInternal h WHERE h.Code = ?"),
                 {code});
   };
-  const Writer writers[] = {
+  // The sale's note, its voucher's lines and whether its total is its lines' and its
+  // voucher's on both sides.
+  const auto saleHeader = [](qint64 code) {
+    return Text(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || (SELECT COUNT(*) FROM tblDocumentD WHERE DocumentHID = "
+                               "h.DocumentHID) || '/' || CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM "
+                               "Whs_QTYDocD WHERE Code = h.Code)) < 0.01 AND ABS(h.DocSum - (SELECT SUM(Debt) FROM "
+                               "tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 AND ABS(h.DocSum - (SELECT "
+                               "SUM(Credit) FROM tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 THEN 1 ELSE 0 END "
+                               "FROM Whs_QTYDocH h WHERE h.Code = ?"),
+                {code});
+  };
+  const LostCommitWriter writers[] = {
+      {"sale invoice header", sales,
+       [&](qint64 code) {
+         const db::RecordsetPtr h = gConnection->Execute(
+             QStringLiteral("SELECT DocumentHID, DocNo, DocDate, CompanyID, WarehouseCode FROM Whs_QTYDocH WHERE Code = ?"),
+             {code});
+         salemaint::HeaderSave save;
+         save.code = code;
+         save.mode = 2;
+         save.documentHID = h->Fields(0).Long();
+         save.docNo = h->Fields(1).Text().trimmed();
+         save.docDate = h->Fields(2).Text().trimmed();
+         save.total = save.received = 1;  // a stale total paid in full: the stored lines' is written
+         save.companyId = static_cast<qint32>(h->Fields(3).Long());
+         save.warehouseCode = static_cast<int>(h->Fields(4).Long());
+         save.note = QStringLiteral("edited");
+         save.receivedAccount = cash;
+         save.otherAccount = revenue;
+         save.comment = QStringLiteral("edited");
+         save.userId = 1;
+         save.voucherTime = QStringLiteral("12:00");
+         EXPECT_EQ(salemaint::SaveHeader(*gConnection, save), salemaint::SaveResult::Saved);
+       },
+       saleHeader, [](const QString&) { return QStringLiteral("edited/2/1"); }},
       {"internal document header", internal,
        [&](qint64 code) {
          branchsend::HeaderSave save;
@@ -211,7 +202,7 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAl
        header, [](const QString&) { return QStringLiteral("edited/1"); }},
   };
   testsupport::LostCommitRig rig;
-  for (const Writer& writer : writers) TryEverySituation(rig, writer);
+  for (const LostCommitWriter& writer : writers) TryEverySituation(rig, writer);
 }
 
 }  // namespace

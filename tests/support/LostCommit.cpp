@@ -1,8 +1,14 @@
 #include "support/LostCommit.h"
 
+#include <gtest/gtest.h>
+
+#include <optional>
+
 #include "core/MainModule.h"
 #include "database/Connection.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
+#include "support/ShopState.h"
 
 namespace testsupport {
 
@@ -18,6 +24,16 @@ const QString kNoServer = QStringLiteral("خطا در برقراري ارتبا�
 
 // Long enough for any settle; the settle ends the held COMMIT well before.
 constexpr int kHoldMs = 8000;
+
+// The error a write raised, if it raised one.
+std::optional<platform::ErrObject> ErrorOf(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const platform::RuntimeError& e) {
+    return e.Err();
+  }
+  return std::nullopt;
+}
 
 QString CatalogueOf(const QString& connectionString) {
   db::Connection cn;
@@ -77,6 +93,46 @@ bool LostCommitRig::Arm(LostCommit situation) {
 void LostCommitRig::Disarm() {
   hold_->Release();
   relay_.SetMode(CommitRelay::Mode::PassThrough);
+}
+
+void TryEverySituation(LostCommitRig& rig, const LostCommitWriter& writer) {
+  using MainModule::CloseConnection;
+  using MainModule::OpenConnection;
+  const LostCommit situations[] = {LostCommit::EndedWhileHeld, LostCommit::ServerCommits, LostCommit::ServerGone};
+  ASSERT_EQ(writer.documents.size(), 3) << writer.name;
+  for (int n = 0; n < 3; ++n) {
+    const LostCommit cut = situations[n];
+    const qint64 code = writer.documents[n];
+    SCOPED_TRACE(std::string(writer.name) + ", " + LostCommitName(cut));
+    const QString before = writer.state(code);
+    ASSERT_TRUE(OpenConnection());
+    const int cutBefore = rig.CommitsCut();
+    ASSERT_TRUE(rig.Arm(cut)) << rig.HoldError().toStdString();
+    const std::optional<platform::ErrObject> err = ErrorOf([&] { writer.write(code); });
+    rig.Disarm();
+    CloseConnection();
+    EXPECT_EQ(rig.CommitsCut(), cutBefore + 1) << "the write's COMMIT was the one cut";
+    switch (cut) {
+      case LostCommit::ServerCommits:
+        EXPECT_FALSE(err.has_value()) << err->Description.toStdString();
+        break;
+      case LostCommit::EndedWhileHeld:
+        ASSERT_TRUE(err.has_value());
+        EXPECT_TRUE(db::CommitNotStored(*err)) << err->Source.toStdString();
+        EXPECT_EQ(writer.state(code), before) << "nothing written";
+        ASSERT_TRUE(OpenConnection());
+        EXPECT_FALSE(ErrorOf([&] { writer.write(code); }).has_value()) << "done again";
+        CloseConnection();
+        break;
+      case LostCommit::ServerGone:
+        ASSERT_TRUE(err.has_value());
+        EXPECT_TRUE(db::CommitUnknown(*err)) << err->Source.toStdString();
+        break;
+    }
+    EXPECT_EQ(writer.state(code), writer.after(before)) << "written whole, once";
+    const StockRecomputation stock = RecomputeStock();
+    EXPECT_EQ(stock.kept, stock.recomputed);
+  }
 }
 
 ServerKillRig::ServerKillRig() : direct_(MainModule::gConnectionString) {

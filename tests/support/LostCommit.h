@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -66,6 +67,22 @@ class LostCommitRig {
   CommitRelay relay_;
   std::unique_ptr<CommitHold> hold_;
 };
+
+// One writer tried in every situation, each on its document: the write runs on the open
+// shared connection (MainModule::gConnection, through the rig's relay).
+struct LostCommitWriter {
+  const char* name;
+  QList<qint64> documents;  // one for each situation
+  std::function<void(qint64)> write;
+  std::function<QString(qint64)> state;                  // what the checks compare
+  std::function<QString(const QString& before)> after;  // the state once written
+};
+
+// The writer in each situation: its COMMIT the one cut; stored once when the server
+// committed, nothing written when the held COMMIT was ended (then written once again),
+// the outcome unknown when the server stays away (the server committed it); the kept
+// Stock equal to its recomputation after each.
+void TryEverySituation(LostCommitRig& rig, const LostCommitWriter& writer);
 
 // A server stopped as in a crash while a writer's COMMIT runs on it: a cluster of the
 // test's own, the shared connection string pointed at the catalogue on it.
