@@ -209,14 +209,7 @@ TEST_F(BuyInterLostCommitTest, ASavedReceiptsLineCommitAndHeaderSaveAreWrittenWh
   }
   db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepairAll"));
   CloseConnection();
-  // The lines and whether the header's total is theirs: "lines/1".
-  const auto lines = [](qint64 code) {
-    return Text(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = h.Code) || '/' || CASE WHEN "
-                               "ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocDInternal WHERE Code = h.Code) "
-                               "+ COALESCE(h.Discount, 0) - COALESCE(h.Sarbar, 0)) < 0.01 THEN 1 ELSE 0 END "
-                               "FROM Whs_QTYDocHInternal h WHERE h.Code = ?"),
-                {code});
-  };
+  const auto lines = [](qint64 code) { return testsupport::LinesAndTotal(code, true); };
   const auto header = [&](qint64 code) {
     return Text(QStringLiteral("SELECT COALESCE(Note, '') FROM Whs_QTYDocHInternal WHERE Code = ?"), {code}) + u'/' +
            lines(code);

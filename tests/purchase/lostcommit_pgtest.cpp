@@ -201,25 +201,8 @@ TEST_F(BuyLostCommitTest, AServerStoppedDuringTheCommitLeavesTheInvoiceToSaveOnc
 TEST_F(BuyLostCommitTest, ASavedPurchasesLineCommitAndHeaderSaveAreWrittenWholeOnceOrNotAtAll) {
   QList<qint64> purchases;
   for (const char* number : {"21", "22", "23"}) purchases << SaveTemporary(QString::fromLatin1(number));
-  // The lines and whether the header's total is theirs: "lines/1".
-  const auto lines = [](qint64 code) {
-    return Text(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = h.Code) || '/' || CASE WHEN "
-                               "ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD WHERE Code = h.Code) + "
-                               "COALESCE(h.Discount, 0) - COALESCE(h.Sarbar, 0)) < 0.01 THEN 1 ELSE 0 END "
-                               "FROM Whs_QTYDocH h WHERE h.Code = ?"),
-                {code});
-  };
-  // The note, the voucher's lines and whether the total is the lines' and the voucher's
-  // on both sides: "note/2/1".
-  const auto header = [](qint64 code) {
-    return Text(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || (SELECT COUNT(*) FROM tblDocumentD WHERE DocumentHID = "
-                               "h.DocumentHID) || '/' || CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM "
-                               "Whs_QTYDocD WHERE Code = h.Code)) < 0.01 AND ABS(h.DocSum - (SELECT SUM(Debt) FROM "
-                               "tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 AND ABS(h.DocSum - (SELECT "
-                               "SUM(Credit) FROM tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 THEN 1 ELSE 0 END "
-                               "FROM Whs_QTYDocH h WHERE h.Code = ?"),
-                {code});
-  };
+  const auto lines = [](qint64 code) { return testsupport::LinesAndTotal(code, false); };
+  const auto header = [](qint64 code) { return testsupport::NoteVoucherAndTotal(code); };
   const LostCommitWriter writers[] = {
       {"purchase line", purchases,
        [](qint64 code) {

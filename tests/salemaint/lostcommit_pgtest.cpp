@@ -151,17 +151,7 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAl
                                "FROM Whs_QTYDocHInternal h WHERE h.Code = ?"),
                 {code});
   };
-  // The sale's note, its voucher's lines and whether its total is its lines' and its
-  // voucher's on both sides.
-  const auto saleHeader = [](qint64 code) {
-    return Text(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || (SELECT COUNT(*) FROM tblDocumentD WHERE DocumentHID = "
-                               "h.DocumentHID) || '/' || CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM "
-                               "Whs_QTYDocD WHERE Code = h.Code)) < 0.01 AND ABS(h.DocSum - (SELECT SUM(Debt) FROM "
-                               "tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 AND ABS(h.DocSum - (SELECT "
-                               "SUM(Credit) FROM tblDocumentD WHERE DocumentHID = h.DocumentHID)) < 0.01 THEN 1 ELSE 0 END "
-                               "FROM Whs_QTYDocH h WHERE h.Code = ?"),
-                {code});
-  };
+  const auto saleHeader = [](qint64 code) { return testsupport::NoteVoucherAndTotal(code); };
   const LostCommitWriter writers[] = {
       {"sale invoice header", sales,
        [&](qint64 code) {

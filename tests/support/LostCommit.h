@@ -84,6 +84,14 @@ struct LostCommitWriter {
 // Stock equal to its recomputation after each.
 void TryEverySituation(LostCommitRig& rig, const LostCommitWriter& writer);
 
+// What the edit windows' rows compare, read on the shared connection (opened and closed
+// here). A document's lines and whether its header's total, after its discount and
+// overhead, is theirs: "lines/1" (internal: the internal documents' tables).
+QString LinesAndTotal(qint64 code, bool internal);
+// A document of Whs_QTYDocH with a voucher: its note, the voucher's lines and whether its
+// total is its lines' and the voucher's on both sides: "note/2/1".
+QString NoteVoucherAndTotal(qint64 code);
+
 // A server stopped as in a crash while a writer's COMMIT runs on it: a cluster of the
 // test's own, the shared connection string pointed at the catalogue on it.
 class ServerKillRig {
