@@ -147,6 +147,7 @@ constexpr int kSaveLines = 20;
 
 struct SaveFigures {
   double saveMs = 0;
+  double keylessMs = 0;
   double baselineMs = 0;
   double indexedMs = 0;
 };
@@ -189,9 +190,11 @@ void BM_SaleSave(benchmark::State& state) {
   const qint64 linesBefore = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD")).toLongLong();
 
   std::vector<double> ms;
+  std::vector<double> keylessMs;
   std::vector<double> baselineMs;
   std::vector<double> indexedMs;
   ms.reserve(kSaves);
+  keylessMs.reserve(kSaves);
   baselineMs.reserve(kSaves);
   indexedMs.reserve(kSaves);
   int save = 0;
@@ -214,18 +217,25 @@ void BM_SaleSave(benchmark::State& state) {
     sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
     invoice.header.docNo = save + 1;
     invoice.voucherComment = QStringLiteral("bench");
+    // As the sale window saves, one transaction with its save key; every other save
+    // without the key, for what the key itself costs.
+    const bool keyed = save % 2 == 0;
     QElapsedTimer timer;
     timer.start();
     try {
-      // As the sale window saves: one transaction with its save key.
-      sale::SavedInvoice saved = db::RunWrite(cn, saveKey, [&] { return sale::WriteInvoice(cn, invoice); });
+      const auto write = [&] { return sale::WriteInvoice(cn, invoice); };
+      sale::SavedInvoice saved = keyed ? db::RunWrite(cn, saveKey, write) : db::RunWrite(cn, write);
       sale::TakeNumbers(cn, saved);
     } catch (const std::exception& e) {
       fail(e);
     }
     const qint64 ns = timer.nsecsElapsed();
     state.SetIterationTime(static_cast<double>(ns) / 1e9);
-    ms.push_back(static_cast<double>(ns) / 1e6);
+    (keyed ? ms : keylessMs).push_back(static_cast<double>(ns) / 1e6);
+    if (!keyed) {
+      ++save;
+      continue;
+    }
     try {
       baselineMs.push_back(static_cast<double>(bench::BareInsertAndCommit(cn, save + 1, barcodes)) / 1e6);
       indexedMs.push_back(static_cast<double>(indexed.InsertAndCommit(barcodes)) / 1e6);
@@ -238,16 +248,18 @@ void BM_SaleSave(benchmark::State& state) {
       gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocD")).toLongLong() - linesBefore;
   CloseConnection();
   const double median = Percentile(ms, 0.5);
+  const double keyless = Percentile(keylessMs, 0.5);
   const double baseline = Percentile(baselineMs, 0.5);
   const double indexedMedian = Percentile(indexedMs, 0.5);
   state.counters["median_ms"] = median;
   state.counters["p90_ms"] = Percentile(ms, 0.9);
+  state.counters["keyless_ms"] = keyless;
   state.counters["baseline_ms"] = baseline;
   state.counters["indexed_ms"] = indexedMedian;
   state.counters["save/baseline"] = baseline > 0 ? median / baseline : 0;
   state.counters["save/indexed"] = indexedMedian > 0 ? median / indexedMedian : 0;
   state.counters["history"] = history;
-  SaveResults()[{pg ? 1 : 0, history}] = {median, baseline, indexedMedian};
+  SaveResults()[{pg ? 1 : 0, history}] = {median, keyless, baseline, indexedMedian};
   if (failed != 0 || written != static_cast<qint64>(save) * kSaveLines)
     state.SkipWithError(QStringLiteral("%1 saves failed (first: %2), %3 lines written")
                             .arg(failed)
@@ -268,9 +280,10 @@ void PrintSaveSummary() {
   const auto ratio = [](double save, double base) { return base > 0 ? save / base : 0.0; };
   for (const auto& [key, figures] : results) {
     std::printf("  %-10s %8d history lines: save %.3f ms, baseline %.3f ms, indexed %.3f ms, "
-                "save/baseline %.2f, save/indexed %.2f\n",
+                "save/baseline %.2f, save/indexed %.2f; without its save key %.3f ms (the key %+.1f%%)\n",
                 key.first == 1 ? "PostgreSQL" : "SQLite", key.second, figures.saveMs, figures.baselineMs,
-                figures.indexedMs, ratio(figures.saveMs, figures.baselineMs), ratio(figures.saveMs, figures.indexedMs));
+                figures.indexedMs, ratio(figures.saveMs, figures.baselineMs), ratio(figures.saveMs, figures.indexedMs),
+                figures.keylessMs, 100 * (ratio(figures.saveMs, figures.keylessMs) - 1));
   }
   for (int backend : {0, 1}) {
     const auto small = results.find({backend, 100000});
@@ -293,7 +306,7 @@ BENCHMARK(BM_SaleSave)
     ->Args({0, 1000000})
     ->Args({1, 100000})
     ->Args({1, 1000000})
-    ->Iterations(kSaves)
+    ->Iterations(2 * kSaves)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
