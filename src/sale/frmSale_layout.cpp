@@ -147,13 +147,19 @@ void frmSale::BuildLayout() {
   lblPrevFactor->setToolTip(QStringLiteral("شماره فاکتور قبلي"));
   lblPrevPrice = NewLabel(QStringLiteral("lblPrevPrice"));
   lblPrevPrice->setToolTip(QStringLiteral("مبلغ دريافت شده فاکتور قبلي"));
-  auto* previous = new QHBoxLayout;
-  previous->setSpacing(8);
-  previous->addWidget(new QLabel(QStringLiteral("فاکتور قبلي :")));
-  previous->addWidget(lblPrevFactor);
-  previous->addSpacing(8);
-  previous->addWidget(new QLabel(QStringLiteral("مبلغ دريافت شده :")));
-  previous->addWidget(lblPrevPrice, 1);
+  // The previous invoice's number and amount, one under the other where the column is
+  // narrow (the amount grows with the invoice).
+  auto* previous = new platform::WrapLayout;
+  previous->setSpacing(12);
+  previous->SetLineSpacing(1);
+  for (const auto& [caption, value] : {std::pair{"فاکتور قبلي :", lblPrevFactor}, std::pair{"مبلغ دريافت شده :", lblPrevPrice}}) {
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(6);
+    pair->addWidget(new QLabel(QString::fromUtf8(caption)));
+    pair->addWidget(value);
+    previous->AddLayout(pair);
+  }
+  previous->AddStretch(1);
   column({seller}, previous);
 
   const auto optionPanel = [&header](QGroupBox* panel, QRadioButton** options) {
@@ -223,16 +229,6 @@ void frmSale::BuildLayout() {
     b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 3);
   stock->addWidget(cmdOk);
   stock->addWidget(cmdDel);
-  // Return mode is told apart from a step away.
-  lblReturn = NewLabel(QStringLiteral("lblReturn"), QStringLiteral("مرجوعي فروش"));
-  QFont returnFont = lblReturn->font();
-  returnFont.setPointSizeF(returnFont.pointSizeF() * 1.2);
-  returnFont.setBold(true);
-  lblReturn->setFont(returnFont);
-  lblReturn->setAlignment(Qt::AlignCenter);
-  lblReturn->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128); padding: 0px 8px;"));
-  lblReturn->setMinimumWidth(lblReturn->sizeHint().width());
-  stock->addWidget(lblReturn);
   entry->AddLayout(stock, 1);
   root->addWidget(frmAddToGrid);
 
@@ -284,7 +280,20 @@ void frmSale::BuildLayout() {
   sumCaptionFont.setBold(true);
   sumCaption->setFont(sumCaptionFont);
   sumCaption->setBuddy(txtSum);
-  totals->addWidget(sumCaption, 0, 0);
+  // Return mode is told apart from a step away: under the total's caption, beside the total.
+  lblReturn = NewLabel(QStringLiteral("lblReturn"), QStringLiteral("مرجوعي فروش"));
+  QFont returnFont = lblReturn->font();
+  returnFont.setPointSizeF(returnFont.pointSizeF() * 1.2);
+  returnFont.setBold(true);
+  lblReturn->setFont(returnFont);
+  lblReturn->setAlignment(Qt::AlignCenter);
+  lblReturn->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128); padding: 0px 8px;"));
+  lblReturn->setMinimumWidth(lblReturn->sizeHint().width());
+  auto* sumCaptions = new QVBoxLayout;
+  sumCaptions->setSpacing(0);
+  sumCaptions->addWidget(sumCaption);
+  sumCaptions->addWidget(lblReturn);
+  totals->addLayout(sumCaptions, 0, 0);
   totals->addWidget(txtSum, 0, 1, 1, 2);
 
   txtDiscount = NewBox(QStringLiteral("txtDiscount"));

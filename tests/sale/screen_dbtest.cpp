@@ -285,17 +285,32 @@ TEST_F(SaleScreen, EveryControlShowsItsCaptionOrTellsWhatItHolds) {
 TEST_F(SaleScreen, AtTenTwentyFourUnderATitleBarEveryControlIsInView) {
   frmSale* w = OpenIn({1024, 768 - 20});
   ASSERT_NE(w, nullptr);
+  // A saved invoice puts its number and amount beside the header's lists.
   for (int i = 1; i <= 12; ++i) ScanIntoFocus(Code(i));
+  PressKey(Qt::Key_F6);
+  ASSERT_EQ(SavedSales(), 1);
+  ASSERT_GE(w->lblPrevPrice->text().size(), 9) << w->lblPrevPrice->text().toStdString();
   QScrollArea* scroller = Scroller(w);
-  EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
-  int checked = 0;
-  for (QWidget* control : scroller->widget()->findChildren<QWidget*>()) {
-    if (!control->isVisible() || control->objectName().isEmpty() || !control->focusPolicy()) continue;
-    EXPECT_TRUE(InView(w, control)) << control->objectName().toStdString();
-    ++checked;
-  }
-  EXPECT_GT(checked, 30);
+  const auto everyControlInView = [&](const char* when) {
+    SCOPED_TRACE(when);
+    QApplication::processEvents();
+    EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+    int checked = 0;
+    for (QWidget* control : scroller->widget()->findChildren<QWidget*>()) {
+      if (!control->isVisible() || control->objectName().isEmpty() || !control->focusPolicy()) continue;
+      EXPECT_TRUE(InView(w, control)) << control->objectName().toStdString();
+      ++checked;
+    }
+    EXPECT_GT(checked, 30);
+  };
+  for (int i = 1; i <= 12; ++i) ScanIntoFocus(Code(i));
+  everyControlInView("a sale");
+  // The return mode's label shows too.
+  PressKey(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(w->lblReturn->isVisible());
+  everyControlInView("a return");
+  EXPECT_TRUE(InView(w, w->lblReturn));
 }
 
 // With a task bar too the window is shorter still: what does not show is reached by
