@@ -193,8 +193,8 @@ void BM_SaleSave(benchmark::State& state) {
   std::vector<double> keylessMs;
   std::vector<double> baselineMs;
   std::vector<double> indexedMs;
-  ms.reserve(kSaves);
-  keylessMs.reserve(kSaves);
+  ms.reserve(kSaves / 2);
+  keylessMs.reserve(kSaves / 2);
   baselineMs.reserve(kSaves);
   indexedMs.reserve(kSaves);
   int save = 0;
@@ -232,10 +232,6 @@ void BM_SaleSave(benchmark::State& state) {
     const qint64 ns = timer.nsecsElapsed();
     state.SetIterationTime(static_cast<double>(ns) / 1e9);
     (keyed ? ms : keylessMs).push_back(static_cast<double>(ns) / 1e6);
-    if (!keyed) {
-      ++save;
-      continue;
-    }
     try {
       baselineMs.push_back(static_cast<double>(bench::BareInsertAndCommit(cn, save + 1, barcodes)) / 1e6);
       indexedMs.push_back(static_cast<double>(indexed.InsertAndCommit(barcodes)) / 1e6);
@@ -306,7 +302,7 @@ BENCHMARK(BM_SaleSave)
     ->Args({0, 1000000})
     ->Args({1, 100000})
     ->Args({1, 1000000})
-    ->Iterations(2 * kSaves)
+    ->Iterations(kSaves)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
