@@ -27,6 +27,7 @@
 using namespace MainModule;
 using testsupport::LostCommit;
 using testsupport::LostCommitWriter;
+using testsupport::StoredText;
 
 namespace {
 
@@ -86,12 +87,6 @@ class BuyInterLostCommitTest : public testsupport::DatabaseTest {
     return text;
   }
 
-  static QString Text(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QString text = gConnection->Scalar(sql, params).toString();
-    CloseConnection();
-    return text;
-  }
 
   std::unique_ptr<frmBuyInter> window;
 };
@@ -197,7 +192,7 @@ TEST_F(BuyInterLostCommitTest, ACutCommitOfTheExchangeFileReceivesItWholeOrNotAt
 TEST_F(BuyInterLostCommitTest, ASavedReceiptsLineCommitAndHeaderSaveAreWrittenWholeOnceOrNotAtAll) {
   // Three receipts saved for later: tea 2 x 100 and sugar 1 x 50.
   const QList<qint64> receipts{901, 902, 903};
-  const qint64 centre = Text(QStringLiteral("SELECT MIN(ID) FROM tblCenterBranches WHERE TypeNo = 1")).toLongLong();
+  const qint64 centre = StoredText(QStringLiteral("SELECT MIN(ID) FROM tblCenterBranches WHERE TypeNo = 1")).toLongLong();
   ASSERT_TRUE(OpenConnection());
   for (const qint64 code : receipts) {
     gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, "
@@ -211,7 +206,7 @@ TEST_F(BuyInterLostCommitTest, ASavedReceiptsLineCommitAndHeaderSaveAreWrittenWh
   CloseConnection();
   const auto lines = [](qint64 code) { return testsupport::LinesAndTotal(code, true); };
   const auto header = [&](qint64 code) {
-    return Text(QStringLiteral("SELECT COALESCE(Note, '') FROM Whs_QTYDocHInternal WHERE Code = ?"), {code}) + u'/' +
+    return StoredText(QStringLiteral("SELECT COALESCE(Note, '') FROM Whs_QTYDocHInternal WHERE Code = ?"), {code}) + u'/' +
            lines(code);
   };
   const LostCommitWriter writers[] = {
@@ -254,11 +249,11 @@ TEST_F(BuyInterLostCommitTest, ACutCommitOfTheTransferFileImportsItWholeOrNotAtA
   // Its receipts and their lines: "receipts/lines".
   const auto imported = [](qint64 n) {
     const QVariantList keys{QString::number(10 * n + 1), QString::number(10 * n + 2)};
-    return Text(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = 1 AND IsImported = 1 AND "
+    return StoredText(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = 1 AND IsImported = 1 AND "
                                "Atf IN (?, ?)"),
                 keys) +
            u'/' +
-           Text(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
+           StoredText(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
                                "WHERE h.TransType = 1 AND h.IsImported = 1 AND h.Atf IN (?, ?)"),
                 keys);
   };

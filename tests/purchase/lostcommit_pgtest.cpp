@@ -21,6 +21,7 @@
 using namespace MainModule;
 using testsupport::LostCommit;
 using testsupport::LostCommitWriter;
+using testsupport::StoredText;
 
 namespace {
 
@@ -118,12 +119,6 @@ class BuyLostCommitTest : public testsupport::DatabaseTest {
     CloseConnection();
     return code;
   }
-  static QString Text(const QString& sql, const QVariantList& params) {
-    EXPECT_TRUE(OpenConnection());
-    const QString text = gConnection->Scalar(sql, params).toString();
-    CloseConnection();
-    return text;
-  }
 
   static constexpr int kPurchaseAccount = 29;  // the reserved "خريد کالا"
   static inline const QString kDate = QStringLiteral("1405/01/15");
@@ -215,7 +210,7 @@ TEST_F(BuyLostCommitTest, ASavedPurchasesLineCommitAndHeaderSaveAreWrittenWholeO
          purchase::HeaderSave save;
          save.code = code;
          save.mode = 1;
-         save.docNoText = Text(QStringLiteral("SELECT DocNo FROM Whs_QTYDocH WHERE Code = ?"), {code}).trimmed();
+         save.docNoText = StoredText(QStringLiteral("SELECT DocNo FROM Whs_QTYDocH WHERE Code = ?"), {code}).trimmed();
          save.lastDocNo = save.docNoText.toInt();
          save.date = kDate;
          save.total = 1;  // a stale total: the stored lines' is written

@@ -18,6 +18,7 @@
 
 using namespace MainModule;
 using testsupport::LostCommitWriter;
+using testsupport::StoredText;
 using testsupport::TryEverySituation;
 
 namespace {
@@ -44,12 +45,6 @@ class RoutineLostCommitTest : public testsupport::DatabaseTest {
     CloseConnection();
     return codes;
   }
-  static QString Text(const QString& sql, const QVariantList& params) {
-    EXPECT_TRUE(OpenConnection());
-    const QString text = gConnection->Scalar(sql, params).toString();
-    CloseConnection();
-    return text;
-  }
 };
 
 TEST_F(RoutineLostCommitTest, ADeletionIsDoneWholeOnceOrNotAtAll) {
@@ -59,7 +54,7 @@ TEST_F(RoutineLostCommitTest, ADeletionIsDoneWholeOnceOrNotAtAll) {
   ASSERT_EQ(internal.size(), 3);
   QMap<qint64, qint64> vouchers;
   for (const qint64 code : sales)
-    vouchers[code] = Text(QStringLiteral("SELECT DocumentHID FROM Whs_QTYDocH WHERE Code = ?"), {code}).toLongLong();
+    vouchers[code] = StoredText(QStringLiteral("SELECT DocumentHID FROM Whs_QTYDocH WHERE Code = ?"), {code}).toLongLong();
   const auto gone = [](const QString& before) {
     return QString(before).replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("0"));
   };
@@ -67,7 +62,7 @@ TEST_F(RoutineLostCommitTest, ADeletionIsDoneWholeOnceOrNotAtAll) {
       {"sale invoice deletion", sales,
        [&](qint64 code) { EXPECT_TRUE(salemaint::DelRoutine(*gConnection, code, 2, vouchers[code], 0, 0)); },
        [&](qint64 code) {
-         return Text(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ?) || '/' || "
+         return StoredText(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE Code = ?) || '/' || "
                                     "(SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = ?) || '/' || "
                                     "(SELECT COUNT(*) FROM tblDocumentD WHERE DocumentHID = ?) || '/' || "
                                     "(SELECT COUNT(*) FROM tblDocumentH WHERE ID = ?)"),
@@ -77,7 +72,7 @@ TEST_F(RoutineLostCommitTest, ADeletionIsDoneWholeOnceOrNotAtAll) {
       {"internal document deletion", internal,
        [](qint64 code) { EXPECT_TRUE(branchsend::DeleteDocument(*gConnection, code)); },
        [](qint64 code) {
-         return Text(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ?) || '/' || "
+         return StoredText(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ?) || '/' || "
                                     "(SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = ?)"),
                      {code, code});
        },
@@ -92,17 +87,17 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAl
   ASSERT_EQ(sales.size(), 3);
   const qint64 sale = sales.first();
   const qint64 send = Codes(QStringLiteral("SELECT MIN(Code) FROM Whs_QTYDocHInternal WHERE TransType = 2")).value(0);
-  const QString barcode = Text(QStringLiteral("SELECT MIN(EAN_Code) FROM Goods WHERE EAN_Code <> ?"), {QString()});
+  const QString barcode = StoredText(QStringLiteral("SELECT MIN(EAN_Code) FROM Goods WHERE EAN_Code <> ?"), {QString()});
   // The lines of the document: "lines"; for a sale also whether the header's total is
   // theirs: "lines/1".
   const auto saleLines = [](qint64 code) {
-    return Text(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = ?) || '/' || "
+    return StoredText(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocD WHERE Code = ?) || '/' || "
                                "(SELECT CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD "
                                "WHERE Code = h.Code)) < 0.01 THEN 1 ELSE 0 END FROM Whs_QTYDocH h WHERE h.Code = ?)"),
                 {code, code});
   };
   const auto internalLines = [](qint64 code) {
-    return Text(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
+    return StoredText(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
   };
   const auto oneMore = [](const QString& before) {
     return QString(before).replace(0, before.indexOf(u'/') < 0 ? before.size() : before.indexOf(u'/'),
@@ -121,7 +116,7 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAl
        internalLines, oneMore},
       {"sale invoice line deletion", sales,
        [&](qint64 code) {
-         const qint64 line = Text(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {code}).toLongLong();
+         const qint64 line = StoredText(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {code}).toLongLong();
          EXPECT_EQ(salemaint::DeleteLine(*gConnection, code, line, {}), salemaint::EditResult::Done);
        },
        saleLines, [](const QString& before) { return QString::number(before.section(u'/', 0, 0).toInt() - 1) + "/1"; }},
@@ -146,7 +141,7 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAl
   ASSERT_NE(branch, 0);
   // The header's note and whether its total is its lines'.
   const auto header = [](qint64 code) {
-    return Text(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) "
+    return StoredText(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || CASE WHEN ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) "
                                "FROM Whs_QTYDocDInternal WHERE Code = h.Code)) < 0.01 THEN 1 ELSE 0 END "
                                "FROM Whs_QTYDocHInternal h WHERE h.Code = ?"),
                 {code});
@@ -181,8 +176,8 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAl
          branchsend::HeaderSave save;
          save.code = code;
          save.kind = static_cast<qint16>(
-             Text(QStringLiteral("SELECT TransType FROM Whs_QTYDocHInternal WHERE Code = ?"), {code}).toInt());
-         save.docNo = Text(QStringLiteral("SELECT DocNo FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
+             StoredText(QStringLiteral("SELECT TransType FROM Whs_QTYDocHInternal WHERE Code = ?"), {code}).toInt());
+         save.docNo = StoredText(QStringLiteral("SELECT DocNo FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
          save.docDate = gToday;
          save.docSum = 1;  // a stale total: the stored lines' is written
          save.companyId = branch;

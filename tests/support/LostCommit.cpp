@@ -188,35 +188,31 @@ bool ServerKillRig::Restart() {
   return true;
 }
 
-namespace {
-
-QString ScalarText(const QString& sql, qint64 code) {
+QString StoredText(const QString& sql, const QVariantList& params) {
   EXPECT_TRUE(MainModule::OpenConnection());
-  const QString text = MainModule::gConnection->Scalar(sql, {code}).toString();
+  const QString text = MainModule::gConnection->Scalar(sql, params).toString();
   MainModule::CloseConnection();
   return text;
 }
 
-}  // namespace
-
 QString LinesAndTotal(qint64 code, bool internal) {
   const QString suffix = internal ? QStringLiteral("Internal") : QString();
-  return ScalarText(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocD%1 WHERE Code = h.Code) || '/' || CASE WHEN "
+  return StoredText(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocD%1 WHERE Code = h.Code) || '/' || CASE WHEN "
                                    "ABS(h.DocSum - (SELECT COALESCE(SUM(Price), 0) FROM Whs_QTYDocD%1 WHERE Code = h.Code) "
                                    "+ COALESCE(h.Discount, 0) - COALESCE(h.Sarbar, 0)) < 0.01 THEN 1 ELSE 0 END "
                                    "FROM Whs_QTYDocH%1 h WHERE h.Code = ?")
                         .arg(suffix),
-                    code);
+                    {code});
 }
 
 QString NoteVoucherAndTotal(qint64 code) {
-  return ScalarText(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || (SELECT COUNT(*) FROM tblDocumentD WHERE "
+  return StoredText(QStringLiteral("SELECT COALESCE(h.Note, '') || '/' || (SELECT COUNT(*) FROM tblDocumentD WHERE "
                                    "DocumentHID = h.DocumentHID) || '/' || CASE WHEN ABS(h.DocSum - (SELECT "
                                    "COALESCE(SUM(Price), 0) FROM Whs_QTYDocD WHERE Code = h.Code)) < 0.01 AND "
                                    "ABS(h.DocSum - (SELECT SUM(Debt) FROM tblDocumentD WHERE DocumentHID = h.DocumentHID)) "
                                    "< 0.01 AND ABS(h.DocSum - (SELECT SUM(Credit) FROM tblDocumentD WHERE DocumentHID = "
                                    "h.DocumentHID)) < 0.01 THEN 1 ELSE 0 END FROM Whs_QTYDocH h WHERE h.Code = ?"),
-                    code);
+                    {code});
 }
 
 }  // namespace testsupport

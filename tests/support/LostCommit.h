@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -83,6 +84,9 @@ struct LostCommitWriter {
 // the outcome unknown when the server stays away (the server committed it); the kept
 // Stock equal to its recomputation after each.
 void TryEverySituation(LostCommitRig& rig, const LostCommitWriter& writer);
+
+// The first value of a query on the shared connection (opened and closed here), as text.
+QString StoredText(const QString& sql, const QVariantList& params = {});
 
 // What the edit windows' rows compare, read on the shared connection (opened and closed
 // here). A document's lines and whether its header's total, after its discount and
