@@ -151,14 +151,12 @@ int WrapLayout::Arrange(const QRect& rect, QList<Placed>* placed, int* lineCount
     const bool stretch = IsStretch(entry.item);
     if (!stretch && entry.item->isEmpty()) continue;
     const int least = stretch ? 0 : entry.item->minimumSize().width();
-    const bool first = lines.isEmpty() || used == 0;
-    const int step = stretch ? 0 : (first ? least : least + gap);
-    if (lines.isEmpty() || (!stretch && !first && used + step > width)) {
+    if (lines.isEmpty() || (!stretch && used > 0 && used + gap + least > width)) {
       lines.append(QList<const Entry*>());
       used = 0;
     }
     lines.last().append(&entry);
-    used += stretch ? 0 : (used == 0 ? least : least + gap);
+    if (!stretch) used += (used > 0 ? gap : 0) + least;
   }
 
   int y = area.top();

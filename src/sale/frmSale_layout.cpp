@@ -475,9 +475,8 @@ void frmSale::BuildLayout() {
   print->addWidget(chkA4Prn);
   // The save and new-invoice buttons stay side by side, as do the vehicle definition,
   // the print options and the exit at the far end.
-  const auto together = [&bottom](std::initializer_list<QWidget*> widgets) {
-    auto* pair = new QHBoxLayout;
-    pair->setSpacing(4);
+  const auto together = [&bottom, &group](std::initializer_list<QWidget*> widgets) {
+    QHBoxLayout* pair = group();
     for (QWidget* w : widgets) pair->addWidget(w);
     bottom->AddLayout(pair);
   };
