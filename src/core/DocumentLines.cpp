@@ -148,6 +148,7 @@ LineAmounts ComputeLine(double price, double discount, Typed discountSide, doubl
 
 void LineBoxes::Recompute() {
   SetBox(price, BoxValue(qty) * BoxValue(fee));
+  TypedPercents();
   Calculate();
 }
 

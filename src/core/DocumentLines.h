@@ -69,8 +69,9 @@ enum class Typed { Percent, Amount };
 // Nothing is rounded: a percent derived from an amount is kept exact for the line.
 LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide);
 
-// The amount boxes of a line's entry row. The side the user typed last (percent or
-// amount) of the discount and of the tax is kept as typed, the other derived from it.
+// The amount boxes of a line's entry row. Leaving a discount or tax box keeps the side
+// typed there (percent or amount) and derives the other from it; a new quantity or price
+// keeps the two percents, which the line is saved with, and their amounts follow.
 struct LineBoxes {
   QLineEdit* qty = nullptr;
   QLineEdit* fee = nullptr;
@@ -84,7 +85,8 @@ struct LineBoxes {
   Typed discountSide = Typed::Percent;
   Typed taxSide = Typed::Percent;
 
-  // The gross amount from quantity and price, then the discount and tax.
+  // The gross amount from quantity and price, then the discount and tax amounts from
+  // their percents.
   void Recompute();
   // The discount and tax from their typed sides; nothing while the gross amount is 0.
   void Calculate();
