@@ -249,11 +249,8 @@ void frmSaleUpdate::AfterGoodSelect() {
 }
 
 void frmSaleUpdate::LinePrice() {
-  sale::SaleLine line;
-  line.qty = Number(txtQTY);
-  line.fee = Number(txtFEE);
-  line.tax = taxValue_;
-  txtPRICE->setText(Plain(line.Total()));
+  lines_->amounts.goodTax = taxValue_;
+  lines_->amounts.Recompute();
 }
 
 void frmSaleUpdate::EditRowRoutine() {
