@@ -19,7 +19,6 @@
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
-#include "sale/SaleLines.h"
 #include "salemaint/SaleEdit.h"
 #include "salemaint/frmSaleUpdate.h"
 
