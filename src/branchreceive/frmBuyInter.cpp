@@ -58,6 +58,7 @@ frmBuyInter::frmBuyInter(QWidget* parent) : QWidget(parent) {
                                                              &frmBuyInter::cmdDel_Click, &frmBuyInter::EditRowRoutine,
                                                              &frmBuyInter::cmdCustomer_Click));
   lines_->unknownGood = DocumentLines::UnknownGood::OfferBeside;
+  lines_->amounts.rule = DocumentLines::LineRule::LessDiscount;
   BuildWindow();
 }
 

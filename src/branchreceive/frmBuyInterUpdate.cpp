@@ -74,6 +74,7 @@ frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
                                 &frmBuyInterUpdate::cmdDel_Click, &frmBuyInterUpdate::EditRowRoutine,
                                 &frmBuyInterUpdate::cmdGood_Click));
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
+  lines_->amounts.rule = DocumentLines::LineRule::LessDiscount;
   lines_->ActiveOnShow();
   BuildWindow();
   Form_Load();
@@ -419,13 +420,7 @@ void frmBuyInterUpdate::AfterGoodSelect() {
 
 bool frmBuyInterUpdate::BarcodeExists() { return lines_->GoodExists(txtBarcode->text()); }
 
-void frmBuyInterUpdate::LinePrice() {
-  branchreceive::InternalLine line;
-  line.qty = BoxNumber(txtQTY);
-  line.fee = BoxNumber(txtFEE);
-  line.discount = BoxNumber(txtDiscountPercent);
-  txtPRICE->setText(PlainNumber(line.Price()));
-}
+void frmBuyInterUpdate::LinePrice() { lines_->amounts.Recompute(); }
 
 void frmBuyInterUpdate::cmdOK_Click() {
   if (!BarcodeExists()) {

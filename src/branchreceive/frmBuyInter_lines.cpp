@@ -77,9 +77,7 @@ bool frmBuyInter::BarcodeExists() { return lines_->GoodExists(Barcode); }
 
 void frmBuyInter::cmdCustomer_Click() { lines_->GoodList(); }
 
-void frmBuyInter::PreviewPrice() {
-  txtPRICE->setText(PlainNumber(BoxNumber(txtQTY) * (100 - BoxNumber(txtDiscountPercent)) * BoxNumber(txtFEE) / 100));
-}
+void frmBuyInter::PreviewPrice() { lines_->amounts.Recompute(); }
 
 void frmBuyInter::cmdOk_Click() {
   if (!BarcodeExists()) {

@@ -70,6 +70,7 @@ frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("فرم ارسال"));
   lines_ = new DocumentLines::Body(this, barcode_, {1, 2, 3, 4, 5, -1, -1, 6}, {});
   lines_->connectionBox = true;
+  lines_->amounts.rule = DocumentLines::LineRule::Plain;
   BuildLayout();
   platform::ScrollContent(this);
   Form_Load();
@@ -307,7 +308,7 @@ void frmSaleInter::BuildLayout() {
     txtQTY->setFocus(Qt::OtherFocusReason);
     txtQTY->selectAll();
   });
-  const auto reprice = [this] { txtPRICE->setText(Plain(Value(txtFEE->text()) * Value(txtQTY->text()))); };
+  const auto reprice = [this] { lines_->amounts.Recompute(); };
   connect(txtQTY, &QLineEdit::editingFinished, this, reprice);
   connect(txtFEE, &QLineEdit::editingFinished, this, reprice);
   connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });

@@ -54,6 +54,7 @@ frmSaleInterUpdate::frmSaleInterUpdate(QWidget* parent) : QDialog(parent) {
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
   lines_->notFoundFlags = MessageBox::vbInformation;
   lines_->connectionBox = true;
+  lines_->amounts.rule = DocumentLines::LineRule::Plain;
   lines_->ActiveOnShow();
   BuildLayout();
   platform::ScrollContent(this);

@@ -51,10 +51,8 @@ void frmSaleInterUpdate::AfterGoodSelect() {
   txtQTY->selectAll();
 }
 
-void frmSaleInterUpdate::RecomputeLinePrice() {
-  // Internal lines carry no tax: the line total is quantity x unit price.
-  txtPRICE->setText(Plain(Value(txtQTY->text()) * Value(txtFEE->text())));
-}
+// Internal lines carry no tax: the line total is quantity x unit price.
+void frmSaleInterUpdate::RecomputeLinePrice() { lines_->amounts.Recompute(); }
 
 void frmSaleInterUpdate::EditRowRoutine() {
   const int row = Grid1->Row();

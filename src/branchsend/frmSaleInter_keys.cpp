@@ -67,7 +67,7 @@ bool frmSaleInter::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == txtQTY && enter && key->modifiers() == Qt::NoModifier) {
       if (Value(txtQTY->text()) != 0) {
-        txtPRICE->setText(Plain(Value(txtFEE->text()) * Value(txtQTY->text())));
+        lines_->amounts.Recompute();
         cmdOk_Click();
       }
       return true;

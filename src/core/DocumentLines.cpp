@@ -147,8 +147,18 @@ LineAmounts ComputeLine(double price, double discount, Typed discountSide, doubl
 }
 
 void LineBoxes::Recompute() {
-  SetBox(price, BoxValue(qty) * BoxValue(fee));
-  Calculate();
+  const double q = BoxValue(qty), f = BoxValue(fee);
+  const auto plain = [this](double total) { price->setText(total == 0 ? QStringLiteral("0") : QString::number(total, 'g', 15)); };
+  switch (rule) {
+    case LineRule::Amounts:
+      SetBox(price, q * f);
+      TypedPercents();
+      Calculate();
+      break;
+    case LineRule::Plain: plain(q * f); break;
+    case LineRule::LessDiscount: plain(q * (100 - BoxValue(discountPercent)) * f / 100); break;
+    case LineRule::WithTax: plain(q * f + q * f * goodTax / 100); break;
+  }
 }
 
 void LineBoxes::Calculate() {

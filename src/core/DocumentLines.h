@@ -69,8 +69,18 @@ enum class Typed { Percent, Amount };
 // Nothing is rounded: a percent derived from an amount is kept exact for the line.
 LineAmounts ComputeLine(double price, double discount, Typed discountSide, double tax, Typed taxSide);
 
-// The amount boxes of a line's entry row. The side the user typed last (percent or
-// amount) of the discount and of the tax is kept as typed, the other derived from it.
+// What a new quantity or price recomputes, as the window's line entry has it.
+enum class LineRule {
+  Amounts,       // the gross amount; the discount and tax percents stay, their amounts follow
+  Plain,         // the line total quantity x price
+  LessDiscount,  // the line total quantity x price less the discount percent
+  WithTax,       // the line total quantity x price plus the good's tax percent (goodTax)
+};
+
+// The amount boxes of a line's entry row. Leaving a discount or tax box keeps the side
+// typed there (percent or amount) and derives the other from it; a new quantity or price
+// recomputes as the window's rule says. Amounts shows the gross amount with separators,
+// the other rules write the line total as a plain number.
 struct LineBoxes {
   QLineEdit* qty = nullptr;
   QLineEdit* fee = nullptr;
@@ -83,8 +93,10 @@ struct LineBoxes {
   QLineEdit* withTax = nullptr;
   Typed discountSide = Typed::Percent;
   Typed taxSide = Typed::Percent;
+  LineRule rule = LineRule::Amounts;
+  double goodTax = 0;  // WithTax: the tax percent of the good in the row
 
-  // The gross amount from quantity and price, then the discount and tax.
+  // What a new quantity or price recomputes, by the rule.
   void Recompute();
   // The discount and tax from their typed sides; nothing while the gross amount is 0.
   void Calculate();

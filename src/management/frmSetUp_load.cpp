@@ -106,7 +106,7 @@ void frmSetUp::ResetToDesign() {
   Control<QLineEdit>(QStringLiteral("txtDecimalPlaceInProgram"))->setText(QStringLiteral("0"));
   Control<QLineEdit>(QStringLiteral("txtRoundNumberInProgram"))->setText(QStringLiteral("0"));
   for (const char* name : {"txtWeight", "txtSMSFactor", "txtSMSBirthdayAfter", "txtSMSBirthday", "txtSMSDailySale",
-                           "txtSMSDailySaleUserGroup", "txtGridHeight"})
+                           "txtSMSDailySaleUserGroup"})
     Control<QLineEdit>(QString::fromLatin1(name))->setEnabled(false);
   Control<QLabel>(QStringLiteral("lblPrev"))->clear();
   for (QComboBox* combo : findChildren<QComboBox*>()) {

@@ -110,17 +110,19 @@ bool frmSetUp::SaveDatabaseRows(bool writeGiftRule) {
     cn.BeginTrans();
     db::TakeLock(cn, QStringLiteral("Types"));
     if (Loaded(QStringLiteral("Company"))) {
+      // No logo chosen is the empty path, not NULL.
+      const QString logo = LogoPath.trimmed().isNull() ? QStringLiteral("") : LogoPath.trimmed();
       const qint64 rows = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Company")).toLongLong();
       if (rows > 0) {
         cn.Execute(QStringLiteral("UPDATE Company SET Company_Name = ?, Company_Tel = ?, Company_Address = ?, "
                                   "Company_Logo = ?, Company_reg = ?, Background = ?"),
-                   {text("txtCompany"), text("txtPhone"), text("txtAddress"), LogoPath.trimmed(),
+                   {text("txtCompany"), text("txtPhone"), text("txtAddress"), logo,
                     text("txtRegCompany").trimmed(), text("txtBackGround").trimmed()});
       } else {
         cn.Execute(QStringLiteral("INSERT INTO Company (Company_Name, Company_Tel, Company_Address, Company_Logo, "
                                   "Company_reg, Background) VALUES (?, ?, ?, ?, ?, ?)"),
                    {text("txtCompany").trimmed(), text("txtPhone").trimmed(), text("txtAddress").trimmed(),
-                    LogoPath.trimmed(), text("txtRegCompany").trimmed(), text("txtBackGround").trimmed()});
+                    logo, text("txtRegCompany").trimmed(), text("txtBackGround").trimmed()});
       }
     }
     if (Loaded(QStringLiteral("Types25")))

@@ -26,12 +26,12 @@ enum class EditResult { Done, Final };
 
 // Adds the line (lineId 0) or changes the line lineId: a purchase line is updated in
 // place, a return line is written again at the end. Then stock is recomputed and the
-// header's Discount, Sarbar and DocSum (lines total - discount + side costs) written.
+// header's DocSum written from the lines total and the header's saved Discount and Sarbar
+// (only the header save changes those).
 // Raises DocumentEdit::RaiseLineGone when the line to change is no longer one of the invoice's.
-EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 lineId, const EditLine& line,
-                      const DocumentEdit::HeaderTotals& totals);
-// Deletes the line, recomputes stock and writes the header totals.
-EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const DocumentEdit::HeaderTotals& totals);
+EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 lineId, const EditLine& line);
+// Deletes the line, recomputes stock and writes the header total as CommitLine does.
+EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId);
 
 struct HeaderSave {
   qint64 code = 0;

@@ -108,9 +108,9 @@ void frmBuyUpdate::SaveRoutine() {
   line.fee = purchase::BoxValue(txtFEE);
   line.discountPercent = purchase::BoxValue(txtDiscountPercent);
   line.taxPercent = purchase::BoxValue(txtTaxPercent);
-  const DocumentEdit::HeaderTotals totals{purchase::BoxValue(txtDiscount), purchase::BoxValue(txtOther), {}};
+  // The header keeps its saved discount and side costs; the reload shows them.
   RunLineChange(QStringLiteral("SaveRoutine"), [&](db::Connection& connection) {
-    return purchase::CommitLine(connection, static_cast<qint64>(Code), mode, static_cast<qint64>(EditLineID), line, totals);
+    return purchase::CommitLine(connection, static_cast<qint64>(Code), mode, static_cast<qint64>(EditLineID), line);
   });
 }
 
@@ -153,9 +153,8 @@ void frmBuyUpdate::cmdDel_Click() {
                                   CompanyName);
   if (gMsgResult != MessageBox::vbOK) return;
   const qint64 lineId = static_cast<qint64>(CellValue(r, colID));
-  const DocumentEdit::HeaderTotals totals{purchase::BoxValue(txtDiscount), purchase::BoxValue(txtOther), {}};
   if (!RunLineChange(QStringLiteral("cmdDel_Click"), [&](db::Connection& connection) {
-        return purchase::DeleteLine(connection, static_cast<qint64>(Code), lineId, totals);
+        return purchase::DeleteLine(connection, static_cast<qint64>(Code), lineId);
       }))
     return;
   CalculateSum();

@@ -60,6 +60,7 @@ frmSaleUpdate::frmSaleUpdate(QWidget* parent) : QDialog(parent) {
       DocumentLines::RoutinesOf(this, &frmSaleUpdate::AfterGoodSelect, &frmSaleUpdate::cmdOk_Click,
                                 &frmSaleUpdate::cmdDel_Click, &frmSaleUpdate::EditRowRoutine, &frmSaleUpdate::cmdGood_Click));
   lines_->connectionBox = true;
+  lines_->amounts.rule = DocumentLines::LineRule::WithTax;
   lines_->ActiveOnShow();
   BuildLayout();
   Form_Load();

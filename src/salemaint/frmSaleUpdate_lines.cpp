@@ -19,7 +19,6 @@
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "sale/SaleData.h"
-#include "sale/SaleLines.h"
 #include "salemaint/SaleEdit.h"
 #include "salemaint/frmSaleUpdate.h"
 
@@ -249,11 +248,8 @@ void frmSaleUpdate::AfterGoodSelect() {
 }
 
 void frmSaleUpdate::LinePrice() {
-  sale::SaleLine line;
-  line.qty = Number(txtQTY);
-  line.fee = Number(txtFEE);
-  line.tax = taxValue_;
-  txtPRICE->setText(Plain(line.Total()));
+  lines_->amounts.goodTax = taxValue_;
+  lines_->amounts.Recompute();
 }
 
 void frmSaleUpdate::EditRowRoutine() {

@@ -20,6 +20,7 @@
 #include "database/procedures/StockRepair.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
+#include "support/LineEntry.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -237,6 +238,17 @@ TEST_F(BuyInterTest, LinesAreEnteredEditedAndRemovedWithTheirTotal) {
   EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("222"));
   EXPECT_EQ(grid->TextMatrix(4, 2), QStringLiteral("111"));
   EXPECT_TRUE(grid->TextMatrix(5, 2).isEmpty());
+}
+
+// The line total shown: quantity x price less the discount percent, again as each of the
+// three boxes is left; the percent stays when the quantity or the price changes.
+TEST_F(BuyInterTest, TheLineTotalFollowsQuantityPriceAndDiscountPercent) {
+  testsupport::ExpectLinePrices(window.get(), {{"txtQTY", "3", nullptr},
+                                               {"txtFEE", "200", "600"},
+                                               {"txtDiscountPercent", "10", "540"},
+                                               {"txtQTY", "5", "900"},
+                                               {"txtFEE", "12.5", "56.25"},
+                                               {"txtDiscountPercent", "0", "62.5"}});
 }
 
 TEST_F(BuyInterTest, GoodsComeFromTheSearchAndAnUnknownBarcodeIsAskedAbout) {

@@ -25,6 +25,7 @@
 #include "database/procedures/StockRepair.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
+#include "support/LineEntry.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -150,6 +151,20 @@ class BuyInterUpdateTest : public testsupport::DatabaseTest {
 };
 
 // A document without a date is the lowest on both backends: listed first.
+// The line total shown: quantity x price less the discount percent, again as each of the
+// three boxes is left; the percent stays when the quantity or the price changes.
+TEST_F(BuyInterUpdateTest, TheLineTotalFollowsQuantityPriceAndDiscountPercent) {
+  frmBuyInterUpdate* w = OpenEdit(1, 1);
+  testsupport::ExpectLinePrices(w, {{"txtBarcode", "111", nullptr},
+                                    {"txtQTY", "3", nullptr},
+                                    {"txtFEE", "200", "600"},
+                                    {"txtDiscountPercent", "10", "540"},
+                                    {"txtQTY", "5", "900"},
+                                    {"txtFEE", "12.5", "56.25"},
+                                    {"txtDiscountPercent", "0", "62.5"}});
+  w->close();
+}
+
 TEST_F(BuyInterUpdateTest, ADocumentWithoutADateIsListedFirst) {
   Exec(QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, IsUpdatable) "
                       "VALUES (6, '11', 1, 1, NULL, 1), (7, '12', 4, 1, NULL, 1)"));

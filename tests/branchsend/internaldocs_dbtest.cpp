@@ -27,6 +27,7 @@
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "support/ShopState.h"
+#include "support/LineEntry.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -224,6 +225,18 @@ TEST_F(InternalDocs, ASendOpenedFromTheListIsChangedLineByLineAndItsHeaderSaved)
   EXPECT_EQ(Header(1, "DocSum").toDouble(), 8800);
   EXPECT_EQ(Header(1, "ReceivedPrice").toDouble(), 8800);
   EXPECT_EQ(Header(1, "DocNo").toString(), QStringLiteral("1"));
+}
+
+// The line total shown is quantity x price as either box is left, with no tax also for a
+// good that has one; the discount percent typed stays out of it.
+TEST_F(InternalDocs, TheLineTotalIsQuantityTimesPrice) {
+  frmSaleInterUpdate* w = OpenEdit(2, 1);
+  testsupport::ExpectLinePrices(w, {{"txtBarcode", "300", nullptr},
+                                    {"txtQTY", "2", nullptr},
+                                    {"txtFEE", "100", "200"},
+                                    {"txtDiscountPercent", "10", "200"},
+                                    {"txtQTY", "4", "400"}});
+  EXPECT_EQ(w->txtDiscountPercent->text(), QStringLiteral("10"));
 }
 
 TEST_F(InternalDocs, LineChangesOfASendKeepToTheStockAndDeletionsAreAsked) {

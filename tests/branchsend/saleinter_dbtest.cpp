@@ -43,6 +43,7 @@
 #include "shell/MainCommands.h"
 #include "shell/frmMain.h"
 #include "support/ShopState.h"
+#include "support/LineEntry.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -188,6 +189,13 @@ TEST_F(SaleInter, TotalsShowTheirCaptionsAndSeparators) {
   Key(w, Qt::Key_F10);
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
   EXPECT_EQ(w->lblPrevPrice->text(), QStringLiteral("3,000,000"));
+}
+
+// The line total shown is quantity x price, as either box is left.
+TEST_F(SaleInter, TheLineTotalIsQuantityTimesPrice) {
+  frmSaleInter* w = Open();
+  testsupport::ExpectLinePrices(w, {{"txtQTY", "3", nullptr}, {"txtFEE", "100", "300"}, {"txtQTY", "2.5", "250"},
+                                    {"txtFEE", "0", "0"}});
 }
 
 TEST_F(SaleInter, SendThreeGoodsToABranch) {

@@ -201,7 +201,7 @@ QList<HeaderKind> HeaderKinds() {
         QStringLiteral("INSERT INTO tblDocumentD (DocumentHID, AccountingGroupID, Debt, Credit) VALUES (2, 512, 0, 195)"),
         QStringLiteral("INSERT INTO tblDocumentD (DocumentHID, AccountingGroupID, Debt, Credit) VALUES (2, 531, 195, 0)")},
        [](db::Connection& cn, qint64 code) {
-         ASSERT_EQ(purchase::CommitLine(cn, code, 1, 0, {QStringLiteral("B"), 1, 50, 0, 0}, {10, 5, {}}),
+         ASSERT_EQ(purchase::CommitLine(cn, code, 1, 0, {QStringLiteral("B"), 1, 50, 0, 0}),
                    purchase::EditResult::Done);
        },
        [](db::Connection& cn, qint64 code, double shown) {

@@ -288,6 +288,28 @@ TEST_P(SetUpFormTest, WritesItsForm) {
 INSTANTIATE_TEST_SUITE_P(Forms, SetUpFormTest, ::testing::Range(0, static_cast<int>(FormCases().size())),
                          [](const auto& info) { return std::string(FormCases()[static_cast<std::size_t>(info.param)].name); });
 
+// Which number boxes an option's check box governs start disabled, and the favourites
+// height box, whose check box always opens clear, takes its number at once.
+TEST_F(SetUpTest, TheOptionBoxesOpenEnabledAsTheirOptionsSay) {
+  Open();
+  const std::pair<const char*, bool> governed[] = {
+      {"txtGridHeight", true},         {"txtWeight", false},        {"txtSMSFactor", false},
+      {"txtSMSBirthdayAfter", false},  {"txtSMSBirthday", false},   {"txtSMSDailySale", false},
+      {"txtSMSDailySaleUserGroup", false}};
+  for (const auto& [name, enabled] : governed) EXPECT_EQ(C<QLineEdit>(name)->isEnabled(), enabled) << name;
+  EXPECT_FALSE(C<QCheckBox>("chkGridHeight")->isChecked());
+  EXPECT_EQ(C<QLineEdit>("txtGridHeight")->text(), QStringLiteral("300"));
+  // Its check box governs it from then on.
+  C<QCheckBox>("chkGridHeight")->setChecked(true);
+  EXPECT_TRUE(C<QLineEdit>("txtGridHeight")->isEnabled());
+  C<QCheckBox>("chkGridHeight")->setChecked(false);
+  EXPECT_FALSE(C<QLineEdit>("txtGridHeight")->isEnabled());
+  // A second opening starts the same way.
+  window->close();
+  Open();
+  EXPECT_TRUE(C<QLineEdit>("txtGridHeight")->isEnabled());
+}
+
 TEST_F(SetUpTest, NoDisplayLineChosenKeepsTheSavedLine) {
   Put("IsActivePoolDisplay", "Line", QStringLiteral("4"));
   Open();
@@ -359,6 +381,8 @@ TEST_F(SetUpTest, TheDatabaseRowsAreWrittenAndReloaded) {
 
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Company_Name FROM Company")).toString(), QStringLiteral("فروشگاه نمونه"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Background FROM Company")).toString(), QStringLiteral("/tmp/b.jpg"));
+  // No logo chosen: the empty path.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Company WHERE Company_Logo = ''")).toInt(), 1);
   EXPECT_EQ(gCompanyName, QStringLiteral("فروشگاه نمونه"));
   EXPECT_EQ(gFishType, 2);
   EXPECT_EQ(gFishCount, 1);  // an empty box writes one copy
@@ -382,6 +406,7 @@ TEST_F(SetUpTest, TheDatabaseRowsAreWrittenAndReloaded) {
   C<QCheckBox>("chkWeight")->setChecked(false);
   Save();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Company")).toInt(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Company WHERE Company_Logo = ''")).toInt(), 1);
   EXPECT_EQ(gCompanyName, QStringLiteral("ديگر"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 100")).toInt(), 0);
   EXPECT_EQ(gChangeSaler, 1);

@@ -226,6 +226,51 @@ TEST_F(BuyUpdate, LinesChangedAtAnotherStationAreNeitherLostNorUndone) {
             QStringLiteral("%1 %1").arg(stored));
 }
 
+// A line change writes the header's saved discount and side costs with the new total;
+// what was typed into those boxes without the header save gives way to the saved values.
+TEST_F(BuyUpdate, ALineChangeKeepsTheSavedDiscountAndSideCostsOverUnsavedTyping) {
+  struct Case {
+    const char* name;
+    std::function<void(frmBuyUpdate*)> change;  // on the line of B
+    double lines;                               // the lines total after it
+  };
+  const Case cases[] = {{"quantity of B to 7",
+                         [](frmBuyUpdate* w) {
+                           Type(w->txtQTY, QStringLiteral("7"));
+                           w->cmdOk->click();
+                         },
+                         392.4 + 350},
+                        {"B deleted",
+                         [this](frmBuyUpdate* w) {
+                           boxes->Answer(MessageBox::vbOK);
+                           w->cmdDel->click();
+                         },
+                         392.4}};
+  const QString voucherLines = QStringLiteral("SELECT Debt, Credit FROM tblDocumentD D INNER JOIN Whs_QTYDocH H ON "
+                                              "H.DocumentHID = D.DocumentHID WHERE H.Code = ? ORDER BY D.ID");
+  const QString voucher = Query(voucherLines, {first});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmBuyUpdate* w = OpenFromList(QStringLiteral("15"));
+    ASSERT_NE(w, nullptr);
+    Type(w->txtDiscount, QStringLiteral("40"));
+    Type(w->txtOther, QStringLiteral("60"));
+    ClickRow(w->Grid1, 2);
+    ASSERT_EQ(w->txtBarcode->text(), QStringLiteral("B"));
+    c.change(w);
+    const double docSum = c.lines - 10 + 5;
+    EXPECT_EQ(Query(QStringLiteral("SELECT Discount, Sarbar, DocSum FROM Whs_QTYDocH WHERE Code = ?"), {first}),
+              QStringLiteral("10 5 %1").arg(docSum));
+    EXPECT_EQ(purchase::BoxValue(w->txtDiscount), 10);
+    EXPECT_EQ(purchase::BoxValue(w->txtOther), 5);
+    EXPECT_EQ(purchase::BoxValue(w->txtSum), docSum);
+    EXPECT_EQ(Query(voucherLines, {first}), voucher) << "the voucher waits for the header save";
+    boxes->Answer(MessageBox::vbNo);
+    w->close();
+    WindowRegistry::DestroyAll();
+  }
+}
+
 TEST_F(BuyUpdate, TheHeaderSaveMovesTheNumberAndRewritesTheVoucherForTheSignedInUser) {
   frmBuyUpdate* w = OpenFromList(QStringLiteral("15"));
   ASSERT_NE(w, nullptr);
@@ -433,6 +478,50 @@ TEST_F(BuyUpdate, NumbersShowTheSettingsDecimalsAndKeepTheirValue) {
   }
 }
 
+// A quantity or price changed after the discount or tax was given keeps the two percents
+// the line is saved with; their amounts follow the new gross amount.
+TEST_F(BuyUpdate, AChangedQuantityOrPriceKeepsTheDiscountAndTaxPercents) {
+  struct Case {
+    const char* name;
+    const char *qty, *fee;
+    bool discountAsAmount;
+    const char* discount;
+    bool taxAsAmount;
+    const char* tax;
+    bool changeFee;  // else the quantity
+    const char* changed;
+    double discountFee, taxFee;  // the amounts then kept in their boxes
+    const char* saved;           // Discount TaxValue Price
+  };
+  const Case cases[] = {
+      {"discount amount, then quantity", "4", "250", true, "125", false, "0", false, "2", 62.5, 0, "12.5 0 437.5"},
+      {"tax amount, then price", "10", "100", false, "0", true, "90", true, "200", 0, 180, "0 9 2180"},
+      {"both percents, then quantity", "3", "1000", false, "10", false, "9", false, "6", 600, 486, "10 9 5886"},
+      {"both amounts, then quantity", "4", "500", true, "200", true, "180", false, "2", 100, 90, "10 10 990"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmBuyUpdate* w = OpenFromList(QStringLiteral("15"));
+    ASSERT_NE(w, nullptr);
+    Type(w->txtBarcode, QStringLiteral("C"));
+    Type(w->txtQTY, QString::fromLatin1(c.qty));
+    Type(w->txtFEE, QString::fromLatin1(c.fee));
+    Type(c.discountAsAmount ? w->txtDiscountFee : w->txtDiscountPercent, QString::fromLatin1(c.discount));
+    Type(c.taxAsAmount ? w->txtTaxFee : w->txtTaxPercent, QString::fromLatin1(c.tax));
+    Type(c.changeFee ? w->txtFEE : w->txtQTY, QString::fromLatin1(c.changed));
+    EXPECT_EQ(purchase::BoxValue(w->txtDiscountFee), c.discountFee);
+    EXPECT_EQ(purchase::BoxValue(w->txtTaxFee), c.taxFee);
+    w->cmdOk->click();
+    EXPECT_EQ(Query(QStringLiteral("SELECT Discount, TaxValue, Price FROM Whs_QTYDocD WHERE Code = ? AND EAN_Code = 'C'"),
+                    {first}),
+              QString::fromLatin1(c.saved));
+    Query(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = ? AND EAN_Code = 'C'"), {first});
+    boxes->Answer(MessageBox::vbNo);
+    w->close();
+    WindowRegistry::DestroyAll();
+  }
+}
+
 TEST_F(BuyUpdate, ATypedTaxPercentIsSavedAsTyped) {
   platform::SaveSetting(platform::kAppName, QStringLiteral("QtySetting"), QStringLiteral("Decimal"), QStringLiteral("0"));
   frmBuyUpdate* w = OpenFromList(QStringLiteral("15"));
@@ -510,7 +599,7 @@ TEST_F(BuyUpdate, APurchaseLineChangesInPlaceAReturnLineMovesLastAndAVanishedLin
     const qint64 lineId =
         Query(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {c.code}).toLongLong();
     ASSERT_TRUE(OpenConnection());
-    EXPECT_EQ(purchase::CommitLine(*gConnection, c.code, c.mode, lineId, {QStringLiteral("C"), 2, 20, 0, 0}, {10, 5, {}}),
+    EXPECT_EQ(purchase::CommitLine(*gConnection, c.code, c.mode, lineId, {QStringLiteral("C"), 2, 20, 0, 0}),
               purchase::EditResult::Done);
     CloseConnection();
     EXPECT_EQ(Query(QStringLiteral("SELECT EAN_Code, Qty FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"), {c.code}),
@@ -523,12 +612,12 @@ TEST_F(BuyUpdate, APurchaseLineChangesInPlaceAReturnLineMovesLastAndAVanishedLin
     const QString before = Query(QStringLiteral("SELECT * FROM Whs_QTYDocD ORDER BY ID"));
     ASSERT_TRUE(OpenConnection());
     if (c.mode == 4) {
-      EXPECT_THROW(purchase::CommitLine(*gConnection, c.code, c.mode, lineId, {QStringLiteral("A"), 9, 1, 0, 0}, {}),
+      EXPECT_THROW(purchase::CommitLine(*gConnection, c.code, c.mode, lineId, {QStringLiteral("A"), 9, 1, 0, 0}),
                    platform::RuntimeError);
     }
     // A line of another invoice is not one of this invoice's.
     const qint64 foreign = Query(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {second}).toLongLong();
-    EXPECT_THROW(purchase::CommitLine(*gConnection, c.code, c.mode, foreign, {QStringLiteral("A"), 9, 1, 0, 0}, {}),
+    EXPECT_THROW(purchase::CommitLine(*gConnection, c.code, c.mode, foreign, {QStringLiteral("A"), 9, 1, 0, 0}),
                  platform::RuntimeError);
     EXPECT_FALSE(gConnection->InTransaction());
     CloseConnection();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/PendingSerials.h"
@@ -241,6 +242,47 @@ TEST_F(BuyLinesTest, TheEntryBoxesDeriveDiscountAndTaxFromTheTypedSideAndTheLine
     EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
     EXPECT_EQ(Query(QStringLiteral("SELECT Qty, MFee, Discount, TaxValue, Price FROM Whs_QTYDocD")),
               QStringList{c.savedLine});
+    delete window;
+  }
+}
+
+// A quantity or price changed after the discount or tax was given sets the gross amount;
+// the percents stay and the line takes them against it.
+TEST_F(BuyLinesTest, AChangedQuantityOrPriceKeepsTheDiscountAndTaxPercents) {
+  struct Case {
+    const char* name;
+    const char *qty, *fee;
+    bool discountAsAmount;
+    const char* discount;
+    bool taxAsAmount;
+    const char* tax;
+    bool changeFee;  // else the quantity
+    const char* changed;
+    double price, discountFee, taxFee;  // the boxes then
+    double lineDiscount, lineTax, linePrice;
+  };
+  const Case cases[] = {
+      {"both percents, then quantity", "3", "1000", false, "10", false, "9", false, "6", 6000, 600, 486, 10, 9, 5886},
+      {"discount amount, then quantity", "1", "200000", true, "50000", false, "0", false, "2", 400000, 100000, 0, 25, 0,
+       300000},
+      {"tax amount, then price", "10", "100", false, "0", true, "90", true, "200", 2000, 0, 180, 0, 9, 2180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmBuy* w = Open(1);
+    Type(w->txtBarcode, QStringLiteral("A"));
+    Type(w->txtQTY, QString::fromLatin1(c.qty));
+    Type(w->txtFEE, QString::fromLatin1(c.fee));
+    Type(c.discountAsAmount ? w->txtDiscountFee : w->txtDiscountPercent, QString::fromLatin1(c.discount));
+    Type(c.taxAsAmount ? w->txtTaxFee : w->txtTaxPercent, QString::fromLatin1(c.tax));
+    Type(c.changeFee ? w->txtFEE : w->txtQTY, QString::fromLatin1(c.changed));
+    EXPECT_EQ(DocumentLines::BoxValue(w->txtPRICE), c.price);
+    EXPECT_EQ(DocumentLines::BoxValue(w->txtDiscountFee), c.discountFee);
+    EXPECT_EQ(DocumentLines::BoxValue(w->txtTaxFee), c.taxFee);
+    QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(DocumentLines::CellValue(w->Grid1, 1, 6), c.lineDiscount);
+    EXPECT_EQ(DocumentLines::CellValue(w->Grid1, 1, 7), c.lineTax);
+    EXPECT_EQ(DocumentLines::CellValue(w->Grid1, 1, 8), c.linePrice);
     delete window;
   }
 }

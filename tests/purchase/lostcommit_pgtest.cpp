@@ -201,7 +201,7 @@ TEST_F(BuyLostCommitTest, ASavedPurchasesLineCommitAndHeaderSaveAreWrittenWholeO
   const LostCommitWriter writers[] = {
       {"purchase line", purchases,
        [](qint64 code) {
-         EXPECT_EQ(purchase::CommitLine(*gConnection, code, 1, 0, {QStringLiteral("A"), 1, 100, 0, 0}, {}),
+         EXPECT_EQ(purchase::CommitLine(*gConnection, code, 1, 0, {QStringLiteral("A"), 1, 100, 0, 0}),
                    purchase::EditResult::Done);
        },
        lines, [](const QString& before) { return QString::number(before.section(u'/', 0, 0).toInt() + 1) + "/1"; }},

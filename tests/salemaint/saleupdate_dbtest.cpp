@@ -20,6 +20,7 @@
 #include "salemaint/frmSaleList.h"
 #include "salemaint/frmSaleUpdate.h"
 #include "support/Modal.h"
+#include "support/LineEntry.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -442,6 +443,30 @@ TEST_F(SaleUpdate, TheChassisNumberFindsTheVehicleAndItsOwner) {
 // A line chosen by a double click whose barcode is changed becomes the other good with
 // that good's tax, in the price and in TaxValue alike; the same good entered again keeps
 // the tax it was saved with, even when the good's tax has changed since.
+// The line total shown is quantity x price plus the good's tax percent, as either box is
+// left; a discount percent typed stays as typed and out of the total.
+TEST_F(SaleUpdate, TheLineTotalCarriesTheGoodsTax) {
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Goods (EAN_Code, Name, Cost, TaxValue) VALUES ('300', 'A', 1000, 9)");
+  CloseConnection();
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  bool driven = false;
+  OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+    driven = true;
+    testsupport::ExpectLinePrices(&w, {{"txtBarcode", "300", nullptr},
+                                       {"txtQTY", "2", "2180"},
+                                       {"txtFEE", "100", "218"},
+                                       {"txtQTY", "3", "327"},
+                                       {"txtDiscountPercent", "10", "327"},
+                                       {"txtBarcode", "100", nullptr},
+                                       {"txtFEE", "150", "450"}});
+    EXPECT_EQ(w.txtDiscountPercent->text(), QStringLiteral("10"));
+  });
+  EXPECT_TRUE(driven);
+}
+
 TEST_F(SaleUpdate, AChangedLineTakesTheTaxOfItsNewGood) {
   ASSERT_TRUE(OpenConnection());
   Exec("INSERT INTO Goods (EAN_Code, Name, Cost, TaxValue) VALUES ('300', 'A', 1000, 9), ('400', 'B', 500, 0), "
