@@ -54,6 +54,11 @@ frmSaleInterUpdate::frmSaleInterUpdate(QWidget* parent) : QDialog(parent) {
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
   lines_->notFoundFlags = MessageBox::vbInformation;
   lines_->connectionBox = true;
+  lines_->readAgain = [this] {
+    SaleInterUdateSetup();
+    cmdNew_Click();
+    CalculateSum();
+  };
   lines_->ActiveOnShow();
   BuildLayout();
   platform::ScrollContent(this);

@@ -60,6 +60,10 @@ frmSaleUpdate::frmSaleUpdate(QWidget* parent) : QDialog(parent) {
       DocumentLines::RoutinesOf(this, &frmSaleUpdate::AfterGoodSelect, &frmSaleUpdate::cmdOk_Click,
                                 &frmSaleUpdate::cmdDel_Click, &frmSaleUpdate::EditRowRoutine, &frmSaleUpdate::cmdGood_Click));
   lines_->connectionBox = true;
+  lines_->readAgain = [this] {
+    frmSaleUdateSetup();
+    cmdNew_Click();
+  };
   lines_->ActiveOnShow();
   BuildLayout();
   Form_Load();
