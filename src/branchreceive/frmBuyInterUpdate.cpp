@@ -75,6 +75,10 @@ frmBuyInterUpdate::frmBuyInterUpdate(QWidget* parent) : QDialog(parent) {
                                 &frmBuyInterUpdate::cmdGood_Click));
   lines_->unknownGood = DocumentLines::UnknownGood::Refuse;
   lines_->amounts.rule = DocumentLines::LineRule::LessDiscount;
+  lines_->readAgain = [this] {
+    frmBuyInterUdateSetup();
+    cmdNew_Click();
+  };
   lines_->ActiveOnShow();
   BuildWindow();
   Form_Load();
@@ -249,7 +253,7 @@ void frmBuyInterUpdate::FillComboCenter(double centreId) {
         cmbSupplier->addItem(rs->Text(QStringLiteral("Name")), static_cast<qlonglong>(rs->Long(QStringLiteral("ID"))));
     } catch (const platform::RuntimeError& e) {
       connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboCenter"));
+      lines_->Report(e, QStringLiteral("FillComboCenter"));
     }
     cmbSupplier->setCurrentIndex(-1);
     return;
@@ -324,7 +328,7 @@ void frmBuyInterUpdate::LoadLines() {
     }
   } catch (const platform::RuntimeError& e) {
     connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyInterUdateSetup"));
+    lines_->Report(e, QStringLiteral("frmBuyInterUdateSetup"));
     return;
   }
   connection.Close();
@@ -360,6 +364,7 @@ bool frmBuyInterUpdate::Accepted(EditResult result) {
 }
 
 void frmBuyInterUpdate::cmdSave_Click() {
+  if (!lines_->DocumentCurrent()) return;
   branchreceive::InternalHeader header;
   header.code = static_cast<qint64>(Code);
   header.kind = static_cast<qint16>(mode == 4 ? 4 : 1);
@@ -423,6 +428,7 @@ bool frmBuyInterUpdate::BarcodeExists() { return lines_->GoodExists(txtBarcode->
 void frmBuyInterUpdate::LinePrice() { lines_->amounts.Recompute(); }
 
 void frmBuyInterUpdate::cmdOK_Click() {
+  if (!lines_->DocumentCurrent()) return;
   if (!BarcodeExists()) {
     lines_->SayNotFound();
     return;
@@ -463,6 +469,7 @@ void frmBuyInterUpdate::cmdNew_Click() {
 }
 
 void frmBuyInterUpdate::cmdDel_Click() {
+  if (!lines_->DocumentCurrent()) return;
   gMsgResult = MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"), MessageBox::vbOKCancel | kInfo);
   if (gMsgResult != MessageBox::vbOK) return;
   const int row = Grid1->Row();

@@ -55,6 +55,11 @@ frmSaleInterUpdate::frmSaleInterUpdate(QWidget* parent) : QDialog(parent) {
   lines_->notFoundFlags = MessageBox::vbInformation;
   lines_->connectionBox = true;
   lines_->amounts.rule = DocumentLines::LineRule::Plain;
+  lines_->readAgain = [this] {
+    SaleInterUdateSetup();
+    cmdNew_Click();
+    CalculateSum();
+  };
   lines_->ActiveOnShow();
   BuildLayout();
   platform::ScrollContent(this);

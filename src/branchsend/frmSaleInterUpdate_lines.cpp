@@ -86,6 +86,7 @@ bool frmSaleInterUpdate::ChecKStock() {
 }
 
 void frmSaleInterUpdate::cmdOk_Click() {
+  if (!lines_->DocumentCurrent()) return;
   if (!BarcodeExists()) {
     lines_->SayNotFound();
     return;
@@ -130,6 +131,7 @@ bool frmSaleInterUpdate::SaveRoutine() {
 void frmSaleInterUpdate::cmdDel_Click() {
   const int row = Grid1->Row();
   if (row < 1 || row >= Grid1->Rows()) return;
+  if (!lines_->DocumentCurrent()) return;
   if (MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"),
                          MessageBox::vbOKCancel | MessageBox::vbInformation) != MessageBox::vbOK)
     return;

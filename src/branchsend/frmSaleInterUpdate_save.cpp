@@ -40,6 +40,7 @@ bool frmSaleInterUpdate::DocNORepeated(bool& failed) {
 }
 
 void frmSaleInterUpdate::cmdSave_Click() {
+  if (!lines_->DocumentCurrent()) return;
   const QString repeated = QStringLiteral(" !شماره فاكتور تكراري است");
   // A check that could not be made stops the save: the number is not known to be free.
   bool failed = false;

@@ -21,6 +21,7 @@
 #include "core/WindowRegistry.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
+#include "database/WriteLocks.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -202,7 +203,13 @@ Body::Body(QWidget* window, QString& barcode, const Columns& columns, Routines r
       columns_(columns),
       routines_(std::move(routines)) {}
 
+QString ReadAgainText() {
+  return QStringLiteral("فاکتور دوباره خوانده شد ، ثبت شدن تغيير قبلي را بررسي کنيد.");
+}
+
 void Body::Report(const platform::RuntimeError& error, const QString& routine) {
+  if (db::IsConnectionLoss(error.Err())) ++connectionLosses_;
+  if (db::CommitUnknown(error.Err()) || db::CommitUnsettled(error.Err())) outcomeUnknown_ = true;
   if (connectionBox && MessageBox::ReportConnectionTrouble(error.Err(), window_, routine)) return;
   MessageBox::ReportFormError(error.Err(), window_, routine);
 }
@@ -225,6 +232,21 @@ bool Body::Run(const QString& routine, const std::function<void(db::Connection&)
     return false;
   }
   return true;
+}
+
+bool Body::DocumentCurrent() {
+  if (!outcomeUnknown_) return true;
+  const int losses = connectionLosses_;
+  {
+    // One connection for the whole reading: a server still away stops it at once.
+    ConnectionScope connection;
+    if (!connection.OpenOrShowError()) return false;
+    if (readAgain) readAgain();
+  }
+  if (connectionLosses_ != losses) return false;
+  outcomeUnknown_ = false;
+  MessageBox::MsgBox(ReadAgainText(), MessageBox::vbInformation | kRight, kWarning);
+  return false;
 }
 
 qint64 Body::CountGoods(const QString& code) {

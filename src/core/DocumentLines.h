@@ -218,6 +218,17 @@ class Body : public QObject {
   // Runs work on the shared connection; a connection that does not open is shown, a
   // failed statement reported under routine. True when work ran through.
   bool Run(const QString& routine, const std::function<void(db::Connection&)>& work);
+  // Called first by every change of a saved document (a line written or deleted, the
+  // header saved). After a change whose outcome is not known (its COMMIT cut, the server
+  // out of reach) the window does not know what is stored: the document is read again
+  // (readAgain) and the clerk told to check the change, and the change asked for does not
+  // run. False then, and while the document cannot be read; true when the window shows
+  // the document as stored.
+  bool DocumentCurrent();
+  // The window's reading of its document: the header, the lines and their totals from the
+  // database, the entry row cleared. Its failures are reported through Report: a lost
+  // connection leaves the reading for the next change.
+  std::function<void()> readAgain = nullptr;
   // True when a good has the barcode.
   bool GoodExists(const QString& code);
   // Says no good has the code; the barcode box takes the focus.
@@ -252,7 +263,8 @@ class Body : public QObject {
   int notFoundFlags;  // the message box of an unknown good
   bool connectionBox = false;  // a broken connection is shown as such before the error box
 
-  // A failed statement: the connection box (connectionBox) or the window's error box.
+  // A failed statement: the connection box (connectionBox) or the window's error box. A
+  // change whose outcome is not known has the document read again before the next one.
   void Report(const platform::RuntimeError& error, const QString& routine);
   // The window becomes the active form each time it is shown.
   void ActiveOnShow();
@@ -281,7 +293,13 @@ class Body : public QObject {
   Routines routines_;
   QString lookUpTag_;  // set when the goods window was opened for this window's answer
   bool validating_ = false;
+  bool outcomeUnknown_ = false;  // a change's COMMIT was cut and its outcome not learnt
+  int connectionLosses_ = 0;     // reported, to know whether a reading reached the server
 };
+
+// What the clerk is told when the document was read again after a change whose outcome
+// was not known.
+QString ReadAgainText();
 
 // What the edit dialogs of a saved document share, under the names they give it: the
 // document's kind and code, the good the entry row holds, the entry row (barcode, goods

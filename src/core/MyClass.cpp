@@ -1,6 +1,8 @@
 #include "core/MyClass.h"
 
+#include "core/ConnectionTrouble.h"
 #include "core/MessageBox.h"
+#include "core/SharedState.h"
 #include "platform/Grid.h"
 
 MyClass::MyClass() : Rs(std::make_shared<db::Recordset>()) {}
@@ -43,7 +45,9 @@ bool MyClass::Execute(const QString& sql, qint16 cursorType, qint32 lockType) {
         }
         continue;
       }
-      MessageBox::MsgBox(QString::number(number) + QStringLiteral("=") + e.Err().Description);
+      // A server out of reach is told by the connection box, as every look-up tells it.
+      if (!MessageBox::ReportConnectionTrouble(e.Err(), MainModule::gActiveForm, QStringLiteral("Execute")))
+        MessageBox::MsgBox(QString::number(number) + QStringLiteral("=") + e.Err().Description);
       recordsExist_ = false;
       return false;
     }

@@ -19,7 +19,8 @@ class MyClass {
   db::ConnectionPtr Cn;
 
   // Runs a SELECT into Rs. True when it ran; on an error other than the three
-  // absorbed ones a box shows "<number>=<description>" and the result is false.
+  // absorbed ones the result is false: a lost connection shows the connection box, any
+  // other error a box "<number>=<description>".
   bool Execute(const QString& sql, qint16 cursorType, qint32 lockType);
   bool RecordsExists() const { return recordsExist_; }
 

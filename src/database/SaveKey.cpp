@@ -1,6 +1,5 @@
 #include "database/SaveKey.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -46,6 +45,14 @@ void AwaitProcessEnd(Connection& connection, const SaveKey& key) {
   }
 }
 
+// Now in seconds since the epoch by the database's clock (PostgreSQL: the server's;
+// SQLite: the machine the statement runs on), so that every station dates and purges
+// keys by one clock whatever its own says.
+QString DatabaseNow(const Connection& connection) {
+  return connection.GetBackend() == Backend::PostgreSQL ? QStringLiteral("CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)")
+                                                        : QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)");
+}
+
 }  // namespace
 
 const QString& SaveKey::Value() {
@@ -70,15 +77,16 @@ void SaveKey::Hold(const QString& value, const ServerProcessKey& process) {
 }
 
 void PurgeSaveKeys(Connection& connection, int days) {
-  const qint64 before = QDateTime::currentSecsSinceEpoch() - static_cast<qint64>(days) * 24 * 3600;
-  connection.Execute(QStringLiteral("DELETE FROM SaveKeys WHERE SavedAt < ?"), {before});
+  connection.Execute(QStringLiteral("DELETE FROM SaveKeys WHERE SavedAt < %1 - ?").arg(DatabaseNow(connection)),
+                     {static_cast<qint64>(days) * 24 * 3600});
 }
 
 namespace detail {
 
 void WriteSaveKey(Connection& connection, const QString& key, const QString& ref) {
-  connection.Execute(QStringLiteral("INSERT INTO SaveKeys (SaveKey, SavedAt, Ref) VALUES (?, ?, ?)"),
-                     {key, QDateTime::currentSecsSinceEpoch(), ref});
+  connection.Execute(
+      QStringLiteral("INSERT INTO SaveKeys (SaveKey, SavedAt, Ref) VALUES (?, %1, ?)").arg(DatabaseNow(connection)),
+      {key, ref});
 }
 
 std::optional<QString> FindSaveKey(Connection& connection, const QString& key) {

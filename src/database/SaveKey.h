@@ -65,7 +65,8 @@ void FromSaveRef(const QString& ref, T& value) {
     value = static_cast<T>(ref.toLongLong());
 }
 
-// How long a stored key is kept, and the removal of older ones (run at start-up).
+// How long a stored key is kept, and the removal of older ones (at start-up and once a
+// day after). A key's age is counted by the database's clock, never a station's.
 constexpr int kSaveKeyDays = 30;
 void PurgeSaveKeys(Connection& connection, int days = kSaveKeyDays);
 

@@ -36,6 +36,11 @@ frmBuyUpdate::frmBuyUpdate(QWidget* parent) : QWidget(parent) {
                                    {[this] { AfterGoodSelect(); }, [this] { cmdOk_Click(); }, [this] { cmdDel_Click(); },
                                     [this] { EditRowRoutine(); }, [this] { btnGoodList_Click(); },
                                     [this] { btnSelectAccout_Click(); }, [this] { btnTemporarySave_Click(); }});
+  lines_->readAgain = [this] {
+    frmBuyUdateSetup();
+    ClearRowFields();
+    CalculateSum();
+  };
   BuildUi();
   platform::ScrollContent(this);
   Form_Load();
@@ -326,7 +331,7 @@ void frmBuyUpdate::frmBuyUdateSetup() {
         QCoreApplication::processEvents();
       } catch (const platform::RuntimeError& e) {
         connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmBuyUdateSetup"));
+        lines_->Report(e, QStringLiteral("frmBuyUdateSetup"));
       }
     }
   }

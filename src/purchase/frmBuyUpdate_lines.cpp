@@ -87,6 +87,7 @@ void frmBuyUpdate::ClearRowFields() {
 }
 
 void frmBuyUpdate::cmdOk_Click() {
+  if (!lines_->DocumentCurrent()) return;
   if (!lines_->OkAccepted()) return;
   cmdOk->setEnabled(false);
   Yield(3);
@@ -125,7 +126,7 @@ bool frmBuyUpdate::RunLineChange(const QString& routine,
     } catch (const platform::RuntimeError& e) {
       connection.Close();
       if (!DocumentEdit::IsLineGone(e.Err())) {
-        MessageBox::ReportFormError(e.Err(), this, routine);
+        lines_->Report(e, routine);
         return false;
       }
       // Deleted at another station: nothing was written, the invoice is read again.
@@ -148,6 +149,7 @@ bool frmBuyUpdate::RunLineChange(const QString& routine,
 void frmBuyUpdate::cmdDel_Click() {
   const int r = Grid1->Row();
   if (r < 1 || r >= Grid1->Rows() || Grid1->TextMatrix(r, colBarcode).isEmpty()) return;
+  if (!lines_->DocumentCurrent()) return;
   gMsgResult = MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"),
                                   MessageBox::vbOKCancel | MessageBox::vbDefaultButton2 | MessageBox::vbInformation | kRight,
                                   CompanyName);

@@ -36,6 +36,7 @@ void frmBuyUpdate::btnFinalSave_Click() {
 }
 
 bool frmBuyUpdate::btnTemporarySave_Click() {
+  if (!lines_->DocumentCurrent()) return false;
   if (txtSearch->text().trimmed().isEmpty()) {
     SupplierId = 0;
     Warn(QStringLiteral("منبع خريد را مشخص کنيد"));
@@ -86,7 +87,7 @@ bool frmBuyUpdate::btnTemporarySave_Click() {
     } catch (const platform::RuntimeError& e) {
       connection.Close();
       if (outcome.formerSupplierMissing) Warn(QStringLiteral("منبع خريد بروزرساني مي شود"));
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnTemporarySave_Click"));
+      lines_->Report(e, QStringLiteral("btnTemporarySave_Click"));
       return false;
     }
   }

@@ -418,9 +418,11 @@ void TakeNumbers(db::Connection& connection, SavedInvoice& saved) {
       throw platform::RuntimeError(e.Err().Number, e.Err().Description, QString::fromLatin1(db::detail::kUnsettled));
     throw;
   }
+  // Stored (its key says so), then deleted at another station before this one read it.
   if (!stored)
-    throw platform::RuntimeError(platform::errnum::kIllegalOperation,
-                                 QStringLiteral("The saved invoice's numbers were not found."), QStringLiteral("SaveRoutine"));
+    throw platform::RuntimeError(kDeletedBeforeNumbers,
+                                 QStringLiteral("فاکتور ثبت شد ولي پيش از خوانده شدن شماره آن در صندوق ديگري حذف شده است."),
+                                 QStringLiteral("SaveRoutine"));
 }
 
 double RemainingCardCredit(db::Connection& connection, double cardNo, const CardTables& tables) {

@@ -97,6 +97,9 @@ struct Invoice {
 
 // The error a save raises when a charged card has less credit left than the use.
 constexpr int kGiftCardOverspent = 30001;
+// The error TakeNumbers raises when the invoice was stored and then deleted at another
+// station before its numbers were read back (its description is the window's message).
+constexpr int kDeletedBeforeNumbers = 30003;
 
 struct SavedInvoice {
   qint64 code = 0;         // Whs_QTYDocH.Code; below 0 until TakeNumbers after the commit (PostgreSQL)
@@ -126,7 +129,8 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
 // After the commit of WriteInvoice's transaction: the numbers taken at the commit
 // (nothing to do when they were taken before); inside a transaction still open they
 // are taken at once. A connection lost meanwhile is raised
-// as a COMMIT whose outcome is unsettled (db::CommitUnsettled).
+// as a COMMIT whose outcome is unsettled (db::CommitUnsettled); an invoice no longer
+// found raises kDeletedBeforeNumbers.
 void TakeNumbers(db::Connection& connection, SavedInvoice& saved);
 
 // True when the invoice a save wrote is stored (its header with its voucher), its

@@ -639,6 +639,10 @@ bool frmSale::SaveRoutine() {
     if (e.Err().Number == kScaleBasketTaken) {
       MessageBox::MsgBox(QStringLiteral("سبد ترازو اين فاکتور در فاکتور ديگري فروخته شده است؛ فاکتور ثبت نشد"), kInfo,
                          kWarning);
+    } else if (e.Err().Number == kDeletedBeforeNumbers) {
+      // Nothing of it is left to save or print: the window starts the next invoice.
+      MessageBox::MsgBox(e.Err().Description, kInfo, kWarning);
+      NewFactor();
     } else if (e.Err().Number == kGiftCardOverspent) {
       MessageBox::MsgBox(QStringLiteral("مبلغ وارد شده بيشتر از مانده اعتبار کارت مي باشد!"), kInfo, kWarning);
       txtAccount->selectAll();

@@ -61,6 +61,10 @@ frmSaleUpdate::frmSaleUpdate(QWidget* parent) : QDialog(parent) {
                                 &frmSaleUpdate::cmdDel_Click, &frmSaleUpdate::EditRowRoutine, &frmSaleUpdate::cmdGood_Click));
   lines_->connectionBox = true;
   lines_->amounts.rule = DocumentLines::LineRule::WithTax;
+  lines_->readAgain = [this] {
+    frmSaleUdateSetup();
+    cmdNew_Click();
+  };
   lines_->ActiveOnShow();
   BuildLayout();
   Form_Load();

@@ -286,6 +286,7 @@ bool frmSaleUpdate::ChecKStock() {
 }
 
 void frmSaleUpdate::cmdOk_Click() {
+  if (!lines_->DocumentCurrent()) return;
   const QString barcode = txtBarcode->text().trimmed();
   if (!mduPublicMethod::BarcodeExists(barcode)) {
     Inform(kNotFound);
@@ -324,6 +325,7 @@ void frmSaleUpdate::cmdOk_Click() {
 }
 
 void frmSaleUpdate::cmdDel_Click() {
+  if (!lines_->DocumentCurrent()) return;
   gMsgResult = MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"),
                                   MessageBox::vbOKCancel | MessageBox::vbInformation | kRtl);
   if (gMsgResult != MessageBox::vbOK) return;

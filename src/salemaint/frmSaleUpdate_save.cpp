@@ -37,6 +37,7 @@ bool Ask(const QString& text, const QString& title, bool yesDefault) {
 }  // namespace
 
 void frmSaleUpdate::cmdSave_Click() {
+  if (!lines_->DocumentCurrent()) return;
   const double total = Number(txtSum);
   const double received = Number(txtSumReceived);
   const double discount = Number(txtDiscount);

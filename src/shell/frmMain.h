@@ -57,6 +57,8 @@ class frmMain : public QMainWindow {
   void SetTitle();
   // Shows and captions the goods level items (family 2: the second family).
   void SetMainLevelCaptions(qint16 family);
+  // The save keys older than they are kept; run at the load, then once a day while the
+  // window stays up (tmPurgeSaveKeys).
   void PurgeSaveKeys();
   // The trimmed Company.Background found last; empty when there is none.
   QString BackgroundPath() const { return backgroundPath_; }
@@ -195,6 +197,7 @@ class frmMain : public QMainWindow {
   platform::SerialPort* msComm1_ = nullptr;
   platform::SerialPort* msComm2_ = nullptr;
   QTimer* tmCallerID_ = nullptr;
+  QTimer* tmPurgeSaveKeys_ = nullptr;
   shell::SerialLineBuffer mSerialBuffer_;  // read from MSComm1, not yet delivered
   bool delivering_ = false;   // a delivery is running (its handlers may run the event loop)
 };

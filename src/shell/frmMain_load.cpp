@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTime>
+#include <QTimer>
 
 #include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
@@ -129,6 +130,14 @@ void frmMain::MDIForm_Load() {
     SetMainLevelCaptions(5);
     mduCodePara::LoadCodeDigits();
     PurgeSaveKeys();
+    if (!tmPurgeSaveKeys_) {
+      constexpr int kDayMs = 24 * 3600 * 1000;
+      tmPurgeSaveKeys_ = new QTimer(this);
+      tmPurgeSaveKeys_->setObjectName(QStringLiteral("tmPurgeSaveKeys"));
+      tmPurgeSaveKeys_->setInterval(kDayMs);
+      connect(tmPurgeSaveKeys_, &QTimer::timeout, this, &frmMain::PurgeSaveKeys);
+      tmPurgeSaveKeys_->start();
+    }
 
     if (mduPublicMethod::IsChequeAlarm()) mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelAlarm"));
     if (mduPublicMethod::IsActiveShift() && jobs.showShift) jobs.showShift(*this);

@@ -5,6 +5,7 @@
 #include "core/MainModule.h"
 #include "core/MyClass.h"
 #include "platform/Grid.h"
+#include "support/CommitRelay.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -56,6 +57,29 @@ TEST_F(MyClassTest, ErrorsShowNumberAndDescription) {
   EXPECT_EQ(box.Buttons(), MessageBox::vbOKOnly);
   EXPECT_TRUE(box.prompt.startsWith(QString::number(platform::errnum::kProviderError) + QStringLiteral("=")));
   MainModule::CloseConnection();
+}
+
+// A server that goes away between two look-ups (a restart, a dropped link): the
+// connection box, never the driver's text.
+TEST_F(MyClassTest, AServerGoneShowsTheConnectionBox) {
+  if (!testsupport::UsePostgres()) GTEST_SKIP() << "a server to lose only on PostgreSQL";
+  testsupport::CommitRelay relay;
+  QString catalogue;
+  {
+    db::Connection direct;
+    direct.Open(MainModule::gConnectionString);
+    catalogue = direct.Catalogue();
+  }
+  MyClass query;
+  query.Cn = std::make_shared<db::Connection>();
+  query.Cn->Open(relay.ConnectionString(catalogue));
+  ASSERT_TRUE(query.Execute(QStringLiteral("SELECT EAN_Code FROM Goods"), 1, 1));
+  relay.SetMode(testsupport::CommitRelay::Mode::Refuse);
+  relay.CloseAll();
+  boxes->Clear();
+  EXPECT_FALSE(query.Execute(QStringLiteral("SELECT EAN_Code FROM Goods"), 1, 1));
+  EXPECT_FALSE(query.RecordsExists());
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي")});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "salemaint/InvoiceDeletion.h"
 #include "support/LostCommit.h"
 #include "support/ShopState.h"
 #include "sale/SaleWindowFixture.h"
@@ -100,6 +101,43 @@ TEST_F(SaleLostCommitTest, AServerStoppedDuringTheCommitLeavesTheInvoiceToSaveOn
   EXPECT_EQ(Stored(2), Totals(1)) << "stored once";
   const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
   EXPECT_EQ(stock.kept, stock.recomputed);
+}
+
+// The held invoice found stored at the next save, but deleted at another station before
+// its numbers were read back: the window says so and goes on to the next invoice, with
+// nothing stored again and no receipt printed.
+TEST_F(SaleLostCommitTest, AHeldInvoiceDeletedAtAnotherStationIsToldAndTheWindowStartsTheNextOne) {
+  testsupport::LostCommitRig rig;
+  frmSale* w = Open();
+  Scan(w, QStringLiteral("100"));
+  Scan(w, QStringLiteral("200"));
+  ASSERT_TRUE(rig.Arm(LostCommit::ServerGone)) << rig.HoldError().toStdString();
+  boxes->Clear();
+  Save(w);
+  rig.Disarm();
+  EXPECT_EQ(boxes->Prompts(), QStringList{testsupport::UnsettledBox()});
+  ASSERT_EQ(Stored(2), Totals(1)) << "the server committed it";
+
+  ASSERT_TRUE(OpenConnection());
+  const db::RecordsetPtr saved =
+      gConnection->Execute(QStringLiteral("SELECT Code, DocumentHID FROM Whs_QTYDocH WHERE TransType = 2"));
+  ASSERT_FALSE(saved->Eof());
+  EXPECT_TRUE(salemaint::DelRoutine(*gConnection, saved->Fields(0).Long(), 2, saved->Fields(1).Long(), 0, 0));
+  CloseConnection();
+  ASSERT_EQ(Stored(2), Totals(0));
+
+  boxes->Clear();
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(),
+            QStringList{QStringLiteral("فاکتور ثبت شد ولي پيش از خوانده شدن شماره آن در صندوق ديگري حذف شده است.")});
+  EXPECT_TRUE(w->Lines().IsEmpty()) << "the window starts the next invoice";
+  EXPECT_EQ(w->mode(), 2);
+  Scan(w, QStringLiteral("100"));
+  boxes->Clear();
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList());
+  EXPECT_EQ(Stored(2), QStringLiteral("1/1/1")) << "only the next invoice is stored";
+  EXPECT_EQ(folder->WaitForLaunches(1).size(), 1) << "a receipt for the next invoice alone";
 }
 
 }  // namespace

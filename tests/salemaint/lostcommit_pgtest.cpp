@@ -1,15 +1,25 @@
 // A deletion or an edit window's line change or header save whose COMMIT loses its
 // answer is settled by its own key: done once, known not done, or (the server away) left
-// for the user to check, never half done.
+// for the user to check, never half done; the edit window reads the document again
+// before its next change.
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <memory>
 
+#include "branchreceive/frmBuyInterUpdate.h"
 #include "branchsend/InternalEdit.h"
+#include "branchsend/frmSaleInterUpdate.h"
 #include "core/MainModule.h"
 #include "database/Procedure.h"
+#include "platform/Grid.h"
+#include "purchase/frmBuyUpdate.h"
+#include "salemaint/frmSaleUpdate.h"
 #include "salemaint/InvoiceDeletion.h"
 #include "salemaint/SaleEdit.h"
 #include "support/LostCommit.h"
@@ -17,6 +27,7 @@
 #include "support/TestSupport.h"
 
 using namespace MainModule;
+using testsupport::LostCommit;
 using testsupport::LostCommitWriter;
 using testsupport::StoredText;
 using testsupport::TryEverySituation;
@@ -188,6 +199,128 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsHeaderSaveIsWrittenWholeOnceOrNotAtAl
   };
   testsupport::LostCommitRig rig;
   for (const LostCommitWriter& writer : writers) TryEverySituation(rig, writer);
+}
+
+// The line typed again after the unknown outcome's box: OK reads the document first,
+// so a line the server had stored is never added a second time.
+TEST_F(RoutineLostCommitTest, AfterAnUnknownOutcomeTheEditWindowReadsTheDocumentAgainBeforeTheNextChange) {
+  const QString readAgain = QStringLiteral("فاکتور دوباره خوانده شد ، ثبت شدن تغيير قبلي را بررسي کنيد.");
+  const qint64 sale = Codes(QStringLiteral("SELECT MIN(Code) FROM Whs_QTYDocH WHERE TransType = 2")).value(0);
+  // The good added: on none of the documents below (the sale has the first two goods).
+  const QString added = StoredText(QStringLiteral("SELECT EAN_Code FROM Goods ORDER BY EAN_Code LIMIT 1 OFFSET 3"));
+  ASSERT_FALSE(added.isEmpty());
+  ASSERT_TRUE(OpenConnection());
+  const QVariant warehouse = gConnection->Scalar(QStringLiteral("SELECT MIN(Code) FROM tblWarehouse WHERE ISActive = 1"));
+  gConnection->Execute(QStringLiteral("INSERT INTO tblCenterBranches (ID, Name, TypeNo) VALUES (950, 'centre', 1)"));
+  // A purchase and a branch receipt of the first two goods, both still updatable.
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum, Discount, Sarbar, "
+                                      "WarehouseCode, IsUpdatable) VALUES (950, '950', 1, ?, 200, 0, 0, ?, 1)"),
+                       {gToday, warehouse});
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, IsUpdatable) "
+                                      "VALUES (951, '951', 1, 950, ?, 1)"),
+                       {gToday});
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, MFee, Price) "
+                                      "SELECT 950, EAN_Code, 1, 100, 100, 100 FROM Goods ORDER BY EAN_Code LIMIT 2"));
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, Fee, MFee, Price) "
+                                      "SELECT 951, EAN_Code, 1, 100, 100, 100 FROM Goods ORDER BY EAN_Code LIMIT 2"));
+  db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepairAll"));
+  CloseConnection();
+
+  const auto storedLines = [](const char* table, qint64 code) {
+    return StoredText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Code = ?").arg(QLatin1String(table)), {code}).toInt();
+  };
+  struct Window {
+    const char* name;
+    std::function<QWidget*()> open;  // the document shown
+    int barcodeCol;
+    std::function<int()> stored;  // the document's stored lines
+  };
+  const Window windows[] = {
+      {"sale edit",
+       [&]() -> QWidget* {
+         auto* w = new frmSaleUpdate;
+         w->Form_Load();
+         w->mode = 2;
+         w->Code = static_cast<double>(sale);
+         w->DocumentHID = StoredText(QStringLiteral("SELECT DocumentHID FROM Whs_QTYDocH WHERE Code = ?"), {sale}).toInt();
+         w->frmSaleUdateSetup();
+         return w;
+       },
+       frmSaleUpdate::colBarcode, [&] { return storedLines("Whs_QTYDocD", sale); }},
+      {"purchase edit",
+       []() -> QWidget* {
+         auto* w = new frmBuyUpdate;
+         w->mode = 1;
+         w->Code = 950;
+         w->frmBuyUdateSetup();
+         w->CalculateSum();
+         return w;
+       },
+       frmBuyUpdate::colBarcode, [&] { return storedLines("Whs_QTYDocD", 950); }},
+      {"internal send edit",
+       []() -> QWidget* {
+         auto* w = new frmSaleInterUpdate;
+         w->mode = 2;
+         w->Code = 900;
+         w->SaleInterUdateSetup();
+         return w;
+       },
+       frmSaleInterUpdate::colBarcode, [&] { return storedLines("Whs_QTYDocDInternal", 900); }},
+      {"branch receipt edit",
+       []() -> QWidget* {
+         auto* w = new frmBuyInterUpdate;
+         EXPECT_TRUE(w->OpenDocument(951, 1));
+         w->setModal(false);
+         return w;
+       },
+       frmBuyInterUpdate::colBarcode, [&] { return storedLines("Whs_QTYDocDInternal", 951); }},
+  };
+  const auto type = [](QWidget* w, const char* box, const QString& text) {
+    auto* edit = w->findChild<QLineEdit*>(QLatin1String(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+  };
+  const auto ok = [](QWidget* w) {
+    auto* button = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    if (!button) button = w->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+  };
+  const auto shown = [](QWidget* w, int barcodeCol) {
+    const auto* grid = w->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+    int lines = 0;
+    for (int r = 1; r < grid->Rows(); ++r) lines += grid->TextMatrix(r, barcodeCol).trimmed().isEmpty() ? 0 : 1;
+    return lines;
+  };
+
+  testsupport::LostCommitRig rig;
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.name);
+    const std::unique_ptr<QWidget> w(window.open());
+    w->show();
+    const int before = window.stored();
+    ASSERT_EQ(shown(w.get(), window.barcodeCol), before);
+    type(w.get(), "txtBarcode", added);
+    type(w.get(), "txtQTY", QStringLiteral("1"));
+    type(w.get(), "txtFEE", QStringLiteral("100"));
+    boxes->Clear();
+    ASSERT_TRUE(rig.Arm(LostCommit::ServerGone));
+    ok(w.get());
+    rig.Disarm();
+    EXPECT_EQ(boxes->Prompts(), QStringList{testsupport::UnknownBox()});
+    EXPECT_EQ(window.stored(), before + 1) << "the server committed the line";
+
+    // The server back, OK again with the line still in the entry row.
+    boxes->Clear();
+    ok(w.get());
+    EXPECT_EQ(boxes->Prompts(), QStringList{readAgain});
+    EXPECT_EQ(window.stored(), before + 1) << "the line is stored once";
+    EXPECT_EQ(shown(w.get(), window.barcodeCol), before + 1) << "the window shows the stored lines";
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtBarcode"))->text(), QString()) << "the entry row is cleared";
+  }
 }
 
 }  // namespace
