@@ -46,12 +46,26 @@ class ScreenFitter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* window = static_cast<QWidget*>(watched);
-    if (event->type() != QEvent::Show || !window->isWindow()) return QObject::eventFilter(watched, event);
+    if (!window->isWindow()) return QObject::eventFilter(watched, event);
+    if (framePending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        window->frameGeometry().size() != window->size()) {
+      // The window manager has framed the window since it was shown: now the whole frame
+      // can be kept inside the screen.
+      framePending_ = false;
+      FitIntoScreen(window);
+    }
+    if (event->type() == QEvent::Hide) framePending_ = false;
+    if (event->type() != QEvent::Show) return QObject::eventFilter(watched, event);
+    // Before its first showing the window has no frame yet: the frame of the window it
+    // opens over stands in for it until the window manager has added its own.
+    framePending_ = window->frameGeometry().size() == window->size();
     // A dialog places itself after this (centred on its parent, inside the screen)
     // unless it was moved: it is only shrunk here. Other windows are moved too.
     if (qobject_cast<QDialog*>(window)) {
       if (const QScreen* screen = DialogScreen(window)) {
-        const QSize frame = window->frameGeometry().size() - window->size();
+        QSize frame = window->frameGeometry().size() - window->size();
+        const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (framePending_ && parent && parent->isVisible()) frame = parent->frameGeometry().size() - parent->size();
         const QSize room = screen->availableGeometry().size() - frame;
         // Unless the window was given a size, it opens as large as its content asks
         // (Qt alone stops a new window at two thirds of the screen).
@@ -65,6 +79,9 @@ class ScreenFitter : public QObject {
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  bool framePending_ = false;  // shown before the window manager framed it
 };
 
 // Watches the area's viewport for new sub-windows and fits each one when it shows.
@@ -105,6 +122,26 @@ class SubWindowFitter : public QObject {
   QPointer<QWidget> viewport_;
 };
 
+// Fills the area with the window each time the window shows in a sub-window that is
+// neither maximised nor minimised.
+class AreaFiller : public QObject {
+ public:
+  AreaFiller(QWidget* window, const QString& name) : QObject(window) {
+    setObjectName(name);
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Show && !event->spontaneous()) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && !sub->isMaximized() && !sub->isMinimized())
+        FillMdiArea(window);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 QScrollArea* ScrollContent(QWidget* window) {
@@ -132,8 +169,16 @@ QScrollArea* ScrollContent(QWidget* window) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
   outer->addWidget(scroller);
-  window->installEventFilter(new ScreenFitter(window));
+  KeepInsideScreen(window);
   return scroller;
+}
+
+void KeepInsideScreen(QWidget* window) {
+  static const QString kName = QStringLiteral("screenFitter");
+  if (window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  auto* fitter = new ScreenFitter(window);
+  fitter->setObjectName(kName);
+  window->installEventFilter(fitter);
 }
 
 QRect FittedInto(const QRect& frame, const QRect& bounds) {
@@ -160,6 +205,11 @@ void FitIntoScreen(QWidget* window) {
 void KeepSubWindowsInside(QMdiArea* area) {
   if (area->findChild<QObject*>(QStringLiteral("subWindowFitter"), Qt::FindDirectChildrenOnly)) return;
   new SubWindowFitter(area);
+}
+
+void FillMdiAreaAtEachShowing(QWidget* window) {
+  static const QString kName = QStringLiteral("areaFiller");
+  if (!window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) new AreaFiller(window, kName);
 }
 
 QMdiSubWindow* FillMdiArea(QWidget* window) {
