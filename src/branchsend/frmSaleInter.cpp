@@ -84,7 +84,7 @@ frmSaleInter::~frmSaleInter() {
 
 void frmSaleInter::BuildLayout() {
   auto* grid = new QGridLayout(this);
-  grid->setVerticalSpacing(4);  // the window fits the inner area of a 1024×768 screen
+  grid->setVerticalSpacing(3);  // the window fits the inner area of a 1024×768 screen
   int row = 0;
   txtNo = NewBox(this, "txtNo");
   txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));

@@ -4,12 +4,15 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -73,6 +76,10 @@ class ScreenFitter : public QObject {
           window->resize(window->sizeHint().expandedTo(window->size()).boundedTo(room));
         else if (window->width() > room.width() || window->height() > room.height())
           window->resize(window->size().boundedTo(room));
+        // Placed for its size before it was fitted: moved back inside where it now reaches out.
+        const QRect placed(window->pos(), window->size() + frame);
+        const QRect inside = FittedInto(placed, screen->availableGeometry());
+        if (inside.topLeft() != placed.topLeft()) window->move(inside.topLeft());
       }
     } else {
       FitIntoScreen(window);
@@ -100,12 +107,16 @@ class SubWindowFitter : public QObject {
     if (!viewport_) return QObject::eventFilter(watched, event);
     if (watched == viewport_) {
       if (event->type() == QEvent::ChildAdded) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
-          sub->installEventFilter(this);
+        // A sub-window is still being built when it is added (a plain QWidget so far):
+        // every child is watched, and only sub-windows are fitted.
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
       }
     } else if (event->type() == QEvent::Show) {
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == viewport_)
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == viewport_) {
         Fit(sub);
+        // After the window has filled its grids on showing.
+        QTimer::singleShot(0, sub, [this, sub] { Grow(sub); });
+      }
     }
     return QObject::eventFilter(watched, event);
   }
@@ -117,6 +128,25 @@ class SubWindowFitter : public QObject {
     if (bounds.isEmpty()) return;
     const QRect fitted = FittedInto(sub->geometry(), bounds);
     if (fitted != sub->geometry()) sub->setGeometry(fitted);
+  }
+
+  // A window whose grid hides columns or rows takes the room they need, as far as the
+  // area has it: a list shows its columns whole, and its rows, where the screen allows.
+  void Grow(QMdiSubWindow* sub) const {
+    if (!viewport_ || !sub->isVisible() || sub->isMaximized() || sub->isMinimized() || !sub->widget()) return;
+    QSize missing(0, 0);
+    for (const QTableView* grid : sub->widget()->findChildren<QTableView*>()) {
+      if (!grid->isVisible()) continue;
+      if (grid->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        missing.setWidth(std::max(missing.width(), grid->horizontalHeader()->length() - grid->viewport()->width()));
+      if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        missing.setHeight(std::max(missing.height(), grid->verticalHeader()->length() - grid->viewport()->height()));
+    }
+    if (missing.width() <= 0 && missing.height() <= 0) return;
+    const QRect bounds = viewport_->rect();
+    QRect larger = sub->geometry();
+    larger.setSize((larger.size() + missing.expandedTo(QSize(0, 0))).boundedTo(bounds.size()));
+    if (larger.size() != sub->size()) sub->setGeometry(FittedInto(larger, bounds));
   }
 
   QPointer<QWidget> viewport_;

@@ -58,7 +58,10 @@ void frmBuyUpdate::BuildUi() {
   auto* headerGrid = new QGridLayout;
   auto* entryGrid = new QGridLayout;
   auto* totalsGrid = new QGridLayout;
-  for (QGridLayout* grid : {headerGrid, entryGrid, totalsGrid}) grid->setSpacing(3);
+  for (QGridLayout* grid : {headerGrid, entryGrid, totalsGrid}) {
+    grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(2);
+  }
   platform::FormGrid form(this, headerGrid);
   platform::FormGrid entry(this, entryGrid);
   platform::FormGrid totals(this, totalsGrid);
@@ -123,10 +126,12 @@ void frmBuyUpdate::BuildUi() {
               {QStringLiteral("هزينههاي جانبي :"), txtOther}});
   totals.Row({{QStringLiteral("مبلغ کل :"), txtSum}, {QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue}});
 
-  auto* printFrame = new QGroupBox(QStringLiteral("چاپ گزارش با"), this);
+  // Its caption beside the choices, not above them: no taller than the buttons beside it.
+  auto* printFrame = new QGroupBox(this);
   printFrame->setObjectName(QStringLiteral("fraPrint"));
   auto* printLayout = new QHBoxLayout(printFrame);
-  printLayout->setContentsMargins(6, 0, 6, 0);  // no taller than the buttons beside it
+  printLayout->setContentsMargins(6, 0, 6, 0);
+  printLayout->addWidget(new QLabel(QStringLiteral("چاپ گزارش با"), printFrame));
   optTypeRepot1 = new QRadioButton(QStringLiteral("قيمت خريد"), printFrame);
   optTypeRepot1->setObjectName(QStringLiteral("optTypeRepot1"));
   optTypeRepot1->setChecked(true);

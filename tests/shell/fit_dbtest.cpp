@@ -1,7 +1,8 @@
 // Every window the program registers, opened as the program opens it (by each menu
-// command that opens it, and the edit windows by a row of their list, with Ctrl+Enter
-// and with a double click) inside a maximised main window with the explorer bar shown,
-// on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
+// command that opens it, the edit windows by a row of their list, with Ctrl+Enter and
+// with a double click, and the send and receipt windows also in their return mode) inside
+// a main window laid over the screen as a maximised one under a window manager, with the
+// explorer bar shown, on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
 // frame lies inside the main window's inner area (a modal window: inside the screen),
 // every control a user can work lies inside the part of the window that shows, or
 // inside a scroll area's content where scrolling brings it into view; every grid or
@@ -340,7 +341,16 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
     MainModule::CloseConnection();
   }
 
-  // A maximised main window on the screen, with the explorer bar shown.
+  // Under a window manager a maximised window keeps its title bar (openbox's is 21
+  // pixels high); the offscreen platform draws none. The main window's client area is
+  // therefore the screen's available area less such a bar, as on a real screen.
+  static QRect ClientArea(const QScreen* screen) {
+    constexpr int kTitleBar = 21;
+    return screen->availableGeometry().adjusted(0, kTitleBar, 0, 0);
+  }
+
+  // The main window laid over the screen as a maximised one stands there, with the
+  // explorer bar shown.
   frmMain* MainWindowOn(QScreen* screen) {
     DeleteWindows();
     main_ = std::make_unique<frmMain>();
@@ -350,18 +360,14 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
     main_->SetMainLevelCaptions(5);
     main_->show();
     Settle();
-    EXPECT_TRUE(main_->isMaximized());
-    if (main_->frameGeometry() != screen->availableGeometry()) {
-      // The offscreen platform maximises onto its first screen only: on the other one
-      // the window is laid over the available area, as maximising there does.
-      const QRect frame = main_->frameGeometry();
-      const QRect client = main_->geometry();
-      main_->showNormal();
-      main_->setGeometry(screen->availableGeometry().adjusted(client.left() - frame.left(), client.top() - frame.top(),
-                                                                    client.right() - frame.right(),
-                                                                    client.bottom() - frame.bottom()));
-      Settle();
-    }
+    // The offscreen platform maximises onto its first screen only, and without a title
+    // bar: the window is laid over the client area a maximised window has.
+    const QRect frame = main_->frameGeometry();
+    const QRect client = main_->geometry();
+    main_->showNormal();
+    main_->setGeometry(ClientArea(screen).adjusted(client.left() - frame.left(), 0, client.right() - frame.right(),
+                                                   client.bottom() - frame.bottom()));
+    Settle();
     QCursor::setPos(screen->geometry().center());
     Settle();
     QApplication::setActiveWindow(main_.get());
@@ -562,6 +568,17 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
       clip = GlobalRect(viewport);
       if (!viewport->rect().contains(sub->geometry()))
         problems << QStringLiteral("frame %1 outside the inner area %2").arg(Describe(sub->geometry()), Describe(viewport->rect()));
+      // A grid whose columns do not show whole while the window leaves room unused.
+      const QSize room = viewport->size();
+      for (const QTableView* grid : window->findChildren<QTableView*>()) {
+        if (!grid->isVisible() || grid->window() != window->window()) continue;
+        const bool sideways = grid->horizontalScrollBar()->isVisible() && sub->width() < room.width();
+        const bool downwards = grid->verticalScrollBar()->isVisible() && sub->height() < room.height();
+        if (sideways || downwards)
+          problems << NameOf(grid) + QStringLiteral(": scrolls %1 in a frame %2 smaller than the inner area %3")
+                                         .arg(sideways ? QStringLiteral("sideways") : QStringLiteral("downwards"),
+                                              Describe(sub->geometry()), Describe(viewport->rect()));
+      }
     } else {
       if (!window->isWindow()) problems << QStringLiteral("shown neither in the inner area nor as a window");
       if (!modal && !qobject_cast<QDialog*>(window)) problems << QStringLiteral("a modeless window outside the inner area");
@@ -620,8 +637,9 @@ TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
     const QString screenName = QStringLiteral("%1×%2").arg(screen->size().width()).arg(screen->size().height());
     frmMain* mainWindow = MainWindowOn(screen);
     ASSERT_EQ(mainWindow->screen(), screen) << screenName.toStdString();
-    ASSERT_EQ(mainWindow->frameGeometry(), screen->availableGeometry())
-        << screenName.toStdString() << " main window " << Describe(mainWindow->frameGeometry()).toStdString();
+    ASSERT_TRUE(screen->availableGeometry().contains(mainWindow->frameGeometry()) &&
+                mainWindow->geometry().top() == ClientArea(screen).top())
+        << screenName.toStdString() << " main window " << Describe(mainWindow->geometry()).toStdString();
     ASSERT_TRUE(mainWindow->RightBar()->isVisible());
     QWidget* viewport = mainWindow->MdiArea()->viewport();
 
