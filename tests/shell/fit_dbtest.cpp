@@ -404,6 +404,27 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
     return command && command->window.modal;
   }
 
+  // A timer that, once the class's window is the active modal window, hands it to check
+  // (checked is set) and closes it: started, for the time a modal window may be up.
+  std::unique_ptr<QTimer> CheckWhenModal(const QString& className, const std::function<void(QWidget*, bool modal)>& check,
+                                         bool& checked) {
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(5);
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, [className, &check, &checked, timer] {
+      QWidget* window = WindowRegistry::Existing(className);
+      if (!window || !window->isVisible() || QApplication::activeModalWidget() != window) return;
+      timer->stop();
+      Settle();
+      checked = true;
+      check(window, true);
+      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
+      else window->close();
+    });
+    poll->start();
+    return poll;
+  }
+
   // Opens the window as the menu command (empty: the window alone) opens it and hands
   // it to check while it shows; a modal window is checked inside its own event loop
   // and closed afterwards.
@@ -444,19 +465,7 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
 
     // Polled: the window may show only after boxes of its own set-up were answered.
     bool checked = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* window = WindowRegistry::Existing(className);
-      if (!window || !window->isVisible() || QApplication::activeModalWidget() != window) return;
-      poll.stop();
-      Settle();
-      checked = true;
-      check(window, true);
-      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
-      else window->close();
-    });
-    poll.start();
+    const auto poll = CheckWhenModal(className, check, checked);
     if (!item.isEmpty()) {
       EXPECT_EQ(MainCommands::Execute(main_.get(), item), MainCommands::Result::Ran) << item.toStdString();
     } else if (dynamic_cast<Openers::Dialog*>(probe)) {
@@ -518,19 +527,7 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
     Settle();
 
     bool checked = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* window = WindowRegistry::Existing(className);
-      if (!window || !window->isVisible() || QApplication::activeModalWidget() != window) return;
-      poll.stop();
-      Settle();
-      checked = true;
-      check(window, true);
-      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
-      else window->close();
-    });
-    poll.start();
+    const auto poll = CheckWhenModal(className, check, checked);
     if (doubleClick) {
       const QPoint cell = grid->visualRect(grid->model()->index(row, column)).center();
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
@@ -539,7 +536,7 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
       QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
     }
     Settle();
-    poll.stop();
+    poll->stop();
     QWidget* window = WindowRegistry::Existing(className);
     if (!checked) {
       ASSERT_TRUE(window && window->isVisible()) << className.toStdString() << " did not show";
