@@ -181,6 +181,8 @@ void frmBuyInter::BuildWindow() {
   layout->addLayout(commands);
   resize(980, 600);
   platform::ScrollContent(this);
+  // The window takes the main window's inner area, so its lines take the height left.
+  platform::FillMdiAreaAtEachShowing(this);
 
   for (QLineEdit* box : {txtNo, txtQTY, txtFEE, txtDiscountPercent, txtDiscount, txtOther})
     KeyFilter::Attach(box, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
@@ -226,8 +228,6 @@ void frmBuyInter::showEvent(QShowEvent* event) {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (sub && sub != activationSource_) {
     activationSource_ = sub;
-    // The window takes the main window's inner area, so its lines take the height left.
-    platform::FillMdiArea(this);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
       if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();

@@ -19,6 +19,7 @@
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
+#include "platform/WindowFit.h"
 
 using namespace MainModule;
 using namespace branchreceive;
@@ -102,6 +103,8 @@ frmReceiveFactor::frmReceiveFactor(QWidget* parent) : QWidget(parent) {
   layout->addLayout(grids, 1);
   layout->addLayout(buttons);
   resize(820, 480);
+  // The window takes the whole inner area, so its grids show their columns where they can.
+  platform::FillMdiAreaAtEachShowing(this);
 
   connect(cmdBrowse, &QPushButton::clicked, this, &frmReceiveFactor::cmdBrowse_Click);
   connect(cmdOk, &QPushButton::clicked, this, &frmReceiveFactor::cmdOk_Click);

@@ -73,6 +73,8 @@ frmSaleInter::frmSaleInter(QWidget* parent) : QWidget(parent) {
   lines_->amounts.rule = DocumentLines::LineRule::Plain;
   BuildLayout();
   platform::ScrollContent(this);
+  // The window takes the main window's inner area, so its lines take the height left.
+  platform::FillMdiAreaAtEachShowing(this);
   Form_Load();
 }
 
@@ -83,7 +85,7 @@ frmSaleInter::~frmSaleInter() {
 
 void frmSaleInter::BuildLayout() {
   auto* grid = new QGridLayout(this);
-  grid->setVerticalSpacing(4);  // the window fits the inner area of a 1024×768 screen
+  grid->setVerticalSpacing(3);  // the window fits the inner area of a 1024×768 screen
   int row = 0;
   txtNo = NewBox(this, "txtNo");
   txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
@@ -102,10 +104,6 @@ void frmSaleInter::BuildLayout() {
   Label13 = NewLabel(this, QStringLiteral(":شماره فاکتور مرجوعي خريد"), "Label13");
   txtReturnBNo = NewBox(this, "txtReturnBNo");
   lblReturn = NewLabel(this, QStringLiteral("مرجوعي"), "lblReturn");
-  grid->addWidget(Label13, row, 0);
-  grid->addWidget(txtReturnBNo, row, 1);
-  grid->addWidget(lblReturn, row, 2);
-  ++row;
   txtSearch = NewBox(this, "txtSearch");
   cmdCombo = NewButton(this, QStringLiteral("▼"), "cmdCombo");
   txtCustomerName = NewBox(this, "txtCustomerName", true);
@@ -121,15 +119,18 @@ void frmSaleInter::BuildLayout() {
     feeLayout->addWidget(rdoFee[i]);
   }
   rdoFee[0]->setChecked(true);
-  // The branch and the price the goods go with on one row.
+  // The branch, the returned purchase's number (a return only) and the price the goods
+  // go with on one row, so a return takes no more height than a send.
   auto* branchRow = new QHBoxLayout;
   for (QPushButton* button : {cmdCombo, cmdNewCustomer}) button->setFixedWidth(36);
   QLabel* branchCaption = NewLabel(this, QStringLiteral("شعبه:"));
   branchCaption->setBuddy(txtSearch);
   QLabel* nameCaption = NewLabel(this, QStringLiteral(": نام شعبه"));
   nameCaption->setBuddy(txtCustomerName);
+  Label13->setBuddy(txtReturnBNo);
   for (QWidget* widget : std::initializer_list<QWidget*>{branchCaption, txtSearch, cmdCombo, nameCaption,
-                                                         txtCustomerName, cmdNewCustomer})
+                                                         txtCustomerName, cmdNewCustomer, Label13, txtReturnBNo,
+                                                         lblReturn})
     branchRow->addWidget(widget);
   branchRow->addStretch(1);
   branchRow->addWidget(frmFeeType);
@@ -407,11 +408,6 @@ void frmSaleInter::Form_Activate() {
 
 void frmSaleInter::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The window takes the main window's inner area, so its lines take the height left.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub != filledSub_) {
-    filledSub_ = sub;
-    platform::FillMdiArea(this);
-  }
   Form_Activate();
 }
 

@@ -181,7 +181,6 @@ class frmSaleInter : public QWidget,
   db::SaveKey saveKey_;  // the document's save, held while a cut COMMIT's outcome is not known
   QString proposedDocNo_;
   bool loaded_ = false;
-  QPointer<QWidget> filledSub_;  // the sub-window the window was last fitted into
   DocumentLines::Body* lines_ = nullptr;
 
  public:

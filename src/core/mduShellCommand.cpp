@@ -46,14 +46,15 @@ bool StartDovrinAcc(const QString& commandLine) {
 bool StartDovrinAcc() {
   const QString program = DovrinAccPath();
   if (platform::StartProgram(program, MainModule::gShellParams, AppFolder())) return true;
-  // Once per run: a missing program would otherwise speak at every receipt.
-  static QSet<QString> told;
-  if (told.contains(program)) return false;
-  told.insert(program);
+  // Every refused command is logged, so a shop can see which jobs were not done; the
+  // box only once per run, or a missing program would speak at every receipt.
   MessageBox::WriteErrorLog(MessageBox::ModuleErrorRecord(
       {53, QStringLiteral("File not found: ") + program + QStringLiteral(" (") + MainModule::gShellParams + u')',
        QStringLiteral("mduShellCommand")},
       QStringLiteral("mduShellCommand"), QStringLiteral("StartDovrinAcc")));
+  static QSet<QString> told;
+  if (told.contains(program)) return false;
+  told.insert(program);
   MessageBox::MsgBox(QStringLiteral("برنامه DovrinAcc در مسير برنامه موجود نيست!") + QStringLiteral("\r\n") + program,
                      MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
                      QStringLiteral("اخطار!"));

@@ -136,8 +136,16 @@ frmSetUp::frmSetUp(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cmdSave);
   buttons->addWidget(cmdCancel);
 
+  // Only the pages scroll, where the screen is too small for them: the page buttons and
+  // the dialog's own buttons stay in view.
+  auto* pages = new QWidget(this);
+  pages->setObjectName(QStringLiteral("pages"));
+  auto* pagesLayout = new QVBoxLayout(pages);
+  pagesLayout->setContentsMargins(0, 0, 0, 0);
+  pagesLayout->addWidget(stack_);
+  platform::ScrollContent(pages);
   auto* pageArea = new QVBoxLayout;
-  pageArea->addWidget(stack_, 1);
+  pageArea->addWidget(pages, 1);
   pageArea->addWidget(line);
   pageArea->addLayout(buttons);
   auto* layout = new QHBoxLayout(this);
@@ -147,7 +155,7 @@ frmSetUp::frmSetUp(QWidget* parent) : QDialog(parent) {
   ConnectFieldRules();
   connect(cmdSave, &QPushButton::clicked, this, &frmSetUp::cmdSave_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetUp::cmdCancel_Click);
-  platform::ScrollContent(this);
+  platform::KeepInsideScreen(this);
   ShowPage(0);
 }
 

@@ -75,6 +75,7 @@ frmSources::frmSources(QWidget* parent) : QWidget(parent) {
   btnSearch = NewButton(fraTab0, "btnSearch", QStringLiteral("..."), QStringLiteral("جستجوي منبع خريد"));
 
   auto* supplierGrid = new QGridLayout;
+  supplierGrid->setVerticalSpacing(4);  // the window fits the inner area of a 1280×800 screen
   AddField(supplierGrid, 0, 0, QStringLiteral("كد"), txtCode1);
   supplierGrid->addWidget(btnSearch, 0, 2);
   AddField(supplierGrid, 0, 3, QStringLiteral("نام"), txtName1);
@@ -107,7 +108,7 @@ frmSources::frmSources(QWidget* parent) : QWidget(parent) {
   supplierButtons->addStretch();
   supplierButtons->addWidget(cmdExit);
   Grid2 = NewList(fraTab0, "Grid2");
-  Grid2->SetMinimumRows(4);
+  Grid2->SetMinimumRows(3);
   auto* tab0 = new QVBoxLayout(fraTab0);
   tab0->setContentsMargins(0, 0, 0, 0);
   tab0->addLayout(supplierGrid);

@@ -88,14 +88,23 @@ class KeyboardRule : public QObject {
     if (!sub) return false;
     key->accept();
     QPointer<QMdiSubWindow> next = WindowBehind(area, sub);
-    if (!sub->close() || !next) return true;
-    // The window behind the one closed becomes active with its focus back in it, so
-    // the next key reaches it without a click.
-    area->setActiveSubWindow(next);
-    QWidget* inner = next->widget();
-    QWidget* focus = inner && inner->focusWidget() ? inner->focusWidget() : inner;
-    (focus ? focus : next.data())->setFocus(Qt::OtherFocusReason);
+    QPointer<QMdiSubWindow> closing = sub;
+    // The window behind becomes active with its focus back in it before the close, so
+    // the next key reaches it without a click: hiding the window with the focus would
+    // hand the focus, and the activation, to a window of Qt's choosing.
+    if (next) Activate(area, next);
+    sub->close();
+    // A window kept for its next showing may take the close as a hide of its own (the
+    // close is then refused): whether it still shows is what counts.
+    if (closing && closing->isVisible()) Activate(area, closing);
     return true;
+  }
+
+  static void Activate(QMdiArea* area, QMdiSubWindow* sub) {
+    area->setActiveSubWindow(sub);
+    QWidget* inner = sub->widget();
+    QWidget* focus = inner && inner->focusWidget() ? inner->focusWidget() : inner;
+    (focus ? focus : sub)->setFocus(Qt::OtherFocusReason);
   }
 
   // The shown window that was active last before sub.

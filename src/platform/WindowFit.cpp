@@ -4,12 +4,15 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -46,12 +49,26 @@ class ScreenFitter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* window = static_cast<QWidget*>(watched);
-    if (event->type() != QEvent::Show || !window->isWindow()) return QObject::eventFilter(watched, event);
+    if (!window->isWindow()) return QObject::eventFilter(watched, event);
+    if (framePending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        window->frameGeometry().size() != window->size()) {
+      // The window manager has framed the window since it was shown: now the whole frame
+      // can be kept inside the screen.
+      framePending_ = false;
+      FitIntoScreen(window);
+    }
+    if (event->type() == QEvent::Hide) framePending_ = false;
+    if (event->type() != QEvent::Show) return QObject::eventFilter(watched, event);
+    // Before its first showing the window has no frame yet: the frame of the window it
+    // opens over stands in for it until the window manager has added its own.
+    framePending_ = window->frameGeometry().size() == window->size();
     // A dialog places itself after this (centred on its parent, inside the screen)
     // unless it was moved: it is only shrunk here. Other windows are moved too.
     if (qobject_cast<QDialog*>(window)) {
       if (const QScreen* screen = DialogScreen(window)) {
-        const QSize frame = window->frameGeometry().size() - window->size();
+        QSize frame = window->frameGeometry().size() - window->size();
+        const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (framePending_ && parent && parent->isVisible()) frame = parent->frameGeometry().size() - parent->size();
         const QSize room = screen->availableGeometry().size() - frame;
         // Unless the window was given a size, it opens as large as its content asks
         // (Qt alone stops a new window at two thirds of the screen).
@@ -59,12 +76,19 @@ class ScreenFitter : public QObject {
           window->resize(window->sizeHint().expandedTo(window->size()).boundedTo(room));
         else if (window->width() > room.width() || window->height() > room.height())
           window->resize(window->size().boundedTo(room));
+        // Placed for its size before it was fitted: moved back inside where it now reaches out.
+        const QRect placed(window->pos(), window->size() + frame);
+        const QRect inside = FittedInto(placed, screen->availableGeometry());
+        if (inside.topLeft() != placed.topLeft()) window->move(inside.topLeft());
       }
     } else {
       FitIntoScreen(window);
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  bool framePending_ = false;  // shown before the window manager framed it
 };
 
 // Watches the area's viewport for new sub-windows and fits each one when it shows.
@@ -83,12 +107,16 @@ class SubWindowFitter : public QObject {
     if (!viewport_) return QObject::eventFilter(watched, event);
     if (watched == viewport_) {
       if (event->type() == QEvent::ChildAdded) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
-          sub->installEventFilter(this);
+        // A sub-window is still being built when it is added (a plain QWidget so far):
+        // every child is watched, and only sub-windows are fitted.
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
       }
     } else if (event->type() == QEvent::Show) {
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == viewport_)
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == viewport_) {
         Fit(sub);
+        // After the window has filled its grids on showing.
+        QTimer::singleShot(0, sub, [this, sub] { Grow(sub); });
+      }
     }
     return QObject::eventFilter(watched, event);
   }
@@ -102,7 +130,46 @@ class SubWindowFitter : public QObject {
     if (fitted != sub->geometry()) sub->setGeometry(fitted);
   }
 
+  // A window whose grid hides columns or rows takes the room they need, as far as the
+  // area has it: a list shows its columns whole, and its rows, where the screen allows.
+  void Grow(QMdiSubWindow* sub) const {
+    if (!viewport_ || !sub->isVisible() || sub->isMaximized() || sub->isMinimized() || !sub->widget()) return;
+    QSize missing(0, 0);
+    for (const QTableView* grid : sub->widget()->findChildren<QTableView*>()) {
+      if (!grid->isVisible()) continue;
+      if (grid->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        missing.setWidth(std::max(missing.width(), grid->horizontalHeader()->length() - grid->viewport()->width()));
+      if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        missing.setHeight(std::max(missing.height(), grid->verticalHeader()->length() - grid->viewport()->height()));
+    }
+    if (missing.width() <= 0 && missing.height() <= 0) return;
+    const QRect bounds = viewport_->rect();
+    QRect larger = sub->geometry();
+    larger.setSize((larger.size() + missing.expandedTo(QSize(0, 0))).boundedTo(bounds.size()));
+    if (larger.size() != sub->size()) sub->setGeometry(FittedInto(larger, bounds));
+  }
+
   QPointer<QWidget> viewport_;
+};
+
+// Fills the area with the window each time the window shows in a sub-window that is
+// neither maximised nor minimised.
+class AreaFiller : public QObject {
+ public:
+  AreaFiller(QWidget* window, const QString& name) : QObject(window) {
+    setObjectName(name);
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Show && !event->spontaneous()) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && !sub->isMaximized() && !sub->isMinimized())
+        FillMdiArea(window);
+    }
+    return QObject::eventFilter(watched, event);
+  }
 };
 
 }  // namespace
@@ -132,8 +199,16 @@ QScrollArea* ScrollContent(QWidget* window) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
   outer->addWidget(scroller);
-  window->installEventFilter(new ScreenFitter(window));
+  KeepInsideScreen(window);
   return scroller;
+}
+
+void KeepInsideScreen(QWidget* window) {
+  static const QString kName = QStringLiteral("screenFitter");
+  if (window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  auto* fitter = new ScreenFitter(window);
+  fitter->setObjectName(kName);
+  window->installEventFilter(fitter);
 }
 
 QRect FittedInto(const QRect& frame, const QRect& bounds) {
@@ -160,6 +235,11 @@ void FitIntoScreen(QWidget* window) {
 void KeepSubWindowsInside(QMdiArea* area) {
   if (area->findChild<QObject*>(QStringLiteral("subWindowFitter"), Qt::FindDirectChildrenOnly)) return;
   new SubWindowFitter(area);
+}
+
+void FillMdiAreaAtEachShowing(QWidget* window) {
+  static const QString kName = QStringLiteral("areaFiller");
+  if (!window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) new AreaFiller(window, kName);
 }
 
 QMdiSubWindow* FillMdiArea(QWidget* window) {

@@ -23,6 +23,11 @@ namespace platform {
 // Call once, after the window's layout is built.
 QScrollArea* ScrollContent(QWidget* window);
 
+// Keeps a top-level window inside the available geometry of its screen each time it is
+// shown: a dialog opens as large as its content asks, bounded by the screen, the frame
+// the window manager adds included (ScrollContent does this for its window).
+void KeepInsideScreen(QWidget* window);
+
 // The frame moved and, where it is larger, shrunk as little as needed to lie inside bounds.
 QRect FittedInto(const QRect& frame, const QRect& bounds);
 
@@ -37,5 +42,10 @@ void KeepSubWindowsInside(QMdiArea* area);
 // A window shown in an MDI area takes the area's whole inner room (a document window
 // whose lines take the height left); returns its sub-window, nullptr when it has none.
 QMdiSubWindow* FillMdiArea(QWidget* window);
+
+// The window takes the inner room of an area kept by KeepSubWindowsInside each time its
+// sub-window is shown, also when it keeps its sub-window between showings and the
+// room changed meanwhile (a bar shown or hidden). Call once, when the window is built.
+void FillMdiAreaAtEachShowing(QWidget* window);
 
 }  // namespace platform

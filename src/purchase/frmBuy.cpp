@@ -55,6 +55,8 @@ frmBuy::frmBuy(QWidget* parent) : QWidget(parent) {
                                     }});
   BuildUi();
   platform::ScrollContent(this);
+  // The window takes the main window's inner area, so its lines take the height left.
+  platform::FillMdiAreaAtEachShowing(this);
 }
 
 frmBuy::~frmBuy() { WindowTeardown::DetachControls(this); }
@@ -286,8 +288,6 @@ void frmBuy::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!mLoaded) {
     Form_Load();
-    // The window takes the main window's inner area, so its lines take the height left.
-    platform::FillMdiArea(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
       connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Activate();

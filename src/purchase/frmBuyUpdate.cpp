@@ -5,6 +5,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "core/ConnectionScope.h"
 #include "core/KeyFilter.h"
@@ -43,14 +46,30 @@ frmBuyUpdate::frmBuyUpdate(QWidget* parent) : QWidget(parent) {
   };
   BuildUi();
   platform::ScrollContent(this);
+  // Shown in the main window's inner area, it takes all of it, as the new-invoice window does.
+  platform::FillMdiAreaAtEachShowing(this);
   Form_Load();
 }
 
 frmBuyUpdate::~frmBuyUpdate() { WindowTeardown::DetachControls(this); }
 
 void frmBuyUpdate::BuildUi() {
-  auto* layout = new QGridLayout(this);
-  platform::FormGrid form(this, layout);
+  // Laid out as the new-invoice window: the header, the line being entered and the
+  // totals each align their own columns, so the window fits the inner area of a
+  // 1024×768 screen; the lines grid takes the height left.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(3);
+  auto* headerGrid = new QGridLayout;
+  auto* entryGrid = new QGridLayout;
+  auto* totalsGrid = new QGridLayout;
+  for (QGridLayout* grid : {headerGrid, entryGrid, totalsGrid}) {
+    grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(2);
+  }
+  platform::FormGrid form(this, headerGrid);
+  platform::FormGrid entry(this, entryGrid);
+  platform::FormGrid totals(this, totalsGrid);
   auto box = [this](const char* name) { return platform::NewBox(this, name); };
   auto button = [this](const char* name, const QString& caption, const QString& tip = {}) {
     return platform::NewButton(this, name, caption, tip);
@@ -62,25 +81,30 @@ void frmBuyUpdate::BuildUi() {
   btnSelectAccout = button("btnSelectAccout", QStringLiteral("..."), QStringLiteral("انتخاب طرف حساب"));
   btnSearchAccount = button("btnSearchAccount", QStringLiteral("..."), QStringLiteral("انتخاب کد حسابداري"));
   form.Row({{QStringLiteral("شماره فاکتور :"), txtNo}, {QStringLiteral("تاريخ :"), txtDate1},
-            {QStringLiteral("انبار :"), cmbWarehouseSelector}, {QStringLiteral("نحوه پرداخت :"), cmbPayType}});
-  form.Row({{QStringLiteral("طرف حساب : بستانکار"), txtSearch, 2}, {btnSelectAccout},
-            {QStringLiteral("کد حسابداري : بدهکار"), txtAccountingGroupName, 2}, {btnSearchAccount}});
-  form.Row({{QStringLiteral("مبنا :"), txtBase}, {QStringLiteral("توضيحات :"), txtNote, 5}});
+            {QStringLiteral("انبار :"), cmbWarehouseSelector}});
+  form.Row({{QStringLiteral("طرف حساب : بستانکار"), txtSearch}, {btnSelectAccout},
+            {QStringLiteral("کد حسابداري : بدهکار"), txtAccountingGroupName}, {btnSearchAccount}});
+  form.Row({{QStringLiteral("نحوه پرداخت :"), cmbPayType}, {QStringLiteral("مبنا :"), txtBase},
+            {QStringLiteral("توضيحات :"), txtNote}});
 
   lines_->Build({&txtBarcode, &txtName, &txtSTOCK, &txtUnit, &txtQTY, &txtFEE, &txtPRICE, &txtDiscountPercent,
                  &txtDiscountFee, &txtTotalAfterDiscount, &txtTaxPercent, &txtTaxFee, &txtTotalwithTax,
                  &txtSellPrice, &btnGoodList, &cmdOk, &cmdDel, &Grid1});
   txtQTY->setMaxLength(9);
   btnGoodList->setToolTip(QStringLiteral("جستجوي کالا"));
-  for (QPushButton* picture : {btnSelectAccout, btnSearchAccount, btnGoodList}) picture->setMaximumWidth(40);
-  form.Row({{QStringLiteral("کد کالا :"), txtBarcode}, {btnGoodList}, {QStringLiteral("شرح :"), txtName, 2},
-            {QStringLiteral("موجودي انبار :"), txtSTOCK}});
-  form.Row({{QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
-            {QStringLiteral("مبلغ کل :"), txtPRICE}, {QStringLiteral("واحد کالا :"), txtUnit}});
-  form.Row({{QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ تخفيف :"), txtDiscountFee},
-            {QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount}, {QStringLiteral("قيمت فروش :"), txtSellPrice}});
-  form.Row({{QStringLiteral("درصد ماليات :"), txtTaxPercent}, {QStringLiteral("مبلغ ماليات :"), txtTaxFee},
-            {QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax}, {cmdOk}, {cmdDel}});
+  for (QPushButton* picture : {btnSelectAccout, btnSearchAccount, btnGoodList}) picture->setFixedWidth(36);
+  auto* barcode = new QHBoxLayout;
+  barcode->setSpacing(2);
+  barcode->addWidget(txtBarcode, 1);
+  barcode->addWidget(btnGoodList);
+  entry.Row({{QStringLiteral("کد کالا :"), barcode}, {QStringLiteral("شرح :"), txtName, 3},
+             {QStringLiteral("موجودي انبار :"), txtSTOCK}});
+  entry.Row({{QStringLiteral("تعداد|مقدار :"), txtQTY}, {QStringLiteral("قيمت واحد :"), txtFEE},
+             {QStringLiteral("مبلغ کل :"), txtPRICE}, {QStringLiteral("واحد کالا :"), txtUnit}});
+  entry.Row({{QStringLiteral("درصد تخفيف :"), txtDiscountPercent}, {QStringLiteral("مبلغ تخفيف :"), txtDiscountFee},
+             {QStringLiteral("مبلغ کل پس از تخفيف :"), txtTotalAfterDiscount}, {QStringLiteral("قيمت فروش :"), txtSellPrice}});
+  entry.Row({{QStringLiteral("درصد ماليات :"), txtTaxPercent}, {QStringLiteral("مبلغ ماليات :"), txtTaxFee},
+             {QStringLiteral("مبلغ کل بعلاوه ماليات :"), txtTotalwithTax}, {cmdOk}, {cmdDel}});
 
   Grid1->setToolTip(QStringLiteral("براي تغيير دوبار كليك كنيد"));
   lines_->SetGridColumns({QString(), QStringLiteral("كد كالا"), QStringLiteral("نام"), QStringLiteral("تعداد/مقدار"),
@@ -92,9 +116,6 @@ void frmBuyUpdate::BuildUi() {
   Grid1->SetColHidden(colID, true);
   Grid1->SetColSample(1, platform::Grid::kBarcodeSample);
   Grid1->SetUserSort(true);
-  form.Add(Grid1, 0, 8);
-  layout->setRowStretch(form.row(), 1);
-  form.NextRow();
 
   txtDiscount = box("txtDiscount");
   txtOther = box("txtOther");
@@ -104,14 +125,18 @@ void frmBuyUpdate::BuildUi() {
   lblQty = new QLabel(this);
   lblQty->setObjectName(QStringLiteral("lblQty"));
   lblQty->setToolTip(QStringLiteral("جمع تعداد"));
-  form.Row({{QStringLiteral("جمع تعداد"), lblQty}, {QStringLiteral("تخفيف :"), txtDiscount},
-            {QStringLiteral("هزينههاي جانبي :"), txtOther}});
-  form.Row({{QStringLiteral("مبلغ کل :"), txtSum}, {QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue}});
+  lblQty->setFrameShape(QFrame::StyledPanel);
+  lblQty->setFrameShadow(QFrame::Sunken);
+  totals.Row({{QStringLiteral("جمع تعداد"), lblQty}, {QStringLiteral("تخفيف :"), txtDiscount},
+              {QStringLiteral("هزينههاي جانبي :"), txtOther}});
+  totals.Row({{QStringLiteral("مبلغ کل :"), txtSum}, {QStringLiteral("مبلغ کل ماليات :"), txtSumTaxValue}});
 
-  auto* printFrame = new QGroupBox(QStringLiteral("چاپ گزارش با"), this);
+  // Its caption beside the choices, not above them: no taller than the buttons beside it.
+  auto* printFrame = new QGroupBox(this);
   printFrame->setObjectName(QStringLiteral("fraPrint"));
   auto* printLayout = new QHBoxLayout(printFrame);
-  printLayout->setContentsMargins(6, 0, 6, 0);  // no taller than the buttons beside it
+  printLayout->setContentsMargins(6, 0, 6, 0);
+  printLayout->addWidget(new QLabel(QStringLiteral("چاپ گزارش با"), printFrame));
   optTypeRepot1 = new QRadioButton(QStringLiteral("قيمت خريد"), printFrame);
   optTypeRepot1->setObjectName(QStringLiteral("optTypeRepot1"));
   optTypeRepot1->setChecked(true);
@@ -131,7 +156,11 @@ void frmBuyUpdate::BuildUi() {
   for (QPushButton* b : {btnTemporarySave, btnFinalSave, btnPrintBarcode, btnPayment, cmdExit}) commands->addWidget(b);
   commands->addWidget(printFrame);
   commands->addStretch(1);
-  layout->addLayout(commands, form.row(), 0, 1, 8);
+  layout->addLayout(headerGrid);
+  layout->addLayout(entryGrid);
+  layout->addWidget(Grid1, 1);
+  layout->addLayout(totalsGrid);
+  layout->addLayout(commands);
 
   // Keys and focus.
   const FieldOptions select = FieldOption::SelectAllOnFocus;

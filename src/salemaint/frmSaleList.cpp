@@ -23,6 +23,7 @@
 #include "platform/Controls.h"
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
+#include "platform/WindowFit.h"
 #include "salemaint/frmSaleUpdate.h"
 
 using namespace MainModule;
@@ -101,6 +102,8 @@ frmSaleList::frmSaleList(QWidget* parent) : QWidget(parent) {
   connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
   connect(cmdPrn, &QPushButton::clicked, this, [this] { cmdPrn_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+  // The list takes the whole inner area, so its grid shows as many rows and columns as it can.
+  platform::FillMdiAreaAtEachShowing(this);
 }
 
 void frmSaleList::showEvent(QShowEvent* event) {
@@ -181,8 +184,8 @@ void frmSaleList::OpenPurchase(double code) {
   QMetaObject::invokeMethod(window, "CalculateSum", Qt::DirectConnection);
   if (auto* number = window->findChild<QLineEdit*>(QStringLiteral("txtNo")))
     window->setProperty("LastDocNo", static_cast<qint32>(Numeric::NumericPrefix(RemoveCommas(number->text()))));
-  window->show();
-  window->raise();
+  // Modeless, in the main window's inner area beside the list.
+  WindowRegistry::ShowBeside(this, window);
 }
 
 void frmSaleList::OpenSale(double code, int documentHID) {

@@ -335,22 +335,34 @@ TEST_F(DovrinAccTest, StartedFromItsFolderWithOneArgument) {
   ASSERT_EQ(early.size(), 3);
   EXPECT_EQ(QDir(early[1]).canonicalPath(), home);
 
-  // No program, no start: the first command of the run says so and is logged, the
-  // next ones start nothing quietly.
+  // No program, no start: the first command of the run says so; every command,
+  // that one and each later one, leaves its own record in the log.
   ASSERT_TRUE(QFile::remove(mduShellCommand::DovrinAccPath()));
-  EXPECT_FALSE(mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSMSSender")));
-  EXPECT_EQ(MainModule::gShellParams, QStringLiteral("mnuSMSSender"));
+  const struct {
+    const char* key;
+    QStringList fields;
+    const char* line;
+  } refused[] = {
+      {"mnuSMSSender", {}, "mnuSMSSender"},
+      {"mnuRptChart", {QStringLiteral("1")}, "mnuRptChart,1"},
+      {"mnuRptChart", {QStringLiteral("2")}, "mnuRptChart,2"},
+      {"mnuRptCardReceipt", {QStringLiteral("7"), QStringLiteral("1403")}, "mnuRptCardReceipt, 7,1403"},
+  };
+  for (const auto& command : refused) {
+    const QString line = QString::fromLatin1(command.line);
+    SCOPED_TRACE(line.toStdString());
+    const QString before = folder->ErrorLog();
+    EXPECT_FALSE(mduShellCommand::SendCommand(QString::fromLatin1(command.key), command.fields));
+    EXPECT_EQ(MainModule::gShellParams, line);
+    const QString added = folder->ErrorLog().mid(before.size());
+    EXPECT_EQ(added.count(QStringLiteral("RoutineName : StartDovrinAcc")), 1) << added.toStdString();
+    EXPECT_TRUE(added.contains(QStringLiteral("ErrNumber : 53\r\nErrDescription : File not found: ") +
+                               mduShellCommand::DovrinAccPath() + QStringLiteral(" (") + line + u')'))
+        << added.toStdString();
+  }
   EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("برنامه DovrinAcc در مسير برنامه موجود نيست!\r\n") +
                                          mduShellCommand::DovrinAccPath()});
   EXPECT_EQ(boxes.Titles(), QStringList{QStringLiteral("اخطار!")});
-  const QString log = folder->ErrorLog();
-  EXPECT_TRUE(log.contains(QStringLiteral("ErrNumber : 53\r\nErrDescription : File not found: ") +
-                           mduShellCommand::DovrinAccPath() + QStringLiteral(" (mnuSMSSender)")))
-      << log.toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("RoutineName : StartDovrinAcc"))) << log.toStdString();
-  EXPECT_FALSE(mduShellCommand::SendCommand(QStringLiteral("mnuRptChart"), {QStringLiteral("1")}));
-  EXPECT_EQ(boxes.Count(), 1);
-  EXPECT_EQ(folder->ErrorLog(), log);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "platform/KeyboardRule.h"
 #include "support/Keys.h"
@@ -170,27 +171,41 @@ TEST(KeyboardRule, CtrlF4ClosesTheActiveMdiWindowAfterItsOwnQuestions) {
   EXPECT_TRUE(firstSub->isVisible()) << "Ctrl+Shift+F4 is another key";
 }
 
+// A window kept for its next showing: its close only hides its sub-window.
+class Hiding : public QLineEdit {
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
+  }
+};
+
 // Each Ctrl+F4 closes the window in front and leaves the one behind it active, with the
-// focus in it, so the next Ctrl+F4 closes that one without a click first.
+// focus in it, so the next Ctrl+F4 closes that one without a click first: whether the
+// window goes with its sub-window, keeps its sub-window, or hides itself on close.
 TEST(KeyboardRule, CtrlF4LeavesTheNextMdiWindowActive) {
+  enum class Kind { Deleted, KeptSub, HidesItself };
+  const Kind kinds[] = {Kind::Deleted, Kind::HidesItself, Kind::KeptSub, Kind::HidesItself, Kind::Deleted};
+  const int count = static_cast<int>(std::size(kinds));
   QMainWindow main;
   auto* area = new QMdiArea;
   main.setCentralWidget(area);
   QList<QPointer<QMdiSubWindow>> subs;
   QList<QLineEdit*> boxes;
-  for (int i = 0; i < 3; ++i) {
-    auto* box = new QLineEdit;
+  for (const Kind kind : kinds) {
+    auto* box = kind == Kind::HidesItself ? new Hiding : new QLineEdit;
     boxes << box;
     subs << area->addSubWindow(box);
+    if (kind == Kind::KeptSub) subs.last()->setAttribute(Qt::WA_DeleteOnClose, false);
     subs.last()->show();
   }
   main.show();
   QApplication::setActiveWindow(&main);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < count; ++i) {
     area->setActiveSubWindow(subs[i]);
     boxes[i]->setFocus();
   }
-  for (int closed = 2; closed >= 0; --closed) {
+  for (int closed = count - 1; closed >= 0; --closed) {
     SCOPED_TRACE(closed);
     PressKey(Qt::Key_F4, Qt::ControlModifier);
     QApplication::processEvents();

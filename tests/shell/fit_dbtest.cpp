@@ -1,6 +1,8 @@
 // Every window the program registers, opened as the program opens it (by each menu
-// command that opens it) inside a maximised main window with the explorer bar shown,
-// on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
+// command that opens it, the edit windows by a row of their list, with Ctrl+Enter and
+// with a double click, and the send and receipt windows also in their return mode) inside
+// a main window laid over the screen as a maximised one under a window manager, with the
+// explorer bar shown, on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
 // frame lies inside the main window's inner area (a modal window: inside the screen),
 // every control a user can work lies inside the part of the window that shows, or
 // inside a scroll area's content where scrolling brings it into view; every grid or
@@ -10,7 +12,8 @@
 // masked box is the program's own and takes the digits typed after a click into it; and
 // on 1280×800 no window shows a scroll bar of its own. On 1024×768, with the explorer
 // bar shown or hidden, the counter windows show every control, their totals and buttons
-// among them, without scrolling.
+// among them, without scrolling, also when they were first opened with the bar in the
+// other state.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -28,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -50,6 +54,7 @@
 #include "core/WindowRegistry.h"
 #include "shell/MainCommands.h"
 #include "platform/Grid.h"
+#include "platform/KeyboardRule.h"
 #include "platform/MaskedBox.h"
 #include "shell/frmMain.h"
 #include "support/RegisteredWindowsTest.h"
@@ -288,22 +293,25 @@ QStringList ShownScrollBars(const QWidget* window) {
   return failures;
 }
 
-// Visible controls not wholly in view as the window first shows, scrolling aside:
-// every ancestor, scroll areas' viewports included, and the area the window shows in
-// (clip, global) must hold them.
+// Why a visible control is not wholly in view as the window first shows, scrolling
+// aside (empty when it is): every ancestor, scroll areas' viewports included, and the
+// area the window shows in (clip, global) must hold it.
+QString OutOfView(const QWidget* widget, const QWidget* window, const QRect& clip) {
+  const QRect wanted = GlobalRect(widget);
+  QRect shown = wanted & clip;
+  for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+    shown &= GlobalRect(parent);
+    if (parent == window || parent->isWindow()) break;
+  }
+  return shown == wanted ? QString() : QStringLiteral("%1 shows only %2").arg(Describe(wanted), Describe(shown));
+}
+
 QStringList ControlsOutOfView(const QWidget* window, const QRect& clip) {
   QStringList failures;
   for (const QWidget* widget : window->findChildren<QWidget*>()) {
     if (!IsControl(widget) || !widget->isVisible() || widget->window() != window->window()) continue;
     if (IsPartOfControl(widget, window)) continue;
-    const QRect wanted = GlobalRect(widget);
-    QRect shown = wanted & clip;
-    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-      shown &= GlobalRect(parent);
-      if (parent == window || parent->isWindow()) break;
-    }
-    if (shown != wanted)
-      failures << NameOf(widget) + QStringLiteral(": %1 shows only %2").arg(Describe(wanted), Describe(shown));
+    if (const QString why = OutOfView(widget, window, clip); !why.isEmpty()) failures << NameOf(widget) + QStringLiteral(": ") + why;
   }
   return failures;
 }
@@ -328,10 +336,21 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
     ASSERT_TRUE(MainModule::OpenConnection());
     MainModule::gConnection->Execute(
         QStringLiteral("INSERT INTO Code_Parameters (TypeNo, Name, DigitQty, ParameterLevel) VALUES (501, 'L1', 2, 1)"));
+    // The opening purchase still open to changes, so its row opens the edit window.
+    MainModule::gConnection->Execute(QStringLiteral("UPDATE Whs_QTYDocH SET IsUpdatable = 1 WHERE TransType = 1"));
     MainModule::CloseConnection();
   }
 
-  // A maximised main window on the screen, with the explorer bar shown.
+  // Under a window manager a maximised window keeps its title bar (openbox's is 21
+  // pixels high); the offscreen platform draws none. The main window's client area is
+  // therefore the screen's available area less such a bar, as on a real screen.
+  static QRect ClientArea(const QScreen* screen) {
+    constexpr int kTitleBar = 21;
+    return screen->availableGeometry().adjusted(0, kTitleBar, 0, 0);
+  }
+
+  // The main window laid over the screen as a maximised one stands there, with the
+  // explorer bar shown.
   frmMain* MainWindowOn(QScreen* screen) {
     DeleteWindows();
     main_ = std::make_unique<frmMain>();
@@ -341,18 +360,14 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
     main_->SetMainLevelCaptions(5);
     main_->show();
     Settle();
-    EXPECT_TRUE(main_->isMaximized());
-    if (main_->frameGeometry() != screen->availableGeometry()) {
-      // The offscreen platform maximises onto its first screen only: on the other one
-      // the window is laid over the available area, as maximising there does.
-      const QRect frame = main_->frameGeometry();
-      const QRect client = main_->geometry();
-      main_->showNormal();
-      main_->setGeometry(screen->availableGeometry().adjusted(client.left() - frame.left(), client.top() - frame.top(),
-                                                                    client.right() - frame.right(),
-                                                                    client.bottom() - frame.bottom()));
-      Settle();
-    }
+    // The offscreen platform maximises onto its first screen only, and without a title
+    // bar: the window is laid over the client area a maximised window has.
+    const QRect frame = main_->frameGeometry();
+    const QRect client = main_->geometry();
+    main_->showNormal();
+    main_->setGeometry(ClientArea(screen).adjusted(client.left() - frame.left(), 0, client.right() - frame.right(),
+                                                   client.bottom() - frame.bottom()));
+    Settle();
     QCursor::setPos(screen->geometry().center());
     Settle();
     QApplication::setActiveWindow(main_.get());
@@ -387,6 +402,27 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
   static bool IsModalCommand(const QString& item) {
     const MainCommands::Command* command = MainCommands::Find(item);
     return command && command->window.modal;
+  }
+
+  // A timer that, once the class's window is the active modal window, hands it to check
+  // (checked is set) and closes it: started, for the time a modal window may be up.
+  std::unique_ptr<QTimer> CheckWhenModal(const QString& className, const std::function<void(QWidget*, bool modal)>& check,
+                                         bool& checked) {
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(5);
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, [className, &check, &checked, timer] {
+      QWidget* window = WindowRegistry::Existing(className);
+      if (!window || !window->isVisible() || QApplication::activeModalWidget() != window) return;
+      timer->stop();
+      Settle();
+      checked = true;
+      check(window, true);
+      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
+      else window->close();
+    });
+    poll->start();
+    return poll;
   }
 
   // Opens the window as the menu command (empty: the window alone) opens it and hands
@@ -429,19 +465,7 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
 
     // Polled: the window may show only after boxes of its own set-up were answered.
     bool checked = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* window = WindowRegistry::Existing(className);
-      if (!window || !window->isVisible() || QApplication::activeModalWidget() != window) return;
-      poll.stop();
-      Settle();
-      checked = true;
-      check(window, true);
-      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
-      else window->close();
-    });
-    poll.start();
+    const auto poll = CheckWhenModal(className, check, checked);
     if (!item.isEmpty()) {
       EXPECT_EQ(MainCommands::Execute(main_.get(), item), MainCommands::Result::Ran) << item.toStdString();
     } else if (dynamic_cast<Openers::Dialog*>(probe)) {
@@ -454,6 +478,149 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
     EXPECT_TRUE(checked) << className.toStdString() << " did not show";
   }
 
+  // Windows with a mode chosen in the window that shows more controls (the return of a
+  // send or receipt): the window and the button that chooses it.
+  static const QList<std::pair<const char*, const char*>>& ModeButtons() {
+    static const QList<std::pair<const char*, const char*>> buttons{
+        {"frmSaleInter", "rdoType1"},
+        {"frmBuyInter", "rdoType2(1)"},
+    };
+    return buttons;
+  }
+
+  // A way into an edit window: a row of the list its menu command opens, taken with
+  // Ctrl+Enter or a double click.
+  struct RowOpener {
+    const char* listItem;
+    const char* className;
+  };
+  static const QList<RowOpener>& RowOpeners() {
+    static const QList<RowOpener> openers{
+        {"mnuBuyList", "frmBuyUpdate"},
+        {"mnuSaleList", "frmSaleUpdate"},
+        {"mnuCenterFactorList", "frmSaleInterUpdate"},
+    };
+    return openers;
+  }
+
+  // Opens the list, takes its first document row by the key or a double click, and hands
+  // the window that row opens to check while it shows (a modal one inside its own loop);
+  // closes both afterwards.
+  void OpenByRowAndCheck(const RowOpener& opener, bool doubleClick,
+                         const std::function<void(QWidget*, bool modal)>& check) {
+    const QString listItem = QString::fromLatin1(opener.listItem);
+    const QString className = QString::fromLatin1(opener.className);
+    ASSERT_EQ(MainCommands::Execute(main_.get(), listItem), MainCommands::Result::Ran) << opener.listItem;
+    Settle();
+    const MainCommands::Command* command = MainCommands::Find(listItem);
+    ASSERT_NE(command, nullptr);
+    QWidget* list = WindowRegistry::Existing(command->window.className);
+    ASSERT_NE(list, nullptr) << opener.listItem;
+    platform::Grid* grid = nullptr;
+    for (platform::Grid* candidate : list->findChildren<platform::Grid*>())
+      if (!grid && candidate->isVisible() && candidate->rowCount() > candidate->FixedRows()) grid = candidate;
+    ASSERT_NE(grid, nullptr) << opener.listItem << " lists no document";
+    const int row = grid->FixedRows();
+    const int column = FirstShownColumn(grid);
+    grid->setCurrentCell(row, column);
+    grid->setFocus(Qt::OtherFocusReason);
+    Settle();
+
+    bool checked = false;
+    const auto poll = CheckWhenModal(className, check, checked);
+    if (doubleClick) {
+      const QPoint cell = grid->visualRect(grid->model()->index(row, column)).center();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    } else {
+      QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+    }
+    Settle();
+    poll->stop();
+    QWidget* window = WindowRegistry::Existing(className);
+    if (!checked) {
+      ASSERT_TRUE(window && window->isVisible()) << className.toStdString() << " did not show";
+      check(window, false);
+    }
+    for (QWidget* opened : {window, list}) {
+      if (!opened) continue;
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget())) {
+        sub->showNormal();
+        sub->close();
+      } else {
+        opened->close();
+      }
+      Settle();
+    }
+  }
+
+  // What does not fit in the window as it shows: its frame, its controls, its grids and
+  // lists, its own scroll bars and its masked boxes (the full check on the larger screen).
+  QStringList FitProblems(QWidget* window, bool modal, bool mainScreen, const QString& picture,
+                          const QString& screenName) {
+    QWidget* viewport = main_->MdiArea()->viewport();
+    QStringList problems;
+    QRect clip;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+      clip = GlobalRect(viewport);
+      if (!viewport->rect().contains(sub->geometry()))
+        problems << QStringLiteral("frame %1 outside the inner area %2").arg(Describe(sub->geometry()), Describe(viewport->rect()));
+      // A grid whose columns do not show whole while the window leaves room unused.
+      const QSize room = viewport->size();
+      for (const QTableView* grid : window->findChildren<QTableView*>()) {
+        if (!grid->isVisible() || grid->window() != window->window()) continue;
+        const bool sideways = grid->horizontalScrollBar()->isVisible() && sub->width() < room.width();
+        const bool downwards = grid->verticalScrollBar()->isVisible() && sub->height() < room.height();
+        if (sideways || downwards)
+          problems << NameOf(grid) + QStringLiteral(": scrolls %1 in a frame %2 smaller than the inner area %3")
+                                         .arg(sideways ? QStringLiteral("sideways") : QStringLiteral("downwards"),
+                                              Describe(sub->geometry()), Describe(viewport->rect()));
+      }
+    } else {
+      if (!window->isWindow()) problems << QStringLiteral("shown neither in the inner area nor as a window");
+      if (!modal && !qobject_cast<QDialog*>(window)) problems << QStringLiteral("a modeless window outside the inner area");
+      clip = window->screen()->availableGeometry();
+      if (!clip.contains(window->frameGeometry()))
+        problems << QStringLiteral("frame %1 outside the screen %2").arg(Describe(window->frameGeometry()), Describe(clip));
+    }
+    problems << UnreachableControls(window, clip);
+    // A dialog's way out shows without scrolling.
+    if (const QPushButton* cancel = platform::CancelButtonOf(qobject_cast<QDialog*>(window)); cancel && cancel->isVisible())
+      if (const QString why = OutOfView(cancel, window, clip); !why.isEmpty())
+        problems << NameOf(cancel) + QStringLiteral(" (the way out): ") + why;
+    problems << UnreadableLists(window, clip, mainScreen);
+    if (mainScreen) problems << ShownScrollBars(window);
+    SavePicture(window->isWindow() ? window : static_cast<QWidget*>(main_.get()), picture, screenName);
+    problems << MaskedBoxFailures(window);
+    // Maximised in the inner area, as staff often keep a list.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && mainScreen) {
+      sub->showMaximized();
+      Settle();
+      for (const QString& problem : UnreadableLists(window, clip, true))
+        problems << QStringLiteral("maximised: ") + problem;
+      sub->showNormal();
+      Settle();
+    }
+    return problems;
+  }
+
+  // A counter window on the smaller screen: every control, the totals and the buttons
+  // among them, shows without scrolling, the lines grid taking the height that is left.
+  QStringList CounterProblems(QWidget* window) {
+    QWidget* viewport = main_->MdiArea()->viewport();
+    if (!qobject_cast<QMdiSubWindow*>(window->parentWidget())) return {QStringLiteral("not in the inner area")};
+    QStringList problems = ControlsOutOfView(window, GlobalRect(viewport));
+    problems << ShownScrollBars(window);
+    problems << UnreadableLists(window, GlobalRect(viewport), true);
+    return problems;
+  }
+
+  static void Report(const QString& where, const QString& className, const QStringList& problems) {
+    if (problems.isEmpty()) return;
+    const std::string report = (where + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))).toStdString();
+    if (LayoutReworkedElsewhere().contains(className)) std::printf("not counted: %s\n", report.c_str());
+    else ADD_FAILURE() << report;
+  }
 };
 
 TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
@@ -467,8 +634,9 @@ TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
     const QString screenName = QStringLiteral("%1×%2").arg(screen->size().width()).arg(screen->size().height());
     frmMain* mainWindow = MainWindowOn(screen);
     ASSERT_EQ(mainWindow->screen(), screen) << screenName.toStdString();
-    ASSERT_EQ(mainWindow->frameGeometry(), screen->availableGeometry())
-        << screenName.toStdString() << " main window " << Describe(mainWindow->frameGeometry()).toStdString();
+    ASSERT_TRUE(screen->availableGeometry().contains(mainWindow->frameGeometry()) &&
+                mainWindow->geometry().top() == ClientArea(screen).top())
+        << screenName.toStdString() << " main window " << Describe(mainWindow->geometry()).toStdString();
     ASSERT_TRUE(mainWindow->RightBar()->isVisible());
     QWidget* viewport = mainWindow->MdiArea()->viewport();
 
@@ -478,54 +646,44 @@ TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
         const QString opened = item.isEmpty() ? className : className + QStringLiteral(" (") + item + u')';
         SCOPED_TRACE((opened + QStringLiteral(" on ") + screenName).toStdString());
         OpenAndCheck(className, item, [&](QWidget* window, bool modal) {
-          QStringList problems;
-          QRect clip;
-          if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-            clip = GlobalRect(viewport);
-            if (!viewport->rect().contains(sub->geometry()))
-              problems << QStringLiteral("frame %1 outside the inner area %2").arg(Describe(sub->geometry()), Describe(viewport->rect()));
-          } else {
-            if (!window->isWindow()) problems << QStringLiteral("shown neither in the inner area nor as a window");
-            if (!modal && !qobject_cast<QDialog*>(window)) problems << QStringLiteral("a modeless window outside the inner area");
-            clip = window->screen()->availableGeometry();
-            if (!clip.contains(window->frameGeometry()))
-              problems << QStringLiteral("frame %1 outside the screen %2").arg(Describe(window->frameGeometry()), Describe(clip));
-          }
-          problems << UnreachableControls(window, clip);
-          problems << UnreadableLists(window, clip, mainScreen);
-          if (mainScreen) problems << ShownScrollBars(window);
-          SavePicture(window->isWindow() ? window : static_cast<QWidget*>(mainWindow),
-                      item.isEmpty() ? className : className + u'_' + item, screenName);
-          problems << MaskedBoxFailures(window);
-          // Maximised in the inner area, as staff often keep a list.
-          if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && mainScreen) {
-            sub->showMaximized();
-            Settle();
-            for (const QString& problem : UnreadableLists(window, clip, true))
-              problems << QStringLiteral("maximised: ") + problem;
-            sub->showNormal();
-            Settle();
-          }
-          if (problems.isEmpty()) return;
-          const std::string report = (opened + QStringLiteral(" on ") + screenName + QStringLiteral(":\n  ") +
-                                      problems.join(QStringLiteral("\n  "))).toStdString();
-          if (LayoutReworkedElsewhere().contains(className)) std::printf("not counted: %s\n", report.c_str());
-          else ADD_FAILURE() << report;
+          Report(opened + QStringLiteral(" on ") + screenName, className,
+                 FitProblems(window, modal, mainScreen, item.isEmpty() ? className : className + u'_' + item, screenName));
         });
+        // Its other mode, chosen in the window.
+        for (const auto& [modal, button] : ModeButtons()) {
+          if (className != QLatin1String(modal)) continue;
+          OpenAndCheck(className, item, [&](QWidget* window, bool isModal) {
+            auto* choice = window->findChild<QAbstractButton*>(QLatin1String(button));
+            ASSERT_NE(choice, nullptr) << button;
+            QTest::mouseClick(choice, Qt::LeftButton);
+            Settle();
+            Report(opened + QStringLiteral(" after ") + QLatin1String(button) + QStringLiteral(" on ") + screenName, className,
+                   FitProblems(window, isModal, mainScreen, className + u'_' + QLatin1String(button), screenName));
+          });
+        }
         if (!mainScreen) continue;
         // Opened while another window of the inner area is maximised.
         OpenAndCheck(
             className, item,
             [&](QWidget* window, bool) {
               if (!qobject_cast<QMdiSubWindow*>(window->parentWidget())) return;
-              const QStringList problems = UnreadableLists(window, GlobalRect(viewport), true);
-              if (problems.isEmpty()) return;
-              const std::string report = (opened + QStringLiteral(" opened maximised:\n  ") +
-                                          problems.join(QStringLiteral("\n  "))).toStdString();
-              if (LayoutReworkedElsewhere().contains(className)) std::printf("not counted: %s\n", report.c_str());
-              else ADD_FAILURE() << report;
+              Report(opened + QStringLiteral(" opened maximised"), className,
+                     UnreadableLists(window, GlobalRect(viewport), true));
             },
             true);
+      }
+    }
+    // The edit windows, opened by a row of their list.
+    for (const RowOpener& opener : RowOpeners()) {
+      for (const bool doubleClick : {false, true}) {
+        const QString className = QString::fromLatin1(opener.className);
+        const QString opened = className + QStringLiteral(" (") + QLatin1String(opener.listItem) +
+                               (doubleClick ? QStringLiteral(", a row double-clicked)") : QStringLiteral(", Ctrl+Enter on a row)"));
+        SCOPED_TRACE((opened + QStringLiteral(" on ") + screenName).toStdString());
+        OpenByRowAndCheck(opener, doubleClick, [&](QWidget* window, bool modal) {
+          Report(opened + QStringLiteral(" on ") + screenName, className,
+                 FitProblems(window, modal, mainScreen, className + u'_' + QLatin1String(opener.listItem), screenName));
+        });
       }
     }
   }
@@ -543,22 +701,60 @@ TEST_F(WindowFit, CounterWindowsShowTotalsAndButtonsWithoutScrollingOnTheSmaller
     frmMain* mainWindow = MainWindowOn(small);
     mainWindow->RightBar()->setVisible(barShown);
     Settle();
-    QWidget* viewport = mainWindow->MdiArea()->viewport();
     for (const char* name : {"frmSale", "frmBuy", "frmSaleInter", "frmBuyInter"}) {
       const QString className = QString::fromLatin1(name);
       const QString item = CommandsOpening(className).first();
       const QString where = className + (barShown ? QStringLiteral(" beside the explorer bar") : QStringLiteral(" without the explorer bar"));
       SCOPED_TRACE(where.toStdString());
       OpenAndCheck(className, item, [&](QWidget* window, bool) {
-        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-        ASSERT_NE(sub, nullptr) << "not in the inner area";
         SavePicture(mainWindow, className + (barShown ? QStringLiteral("_bar") : QStringLiteral("_nobar")), QStringLiteral("1024×768"));
-        QStringList problems = ControlsOutOfView(window, GlobalRect(viewport));
-        problems << ShownScrollBars(window);
-        problems << UnreadableLists(window, GlobalRect(viewport), true);
-        if (problems.isEmpty()) return;
-        const std::string report = (where + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))).toStdString();
-        ADD_FAILURE() << report;
+        Report(where, QString(), CounterProblems(window));
+      });
+    }
+    const RowOpener edit = RowOpeners().first();
+    SCOPED_TRACE(barShown ? "frmBuyUpdate beside the explorer bar" : "frmBuyUpdate without the explorer bar");
+    OpenByRowAndCheck(edit, false, [&](QWidget* window, bool) {
+      Report(QLatin1String(edit.className) + (barShown ? QStringLiteral(" beside the explorer bar") : QStringLiteral(" without the explorer bar")),
+             QString(), CounterProblems(window));
+    });
+  }
+}
+
+// A counter window opened once with the explorer bar in one state, closed, and opened
+// again after the bar was shown or hidden fits the room it has then: windows that keep
+// their sub-window between showings as well as those that get a new one.
+TEST_F(WindowFit, CounterWindowsFitAgainAfterTheExplorerBarChanged) {
+  QScreen* small = nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->size() == QSize(1024, 768)) small = screen;
+  ASSERT_NE(small, nullptr) << "the offscreen screens of this test were not set up";
+  for (const bool firstShown : {false, true}) {
+    frmMain* mainWindow = MainWindowOn(small);
+    for (const char* name : {"frmSale", "frmBuy", "frmSaleInter", "frmBuyInter", "frmBuyUpdate"}) {
+      const QString className = QString::fromLatin1(name);
+      const bool byRow = className == QLatin1String(RowOpeners().first().className);
+      const QString item = byRow ? QString() : CommandsOpening(className).first();
+      const QString where = className + (firstShown ? QStringLiteral(" after the explorer bar was hidden")
+                                                    : QStringLiteral(" after the explorer bar was shown"));
+      SCOPED_TRACE(where.toStdString());
+      const auto open = [&](const std::function<void(QWidget*, bool)>& check) {
+        if (byRow) OpenByRowAndCheck(RowOpeners().first(), false, check);
+        else OpenAndCheck(className, item, check);
+      };
+      mainWindow->RightBar()->setVisible(firstShown);
+      Settle();
+      open([](QWidget*, bool) {});
+      mainWindow->RightBar()->setVisible(!firstShown);
+      Settle();
+      open([&](QWidget* window, bool) {
+        SavePicture(mainWindow, className + (firstShown ? QStringLiteral("_barHidden") : QStringLiteral("_barShown")),
+                    QStringLiteral("1024×768"));
+        QStringList problems = CounterProblems(window);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            sub && !sub->isMaximized() && sub->geometry() != mainWindow->MdiArea()->viewport()->rect())
+          problems << QStringLiteral("frame %1 does not take the inner area %2")
+                          .arg(Describe(sub->geometry()), Describe(mainWindow->MdiArea()->viewport()->rect()));
+        Report(where, QString(), problems);
       });
     }
   }
