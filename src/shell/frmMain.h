@@ -57,6 +57,7 @@ class frmMain : public QMainWindow {
   void SetTitle();
   // Shows and captions the goods level items (family 2: the second family).
   void SetMainLevelCaptions(qint16 family);
+  void SettleHeldSaves();
   void PurgeSaveKeys();
   // The trimmed Company.Background found last; empty when there is none.
   QString BackgroundPath() const { return backgroundPath_; }

@@ -14,6 +14,7 @@
 
 #include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
+#include "core/HeldSaves.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -128,6 +129,7 @@ void frmMain::MDIForm_Load() {
 
     SetMainLevelCaptions(5);
     mduCodePara::LoadCodeDigits();
+    SettleHeldSaves();
     PurgeSaveKeys();
 
     if (mduPublicMethod::IsChequeAlarm()) mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelAlarm"));
@@ -156,6 +158,16 @@ void frmMain::MDIForm_Load() {
                              ProgramFolder());
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("MDIForm_Load"));
+  }
+}
+
+// The questions of saves left open when the program last ran: settled once the server
+// answers, the clerk told; a failure leaves them for the next start.
+void frmMain::SettleHeldSaves() {
+  try {
+    HeldSaves::SettleAtStart(this);
+  } catch (const platform::RuntimeError& e) {
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SettleHeldSaves"));
   }
 }
 
