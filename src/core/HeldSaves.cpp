@@ -110,7 +110,8 @@ bool PlainText(const QString& text, int maxLength) {
 
 std::optional<Question> QuestionOf(const QJsonValue& value, QString* fault) {
   static const QRegularExpression key(QStringLiteral("^[0-9a-f]{32}$"));
-  static const QRegularExpression fingerprint(QStringLiteral("^[0-9a-f]{64}$"));
+  // Empty: held before its document was told (any save then counts as its own).
+  static const QRegularExpression fingerprint(QStringLiteral("^([0-9a-f]{64})?$"));
   const auto refuse = [fault](const char* why) -> std::optional<Question> {
     *fault = QString::fromLatin1(why);
     return std::nullopt;

@@ -145,7 +145,7 @@ class SaleWindow : public Window {
   }
   void NewDocument() override { window_->NewFactor(); }
   void Save() override { QTest::mouseClick(window_->cmdSave, Qt::LeftButton); }
-  int Lines() const override { return window_->Lines().Count(); }
+  int Lines() const override { return window_ ? window_->Lines().Count() : -1; }
   QString SavedBox() const override { return {}; }
   QString Stored() const override { return Documents(QStringLiteral("Whs_QTYDocH"), QStringLiteral("Whs_QTYDocD"), 2); }
   std::pair<QString, double> First() const override { return FirstDocument(QStringLiteral("Whs_QTYDocH"), 2); }
@@ -180,12 +180,16 @@ class PurchaseWindow : public Window {
       QTest::mouseClick(window_->cmdOk, Qt::LeftButton);
     }
   }
+  // The window has no new invoice of its own: the clerk deletes the lines and types others.
   void NewDocument() override {
-    window_->NewFactor();
-    Party();
+    while (window_ && Lines() > 0) {
+      window_->Grid1->SetRowCol(1, 2);
+      emit window_->Grid1->Click();
+      QTest::mouseClick(window_->cmdDel, Qt::LeftButton);
+    }
   }
   void Save() override { QTest::mouseClick(window_->btnTemporarySave, Qt::LeftButton); }
-  int Lines() const override { return GridLines(window_->Grid1); }
+  int Lines() const override { return window_ ? GridLines(window_->Grid1) : -1; }
   QString SavedBox() const override { return QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد."); }
   QString Stored() const override { return Documents(QStringLiteral("Whs_QTYDocH"), QStringLiteral("Whs_QTYDocD"), 1); }
   std::pair<QString, double> First() const override { return FirstDocument(QStringLiteral("Whs_QTYDocH"), 1); }
@@ -225,7 +229,7 @@ class SendWindow : public Window {
   }
   void NewDocument() override { window_->NewFactor(); }
   void Save() override { QTest::keyClick(window_->txtBarcode, Qt::Key_F10); }
-  int Lines() const override { return GridLines(window_->Grid1); }
+  int Lines() const override { return window_ ? GridLines(window_->Grid1) : -1; }
   QString SavedBox() const override { return {}; }
   QString Stored() const override {
     return Documents(QStringLiteral("Whs_QTYDocHInternal"), QStringLiteral("Whs_QTYDocDInternal"), 2);
@@ -263,7 +267,7 @@ class ReceiptWindow : public Window {
   }
   void NewDocument() override { window_->NewFactor(); }
   void Save() override { QTest::mouseClick(window_->btnTemporarySave, Qt::LeftButton); }
-  int Lines() const override { return GridLines(window_->Grid1); }
+  int Lines() const override { return window_ ? GridLines(window_->Grid1) : -1; }
   QString SavedBox() const override { return QStringLiteral("عمليات با موفقيت انجام شد"); }
   QString Stored() const override {
     return Documents(QStringLiteral("Whs_QTYDocHInternal"), QStringLiteral("Whs_QTYDocDInternal"), 1);
@@ -369,6 +373,8 @@ TEST_P(HeldSaveTest, TheHeldSaveAnswersOnlyForItsOwnDocument) {
   ASSERT_EQ(window->Lines(), 2) << "the document stays on screen";
   ASSERT_EQ(HeldSaves::Load().size(), 1) << "the station keeps the question";
   ASSERT_EQ(window->Stored(), QStringLiteral("100+200")) << "the server committed it";
+  const QString told = StoredBox(false);
+  const QString asked = StoredBox(true);
 
   boxes->Clear();
   switch (then) {
@@ -377,7 +383,7 @@ TEST_P(HeldSaveTest, TheHeldSaveAnswersOnlyForItsOwnDocument) {
       window->Add({QStringLiteral("300")}, 2);
       boxes->Answer(MessageBox::vbYes);
       window->Save();
-      EXPECT_EQ(boxes->Prompts(), QStringList{StoredBox(true)} + Saved());
+      EXPECT_EQ(boxes->Prompts(), QStringList{asked} + Saved());
       EXPECT_EQ(window->Stored(), QStringLiteral("100+200/300")) << "the new document stored, in its own place";
       break;
     case Then::LineAdded:
@@ -386,7 +392,7 @@ TEST_P(HeldSaveTest, TheHeldSaveAnswersOnlyForItsOwnDocument) {
       // The receipt of the same centre's invoice is replaced, as the clerk confirms.
       boxes->Answer(MessageBox::vbYes);
       window->Save();
-      EXPECT_EQ(boxes->Prompts().value(0), StoredBox(true));
+      EXPECT_EQ(boxes->Prompts().value(0), asked);
       EXPECT_EQ(window->Stored(), which == 3 ? QStringLiteral("100+200+300") : QStringLiteral("100+200/100+200+300"))
           << "the changed document stored as it is now";
       break;
@@ -401,14 +407,14 @@ TEST_P(HeldSaveTest, TheHeldSaveAnswersOnlyForItsOwnDocument) {
       if (which == 3) static_cast<ReceiptWindow*>(window.get())->Hide();
       else window->Close();
       window->Open();
-      EXPECT_EQ(boxes->Prompts(), QStringList{StoredBox(false)});
+      EXPECT_EQ(boxes->Prompts(), QStringList{told});
       EXPECT_EQ(window->Lines(), 0) << "a new document";
       EXPECT_EQ(window->Stored(), QStringLiteral("100+200")) << "stored once";
       break;
     case Then::ProgramStart:
       window->Close();
       HeldSaves::SettleAtStart(nullptr);
-      EXPECT_EQ(boxes->Prompts(), QStringList{StoredBox(false)});
+      EXPECT_EQ(boxes->Prompts(), QStringList{told});
       EXPECT_EQ(window->Stored(), QStringLiteral("100+200")) << "stored once";
       break;
   }
@@ -420,10 +426,10 @@ TEST_P(HeldSaveTest, TheHeldSaveAnswersOnlyForItsOwnDocument) {
 
 // The clerk answers No: the earlier document is stored, the one on screen stays, unsaved,
 // and is saved by the next save, once.
-TEST_P(HeldSaveTest, NoKeepsTheOtherDocumentOnScreenUnsaved) {
-  const auto [which, then] = GetParam();
-  if (then != Then::NewDocument) GTEST_SKIP() << "one case per window";
-  window = MakeWindow(which);
+class HeldSaveNoTest : public HeldSaveTest {};
+
+TEST_P(HeldSaveNoTest, NoKeepsTheOtherDocumentOnScreenUnsaved) {
+  window = MakeWindow(std::get<0>(GetParam()));
   SCOPED_TRACE(window->Name());
   std::unique_ptr<testsupport::LostCommitRig> rig = std::make_unique<testsupport::LostCommitRig>();
   window->Open();
@@ -456,5 +462,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, HeldSaveTest,
                                             ::testing::Values(Then::NewDocument, Then::LineAdded, Then::RungAgain,
                                                               Then::Reopened, Then::ProgramStart)),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(Windows, HeldSaveNoTest,
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Values(Then::NewDocument)), CaseName);
 
 }  // namespace
