@@ -29,7 +29,8 @@ HeldSaves::Question Sample(const QString& key = QStringLiteral("0123456789abcdef
   q.catalogue = QStringLiteral("QPSQL/shop/dovrin_x");
   q.processId = 4242;
   q.processStart = QStringLiteral("2026-12-17 10:00:00.123+00");
-  q.heldAt = QDateTime::currentSecsSinceEpoch() - 60;
+  static const qint64 aMinuteAgo = QDateTime::currentSecsSinceEpoch() - 60;
+  q.heldAt = aMinuteAgo;
   return q;
 }
 
