@@ -217,13 +217,15 @@ void BM_SaleSave(benchmark::State& state) {
     sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
     invoice.header.docNo = save + 1;
     invoice.voucherComment = QStringLiteral("bench");
-    // As the sale window saves, one transaction with its save key; every other save
-    // without the key, for what the key itself costs.
+    // As the sale window saves, one transaction with its save key (and the invoice's
+    // fingerprint); every other save without the key, for what the key itself costs.
     const bool keyed = save % 2 == 0;
     QElapsedTimer timer;
     timer.start();
     try {
       const auto write = [&] { return sale::WriteInvoice(cn, invoice); };
+      // The window's key is told which invoice it saves.
+      if (keyed) saveKey.For(sale::Fingerprint(invoice));
       sale::SavedInvoice saved = keyed ? db::RunWrite(cn, saveKey, write) : db::RunWrite(cn, write);
       sale::TakeNumbers(cn, saved);
     } catch (const std::exception& e) {

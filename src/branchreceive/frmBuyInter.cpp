@@ -257,6 +257,7 @@ void frmBuyInter::Form_Load() {
   Grid2->hide();
   NewFactor();
   FillCentres(QString());
+  saveKey_.SettleKept(this);
 }
 
 void frmBuyInter::NewFactor() {

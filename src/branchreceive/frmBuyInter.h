@@ -12,7 +12,8 @@
 
 #include "core/InternalDocuments.h"
 #include "core/Openers.h"
-#include "database/SaveKey.h"
+#include "branchreceive/ReceiptSave.h"
+#include "core/HeldSaves.h"
 
 class QLabel;
 class QLineEdit;
@@ -127,6 +128,8 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   void CloseWindow();
   // The whole save in one transaction; false (rolled back) when nothing was written.
   bool SaveRoutine(bool replaceReceived);
+  // The receipt on screen as the save writes it (the centre chosen, the total computed).
+  branchreceive::Receipt ReceiptOnScreen() const;
   // After a stored save: the box, and the window closes.
   void Saved();
   int PayType() const;
@@ -137,7 +140,9 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   bool isUpdatable_ = true;
   int editRow_ = 0;
   QString suggestedNo_;  // the number Form_Activate put in txtNo
-  db::SaveKey saveKey_;  // the receipt's save, held while a cut COMMIT's outcome is not known
+  // The receipt's save, held while a cut COMMIT's outcome is not known (the station keeps
+  // the question beyond the receipt and the window).
+  HeldSaves::Keeper saveKey_{QStringLiteral("frmBuyInter")};
   bool moving_ = false;  // focus leaves txtBarcode by Enter: validated once
   DocumentLines::Body* lines_ = nullptr;
   bool filling_ = false;

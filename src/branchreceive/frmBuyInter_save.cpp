@@ -5,6 +5,7 @@
 #include <QTime>
 
 #include "branchreceive/BoxNumbers.h"
+#include "branchreceive/ReceiptSave.h"
 #include "branchreceive/frmBuyInter.h"
 #include "core/ConnectionScope.h"
 #include "core/ConnectionTrouble.h"
@@ -75,16 +76,19 @@ void frmBuyInter::btnTemporarySave_Click() {
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return;
   try {
-    // A save whose outcome was left open is settled first: stored, its own receipt is
-    // neither a number taken nor a receipt to replace.
-    if (db::HeldSaveStored(*gConnection, saveKey_)) {
-      connection.Close();
-      return Saved();
-    }
     if (txtSearch->text().trimmed().isEmpty()) {
       const QVariant id =
           gConnection->Scalar(QStringLiteral("SELECT ID FROM tblCenterBranches WHERE TypeNo = 1 ORDER BY ID LIMIT 1"));
       companyId_ = id.isValid() ? id.toLongLong() : 0;
+    }
+    // A save whose outcome was left open is settled first: stored, this same receipt is
+    // neither a number taken nor a receipt to replace; another one stored is told.
+    CalculateSum();
+    const branchreceive::Receipt shown = ReceiptOnScreen();
+    saveKey_.For(branchreceive::Fingerprint(shown), docNo, shown.docSum);
+    if (db::HeldSaveStored(*gConnection, saveKey_.Key())) {
+      connection.Close();
+      return Saved();
     }
     const auto refuse = [&connection](const QString& text) {
       connection.Close();
@@ -99,6 +103,9 @@ void frmBuyInter::btnTemporarySave_Click() {
     replace = receipt && ReceivedBefore(*gConnection, base) != 0;
   } catch (const platform::RuntimeError& e) {
     connection.Close();
+    const HeldSaves::Keeper::Answer answer = saveKey_.Answered(e.Err(), this);
+    if (answer == HeldSaves::Keeper::Answer::SaveToo) return btnTemporarySave_Click();
+    if (answer == HeldSaves::Keeper::Answer::Keep) return;
     if (!MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("btnTemporarySave_Click")))
       MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnTemporarySave_Click"));
     return;
@@ -127,71 +134,90 @@ void frmBuyInter::Saved() {
   CloseWindow();
 }
 
+branchreceive::Receipt frmBuyInter::ReceiptOnScreen() const {
+  branchreceive::Receipt r;
+  r.kind = rdoType2[0]->isChecked() ? 1 : 4;
+  r.companyId = companyId_;
+  r.date = txtDate1->text().trimmed();
+  r.docSum = BoxNumber(txtSum);
+  r.discount = BoxNumber(txtDiscount);
+  r.sarbar = BoxNumber(txtOther);
+  r.payType = PayType();
+  if (r.kind == 1) r.base = txtBase->text().trimmed();
+  r.note = txtNote->text().trimmed();
+  r.updatable = isUpdatable_;
+  for (int row = 1; row < Grid1->Rows(); ++row) {
+    const QString barcode = Grid1->TextMatrix(row, 2).trimmed();
+    if (barcode.isEmpty()) continue;
+    r.lines.append({barcode, CellNumber(Grid1, row, 4), CellNumber(Grid1, row, 5), CellNumber(Grid1, row, 6),
+                    CellNumber(Grid1, row, 7)});
+  }
+  return r;
+}
+
 bool frmBuyInter::SaveRoutine(bool replaceReceived) {
   CalculateSum();  // the total saved is the one the lines give now
-  const bool receipt = rdoType2[0]->isChecked();
-  const int kind = receipt ? 1 : 4;
   const QString typedNo = txtNo->text().trimmed();
-  const QString base = txtBase->text().trimmed();
   mduDate::RefreshToday();
+  const branchreceive::Receipt r = ReceiptOnScreen();
+  const bool receipt = r.kind == 1;
+  saveKey_.For(branchreceive::Fingerprint(r), typedNo, r.docSum);
 
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return false;
   bool numberUsed = false;
+  const auto write = [&] {
+    branchreceive::SavedReceipt saved;
+    // The replaced receipt under its row lock; then the numbers, held to the commit.
+    if (replaceReceived) {
+      if (const qint64 old = ReceivedBefore(*gConnection, r.base))
+        InternalDocuments::DeleteReplaced(*gConnection, old, InternalDocuments::kReceiptFromCentre);
+    }
+    saved.docNo = typedNo;
+    if (typedNo == suggestedNo_) {
+      saved.docNo = QString::number(InternalDocuments::TakeNextDocNo(*gConnection, kSeries));
+    } else if (InternalDocuments::DocNoTaken(*gConnection, r.kind, typedNo)) {
+      numberUsed = true;
+      return saved;
+    }
+    numberUsed = false;
+    saved.code = InternalDocuments::TakeNextCode(*gConnection);
+    QVariantList values{saved.code,
+                        saved.docNo,
+                        r.kind,
+                        r.companyId,
+                        r.date,
+                        gUserID,
+                        r.docSum,
+                        r.discount,
+                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                        r.sarbar,
+                        r.payType};
+    if (receipt) values.append(r.base);
+    values.append(r.note);
+    values.append(r.updatable ? 1 : 0);
+    gSQL = QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, "
+                          "Discount, DocTime, Sarbar, PayType, %1Note, IsUpdatable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %2?, ?)")
+               .arg(receipt ? QStringLiteral("Atf, ") : QString(), receipt ? QStringLiteral("?, ") : QString());
+    gConnection->Execute(gSQL, values);
+    gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {saved.code});
+    QList<QVariantList> rows;
+    for (const branchreceive::ReceiptLine& line : r.lines)
+      rows.append({saved.code, line.barcode, line.qty, line.mfee, line.discountPercent,
+                   line.mfee * (100 - line.discountPercent) / 100, line.price});
+    db::InsertRows(*gConnection, QStringLiteral("Whs_QTYDocDInternal"),
+                   {QStringLiteral("Code"), QStringLiteral("EAN_Code"), QStringLiteral("Qty"), QStringLiteral("MFee"),
+                    QStringLiteral("Discount"), QStringLiteral("Fee"), QStringLiteral("Price")},
+                   rows);
+    db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepair"));
+    return saved;
+  };
   try {
-    db::RunWrite(
-        *gConnection, saveKey_,
-        [&] {
-          // The replaced receipt under its row lock; then the numbers, held to the commit.
-          if (replaceReceived) {
-            if (const qint64 old = ReceivedBefore(*gConnection, base))
-              InternalDocuments::DeleteReplaced(*gConnection, old, InternalDocuments::kReceiptFromCentre);
-          }
-          QString docNo = typedNo;
-          if (typedNo == suggestedNo_) {
-            docNo = QString::number(InternalDocuments::TakeNextDocNo(*gConnection, kSeries));
-          } else if (InternalDocuments::DocNoTaken(*gConnection, kind, typedNo)) {
-            numberUsed = true;
-            return false;
-          }
-          numberUsed = false;
-          const qint64 code = InternalDocuments::TakeNextCode(*gConnection);
-          QVariantList values{code,
-                              docNo,
-                              kind,
-                              companyId_,
-                              txtDate1->text().trimmed(),
-                              gUserID,
-                              BoxNumber(txtSum),
-                              BoxNumber(txtDiscount),
-                              QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                              BoxNumber(txtOther),
-                              PayType()};
-          if (receipt) values.append(base);
-          values.append(txtNote->text().trimmed());
-          values.append(isUpdatable_ ? 1 : 0);
-          gSQL = QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, "
-                                "Discount, DocTime, Sarbar, PayType, %1Note, IsUpdatable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %2?, ?)")
-                     .arg(receipt ? QStringLiteral("Atf, ") : QString(), receipt ? QStringLiteral("?, ") : QString());
-          gConnection->Execute(gSQL, values);
-          gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE Code = ?"), {code});
-          QList<QVariantList> rows;
-          for (int row = 1; row < Grid1->Rows(); ++row) {
-            const QString barcode = Grid1->TextMatrix(row, 2).trimmed();
-            if (barcode.isEmpty()) continue;
-            const double fee = CellNumber(Grid1, row, 5);
-            const double percent = CellNumber(Grid1, row, 6);
-            rows.append({code, barcode, CellNumber(Grid1, row, 4), fee, percent, fee * (100 - percent) / 100,
-                         CellNumber(Grid1, row, 7)});
-          }
-          db::InsertRows(*gConnection, QStringLiteral("Whs_QTYDocDInternal"),
-                         {QStringLiteral("Code"), QStringLiteral("EAN_Code"), QStringLiteral("Qty"), QStringLiteral("MFee"),
-                          QStringLiteral("Discount"), QStringLiteral("Fee"), QStringLiteral("Price")},
-                         rows);
-          db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepair"));
-          return true;
-        },
-        [](bool saved) { return saved; });
+    const auto written = saveKey_.Run(this, [&] {
+      return db::RunWrite(*gConnection, saveKey_.Key(), write,
+                          [](const branchreceive::SavedReceipt& saved) { return saved.code != 0; });
+    });
+    if (!written) return false;
   } catch (const platform::RuntimeError& e) {
     connection.Close();
     if (!MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine")))

@@ -34,6 +34,14 @@ qint64 ExistingReturnCode(db::Connection& connection, const QString& returnNo) {
   return 0;
 }
 
+QString Fingerprint(const InternalDocument& d) {
+  db::Fingerprint print("send");
+  print << d.transType << d.companyId << d.docDate << d.userId << d.docSum << d.discount << d.sarbar
+        << d.receivedPrice << d.stationId << d.note << d.salesType << d.returnNo << static_cast<qint64>(d.lines.size());
+  for (const InternalLine& line : d.lines) print << line.barcode << line.qty << line.fee << line.price;
+  return print.Result();
+}
+
 QString ToSaveRef(const SaveResult& result) { return QStringLiteral("%1;%2").arg(result.code).arg(result.docNo); }
 
 void FromSaveRef(const QString& ref, SaveResult& result) {

@@ -73,6 +73,9 @@ SaveResult SaveDocument(db::Connection& connection, const InternalDocument& docu
 
 // A stored document as its save key keeps it, and read back from there.
 QString ToSaveRef(const SaveResult& result);
+// What the document writes, for its save key: kind, branch, lines, totals, the return's
+// own number (not its number nor its time).
+QString Fingerprint(const InternalDocument& document);
 void FromSaveRef(const QString& ref, SaveResult& result);
 
 // The good of the barcode with the price an internal document proposes for it: Name

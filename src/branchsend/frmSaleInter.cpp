@@ -370,6 +370,7 @@ void frmSaleInter::Form_Load() {
     cmbUser->setVisible(gChangeSaler == 2);
     NewFactor();
     loaded_ = true;
+    saveKey_.SettleKept(this);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_Load"));
   }

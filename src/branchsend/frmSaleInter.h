@@ -11,10 +11,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "core/Openers.h"
 #include "core/WindowKeys.h"
-#include "database/SaveKey.h"
+#include "branchsend/SendDocuments.h"
+#include "core/HeldSaves.h"
 #include "platform/ErrObject.h"
 
 class QCheckBox;
@@ -124,7 +126,10 @@ class frmSaleInter : public QWidget,
 
   // Saving.
   void cmdSave_Click();
-  bool SaveRoutine();
+  // storedBefore: the Ref of this document's held save, found stored by the return
+  // check; nothing is written again then.
+  bool SaveRoutine(const std::optional<QString>& storedBefore = std::nullopt);
+  branchsend::InternalDocument DocumentOnScreen() const;
   QString GetNewDocNo(qint16 transType);
   void NewFactor();
   void rdoType_Click(int index);
@@ -178,7 +183,9 @@ class frmSaleInter : public QWidget,
   qint32 branchId_ = 0;
   double docCode_ = 0;
   qint64 replaceCode_ = 0;
-  db::SaveKey saveKey_;  // the document's save, held while a cut COMMIT's outcome is not known
+  // The document's save, held while a cut COMMIT's outcome is not known (the station
+  // keeps the question beyond the document and the window).
+  HeldSaves::Keeper saveKey_{QStringLiteral("frmSaleInter")};
   QString proposedDocNo_;
   bool loaded_ = false;
   DocumentLines::Body* lines_ = nullptr;

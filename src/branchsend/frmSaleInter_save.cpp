@@ -60,15 +60,21 @@ void frmSaleInter::cmdSave_Click() {
   CalculateSumWithoutReceivedPrice();
 
   replaceCode_ = 0;
+  std::optional<QString> storedBefore;
   if (mode_ == 3) {
     qint64 existing = 0;
     ConnectionScope connection;
     if (connection.OpenOrShowError()) {
       try {
-        existing = branchsend::ExistingReturnCode(*gConnection, txtReturnBNo->text());
+        // A held save is settled first: this same return stored is no return to replace.
+        saveKey_.For(branchsend::Fingerprint(DocumentOnScreen()), txtNo->text().trimmed(), Value(txtSum->text()));
+        storedBefore = db::HeldSaveRef(*gConnection, saveKey_.Key());
+        if (!storedBefore) existing = branchsend::ExistingReturnCode(*gConnection, txtReturnBNo->text());
       } catch (const platform::RuntimeError& e) {
         connection.Close();
-        ReportError(e, QStringLiteral("CheckRepeatedFactor"));
+        const HeldSaves::Keeper::Answer answer = saveKey_.Answered(e.Err(), this);
+        if (answer == HeldSaves::Keeper::Answer::SaveToo) return cmdSave_Click();
+        if (answer == HeldSaves::Keeper::Answer::NotHeld) ReportError(e, QStringLiteral("CheckRepeatedFactor"));
         return;
       }
       connection.Close();
@@ -85,7 +91,7 @@ void frmSaleInter::cmdSave_Click() {
   Yield();
   cmdSave->setEnabled(false);
   Yield();
-  if (!SaveRoutine()) {
+  if (!SaveRoutine(storedBefore)) {
     lblWait->hide();
     cmdSave->setEnabled(true);
     return;
@@ -100,7 +106,7 @@ void frmSaleInter::cmdSave_Click() {
   txtBarcode->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmSaleInter::SaveRoutine() {
+branchsend::InternalDocument frmSaleInter::DocumentOnScreen() const {
   branchsend::InternalDocument document;
   document.transType = mode_;
   document.docNo = txtNo->text().trimmed();
@@ -124,21 +130,33 @@ bool frmSaleInter::SaveRoutine() {
     document.lines.append({barcode, Value(Grid1->TextMatrix(row, 4)), Value(Grid1->TextMatrix(row, 5)),
                            Value(Grid1->TextMatrix(row, 6))});
   }
+  return document;
+}
 
-  ConnectionScope connection;
-  if (!connection.IsOpen()) {
-    MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
-    return false;
-  }
+bool frmSaleInter::SaveRoutine(const std::optional<QString>& storedBefore) {
+  const branchsend::InternalDocument document = DocumentOnScreen();
+  saveKey_.For(branchsend::Fingerprint(document), document.docNo, document.docSum);
   branchsend::SaveResult result;
-  try {
-    result = branchsend::SaveDocument(*gConnection, document, &saveKey_);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("SaveRoutine"));
-    return false;
+  if (storedBefore) {
+    FromSaveRef(*storedBefore, result);
+  } else {
+    ConnectionScope connection;
+    if (!connection.IsOpen()) {
+      MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical,
+                         kWarning);
+      return false;
+    }
+    try {
+      const std::optional<branchsend::SaveResult> written =
+          saveKey_.Run(this, [&] { return branchsend::SaveDocument(*gConnection, document, &saveKey_.Key()); });
+      if (!written) return false;
+      result = *written;
+    } catch (const platform::RuntimeError& e) {
+      connection.Close();
+      ReportError(e, QStringLiteral("SaveRoutine"));
+      return false;
+    }
   }
-  connection.Close();
   if (result.outcome == branchsend::SaveOutcome::RepeatedNumber) {
     MessageBox::MsgBox(QStringLiteral("شماره وارد شده تکراري است"), MessageBox::vbInformation, kWarning);
     txtNo->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,7 @@
 #include "database/SaveKey.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -68,12 +70,56 @@ void SaveKey::Renew() {
   value_.clear();
   pending_ = false;
   process_ = {};
+  held_.clear();
+  heldAt_ = 0;
 }
 
 void SaveKey::Hold(const QString& value, const ServerProcessKey& process) {
+  const bool again = pending_ && value_ == value;
   value_ = value;
   pending_ = true;
   process_ = process;
+  if (!again) {
+    held_ = document_;
+    heldAt_ = QDateTime::currentSecsSinceEpoch();
+  }
+  if (watcher_ != nullptr && kept_) watcher_->Held(*this);
+}
+
+void SaveKey::Adopt(const QString& value, const ServerProcessKey& process, const QString& fingerprint,
+                    qint64 heldAt) {
+  value_ = value;
+  pending_ = true;
+  process_ = process;
+  held_ = fingerprint;
+  heldAt_ = heldAt;
+}
+
+bool SaveKey::HeldTooLong() const {
+  return pending_ && heldAt_ > 0 &&
+         QDateTime::currentSecsSinceEpoch() - heldAt_ > static_cast<qint64>(kSaveKeyDays) * 24 * 3600;
+}
+
+void SaveKey::Settle(Outcome outcome) {
+  if (watcher_ != nullptr && kept_ && pending_) watcher_->Settled(*this, outcome);
+  Renew();
+}
+
+Fingerprint::Fingerprint(const char* kind) { text_.append(kind); }
+
+// Each part is a field of its own: its length, then its text.
+Fingerprint& Fingerprint::operator<<(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  text_.append('|').append(QByteArray::number(bytes.size())).append(':').append(bytes);
+  return *this;
+}
+
+Fingerprint& Fingerprint::operator<<(double value) { return *this << QString::number(value, 'g', 15); }
+
+Fingerprint& Fingerprint::operator<<(qint64 value) { return *this << QString::number(value); }
+
+QString Fingerprint::Result() const {
+  return QString::fromLatin1(QCryptographicHash::hash(text_, QCryptographicHash::Sha256).toHex());
 }
 
 void PurgeSaveKeys(Connection& connection, int days) {
@@ -99,8 +145,14 @@ std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key) {
   try {
     AwaitProcessEnd(connection, key);
     std::optional<QString> ref = FindSaveKey(connection, key.Value());
-    // The cut process has ended: the outcome is final, whatever a later look says.
-    key.Renew();
+    // The cut process has ended: the outcome is final, whatever a later look says; a key
+    // held longer than keys are kept may have been purged, so not found says nothing.
+    if (!ref && key.HeldTooLong()) {
+      key.Settle(SaveKey::Outcome::Unknown);
+      throw platform::RuntimeError(kHeldSaveSettled, QStringLiteral("The held save's key is older than the keys kept."),
+                                   QString::fromLatin1(kHeldUnknown));
+    }
+    key.Settle(ref ? SaveKey::Outcome::Stored : SaveKey::Outcome::NotStored);
     return ref;
   } catch (const platform::RuntimeError& e) {
     if (CommitUnsettled(e.Err()) || CommitUnknown(e.Err())) throw;
@@ -113,6 +165,18 @@ void RaiseNotStored(const QString& description) {
   throw platform::RuntimeError(platform::errnum::kConnectionFailed, description, QString::fromLatin1(kNotStored));
 }
 
+void RaiseHeldStored(const QString& ref) {
+  throw platform::RuntimeError(kHeldSaveSettled, ref, QString::fromLatin1(kHeldStored));
+}
+
 }  // namespace detail
+
+std::optional<QString> HeldSaveRef(Connection& connection, SaveKey& key) {
+  if (!key.Pending()) return std::nullopt;
+  const bool other = key.HoldsOther();
+  std::optional<QString> ref = detail::SettleSaveKey(connection, key);
+  if (ref && other) detail::RaiseHeldStored(*ref);
+  return ref;
+}
 
 }  // namespace db

@@ -6,23 +6,42 @@
 // transaction has ended on the server, then looks for its key: stored or not is then
 // known, and saving again with the same key can never store the work twice.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <type_traits>
 
 #include "database/Connection.h"
+#include "platform/ErrObject.h"
 
 namespace db {
 
 class SaveKey {
  public:
+  // What became of a held save once settled; Unknown: not found, but held longer than
+  // stored keys are kept (it may have been purged).
+  enum class Outcome { Stored, NotStored, Unknown };
+  // Told when the question of a kept key is held and when it is settled, so a station
+  // can keep it beyond the window.
+  class Watcher {
+   public:
+    virtual void Held(const SaveKey& key) = 0;
+    virtual void Settled(const SaveKey& key, Outcome outcome) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+
   // kept: the window holds the key for its next save while an outcome is not known; a
   // key of one save only (kept false) is gone with it, and so is the question.
   explicit SaveKey(bool kept = true) : kept_(kept) {}
   bool Kept() const { return kept_; }
+  void Watch(Watcher* watcher) { watcher_ = watcher; }
   // The key's value: 128 random bits as 32 hexadecimal digits, made at the first call
   // after the key was renewed.
   const QString& Value();
+  // The value made so far (empty before the first Value after a renewal).
+  const QString& Current() const { return value_; }
   // A save with this key broke during its COMMIT and its outcome is not known yet: the
   // next save with it looks first.
   bool Pending() const { return pending_; }
@@ -30,14 +49,34 @@ class SaveKey {
   void Renew();
   // Keeps the question open: the outcome of the save with this value is not known; the
   // server process that ran it (when known) is waited for before its key is looked up.
+  // The question is the document's the save was for (For).
   void Hold(const QString& value, const ServerProcessKey& process = {});
+  // Takes up a question kept by the station: the document it was for and when it was held.
+  void Adopt(const QString& value, const ServerProcessKey& process, const QString& fingerprint, qint64 heldAt);
   const ServerProcessKey& CutProcess() const { return process_; }
+
+  // The document the next save writes: a fingerprint of what it writes.
+  void For(const QString& fingerprint) { document_ = fingerprint; }
+  const QString& Document() const { return document_; }
+  // The document of the question held, and when it was held (seconds since the epoch).
+  const QString& HeldDocument() const { return held_; }
+  qint64 HeldAt() const { return heldAt_; }
+  // A question is held for another document than the one the next save writes.
+  bool HoldsOther() const { return pending_ && held_ != document_; }
+  // Held longer than stored keys are kept: not found, it may have been purged.
+  bool HeldTooLong() const;
+  // The settle's outcome: the watcher is told, then the key is renewed.
+  void Settle(Outcome outcome);
 
  private:
   QString value_;
   bool kept_ = true;
   bool pending_ = false;
   ServerProcessKey process_;
+  QString document_;
+  QString held_;
+  qint64 heldAt_ = 0;
+  Watcher* watcher_ = nullptr;
 };
 
 // What a save's result leaves in its key's row (Ref) and how it is read back when a
@@ -65,6 +104,22 @@ void FromSaveRef(const QString& ref, T& value) {
     value = static_cast<T>(ref.toLongLong());
 }
 
+// A fingerprint of the document a save writes: a SHA-256 over a canonical text of its
+// parts, in the order added. Two saves of the same document give the same fingerprint.
+class Fingerprint {
+ public:
+  explicit Fingerprint(const char* kind);
+  Fingerprint& operator<<(const QString& text);
+  Fingerprint& operator<<(double value);
+  Fingerprint& operator<<(qint64 value);
+  Fingerprint& operator<<(int value) { return *this << static_cast<qint64>(value); }
+  // 64 hexadecimal digits.
+  QString Result() const;
+
+ private:
+  QByteArray text_;
+};
+
 // How long a stored key is kept, and the removal of older ones (at start-up and once a
 // day after). A key's age is counted by the database's clock, never a station's.
 constexpr int kSaveKeyDays = 30;
@@ -84,14 +139,32 @@ std::optional<QString> FindSaveKey(Connection& connection, const QString& key);
 std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key);
 // Raises the loss of a save known not to be stored (CommitNotStored).
 [[noreturn]] void RaiseNotStored(const QString& description);
+// Raises, for a save of another document than the held one, that the held one was
+// stored (HeldOtherStored; its Ref is the description); nothing of this save is written.
+[[noreturn]] void RaiseHeldStored(const QString& ref);
+inline constexpr const char* kHeldStored = "held save stored";
+inline constexpr const char* kHeldUnknown = "held save unknown";
 }  // namespace detail
 
-// For a window whose checks before saving would take its own stored document for
-// another's (a number taken, a document to replace): true when the save its held key
-// kept was stored, the key renewed; false, the key renewed too, when it was not or no
-// key is held. Raises as a save does while the server stays out of reach.
-inline bool HeldSaveStored(Connection& connection, SaveKey& key) {
-  return key.Pending() && detail::SettleSaveKey(connection, key).has_value();
+// The number the settle of a held question for another document is raised with.
+constexpr int kHeldSaveSettled = 1207;
+// The held question was for another document and that document is stored: the save on
+// hand wrote nothing; its key is new.
+inline bool HeldOtherStored(const platform::ErrObject& err) {
+  return err.Number == kHeldSaveSettled && err.Source == QLatin1String(detail::kHeldStored);
 }
+// The held question was held longer than keys are kept and its key is not found: it
+// may have been stored; the save on hand wrote nothing. The key is new.
+inline bool HeldUnknown(const platform::ErrObject& err) {
+  return err.Number == kHeldSaveSettled && err.Source == QLatin1String(detail::kHeldUnknown);
+}
+
+// For a window whose checks before saving would take its own stored document for
+// another's (a number taken, a document to replace): the Ref of the held save when it
+// was stored and was for the document the key is now for (For), the key renewed; none,
+// the key renewed too, when it was not or no key is held. The held save of another
+// document found stored raises HeldOtherStored; the server out of reach, as a save does.
+std::optional<QString> HeldSaveRef(Connection& connection, SaveKey& key);
+inline bool HeldSaveStored(Connection& connection, SaveKey& key) { return HeldSaveRef(connection, key).has_value(); }
 
 }  // namespace db

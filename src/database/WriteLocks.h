@@ -77,7 +77,9 @@ void PauseBeforeRetry(int attempt);
 // is returned as after the commit; not stored, the loss is raised as CommitNotStored;
 // the server out of reach, as CommitUnsettled with the key held pending. A save with a
 // pending key looks first: stored, its result is read back from the key (FromSaveRef)
-// and nothing is written again. A key refused as stored before counts the same.
+// and nothing is written again. A key refused as stored before counts the same. A key
+// answers only for the document it was held for (SaveKey::For): for another, the held
+// question is settled first and, stored, raised as HeldOtherStored with nothing written.
 template <typename Body, typename Keep>
 auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep) {
   using Result = decltype(body());
@@ -89,7 +91,13 @@ auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep) {
     return result;
   };
   if (keyed && key->Pending()) {
-    if (const std::optional<QString> ref = detail::SettleSaveKey(connection, *key)) return storedBefore(*ref);
+    // A question held for another document is settled on its own: stored, this save
+    // writes nothing and says so; not stored, this document is saved with a new key.
+    const bool other = key->HoldsOther();
+    if (const std::optional<QString> ref = detail::SettleSaveKey(connection, *key)) {
+      if (other) detail::RaiseHeldStored(*ref);
+      return storedBefore(*ref);
+    }
   }
   for (int attempt = 1;; ++attempt) {
     std::optional<Result> result;

@@ -17,6 +17,16 @@
 
 namespace purchase {
 
+QString Fingerprint(const PurchaseDocument& d) {
+  db::Fingerprint print("purchase");
+  print << d.mode << d.date << d.companyId << d.accountId << d.userId << d.docSum << d.discount << d.sarbar
+        << d.payType << d.base << d.note << d.warehouseCode.toString() << static_cast<qint64>(d.temporary)
+        << d.serialOwner << static_cast<qint64>(d.lines.size());
+  for (const PurchaseLine& line : d.lines)
+    print << line.barcode << line.qty << line.fee << line.discountPercent << line.taxPercent << line.price;
+  return print.Result();
+}
+
 QString ToSaveRef(const SavedPurchase& saved) {
   return QStringLiteral("%1;%2;%3").arg(saved.code).arg(saved.voucherId).arg(saved.docNo);
 }

@@ -69,6 +69,9 @@ struct SavedPurchase {
 
 // A stored invoice as its save key keeps it, and read back from there.
 QString ToSaveRef(const SavedPurchase& saved);
+// What the invoice writes, for its save key: kind, party, account, lines, totals (not
+// its number, which a taken one moves up).
+QString Fingerprint(const PurchaseDocument& document);
 void FromSaveRef(const QString& ref, SavedPurchase& saved);
 
 // Writes the whole invoice inside the caller's open transaction: the key and the number

@@ -70,6 +70,7 @@ void frmBuy::Form_Load() {
   FillAccountingGroup(mode_ == 1 ? 1 : 4);
   FillComboWarehouseSelector();
   btnSerial->setVisible(mduPublicMethod::IsSerialEnable());
+  saveKey_.SettleKept(this);
 }
 
 void frmBuy::SetMode(int mode) {

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "core/DocumentLines.h"
-#include "database/SaveKey.h"
+#include "core/HeldSaves.h"
 #include "core/Openers.h"
 #include "platform/Grid.h"
 #include "purchase/PurchaseData.h"
@@ -166,8 +166,9 @@ class frmBuy : public QWidget,
   double Code = 0;
   bool mSaved = false;
   bool mTemporarySave = true;
-  // The key of the invoice's save, held while a cut COMMIT's outcome is not known.
-  db::SaveKey saveKey_;
+  // The key of the invoice's save, held while a cut COMMIT's outcome is not known (the
+  // station keeps the question beyond the window).
+  HeldSaves::Keeper saveKey_{QStringLiteral("frmBuy")};
   bool mSerials = false;
   bool mNoTouched = true;
   bool mLoaded = false;

@@ -95,11 +95,15 @@ bool frmBuy::SaveRoutine() {
     doc.lines.append({Grid1->TextMatrix(r, 2).trimmed(), CellValue(r, 4), CellValue(r, 5), CellValue(r, 6),
                       CellValue(r, 7), CellValue(r, 8)});
   }
+  saveKey_.For(purchase::Fingerprint(doc), txtNo->text().trimmed(), doc.docSum);
   ConnectionScope connection;
   if (!connection.OpenOrShowError()) return false;
   try {
-    const purchase::SavedPurchase saved =
-        db::RunWrite(*gConnection, saveKey_, [&] { return purchase::SavePurchase(gConnection, doc); });
+    const std::optional<purchase::SavedPurchase> written = saveKey_.Run(this, [&] {
+      return db::RunWrite(*gConnection, saveKey_.Key(), [&] { return purchase::SavePurchase(gConnection, doc); });
+    });
+    if (!written) return false;
+    const purchase::SavedPurchase& saved = *written;
     Code = static_cast<double>(saved.code);
     if (saved.docNo != txtNo->text().trimmed()) SetNumberBox(saved.docNo);
   } catch (const platform::RuntimeError& e) {

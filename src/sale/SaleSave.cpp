@@ -353,6 +353,22 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
   return saved;
 }
 
+QString Fingerprint(const Invoice& invoice) {
+  const InvoiceHeader& h = invoice.header;
+  db::Fingerprint print("sale");
+  print << h.transType << h.companyId << h.docDate << h.userId << h.docSum << h.discount << h.sarbar << h.received
+        << h.stationId << h.note << h.salesType << h.payType << h.warehouseCode << h.discountTypeId << h.carId
+        << h.transporter << h.kilometerEntry.toString() << h.base << h.returnCauseId << h.overheadId;
+  print << static_cast<qint64>(invoice.lines.size());
+  for (const InvoiceLine& line : invoice.lines)
+    print << line.barcode << line.qty << line.fee << line.price << line.userId << line.tax;
+  print << static_cast<qint64>(invoice.voucher.size());
+  for (const VoucherLine& line : invoice.voucher) print << line.account << line.debt << line.credit;
+  print << invoice.serialOwner << invoice.preInvoiceCode << invoice.loyaltyGifts << invoice.giftCard.cardNo
+        << invoice.giftCard.amount << static_cast<qint64>(invoice.giftCard.percent) << invoice.scaleBaskets.join(u',');
+  return print.Result();
+}
+
 QString ToSaveRef(const SavedInvoice& saved) {
   return QStringLiteral("%1;%2;%3;%4;%5")
       .arg(saved.code)

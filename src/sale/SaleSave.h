@@ -111,6 +111,9 @@ struct SavedInvoice {
 
 // A stored invoice as its save key keeps it, and read back from there.
 QString ToSaveRef(const SavedInvoice& saved);
+// What the invoice writes, for its save key: kind, party, lines, totals, payments,
+// loyalty and card use (not its number nor its times, which a second try may change).
+QString Fingerprint(const Invoice& invoice);
 void FromSaveRef(const QString& ref, SavedInvoice& saved);
 
 // The next Whs_QTYDocH.Code, taken under the table lock inside the caller's

@@ -183,6 +183,7 @@ void frmSale::Form_Load() {
     FillComboWarehouseSelector();
     if (IsActivePoolDisplay() && GetPoolDisplayLine() == 3) SetMSCommCustomerDisplay();
     ShowSaleMonitor();
+    saveKey_.SettleKept(this);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_Load"));
   }

@@ -16,7 +16,7 @@
 #include <QWidget>
 
 #include "core/Openers.h"
-#include "database/SaveKey.h"
+#include "core/HeldSaves.h"
 #include "core/WindowKeys.h"
 #include "platform/ErrObject.h"
 #include "sale/SaleCustomer.h"
@@ -510,8 +510,9 @@ class frmSale : public QWidget,
   sale::LoyaltyCounts loyalty_;
   std::optional<sale::PaymentCollection> payments_;  // the split held for the invoice
   // The key of the invoice's save; held while a save's COMMIT broke with the server out
-  // of reach, so the next save first looks whether it was stored.
-  db::SaveKey saveKey_;
+  // of reach, so the next save first looks whether it was stored. The station keeps the
+  // question beyond the invoice and the window.
+  HeldSaves::Keeper saveKey_{QStringLiteral("frmSale")};
   double loyaltyPurchaseTotal_ = 0;
   double voucherAmount_ = 0;
   bool goodAskQty_ = false;    // AQIS of the good being entered

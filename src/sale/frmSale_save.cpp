@@ -12,6 +12,7 @@
 
 #include "core/ConnectionScope.h"
 #include "core/ConnectionTrouble.h"
+#include "core/HeldSaves.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -617,9 +618,17 @@ bool frmSale::SaveRoutine() {
 
     // One transaction, run again whole after a write conflict. A save whose COMMIT broke
     // with the connection is settled by its key (db::RunWrite): stored once, whatever
-    // the next save does.
-    keyOfSave = saveKey_.Value();
-    SavedInvoice saved = db::RunWrite(*gConnection, saveKey_, [&] { return WriteInvoice(*gConnection, invoice); });
+    // the next save does; a key held for another invoice never answers for this one.
+    saveKey_.For(Fingerprint(invoice), shownNo, h.docSum);
+    const std::optional<SavedInvoice> written = saveKey_.Run(this, [&] {
+      keyOfSave = saveKey_.Key().Value();
+      return db::RunWrite(*gConnection, saveKey_.Key(), [&] {
+        keyOfSave = saveKey_.Key().Value();
+        return WriteInvoice(*gConnection, invoice);
+      });
+    });
+    if (!written) return false;
+    SavedInvoice saved = *written;
     TakeNumbers(*gConnection, saved);
     connection.Close();
     TakeSavedInvoice(saved, h.docNo, cardBox);
@@ -631,7 +640,8 @@ bool frmSale::SaveRoutine() {
     // the driver's text in the log, the invoice kept on screen.
     if (MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine"))) {
       // Committed, its numbers not read back: the next save finds it by its key.
-      if (db::CommitUnsettled(e.Err()) && !saveKey_.Pending() && !keyOfSave.isEmpty()) saveKey_.Hold(keyOfSave);
+      if (db::CommitUnsettled(e.Err()) && !saveKey_.Key().Pending() && !keyOfSave.isEmpty())
+        saveKey_.Key().Hold(keyOfSave);
       return false;
     }
     QString description = e.Err().Description;

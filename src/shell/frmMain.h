@@ -57,6 +57,7 @@ class frmMain : public QMainWindow {
   void SetTitle();
   // Shows and captions the goods level items (family 2: the second family).
   void SetMainLevelCaptions(qint16 family);
+  void SettleHeldSaves();
   // The save keys older than they are kept; run at the load, then once a day while the
   // window stays up (tmPurgeSaveKeys).
   void PurgeSaveKeys();

@@ -15,6 +15,7 @@
 
 #include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
+#include "core/HeldSaves.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -129,6 +130,7 @@ void frmMain::MDIForm_Load() {
 
     SetMainLevelCaptions(5);
     mduCodePara::LoadCodeDigits();
+    SettleHeldSaves();
     PurgeSaveKeys();
     if (!tmPurgeSaveKeys_) {
       constexpr int kDayMs = 24 * 3600 * 1000;
@@ -165,6 +167,16 @@ void frmMain::MDIForm_Load() {
                              ProgramFolder());
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("MDIForm_Load"));
+  }
+}
+
+// The questions of saves left open when the program last ran: settled once the server
+// answers, the clerk told; a failure leaves them for the next start.
+void frmMain::SettleHeldSaves() {
+  try {
+    HeldSaves::SettleAtStart(this);
+  } catch (const platform::RuntimeError& e) {
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SettleHeldSaves"));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "core/MainModule.h"
@@ -97,6 +98,83 @@ TEST_F(SaveKeyTest, AHeldKeyIsLookedUpBeforeTheWorkIsWrittenAgain) {
   EXPECT_EQ(db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }), seen + 1);
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(Count(QStringLiteral("SaveKeys")), 2);
+}
+
+// A held key answers only for the document it was held for: another document settles
+// the held question first and never takes its result.
+TEST_F(SaveKeyTest, AHeldKeyAnswersOnlyForItsOwnDocument) {
+  enum class Then { ReadBack, Written, OtherStored, Unknown };
+  const qint64 longAgo = QDateTime::currentSecsSinceEpoch() - (db::kSaveKeyDays + 1) * 24 * 3600;
+  struct Case {
+    const char* name;
+    bool heldStored;
+    bool sameDocument;
+    bool heldLongAgo;
+    Then then;
+  } cases[] = {
+      {"stored, the same document", true, true, false, Then::ReadBack},
+      {"stored, another document", true, false, false, Then::OtherStored},
+      {"not stored, the same document", false, true, false, Then::Written},
+      {"not stored, another document", false, false, false, Then::Written},
+      {"held long ago and stored, the same document", true, true, true, Then::ReadBack},
+      {"held long ago and stored, another document", true, false, true, Then::OtherStored},
+      {"held long ago, not found, the same document", false, true, true, Then::Unknown},
+      {"held long ago, not found, another document", false, false, true, Then::Unknown},
+  };
+  const QString documentX = db::Fingerprint("x").Result();
+  const QString documentY = (db::Fingerprint("x") << QStringLiteral("one line more")).Result();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int runs = 0;
+    db::SaveKey key;
+    key.For(documentX);
+    QString held = key.Value();
+    qint64 seen = 0;
+    if (c.heldStored) {
+      seen = db::RunWrite(*gConnection, key, [&] { return AddUser(runs); });
+    } else {
+      held = QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch(), 32, 16, QLatin1Char('0'));
+    }
+    key.Adopt(held, {}, documentX, c.heldLongAgo ? longAgo : QDateTime::currentSecsSinceEpoch());
+    key.For(c.sameDocument ? documentX : documentY);
+    EXPECT_EQ(key.HoldsOther(), !c.sameDocument);
+    const qint64 users = Count(QStringLiteral("Users"));
+    const int runsBefore = runs;
+    std::optional<platform::ErrObject> raised;
+    qint64 result = 0;
+    try {
+      result = db::RunWrite(*gConnection, key, [&] { return AddUser(runs); });
+    } catch (const platform::RuntimeError& e) {
+      raised = e.Err();
+    }
+    EXPECT_FALSE(key.Pending()) << "the held question is settled";
+    switch (c.then) {
+      case Then::ReadBack:
+        EXPECT_FALSE(raised);
+        EXPECT_EQ(result, seen) << "the stored result is read back";
+        EXPECT_EQ(runs, runsBefore) << "nothing written again";
+        break;
+      case Then::Written:
+        EXPECT_FALSE(raised);
+        EXPECT_EQ(runs, runsBefore + 1);
+        EXPECT_EQ(Count(QStringLiteral("Users")), users + 1);
+        break;
+      case Then::OtherStored:
+        ASSERT_TRUE(raised);
+        EXPECT_TRUE(db::HeldOtherStored(*raised));
+        EXPECT_EQ(raised->Description, QString::number(seen)) << "the held save's Ref, for the clerk";
+        EXPECT_EQ(runs, runsBefore) << "the other document is not written in its place";
+        EXPECT_NE(key.Value(), held) << "the other document has a key of its own";
+        EXPECT_EQ(db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }), users + 1) << "then saved";
+        break;
+      case Then::Unknown:
+        ASSERT_TRUE(raised);
+        EXPECT_TRUE(db::HeldUnknown(*raised)) << "never taken for not stored";
+        EXPECT_EQ(runs, runsBefore);
+        EXPECT_EQ(Count(QStringLiteral("Users")), users);
+        break;
+    }
+  }
 }
 
 TEST_F(SaveKeyTest, OldKeysArePurgedAndRecentOnesKept) {
