@@ -40,21 +40,20 @@ bool IsLineGone(const platform::ErrObject& err) {
   return err.Number == platform::errnum::kIllegalOperation && err.Description == LineGoneText();
 }
 
-void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals) {
-  const double docSum = StoredTotal(connection, QStringLiteral("Whs_QTYDocD"), code, totals.discount, totals.sarbar);
-  if (totals.base)
-    connection.Execute(
-        QStringLiteral("UPDATE Whs_QTYDocH SET Discount = ?, Sarbar = ?, DocSum = ?, Base = ? WHERE Code = ?"),
-        {totals.discount, totals.sarbar, docSum, totals.base->trimmed(), code});
-  else
-    connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET Discount = ?, Sarbar = ?, DocSum = ? WHERE Code = ?"),
-                       {totals.discount, totals.sarbar, docSum, code});
+void WriteTotals(db::Connection& connection, qint64 code) {
+  auto saved = connection.Execute(
+      QStringLiteral("SELECT COALESCE(Discount, 0) AS Discount, COALESCE(Sarbar, 0) AS Sarbar FROM Whs_QTYDocH WHERE Code = ?"),
+      {code});
+  if (saved->Eof()) return;
+  const double docSum = StoredTotal(connection, QStringLiteral("Whs_QTYDocD"), code, saved->Double(QStringLiteral("Discount")),
+                                    saved->Double(QStringLiteral("Sarbar")));
+  connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET DocSum = ? WHERE Code = ?"), {docSum, code});
 }
 
-void DeleteLineRows(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals) {
+void DeleteLineRows(db::Connection& connection, qint64 code, qint64 lineId) {
   connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"), {lineId, code});
   db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-  WriteTotals(connection, code, totals);
+  WriteTotals(connection, code);
 }
 
 VoucherHeader ReadVoucherHeader(db::Connection& connection, qint64 voucherId) {

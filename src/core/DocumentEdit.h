@@ -5,7 +5,6 @@
 // raises platform::RuntimeError after the whole change was rolled back.
 
 #include <QString>
-#include <optional>
 
 #include "database/Connection.h"
 #include "database/WriteLocks.h"
@@ -54,20 +53,13 @@ bool IsLineGone(const platform::ErrObject& err);
 // The description a save without a chosen warehouse is refused with.
 QString NoWarehouseText();
 
-// The header values a line change writes with the new lines total.
-struct HeaderTotals {
-  double discount = 0;
-  double sarbar = 0;
-  std::optional<QString> base;  // not written when empty
-};
+// Writes the header's DocSum = lines total - the header's saved discount + its saved side
+// costs, inside the caller's transaction; only the header save changes those two.
+void WriteTotals(db::Connection& connection, qint64 code);
 
-// Writes the header's Discount, Sarbar (and Base) and DocSum = lines total - discount
-// + side costs, inside the caller's transaction.
-void WriteTotals(db::Connection& connection, qint64 code, const HeaderTotals& totals);
-
-// Deletes the line lineId of the invoice, recomputes stock and writes the header totals,
+// Deletes the line lineId of the invoice, recomputes stock and writes the header total,
 // inside the caller's transaction.
-void DeleteLineRows(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals);
+void DeleteLineRows(db::Connection& connection, qint64 code, qint64 lineId);
 
 // The voucher header of an invoice as sp_tblDocumentH_SelectRow returns it.
 struct VoucherHeader {

@@ -30,15 +30,6 @@ void InsertLine(db::Connection& connection, qint64 code, const EditLine& l) {
                       CalculateRowPrice(l.fee, l.qty, l.discountPercent, l.taxPercent), l.taxPercent});
 }
 
-// The header's discount and side costs as last saved.
-DocumentEdit::HeaderTotals SavedTotals(db::Connection& connection, qint64 code) {
-  auto row = connection.Execute(
-      QStringLiteral("SELECT COALESCE(Discount, 0) AS Discount, COALESCE(Sarbar, 0) AS Sarbar FROM Whs_QTYDocH WHERE Code = ?"),
-      {code});
-  if (row->Eof()) return {};
-  return {row->Double(QStringLiteral("Discount")), row->Double(QStringLiteral("Sarbar")), {}};
-}
-
 // The account of the party row; found false when the party has no Types row.
 qint64 PartyAccount(db::Connection& connection, qint32 counter, bool& found) {
   auto row = db::CallProcedure(connection, QStringLiteral("sp_Types_SelectRow"), {{"@Counter", counter}});
@@ -85,7 +76,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 
       InsertLine(connection, code, line);
     }
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    DocumentEdit::WriteTotals(connection, code, SavedTotals(connection, code));
+    DocumentEdit::WriteTotals(connection, code);
     return EditResult::Done;
   });
 }
@@ -93,7 +84,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 
 EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
   return InTransaction(connection, [&] {
     if (!StillUpdatable(connection, code)) return EditResult::Final;
-    DocumentEdit::DeleteLineRows(connection, code, lineId, SavedTotals(connection, code));
+    DocumentEdit::DeleteLineRows(connection, code, lineId);
     return EditResult::Done;
   });
 }

@@ -40,8 +40,7 @@ QString RefusalText(EditResult result) {
          QStringLiteral("براي اطلاعات بيشتر در رابطه با چگونگي ويرايش فاکتور با مدير سيستم تماس حاصل فرمائيد.");
 }
 
-EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
-                      const HeaderTotals& totals) {
+EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line) {
   return InTransaction(connection, [&] {
     if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
     qint16 tax = line.tax;
@@ -60,15 +59,15 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                        {code, line.barcode, line.qty, line.fee, line.discount, line.fee, line.price, tax});
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    DocumentEdit::WriteTotals(connection, code, totals);
+    DocumentEdit::WriteTotals(connection, code);
     return EditResult::Done;
   });
 }
 
-EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals) {
+EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
   return InTransaction(connection, [&] {
     if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
-    DocumentEdit::DeleteLineRows(connection, code, lineId, totals);
+    DocumentEdit::DeleteLineRows(connection, code, lineId);
     return EditResult::Done;
   });
 }

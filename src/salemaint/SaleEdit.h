@@ -22,10 +22,6 @@ struct EditLine {
   qint16 tax = 0;       // tax percent of the good taken into the entry row
 };
 
-// The header values a line change writes with the new lines total (the sale window
-// always writes its Base too).
-using HeaderTotals = DocumentEdit::HeaderTotals;
-
 // What became of a line change: done, or refused with nothing written because the
 // invoice was deleted or is no longer marked updatable, or the line to replace was
 // deleted (another station, meanwhile).
@@ -37,11 +33,11 @@ QString RefusalText(EditResult result);
 
 // Adds the line (rowId 0) or replaces the line rowId with it; a replaced sale line of the
 // same good keeps the tax percent it was saved with. Then stock is recomputed and the header's
-// Discount, Sarbar, Base and DocSum (lines total - discount + side costs) are written.
-EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line,
-                      const HeaderTotals& totals);
-// Deletes the line lineId of the invoice, recomputes stock and writes the header totals.
-EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId, const HeaderTotals& totals);
+// DocSum written from the lines total and the header's saved Discount and Sarbar; those and
+// Base change only with the header save.
+EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line);
+// Deletes the line lineId of the invoice, recomputes stock and writes the header total as CommitLine does.
+EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId);
 
 // The reserved accounts of the schema, by their reserved codes.
 enum class ReservedAccount { CashBox = 12, SalesRevenue = 61, SalesReturns = 62 };

@@ -309,10 +309,10 @@ void frmSaleUpdate::cmdOk_Click() {
     const int row = Grid1->FindRow(barcode, colBarcode);
     if (row > 0) rowId = static_cast<qint64>(Numeric::NumericPrefix(Grid1->TextMatrix(row, colID)));
   }
-  const salemaint::HeaderTotals totals{Number(txtDiscount), Number(txtOther), txtBase->text()};
+  // The header keeps its saved discount, side costs and base number; the reload shows them.
   salemaint::EditResult result = salemaint::EditResult::Done;
   if (!lines_->Run(QStringLiteral("SaveRoutine"), [&](db::Connection& c) {
-        result = salemaint::CommitLine(c, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line, totals);
+        result = salemaint::CommitLine(c, static_cast<qint64>(Code), static_cast<qint16>(mode), rowId, line);
       }) ||
       !Accepted(result))
     return;
@@ -332,11 +332,9 @@ void frmSaleUpdate::cmdDel_Click() {
   const int row = Grid1->Row();
   if (row >= 1 && row < Grid1->Rows()) {
     const qint64 lineId = static_cast<qint64>(Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(row, colID))));
-    // The header total the deletion writes counts the lines left.
-    const salemaint::HeaderTotals totals{Number(txtDiscount), Number(txtOther), txtBase->text()};
     salemaint::EditResult result = salemaint::EditResult::Done;
     if (!lines_->Run(QStringLiteral("cmdDel_Click"),
-                     [&](db::Connection& c) { result = salemaint::DeleteLine(c, static_cast<qint64>(Code), lineId, totals); }) ||
+                     [&](db::Connection& c) { result = salemaint::DeleteLine(c, static_cast<qint64>(Code), lineId); }) ||
         !Accepted(result))
       return;
   }

@@ -51,7 +51,7 @@ QList<Kind> Kinds() {
        [](db::Connection& cn, qint64 code) { return salemaint::DelRoutine(cn, code, 2, 0, 0, 0); },
        [](db::Connection& cn, qint64 code) {
          const salemaint::EditLine line{QStringLiteral("A"), 5, 100, 0, 500, 0};
-         return salemaint::CommitLine(cn, code, 2, 0, line, {}) == salemaint::EditResult::Gone;
+         return salemaint::CommitLine(cn, code, 2, 0, line) == salemaint::EditResult::Gone;
        }},
       {"internal send", "Whs_QTYDocHInternal", "Whs_QTYDocDInternal", 20,
        {QStringLiteral("INSERT INTO Whs_QTYDocHInternal (Code, DocNo, TransType, DocDate) VALUES (20, '5', 2, '%1')").arg(kDay),
@@ -172,7 +172,7 @@ QList<HeaderKind> HeaderKinds() {
         QStringLiteral("INSERT INTO tblDocumentH (ID, Code, Date, UserID, Permanent) VALUES (1, 1, '%1', 1, 0)").arg(kDay)},
        [](db::Connection& cn, qint64 code) {
          const salemaint::EditLine line{QStringLiteral("B"), 1, 50, 0, 50, 0};
-         ASSERT_EQ(salemaint::CommitLine(cn, code, 2, 0, line, {10, 5, {}}), salemaint::EditResult::Done);
+         ASSERT_EQ(salemaint::CommitLine(cn, code, 2, 0, line), salemaint::EditResult::Done);
        },
        [](db::Connection& cn, qint64 code, double shown) {
          salemaint::HeaderSave save;

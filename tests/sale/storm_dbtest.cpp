@@ -182,7 +182,7 @@ void RunEditor(Log& log) {
     const double added = 100;
     const salemaint::EditLine line{GoodCode(1 + edits++ % kGoods), 1, added, 0, added, 0};
     try {
-      if (!LineCommitted([&] { return salemaint::CommitLine(*gConnection, invoice.code, 2, 0, line, {0, 0, {}}); })) {
+      if (!LineCommitted([&] { return salemaint::CommitLine(*gConnection, invoice.code, 2, 0, line); })) {
         log.Write({QStringLiteral("line-refused"), invoice.tag});
         CloseConnection();
         return;

@@ -118,7 +118,7 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAl
   const LostCommitWriter writers[] = {
       {"sale invoice line", {sale, sale, sale},
        [&](qint64 code) {
-         EXPECT_EQ(salemaint::CommitLine(*gConnection, code, 2, 0, {barcode, 1, 100, 0, 100, 0}, {}),
+         EXPECT_EQ(salemaint::CommitLine(*gConnection, code, 2, 0, {barcode, 1, 100, 0, 100, 0}),
                    salemaint::EditResult::Done);
        },
        saleLines, oneMore},
@@ -128,7 +128,7 @@ TEST_F(RoutineLostCommitTest, AnEditWindowsLineChangeIsWrittenWholeOnceOrNotAtAl
       {"sale invoice line deletion", sales,
        [&](qint64 code) {
          const qint64 line = StoredText(QStringLiteral("SELECT MIN(ID) FROM Whs_QTYDocD WHERE Code = ?"), {code}).toLongLong();
-         EXPECT_EQ(salemaint::DeleteLine(*gConnection, code, line, {}), salemaint::EditResult::Done);
+         EXPECT_EQ(salemaint::DeleteLine(*gConnection, code, line), salemaint::EditResult::Done);
        },
        saleLines, [](const QString& before) { return QString::number(before.section(u'/', 0, 0).toInt() - 1) + "/1"; }},
   };

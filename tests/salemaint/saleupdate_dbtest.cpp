@@ -274,6 +274,60 @@ TEST_F(SaleUpdate, ADeletedLineGivesItsStockBackAndLowersTheTotal) {
   EXPECT_TRUE(driven);
 }
 
+// A line change writes the header's new total with its saved discount, side costs and base
+// number; what was typed into those boxes without the header save gives way to the saved
+// values, and the voucher waits for the header save.
+TEST_F(SaleUpdate, ALineChangeKeepsTheSavedHeaderOverUnsavedTyping) {
+  struct Case {
+    const char* name;
+    std::function<void(frmSaleUpdate&)> change;  // on the rice line
+    double lines;                                // the lines total after it
+  };
+  const Case cases[] = {{"rice to 2",
+                         [](frmSaleUpdate& w) {
+                           DoubleClickRow(w.Grid1, RowOf(w.Grid1, frmSaleUpdate::colBarcode, QStringLiteral("200")));
+                           Type(w.txtQTY, QStringLiteral("2"));
+                           w.cmdOK->click();
+                         },
+                         100 + 60},
+                        {"rice deleted",
+                         [this](frmSaleUpdate& w) {
+                           w.Grid1->SetRowCol(RowOf(w.Grid1, frmSaleUpdate::colBarcode, QStringLiteral("200")), 1);
+                           boxes->Answer(MessageBox::vbOK);
+                           w.cmdDel->click();
+                         },
+                         100}};
+  ASSERT_TRUE(OpenConnection());
+  Exec("UPDATE Whs_QTYDocH SET Discount = 10, Sarbar = 5, DocSum = 125, ReceivedPrice = 125, Base = '17' WHERE Code = 101");
+  CloseConnection();
+  const char* voucherLines = "SELECT AccountingGroupID, Debt, Credit FROM tblDocumentD WHERE DocumentHID = 1 ORDER BY ID";
+  const QString voucher = Query(voucherLines);
+  frmSaleList list;
+  list.setProperty("TransType", 2);
+  list.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool driven = false;
+    OpenFromList(list, QStringLiteral("7"), [&](frmSaleUpdate& w) {
+      driven = true;
+      Type(w.txtDiscount, QStringLiteral("40"));
+      Type(w.txtOther, QStringLiteral("60"));
+      Type(w.txtBase, QStringLiteral("99"));
+      c.change(w);
+      const QString docSum = QString::number(c.lines - 10 + 5);
+      EXPECT_EQ(Query("SELECT Discount, Sarbar, Base, DocSum, ReceivedPrice FROM Whs_QTYDocH WHERE Code = 101"),
+                QStringLiteral("10 5 17 %1 125").arg(docSum));
+      EXPECT_EQ(Query(voucherLines), voucher);
+      EXPECT_EQ(w.txtDiscount->text(), QStringLiteral("10"));
+      EXPECT_EQ(w.txtOther->text(), QStringLiteral("5"));
+      EXPECT_EQ(w.txtBase->text(), QStringLiteral("17"));
+      EXPECT_EQ(w.txtSum->text(), docSum);
+      EXPECT_EQ(w.txtSumReceived->text(), docSum);
+    });
+    EXPECT_TRUE(driven);
+  }
+}
+
 // Another station changes the invoice's lines under the open window. A line it deleted
 // and this window then changes is refused in Persian and the invoice is read again; a
 // save with the total the window showed before writes the total of the stored lines to
