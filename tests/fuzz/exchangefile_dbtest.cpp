@@ -3,6 +3,12 @@
 // no rows, or read with its texts as they were; its receipt keeps every good of the
 // file or nothing.
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <cmath>
+#include <cstdio>
+
 #include "branchreceive/ExchangeFile.h"
 #include "core/MainModule.h"
 #include "fuzz/Fuzz.h"
@@ -89,6 +95,65 @@ TEST_F(ExchangeFuzz, ExchangeFileImport) {
   });
   EXPECT_GT(imports, 0) << "no input reached the import";
   MainModule::CloseConnection();
+}
+
+// Damaged goods exchange files (dbTransfer.db): bytes flipped, cut, put in or
+// repeated in a file the program wrote. The reader refuses a file with a reason and no
+// rows, or reads it whole: as many rows as the file's table holds, no NUL in a text,
+// every price a finite number.
+TEST_F(ExchangeFuzz, DamagedExchangeFile) {
+  QList<ExchangeRow> written;
+  for (int i = 0; i < 400; ++i)
+    written.append({QStringLiteral("62%1").arg(i, 8, 10, QLatin1Char('0')),
+                    i % 3 ? QStringLiteral("کالاي شماره %1").arg(i) : QStringLiteral("it's \"good\" %1").arg(i),
+                    1000.5 * i, i % 2 ? QStringLiteral("S-%1").arg(i) : QString(), 900.0 * i});
+  const QString path = folder->FilePath(QStringLiteral("dbTransfer.db"));
+  QString error;
+  ASSERT_TRUE(WriteExchangeFile(path, written, {}, error)) << error.toStdString();
+  QFile seedFile(path);
+  ASSERT_TRUE(seedFile.open(QIODevice::ReadOnly));
+  const QByteArray seed = seedFile.readAll();
+  seedFile.close();
+  int refused = 0, read = 0;
+  fuzz::Run(
+      "exchangedb", {seed}, 100000,
+      [&](const QByteArray& input) {
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(input);
+        file.close();
+        QList<ExchangeRow> rows;
+        QString reason;
+        if (!ReadExchangeFile(path, rows, reason)) {
+          ++refused;
+          EXPECT_TRUE(rows.isEmpty());
+          EXPECT_FALSE(reason.isEmpty());
+          return;
+        }
+        ++read;
+        for (const ExchangeRow& row : rows) {
+          EXPECT_FALSE(row.ean.contains(QChar(0)) || row.name.contains(QChar(0)) || row.specCode.contains(QChar(0)));
+          EXPECT_TRUE(std::isfinite(row.cost) && std::isfinite(row.cost2));
+        }
+        // The whole table, as SQLite counts it on its own.
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exchange-check"));
+        check.setDatabaseName(path);
+        check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        qint64 count = -1;
+        if (check.open()) {
+          QSqlQuery query(check);
+          if (query.exec(QStringLiteral("SELECT COUNT(*) FROM TransferTemp")) && query.next()) count = query.value(0).toLongLong();
+        }
+        check.close();
+        check = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("exchange-check"));
+        EXPECT_EQ(count, rows.size()) << "a file read in part";
+      },
+      3000);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(read, 0);
+  std::printf("fuzz exchangedb: %d refused, %d read\n", refused, read);
 }
 
 }  // namespace
