@@ -297,8 +297,8 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
   EXPECT_EQ(boxes->Count(), 0);
 }
 
-// Text pasted or delivered by a device may hold a NUL: the search runs on the text as
-// shown, on both backends, and no error box appears.
+// Text pasted or delivered by a device may hold a NUL: the box drops it and the search
+// runs on the text as shown, on both backends, without an error box.
 TEST_F(GoodSearchTest, PastedTextWithANulSearchesTheTextAsShown) {
   enum { Barcode, ItemCode, Name };
   const QChar nul(0);
@@ -324,7 +324,7 @@ TEST_F(GoodSearchTest, PastedTextWithANulSearchesTheTextAsShown) {
       ui.txtSearch->selectAll();
       QGuiApplication::clipboard()->setText(c.text);
       QTest::keySequence(ui.txtSearch, QKeySequence::Paste);
-      ASSERT_EQ(ui.txtSearch->text(), c.text);
+      ASSERT_EQ(ui.txtSearch->text(), QString(c.text).remove(nul)) << "the box drops the NUL";
       EXPECT_EQ(ui.Barcodes(), c.barcodes);
       QTest::keyClick(ui.txtSearch, Qt::Key_Return);
       EXPECT_EQ(ui.Barcodes(), c.barcodes) << "the search of Enter";

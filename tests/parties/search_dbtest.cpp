@@ -427,7 +427,7 @@ TEST_F(Searches, TypedWildcardsMatchThemselvesAndTheArrowsChooseTheRowEnterTakes
         box->clear();
         QGuiApplication::clipboard()->setText(c.typed);
         QTest::keySequence(box, QKeySequence::Paste);
-        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_EQ(box->text(), QString(c.typed).remove(nul)) << "the box drops the NUL";
       } else {
         TypeAndSearch(dialog, c.typed);
       }
