@@ -1,6 +1,7 @@
-// Sales the server refuses (a check of a trigger on the lines, a scale basket another
-// invoice took) roll back whole through the sale save and leave no prepared statement
-// on the connection, and the driver meets no statement it cannot free.
+// Sales refused through the sale save (a trigger's check on the lines at the commit or on
+// a basket record inside the transaction, a scale basket another invoice took) roll
+// back whole and leave no prepared statement on the connection, and the driver meets no
+// statement it cannot free.
 
 #include <gtest/gtest.h>
 
