@@ -1,9 +1,10 @@
 // Fuzzed goods exchange files in both forms: the legacy table as mdb-export prints it,
 // and our SQLite file written with what that gave. A file is refused with a reason and
 // no rows, or read with its texts as they were; its receipt keeps every good of the
-// file or nothing.
+// file or nothing, and the price history gains each changed price of the file.
 
 #include <QFile>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cmath>
@@ -34,9 +35,25 @@ class ExchangeFuzz : public testsupport::DatabaseTest {
       for (int i = 0; i < 5; ++i) cells << rs->Fields(i).Text();
       rows << cells.join(u'|');
     }
-    return rows.join(u'/') + u'#' + gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock")).toString();
+    return rows.join(u'/') + u'#' + gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock")).toString() + u'#' +
+           gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Price_History")).toString();
   }
+  // The recorded sale prices of a barcode, oldest first (looked up by the server, as
+  // the program does: a driver may drop a leading U+FEFF of what it reads).
+  static QList<double> PriceHistory(const QString& barcode) {
+    QList<double> prices;
+    for (db::RecordsetPtr rs = gConnection->Execute(
+             QStringLiteral("SELECT Price FROM Price_History WHERE trim(EAN_CODE) = ? ORDER BY ID"), {barcode});
+         !rs->Eof(); rs->MoveNext())
+      prices.append(rs->Fields(0).Double());
+    return prices;
+  }
+  static int PriceHistoryRows() { return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Price_History")).toInt(); }
 };
+
+// A price as the history's money column keeps it: four decimals.
+double Money(double price) { return std::round(price * 10000) / 10000; }
+bool SamePrice(double stored, double given) { return std::fabs(stored - given) <= 0.00005 + 1e-12 * std::fabs(given); }
 
 TEST_F(ExchangeFuzz, ExchangeFileImport) {
   ASSERT_TRUE(MainModule::OpenConnection());
@@ -70,6 +87,10 @@ TEST_F(ExchangeFuzz, ExchangeFileImport) {
     if (imports >= 40) return;
     ++imports;
     const QString before = Catalogue();
+    QHash<QString, QList<double>> history;
+    for (const ExchangeRow& row : rows)
+      if (!row.ean.trimmed().isEmpty()) history.insert(row.ean.trimmed(), PriceHistory(row.ean.trimmed()));
+    int added = PriceHistoryRows();
     try {
       CountChangedGoods(*gConnection, rows);
       ReceiveGoods(*gConnection, rows, {});
@@ -91,6 +112,25 @@ TEST_F(ExchangeFuzz, ExchangeFileImport) {
                 1)
           << row.ean.toStdString();
       EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE Barcode = ?"), {row.ean}).toInt(), 1);
+    }
+    // The price history gains, in the file's order, each price of a good (its barcode
+    // trimmed) that differs from the good's last recorded one; a price of 0 is none.
+    for (const ExchangeRow& row : rows) {
+      const QString ean = row.ean.trimmed();
+      if (ean.isEmpty() || row.cost == 0) continue;
+      QList<double>& prices = history[ean];
+      if (prices.isEmpty() || Money(prices.last()) != Money(row.cost)) {
+        prices.append(row.cost);
+        ++added;
+      }
+    }
+    EXPECT_EQ(PriceHistoryRows(), added);
+    for (auto it = history.cbegin(); it != history.cend(); ++it) {
+      const QList<double> kept = PriceHistory(it.key());
+      EXPECT_EQ(kept.size(), it.value().size()) << it.key().toStdString();
+      for (qsizetype i = 0; i < std::min(kept.size(), it.value().size()); ++i)
+        EXPECT_TRUE(SamePrice(kept.at(i), it.value().at(i))) << it.key().toStdString() << ": " << kept.at(i) << " "
+                                                            << it.value().at(i);
     }
   });
   EXPECT_GT(imports, 0) << "no input reached the import";
