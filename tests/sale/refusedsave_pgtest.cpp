@@ -1,12 +1,14 @@
 // Sales refused through the sale save (a trigger's check on the lines at the commit or on
 // a basket record inside the transaction, a scale basket another invoice took) roll
-// back whole and leave no prepared statement on the connection, and the driver meets no
-// statement it cannot free.
+// back whole and leave no prepared statement on the connection; the driver meets no
+// statement it cannot free, and no ROLLBACK follows a refused COMMIT.
 
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
 #include <atomic>
+#include <cstdio>
+#include <unistd.h>
 
 #include "core/MainModule.h"
 #include "core/mduDate.h"
@@ -28,6 +30,37 @@ void CountFreeWarnings(QtMsgType type, const QMessageLogContext& context, const 
   if (message.contains(QLatin1String("Unable to free statement"))) ++gFreeWarnings;
   if (gPreviousHandler) gPreviousHandler(type, context, message);
 }
+
+// What the process writes to its standard error meanwhile (the server's notices that
+// the client library prints there).
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+  }
+  ~StandardErrorCapture() { Stop(); }
+  QString Stop() {
+    if (saved_ < 0) return text_;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+    std::rewind(file_);
+    QByteArray bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) bytes.append(buffer, static_cast<qsizetype>(n));
+    std::fclose(file_);
+    text_ = QString::fromUtf8(bytes);
+    return text_;
+  }
+
+ private:
+  FILE* file_;
+  int saved_ = -1;
+  QString text_;
+};
 
 class RefusedSale : public testsupport::DatabaseTest {
  protected:
@@ -102,7 +135,10 @@ TEST_F(RefusedSale, LeavesNoPreparedStatementOnTheConnection) {
     };
     refusedSave();
     const int afterOne = PreparedStatements();
+    StandardErrorCapture capture;
     for (int n = 0; n < 100; ++n) refusedSave();
+    // A refused COMMIT has ended the transaction: no ROLLBACK is sent after it.
+    EXPECT_EQ(capture.Stop().count(QLatin1String("no transaction in progress")), 0);
     EXPECT_EQ(PreparedStatements(), afterOne) << "each refused sale left statements on the server";
     EXPECT_EQ(gFreeWarnings.load(), 0);
     EXPECT_EQ(Invoices(), 1) << "every refused sale rolled back whole";
