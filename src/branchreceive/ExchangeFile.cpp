@@ -106,6 +106,12 @@ bool ReadOurFile(const QString& path, QList<ExchangeRow>& rows, QString& error) 
   while (query.next())
     if (!TakeRow(rows, query.value(0), query.value(1), query.value(2), query.value(3), query.value(4), error))
       return false;
+  // A damaged page ends the reading with an error, not as the last row would.
+  if (query.lastError().isValid()) {
+    error = query.lastError().text();
+    rows.clear();
+    return false;
+  }
   return true;
 }
 

@@ -122,6 +122,16 @@ KeyFilter* KeyFilter::Attach(QWidget* field, FieldKind kind, FieldOptions option
   if (filter == nullptr) {
     filter = new KeyFilter(field);
     field->installEventFilter(filter);
+    // No key types a NUL, but a paste or a device can put one in: the box shows, and
+    // hands on, the text without it (the database drops it from every text as well).
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      QObject::connect(edit, &QLineEdit::textChanged, filter, [edit](const QString& text) {
+        if (!text.contains(QChar(0))) return;
+        const int caret = edit->cursorPosition() - static_cast<int>(text.left(edit->cursorPosition()).count(QChar(0)));
+        edit->setText(QString(text).remove(QChar(0)));
+        edit->setCursorPosition(caret);
+      });
+    }
   }
   filter->kind_ = kind;
   filter->SetOptions(options);

@@ -1,5 +1,7 @@
 #include "core/MainModule.h"
 
+#include "core/CatalogueNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,9 @@
 #include "core/MessageBox.h"
 #include "core/mduPublicMethod_settings.h"
 #include "database/Connection.h"
+#include "database/CatalogueNames.h"
 #include "database/ConnectionInfo.h"
+#include "database/Schema.h"
 #include "platform/Settings.h"
 
 namespace MainModule {
@@ -78,22 +82,61 @@ QStringList ReadProviderValues(const QString& path, int count) {
   return values;
 }
 
+namespace {
+
+const QString kYearSetting = QStringLiteral("Year/Year");
+const QString kProviderSetting = QStringLiteral("Provider.txt (Initial Catalog)");
+
+// The name in a value beginning with "Init": "Initial Catalog=" is 16 characters, and
+// the value ends with its ";".
+QString CatalogueOfValue(const QString& value) {
+  if (value.size() < 17) Raise(platform::errnum::kInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+  return value.mid(16, value.size() - 17);
+}
+
+bool IsCatalogueValue(const QString& value) {
+  return value.left(4).compare(QStringLiteral("Init"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool CatalogueNamesAllowed() {
+  QStringList refusals;
+  try {
+    for (const QString& value : ReadProviderValues(ProgramPath(QStringLiteral("Provider.txt")), 6)) {
+      if (!IsCatalogueValue(value)) continue;
+      const QString refusal = db::CatalogueNameRefusal(CatalogueOfValue(value).trimmed(), kProviderSetting);
+      if (!refusal.isEmpty()) refusals << refusal;
+    }
+  } catch (const platform::RuntimeError&) {
+    // LoadPrimary reports a file it cannot read.
+  }
+  if (!gYearDatabase.trimmed().isEmpty()) {
+    const QString refusal = db::CatalogueNameRefusal(gYearDatabase.trimmed(), kYearSetting);
+    if (!refusal.isEmpty()) refusals << refusal;
+  }
+  if (refusals.isEmpty()) return true;
+  const QString text = refusals.join(QStringLiteral("\r\n"));
+  MessageBox::WriteErrorLog(MessageBox::ModuleErrorRecord({platform::errnum::kInvalidArgument, text, QStringLiteral("MainModule")},
+                                                          QStringLiteral("MainModule"), QStringLiteral("LoadPrimary")));
+  MessageBox::MsgBox(text, MessageBox::vbInformation + MessageBox::vbMsgBoxRight + MessageBox::vbMsgBoxRtlReading,
+                     QStringLiteral("اخطار!"));
+  return false;
+}
+
 QString BuildConnectionString(const QStringList& values, const QString& yearDatabase) {
   QString joined;
   for (const QString& value : values) {
-    if (value.left(4).compare(QStringLiteral("Init"), Qt::CaseInsensitive) != 0) {
+    if (!IsCatalogueValue(value)) {
       joined += value;
       continue;
     }
-    if (value.size() < 17) Raise(platform::errnum::kInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-    // "Initial Catalog=" is 16 characters; the value ends with its ";".
-    const QString catalogue = value.mid(16, value.size() - 17);
+    const QString catalogue = CatalogueOfValue(value);
     QString entry = value;
     if (!yearDatabase.isEmpty() && yearDatabase.compare(catalogue, Qt::CaseInsensitive) != 0) {
       // The fiscal-year name only ever takes the catalogue's place.
       if (!db::IsPlainCatalogueName(yearDatabase))
-        Raise(platform::errnum::kInvalidArgument,
-              QStringLiteral("The fiscal-year database name '%1' is not a plain database name").arg(yearDatabase));
+        Raise(platform::errnum::kInvalidArgument, db::CatalogueNameRefusal(yearDatabase, kYearSetting));
       entry = value.left(16) + yearDatabase + value.mid(16 + catalogue.size());
     }
     joined += entry;
@@ -202,13 +245,16 @@ void CloseSecondConnection() {
 }
 
 void ShowConnectionError() {
+  QString text = QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي");
   if (gOpenFailure) {
     MessageBox::WriteErrorLog(MessageBox::ModuleErrorRecord(*gOpenFailure, QStringLiteral("MainModule"),
                                                             QStringLiteral("OpenConnection")));
+    // A catalogue the program refuses to use says why.
+    if (gOpenFailure->Number == db::Schema::kLaterVersion || gOpenFailure->Number == db::Schema::kNotACatalogue)
+      text = gOpenFailure->Description;
     gOpenFailure.reset();
   }
-  MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical,
-                     QStringLiteral("اخطار!"));
+  MessageBox::MsgBox(text, MessageBox::vbCritical, QStringLiteral("اخطار!"));
 }
 
 }  // namespace MainModule

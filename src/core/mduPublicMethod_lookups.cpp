@@ -206,9 +206,18 @@ void SetPriceHistory(const QString& barcode, double price) {
     db::RecordsetPtr latest = cn->Execute(gSQL, {ean});
     bool append = latest->Eof();
     if (!append) {
-      QString last = latest->Fields(0).Text();
-      last.remove(u',');
-      append = Numeric::NumericPrefix(last) != price;
+      // A number as stored (its text keeps only 15 digits); a text as the price it starts with.
+      const db::Field& stored = latest->Fields(0);
+      double last = 0;
+      if (stored.Value().typeId() == QMetaType::QString) {
+        QString text = stored.Text();
+        text.remove(u',');
+        last = Numeric::NumericPrefix(text);
+      } else {
+        last = stored.Double();
+      }
+      // Compared as the money column keeps prices: to four decimals.
+      append = std::round(last * 10000) != std::round(price * 10000);
     }
     if (append) {
       const QString stamp = gToday + u';' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));

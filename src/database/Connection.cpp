@@ -7,6 +7,7 @@
 #include "database/Dialect.h"
 #include "database/Schema.h"
 #include "database/Session.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -131,7 +132,18 @@ void Connection::CommitTrans() {
   if (ownedLevels_ == 0 || s.transactionDepth == 0)
     Raise(platform::errnum::kIllegalOperation, QStringLiteral("No transaction is active."));
   if (s.transactionDepth == 1) {
-    s.Run(QStringLiteral("COMMIT"), {});
+    try {
+      s.Run(QStringLiteral("COMMIT"), {});
+    } catch (const platform::RuntimeError& e) {
+      // PostgreSQL ends a transaction whose COMMIT it refuses (a deferred check): nothing
+      // is left to roll back. SQLite keeps it open (a busy file) for the rollback; a lost
+      // connection is settled by the caller.
+      if (s.info.backend == Backend::PostgreSQL && s.transactionDepth == 1 && !IsConnectionLoss(e.Err())) {
+        --s.transactionDepth;
+        --ownedLevels_;
+      }
+      throw;
+    }
   } else {
     s.Run(QStringLiteral("RELEASE SAVEPOINT dovrin_sp%1").arg(s.transactionDepth - 1), {});
   }

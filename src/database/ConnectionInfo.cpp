@@ -1,6 +1,9 @@
 #include "database/ConnectionInfo.h"
 
+#include "database/CatalogueNames.h"
+
 #include <QRegularExpression>
+#include <QSet>
 
 #include "platform/ErrObject.h"
 
@@ -14,9 +17,41 @@ namespace {
 
 }  // namespace
 
+bool IsReservedCatalogueName(const QString& name) {
+  // PostgreSQL's reserved key words and those that can only name a function or type,
+  // and the key words SQLite refuses as the name of an attached database.
+  static const QSet<QString> kKeyWords = [] {
+    QSet<QString> words;
+    const QString list = QStringLiteral(
+        "add all alter analyse analyze and any array as asc asymmetric authorization autoincrement between "
+        "binary both case cast check collate collation column commit concurrently constraint create cross "
+        "current_catalog current_date current_role current_schema current_time current_timestamp "
+        "current_user default deferrable delete desc distinct do drop else end escape except exists false "
+        "fetch for foreign freeze from full grant group having if ilike in index initially inner insert "
+        "intersect into is isnull join lateral leading left like limit localtime localtimestamp natural not "
+        "nothing notnull null offset on only or order outer overlaps placing primary raise references "
+        "returning right select session_user set similar some symmetric table tablesample temp then to "
+        "trailing transaction true union unique update user using values variadic verbose when where window "
+        "with public information_schema main");
+    for (const QString& word : list.split(u' ', Qt::SkipEmptyParts)) words.insert(word);
+    return words;
+  }();
+  const QString lower = name.trimmed().toLower();
+  return lower.startsWith(QLatin1String("pg_")) || kKeyWords.contains(lower);
+}
+
 bool IsPlainCatalogueName(const QString& name) {
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-  return plain.match(name).hasMatch();
+  return plain.match(name).hasMatch() && !IsReservedCatalogueName(name);
+}
+
+QString CatalogueNameRefusal(const QString& name, const QString& setting) {
+  if (IsPlainCatalogueName(name)) return {};
+  if (IsReservedCatalogueName(name))
+    return QStringLiteral("نام %1 در تنظيم %2 براي بانک اطلاعاتي رزرو شده است و مجاز نمي باشد ، نام ديگري انتخاب نمائيد")
+        .arg(name.trimmed(), setting);
+  return QStringLiteral("نام %1 در تنظيم %2 براي بانک اطلاعاتي مجاز نمي باشد ، فقط حرف، عدد و _ مجاز است")
+      .arg(name, setting);
 }
 
 ConnectionInfo ConnectionInfo::Parse(const QString& connectionString) {
@@ -64,8 +99,7 @@ ConnectionInfo ConnectionInfo::Parse(const QString& connectionString) {
   }
 
   if (info.dataSource.isEmpty()) Fail(QStringLiteral("Data Source is missing"));
-  if (!IsPlainCatalogueName(info.catalogue))
-    Fail(QStringLiteral("Catalogue name '%1' is not a plain database name").arg(info.catalogue));
+  if (!IsPlainCatalogueName(info.catalogue)) Fail(CatalogueNameRefusal(info.catalogue, QStringLiteral("Initial Catalog")));
   return info;
 }
 

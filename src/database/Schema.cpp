@@ -70,7 +70,43 @@ bool HasVersionTable(Session& session) {
              .toInt() > 0;
 }
 
+[[noreturn]] void Refuse(int number, const QString& description) {
+  throw platform::RuntimeError(number, description, QStringLiteral("Schema"));
+}
+
+// Tables of the catalogue other than the backend's own.
+int TableCount(Session& session) {
+  if (session.info.backend == Backend::SQLite)
+    return Scalar(session, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'"))
+        .toInt();
+  return Scalar(session, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '%1'")
+                             .arg(session.info.catalogue.toLower()))
+      .toInt();
+}
+
 }  // namespace
+
+void Check(Session& session) {
+  const QString name = session.info.catalogue;
+  const QString foreign = QStringLiteral("بانک اطلاعاتي %1 مربوط به اين برنامه نمي باشد").arg(name);
+  int tables = 0;
+  bool versioned = false;
+  try {
+    tables = TableCount(session);
+    versioned = tables > 0 && HasVersionTable(session);
+  } catch (const platform::RuntimeError& e) {
+    // SQLite: a file that is no database at all.
+    if (session.info.backend == Backend::SQLite) Refuse(kNotACatalogue, foreign);
+    throw;
+  }
+  if (tables == 0) return;  // a new catalogue
+  if (!versioned) Refuse(kNotACatalogue, foreign);
+  const int version = Scalar(session, QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
+  if (version > LatestVersion())
+    Refuse(kLaterVersion, QStringLiteral("بانک اطلاعاتي %1 با نسخه جديدتري از برنامه ساخته شده است ، "
+                                         "نسخه جديد برنامه را نصب نمائيد")
+                              .arg(name));
+}
 
 int LatestVersion() { return Steps().empty() ? 0 : Steps().rbegin()->first; }
 
@@ -100,6 +136,8 @@ void Ensure(Session& session) {
       Exec(session, QStringLiteral("SELECT pg_advisory_xact_lock(%1)")
                         .arg(Dialect::LockKey(session.info.catalogue + QStringLiteral(".schema"))));
     }
+    // Looked at again under the lock: another station may have made it meanwhile.
+    Check(session);
     int current = 0;
     if (HasVersionTable(session)) {
       current = Scalar(session, QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();

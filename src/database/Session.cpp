@@ -8,6 +8,7 @@
 #include <map>
 
 #include "database/Dialect.h"
+#include "database/Schema.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
@@ -22,6 +23,40 @@ thread_local std::map<QString, std::shared_ptr<Session>>* tSessions = nullptr;
 
 [[noreturn]] void RaiseConnectionError(const QString& description) {
   throw platform::RuntimeError(platform::errnum::kConnectionFailed, description, QStringLiteral("Connection"));
+}
+
+// A NUL ends a text wherever the drivers hand it on as a C string: Qt's PostgreSQL
+// driver writes every value into the EXECUTE text it sends, SQLite's full-text query
+// and statement parsers stop at it, and PostgreSQL's text cannot hold one at all. So
+// no stored text holds one: a value loses its NULs before it is bound (what is looked
+// up or stored is the text as shown), and a statement whose own text holds one is
+// refused, since taking characters out of it could change what it does.
+QVariant WithoutNul(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString) {
+    QString text = value.toString();
+    if (!text.contains(QChar(0))) return value;
+    return text.remove(QChar(0));
+  }
+  if (value.typeId() == QMetaType::QStringList) {
+    QStringList texts = value.toStringList();
+    for (QString& text : texts) text.remove(QChar(0));
+    return texts;
+  }
+  return value;
+}
+
+QVariantList StorableParameters(const QVariantList& params) {
+  QVariantList out = params;
+  for (qsizetype i = 0; i < params.size(); ++i) {
+    const int type = params[i].typeId();
+    if (type == QMetaType::QString || type == QMetaType::QStringList) out[i] = WithoutNul(params[i]);
+  }
+  return out;
+}
+
+void RequireStorableStatement(const QString& sql) {
+  if (sql.contains(QChar(0)))
+    throw platform::RuntimeError(kUnstorableTextError, kUnstorableText, QStringLiteral("Connection"));
 }
 
 }  // namespace
@@ -59,6 +94,7 @@ Session::~Session() {
 
 void Session::ClosePhysical() {
   prepared_.clear();
+  retired_.clear();
   plain_ = QSqlQuery();
   attached.clear();
   transactionDepth = 0;
@@ -98,6 +134,9 @@ void Session::EnsureOpen() {
   db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   plain_ = QSqlQuery(db);
   try {
+    // Before the set-up writes to it: a file another program or a later version made
+    // is left as it is.
+    if (info.backend == Backend::SQLite) Schema::Check(*this);
     Dialect::Prepare(*this);
   } catch (...) {
     ClosePhysical();
@@ -118,10 +157,22 @@ bool Session::Reachable() {
   return probe.exec(QStringLiteral("SELECT 1")) || !IsConnectionLoss(probe.lastError());
 }
 
+void Session::Retire(const QString& sql) {
+  auto it = prepared_.find(sql);
+  if (it == prepared_.end()) return;
+  retired_.push_back(std::move(*it));
+  prepared_.erase(it);
+}
+
+void Session::RetireAll() {
+  for (auto& query : prepared_) retired_.push_back(std::move(query));
+  prepared_.clear();
+}
+
 QSqlQuery* Session::Prepared(const QString& sql, QSqlError& error) {
   auto it = prepared_.find(sql);
   if (it != prepared_.end()) return it->get();
-  if (prepared_.size() >= kPreparedCacheLimit) prepared_.clear();
+  if (prepared_.size() >= kPreparedCacheLimit) RetireAll();
   auto query = std::make_shared<QSqlQuery>(db);
   query->setForwardOnly(true);
   query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -132,7 +183,19 @@ QSqlQuery* Session::Prepared(const QString& sql, QSqlError& error) {
   return prepared_.insert(sql, query)->get();
 }
 
-QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
+QSqlQuery& Session::Succeeded(QSqlQuery& query) {
+  lastSucceeded_ = true;
+  // A ROLLBACK, COMMIT or write left no rows to read: the retired statements can go now.
+  if (!retired_.empty() && !query.isSelect()) retired_.clear();
+  return query;
+}
+
+QSqlQuery& Session::Run(const QString& sql, const QVariantList& givenParams) {
+  RequireStorableStatement(sql);
+  const QVariantList params = StorableParameters(givenParams);
+  // The last statement went through, so the server takes statements again, and the
+  // results read before this one are done with.
+  if (lastSucceeded_) retired_.clear();
   for (int attempt = 0;; ++attempt) {
     EnsureOpen();
     QSqlError error;
@@ -140,13 +203,13 @@ QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
       plain_.finish();
       plain_.setForwardOnly(true);
       plain_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-      if (plain_.exec(sql)) return plain_;
+      if (plain_.exec(sql)) return Succeeded(plain_);
       error = plain_.lastError();
     } else if (QSqlQuery* query = Prepared(sql, error)) {
       query->finish();
       const bool lite = info.backend == Backend::SQLite;
       for (int i = 0; i < params.size(); ++i) query->bindValue(i, lite ? Dialect::SqliteParameter(params[i]) : params[i]);
-      if (query->exec()) return *query;
+      if (query->exec()) return Succeeded(*query);
       error = query->lastError();
     }
     // A dropped server connection is opened again once, outside transactions.
@@ -154,7 +217,8 @@ QSqlQuery& Session::Run(const QString& sql, const QVariantList& params) {
       ClosePhysical();
       continue;
     }
-    if (!params.isEmpty()) prepared_.remove(sql);
+    lastSucceeded_ = false;
+    if (!params.isEmpty()) Retire(sql);
     // A connection that broke inside a transaction ends it: the caller hears of the
     // loss, and the next statement outside a transaction connects again.
     if (info.backend == Backend::PostgreSQL && IsConnectionLoss(error) && !Reachable()) {

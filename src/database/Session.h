@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 #include "database/ConnectionInfo.h"
 
@@ -44,10 +45,24 @@ class Session {
   bool Alive();
   bool Reachable();
 
+  // Drops prepared queries from the cache. Their server statements are freed only once a
+  // statement has succeeded: inside a transaction the server refused, freeing fails
+  // and the statement would stay on the server until the connection closes.
+  void Retire(const QString& sql);
+  void RetireAll();
+  QSqlQuery& Succeeded(QSqlQuery& query);
+
   QString name_;
   QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+  std::vector<std::shared_ptr<QSqlQuery>> retired_;
+  bool lastSucceeded_ = true;
   QSqlQuery plain_;
 };
+
+// What a statement holding a NUL in its own text is refused with (kUnstorableTextError);
+// NULs in bound texts are dropped.
+constexpr int kUnstorableTextError = 3421;  // the value cannot be carried
+inline const QString kUnstorableText = QStringLiteral("متن وارده داراي نويسه غير مجاز مي باشد");
 
 // The calling thread's session for a connection string (created on first use).
 std::shared_ptr<Session> ThreadSession(const QString& connectionString);

@@ -6,6 +6,7 @@
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
+#include "database/CatalogueNames.h"
 #include "database/Connection.h"
 #include "database/ConnectionInfo.h"
 #include "database/Dialect.h"
@@ -34,7 +35,10 @@ int ByteOf(double value, const char* routine) {
 }  // namespace
 
 CardTables CentralCardTables(const QString& catalogue) {
-  if (!db::IsPlainCatalogueName(catalogue) || !gConnection->AttachCatalogue(catalogue))
+  const QString refusal = db::CatalogueNameRefusal(catalogue, QStringLiteral("LinkedServer/Database"));
+  if (!refusal.isEmpty())
+    throw platform::RuntimeError(platform::errnum::kInvalidArgument, refusal, QStringLiteral("RemainGiftCard"));
+  if (!gConnection->AttachCatalogue(catalogue))
     throw platform::RuntimeError(platform::errnum::kConnectionFailed,
                                  QStringLiteral("The central card database '%1' cannot be opened.").arg(catalogue),
                                  QStringLiteral("RemainGiftCard"));

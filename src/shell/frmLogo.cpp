@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include "core/CatalogueNames.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "platform/ErrObject.h"
@@ -56,6 +57,7 @@ bool frmLogo::Form_Load() {
   using namespace MessageBox;
   try {
     MainModule::LoadYearDatabase();
+    if (!MainModule::CatalogueNamesAllowed()) return false;
     if (!MainModule::LoadPrimary()) {
       MsgBox(QStringLiteral("فايل Provider.txt در مسير برنامه موجود نيست!"), vbInformation + vbMsgBoxRight + vbMsgBoxRtlReading,
              QStringLiteral("اخطار!"));

@@ -232,6 +232,12 @@ TEST_F(Lookups, PriceHistoryRecordsChangesOnly) {
       {"A", 1000, false},
       {"B", 500, false},      // a stored barcode is matched trimmed
       {"B", 600, true},
+      {"C", 1234.56789, true},  // more decimals than the price column keeps
+      {"C", 1234.56789, false},
+      {"C", 1234.56791, false},  // the same price to four decimals
+      {"C", 1234.5678, true},
+      {"D", 1234567890123.4567, true},  // more digits than a price's text shows
+      {"D", 1234567890123.4567, false},
   };
   for (const auto& s : steps) {
     const int before = caller->Scalar(QStringLiteral("SELECT COUNT(*) FROM Price_History")).toInt();

@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <thread>
 
+#include "core/CatalogueNames.h"
 #include "core/MainModule.h"
 #include "database/Command.h"
+#include "database/CatalogueNames.h"
 #include "database/Connection.h"
+#include "database/ConnectionInfo.h"
 #include "database/Dialect.h"
+#include "database/Session.h"
 #include "database/Schema.h"
 #include "database/procedures/Procedures.h"
 #include "platform/ErrObject.h"
+#include "sale/GiftCards.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -372,6 +381,234 @@ TEST_F(ConnectionTest, SecondConnectionCopiesTheFirstString) {
   CloseSecondConnection();
   EXPECT_EQ(gConnection2->State(), db::adStateClosed);
   gConnectionString2.clear();
+}
+
+// A NUL cannot be carried to either backend (Qt's PostgreSQL driver ends the EXECUTE
+// text at it, SQLite's parsers stop at it): bound texts lose theirs, whether they are
+// stored or looked up, and a statement whose own text holds one is refused before the
+// server sees it, so a transaction around it goes on.
+TEST_F(ConnectionTest, NulsLeaveBoundTextsAndRefuseAStatementHoldingOne) {
+  const QChar nul(0);
+  const QString name = QStringLiteral("a") + nul + QStringLiteral("b") + nul;
+  ASSERT_TRUE(OpenConnection());
+  gConnection->BeginTrans();
+  gConnection->Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password) VALUES (?, ?, ?)"),
+                       {name, nul + QStringLiteral("u1"), QStringLiteral("x")});
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT Name FROM Users")).toString(), QStringLiteral("ab"));
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT UserName FROM Users")).toString(), QStringLiteral("u1"));
+  const struct {
+    const char* sql;
+    QVariantList params;
+  } lookUps[] = {
+      {"SELECT COUNT(*) FROM Users WHERE Name = ?", {name}},
+      {"SELECT COUNT(*) FROM Users WHERE Name LIKE ? ESCAPE '!'", {QStringLiteral("%") + nul + QStringLiteral("b%")}},
+      {"SELECT COUNT(*) FROM Users WHERE UserName = ? AND Name = ?", {QStringLiteral("u1"), QString(nul)+ QStringLiteral("ab")}},
+  };
+  for (const auto& c : lookUps) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(gConnection->Scalar(QString::fromLatin1(c.sql), c.params).toInt(), 1);
+  }
+  if (testsupport::UsePostgres()) {
+    EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT (CAST(? AS VARCHAR[]))[2]"),
+                                  {db::Dialect::ArrayLiteral({QStringLiteral("x"), name})})
+                  .toString(),
+              QStringLiteral("ab"));
+  }
+  const QString inlined = QStringLiteral("SELECT COUNT(*) FROM Users WHERE Name = 'a") + nul + QStringLiteral("b'");
+  for (const QVariantList& params : {QVariantList{}, QVariantList{1}}) {
+    try {
+      gConnection->Execute(inlined + (params.isEmpty() ? QString() : QStringLiteral(" AND 1 = ?")), params);
+      ADD_FAILURE() << "a statement holding a NUL must be refused";
+    } catch (const platform::RuntimeError& e) {
+      EXPECT_EQ(e.Err().Number, db::kUnstorableTextError);
+      EXPECT_EQ(e.Err().Description, db::kUnstorableText);
+      EXPECT_FALSE(e.Err().Source.contains(QLatin1String("SELECT"))) << "no statement text for the box";
+    }
+  }
+  gConnection->CommitTrans();
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 1) << "the transaction went on";
+  CloseConnection();
+}
+
+// Schemas of the server and SQL key words name no catalogue: the connection string,
+// the catalogue look-ups, the gift-card catalogue and the start-up check of Provider.txt
+// and Year/Year refuse them; the start-up check says so in a box and in ErrorLog.txt,
+// naming the setting.
+TEST_F(ConnectionTest, ReservedCatalogueNamesAreRefusedNamingTheSetting) {
+  const QStringList reserved = {"public", "PUBLIC", "information_schema", "pg_catalog", "Pg_Temp_3", "pg_toast",
+                                "select", "Table", "user", "order", "main", "temp", "left", "index"};
+  const QStringList allowed = {"Dovrin1403", "publicity", "pg", "pgdata", "selection", "users", "orders", "_main"};
+  ASSERT_TRUE(OpenConnection());
+  for (const QString& name : reserved) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(db::IsReservedCatalogueName(name));
+    EXPECT_FALSE(db::IsPlainCatalogueName(name));
+    EXPECT_FALSE(gConnection->CatalogueExists(name));
+    EXPECT_FALSE(gConnection->AttachCatalogue(name));
+    QString string = gConnectionString;
+    string.replace(folder->Catalogue(), name);
+    try {
+      db::ConnectionInfo::Parse(string);
+      ADD_FAILURE() << "the connection string must be refused";
+    } catch (const platform::RuntimeError& e) {
+      EXPECT_EQ(e.Err().Description, db::CatalogueNameRefusal(name, QStringLiteral("Initial Catalog")));
+    }
+  }
+  for (const QString& name : allowed) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(db::IsPlainCatalogueName(name));
+    EXPECT_TRUE(db::CatalogueNameRefusal(name, QStringLiteral("Year/Year")).isEmpty());
+  }
+  try {
+    sale::CentralCardTables(QStringLiteral("information_schema"));
+    ADD_FAILURE() << "the gift-card catalogue must be refused";
+  } catch (const platform::RuntimeError& e) {
+    EXPECT_TRUE(e.Err().Description.contains(QLatin1String("LinkedServer/Database"))) << e.Err().Description.toStdString();
+  }
+  CloseConnection();
+
+  struct Case {
+    QString fileCatalogue;
+    QString year;
+    QString setting;  // empty: allowed
+  };
+  const Case cases[] = {
+      {folder->Catalogue(), QString(), QString()},
+      {folder->Catalogue(), QStringLiteral("Dovrin1404"), QString()},
+      {QStringLiteral("public"), QString(), QStringLiteral("Provider.txt (Initial Catalog)")},
+      {QStringLiteral("information_schema"), QString(), QStringLiteral("Provider.txt (Initial Catalog)")},
+      {folder->Catalogue(), QStringLiteral("pg_catalog"), QStringLiteral("Year/Year")},
+      {folder->Catalogue(), QStringLiteral("select"), QStringLiteral("Year/Year")},
+  };
+  const QStringList own = testsupport::ProviderValues(folder->Catalogue(), folder->DataFolder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.fileCatalogue + u' ' + c.year).toStdString());
+    QStringList values = own;
+    for (QString& value : values) value.replace(folder->Catalogue(), c.fileCatalogue);
+    folder->WriteProvider(values);
+    gYearDatabase = c.year;
+    const qsizetype boxesBefore = boxes->Count();
+    const QString logBefore = folder->ErrorLog();
+    EXPECT_EQ(CatalogueNamesAllowed(), c.setting.isEmpty());
+    if (c.setting.isEmpty()) {
+      EXPECT_EQ(boxes->Count(), boxesBefore);
+      continue;
+    }
+    ASSERT_EQ(boxes->Count(), boxesBefore + 1);
+    EXPECT_TRUE(boxes->Prompts().last().contains(c.setting));
+    const QString logged = folder->ErrorLog().mid(logBefore.size());
+    EXPECT_TRUE(logged.contains(c.setting)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QLatin1String("RoutineName : LoadPrimary")));
+  }
+  folder->WriteProvider(own);
+  gYearDatabase.clear();
+}
+
+// A catalogue that a later version of the program made, or data of another program,
+// is not opened, and nothing in it changes; the connection box says why.
+TEST_F(ConnectionTest, CataloguesOfALaterVersionOrOfAnotherProgramAreRefusedUnchanged) {
+  const QString good = gConnectionString;
+  const bool pg = testsupport::UsePostgres();
+  // A catalogue of this version, made on first use, to look at the others from.
+  const QString freshName = testsupport::UniqueCatalogueName(QStringLiteral("fresh"));
+  QString fresh = good;
+  fresh.replace(folder->Catalogue(), freshName);
+  // What the catalogue holds: SQLite its file's bytes, PostgreSQL its tables and versions.
+  auto contents = [&](const QString& catalogue) -> QByteArray {
+    if (!pg) {
+      QFile file(QDir(folder->DataFolder()).filePath(catalogue + QStringLiteral(".db")));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    }
+    db::Connection cn;
+    cn.Open(fresh);
+    QByteArray out = cn.Scalar(QStringLiteral("SELECT string_agg(table_name, ',' ORDER BY table_name) FROM "
+                                              "information_schema.tables WHERE table_schema = ?"),
+                               {catalogue.toLower()})
+                         .toString()
+                         .toUtf8();
+    if (out.contains("schemaversion"))
+      out += cn.Scalar(QStringLiteral("SELECT string_agg(CAST(Version AS TEXT), ',' ORDER BY Version) FROM %1.SchemaVersion")
+                           .arg(catalogue))
+                 .toString()
+                 .toUtf8();
+    return out;
+  };
+
+  // A later version: its last step is one this program does not know.
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (9999)"));
+  CloseConnection();
+  const QString foreign = testsupport::UniqueCatalogueName(QStringLiteral("other"));
+  const QString broken = testsupport::UniqueCatalogueName(QStringLiteral("broken"));
+  {
+    // Another program's data: a table of its own and no SchemaVersion.
+    db::Connection cn;
+    cn.Open(fresh);
+    if (pg) {
+      cn.Execute(QStringLiteral("CREATE SCHEMA %1").arg(foreign));
+      cn.Execute(QStringLiteral("CREATE TABLE %1.Foo (A INTEGER)").arg(foreign));
+      cn.Execute(QStringLiteral("INSERT INTO %1.Foo (A) VALUES (1)").arg(foreign));
+    }
+  }
+  if (!pg) {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+    other.setDatabaseName(QDir(folder->DataFolder()).filePath(foreign + QStringLiteral(".db")));
+    ASSERT_TRUE(other.open());
+    QSqlQuery(other).exec(QStringLiteral("CREATE TABLE Foo (A INTEGER)"));
+    QSqlQuery(other).exec(QStringLiteral("INSERT INTO Foo (A) VALUES (1)"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    QFile garbage(QDir(folder->DataFolder()).filePath(broken + QStringLiteral(".db")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+  }
+  db::CloseAllSessions();
+
+  struct Case {
+    QString catalogue;
+    int number;
+    QString said;
+  };
+  QList<Case> cases = {
+      {folder->Catalogue(), db::Schema::kLaterVersion, QStringLiteral("با نسخه جديدتري از برنامه ساخته شده است")},
+      {foreign, db::Schema::kNotACatalogue, QStringLiteral("مربوط به اين برنامه نمي باشد")},
+  };
+  if (!pg) cases.append({broken, db::Schema::kNotACatalogue, QStringLiteral("مربوط به اين برنامه نمي باشد")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.catalogue.toStdString());
+    const QByteArray before = contents(c.catalogue);
+    QString string = good;
+    string.replace(folder->Catalogue(), c.catalogue);
+    db::CloseAllSessions();
+    try {
+      db::Connection cn;
+      cn.Open(string);
+      ADD_FAILURE() << "the catalogue must be refused";
+    } catch (const platform::RuntimeError& e) {
+      EXPECT_EQ(e.Err().Number, c.number);
+      EXPECT_TRUE(e.Err().Description.contains(c.said)) << e.Err().Description.toStdString();
+    }
+    gConnectionString = string;
+    EXPECT_FALSE(OpenConnection());
+    ShowConnectionError();
+    ASSERT_GE(boxes->Count(), 1);
+    EXPECT_TRUE(boxes->Prompts().last().contains(c.said)) << boxes->Prompts().last().toStdString();
+    gConnectionString = good;
+    db::CloseAllSessions();
+    EXPECT_EQ(contents(c.catalogue), before) << "the catalogue was changed";
+  }
+  db::Connection cn;
+  cn.Open(fresh);
+  EXPECT_EQ(cn.Scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), db::Schema::LatestVersion());
+  if (pg) {
+    // The fixture's catalogue back to this version, so that the fixture can drop it.
+    cn.Execute(QStringLiteral("DELETE FROM %1.SchemaVersion WHERE Version = 9999").arg(folder->Catalogue()));
+    cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(foreign));
+    cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(freshName));
+  }
+  cn.Close();
+  db::CloseAllSessions();
 }
 
 }  // namespace

@@ -97,13 +97,13 @@ class Mutator {
   std::mt19937_64 random_;
 };
 
-// Runs check on every seed of the target, then on `count` mutations of them; stops
+// Runs check on every seed, then on `count` mutations of them; stops
 // early when `budgetMs` have passed (inputs already run stay checked). Returns how
 // many ran. check reports failures through gtest; the first input that fails is shown.
-inline int Run(const char* target, int count, const std::function<void(const QByteArray&)>& check,
-               int budgetMs = 1500) {
-  const QList<QByteArray> seeds = Seeds(target);
-  EXPECT_FALSE(seeds.isEmpty()) << "no seeds in " << CorpusFolder(target).toStdString();
+// The seeds may also be made by the test (files the program writes itself).
+inline int Run(const char* target, const QList<QByteArray>& seeds, int count,
+               const std::function<void(const QByteArray&)>& check, int budgetMs = 1500) {
+  EXPECT_FALSE(seeds.isEmpty()) << "no seeds for " << target;
   std::uint64_t seed = 1469598103934665603u;  // the target's name hashed (FNV-1a): fixed per target
   for (const char* c = target; *c; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211u;
   Mutator mutator(seeds, seed);
@@ -123,6 +123,13 @@ inline int Run(const char* target, int count, const std::function<void(const QBy
   }
   std::printf("fuzz %s: %d inputs in %lld ms\n", target, ran, static_cast<long long>(clock.elapsed()));
   return ran;
+}
+
+inline int Run(const char* target, int count, const std::function<void(const QByteArray&)>& check,
+               int budgetMs = 1500) {
+  const QList<QByteArray> seeds = Seeds(target);
+  EXPECT_FALSE(seeds.isEmpty()) << "no seeds in " << CorpusFolder(target).toStdString();
+  return Run(target, seeds, count, check, budgetMs);
 }
 
 }  // namespace fuzz

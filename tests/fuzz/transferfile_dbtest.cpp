@@ -1,7 +1,8 @@
 // Fuzzed transfer files of the centre: a file is refused with nothing kept, or read
 // with every number within its column; an import the window would run (goods known,
 // this branch's file) keeps the whole file or nothing, and its stock equals the
-// recomputation.
+// recomputation; the receipts hold the file's header texts, amounts, barcodes,
+// quantities and prices.
 
 #include <cmath>
 
@@ -17,6 +18,12 @@ using namespace branchreceive;
 using MainModule::gConnection;
 
 namespace {
+
+// An empty text that binds as '' where a null one binds as NULL.
+QString NonNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+// A stored amount against the file's: money columns keep four decimals.
+bool Same(double stored, double given) { return std::fabs(stored - given) <= 0.00005 + 1e-12 * std::fabs(given); }
 
 class TransferFuzz : public testsupport::DatabaseTest {
  protected:
@@ -79,9 +86,43 @@ TEST_F(TransferFuzz, TransferFileImport) {
     for (const TransferInvoice& invoice : file.invoices) {
       const ImportedReceipt receipt = FindImportedReceipt(*gConnection, invoice.sourceKey);
       ASSERT_NE(receipt.code, 0);
-      EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = ?"), {receipt.code})
-                    .toLongLong(),
-                invoice.lines.size());
+      // The header's texts as the file gives them (compared by the server, which may
+      // drop a leading U+FEFF of what it hands back), its amounts when prices are taken.
+      const TransferLine& head = invoice.lines.first();
+      const auto priced = [&](int index) { return context.withPrices ? head.Number(index) : 0.0; };
+      EXPECT_EQ(gConnection
+                    ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE Code = ? AND COALESCE(Note, '') = ? "
+                                            "AND COALESCE(DocDate, '') = ? AND COALESCE(DocTime, '') = ?"),
+                             {receipt.code, NonNull(head.Field(field::kNote)), NonNull(head.Field(field::kDocDate)),
+                              NonNull(head.Field(field::kDocTime))})
+                    .toInt(),
+                1)
+          << "header texts";
+      db::RecordsetPtr header = gConnection->Execute(
+          QStringLiteral("SELECT DocSum, Discount, Sarbar, ReceivedPrice FROM Whs_QTYDocHInternal WHERE Code = ?"), {receipt.code});
+      ASSERT_FALSE(header->Eof());
+      EXPECT_TRUE(Same(header->Double(QStringLiteral("DocSum")), priced(field::kDocSum)));
+      EXPECT_TRUE(Same(header->Double(QStringLiteral("Discount")), priced(field::kDiscount)));
+      EXPECT_TRUE(Same(header->Double(QStringLiteral("Sarbar")), head.Number(field::kSarbar)));
+      EXPECT_TRUE(Same(header->Double(QStringLiteral("ReceivedPrice")), priced(field::kReceivedPrice)));
+      // Every line, in the file's order, with its barcode, quantities and prices.
+      qsizetype n = 0;
+      for (db::RecordsetPtr lines = gConnection->Execute(
+               QStringLiteral("SELECT EAN_Code, Qty, QtyR, Fee, MFee, Price FROM Whs_QTYDocDInternal WHERE Code = ? ORDER BY ID"),
+               {receipt.code});
+           !lines->Eof(); lines->MoveNext(), ++n) {
+        ASSERT_LT(n, invoice.lines.size());
+        const TransferLine& line = invoice.lines.at(n);
+        SCOPED_TRACE(line.lineNo);
+        const double fee = context.withPrices ? line.Number(field::kFee) : 0.0;
+        EXPECT_EQ(lines->Text(QStringLiteral("EAN_Code")), line.Field(field::kEanCode));
+        EXPECT_TRUE(Same(lines->Double(QStringLiteral("Qty")), line.Number(field::kQty)));
+        EXPECT_TRUE(Same(lines->Double(QStringLiteral("QtyR")), line.Number(field::kQtyR)));
+        EXPECT_TRUE(Same(lines->Double(QStringLiteral("Fee")), fee));
+        EXPECT_TRUE(Same(lines->Double(QStringLiteral("MFee")), fee));
+        EXPECT_TRUE(Same(lines->Double(QStringLiteral("Price")), context.withPrices ? line.Number(field::kPrice) : 0.0));
+      }
+      EXPECT_EQ(n, invoice.lines.size());
     }
     const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
     EXPECT_EQ(stock.kept, stock.recomputed);

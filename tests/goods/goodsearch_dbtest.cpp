@@ -2,6 +2,7 @@
 // user drives it: typing filters, the arrows, Enter, the list, Go, OK and Escape.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -294,6 +295,43 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
   });
   EXPECT_EQ(buy.barcodeCalls + buy.cancelCalls, 0);
   EXPECT_EQ(boxes->Count(), 0);
+}
+
+// Text pasted or delivered by a device may hold a NUL: the box drops it and the search
+// runs on the text as shown, on both backends, without an error box.
+TEST_F(GoodSearchTest, PastedTextWithANulSearchesTheTextAsShown) {
+  enum { Barcode, ItemCode, Name };
+  const QChar nul(0);
+  const struct {
+    int kind;
+    bool anywhere;
+    QString text;
+    QStringList barcodes;
+  } cases[] = {
+      {Name, true, QStringLiteral("ri") + nul + QStringLiteral("ce"), {"91234", "123", "0123"}},
+      {Name, true, QStringLiteral("rice") + nul + QStringLiteral(" white"), {"123", "0123"}},
+      {Name, false, nul + QStringLiteral("rice white"), {"123"}},
+      {Barcode, false, QStringLiteral("12") + nul + QStringLiteral("3"), {"1239", "123"}},
+      {ItemCode, true, QStringLiteral("S-") + nul + QStringLiteral("1"), {"0123", "123", "91234"}},
+  };
+  FakeOpener buy(QStringLiteral("frmBuy"));
+  Open(buy, [&](const Ui& ui) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QString(c.text).replace(nul, QStringLiteral("<NUL>")).toStdString());
+      ui.cmbSearch->setCurrentIndex(c.kind);
+      Ui::Choose(c.anywhere ? ui.optByMiddle : ui.optByFirst);
+      ui.txtSearch->setFocus();
+      ui.txtSearch->selectAll();
+      QGuiApplication::clipboard()->setText(c.text);
+      QTest::keySequence(ui.txtSearch, QKeySequence::Paste);
+      ASSERT_EQ(ui.txtSearch->text(), QString(c.text).remove(nul)) << "the box drops the NUL";
+      EXPECT_EQ(ui.Barcodes(), c.barcodes);
+      QTest::keyClick(ui.txtSearch, Qt::Key_Return);
+      EXPECT_EQ(ui.Barcodes(), c.barcodes) << "the search of Enter";
+    }
+    QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
+  });
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
 }
 
 // Names are stored, and typed, with either form of yeh (U+064A, U+06CC, U+0649) and

@@ -1,7 +1,9 @@
 // The party search and the account search, driven as a user drives them, with
 // callers that take their results through the opener interfaces.
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -399,11 +401,13 @@ TEST_F(Searches, TypedWildcardsMatchThemselvesAndTheArrowsChooseTheRowEnterTakes
       "INSERT INTO tblAccountingGroup (ID, Code, ParentCode, Name, IsOpen) VALUES "
       "(20, 65, 6, 'تخفيف 10%', 1), (21, 66, 6, 'x_y', 1), (22, 67, 6, 'xzy', 1)"));
   CloseConnection();
+  const QChar nul(0);
   const struct {
     const char* dialog;
     int idColumn;
     QString typed;
     QList<int> found;
+    bool pasted = false;  // a NUL cannot be typed: pasted, it searches the text as shown
   } cases[] = {
       {"frmCompanySearch", 4, QStringLiteral("%"), {20}},
       {"frmCompanySearch", 4, QStringLiteral("سود 50%"), {20}},
@@ -411,16 +415,27 @@ TEST_F(Searches, TypedWildcardsMatchThemselvesAndTheArrowsChooseTheRowEnterTakes
       {"frmCompanySearch", 4, QStringLiteral("a_b"), {21}},
       {"frmSearchAccount", 1, QStringLiteral("%"), {20}},
       {"frmSearchAccount", 1, QStringLiteral("x_y"), {21}},
+      {"frmCompanySearch", 4, QStringLiteral("a") + nul + QStringLiteral("_b"), {21}, true},
+      {"frmSearchAccount", 1, QStringLiteral("x_") + nul + QStringLiteral("y"), {21}, true},
   };
   FakeCaller caller(QStringLiteral("frmSaleUpdate"));
   for (const auto& c : cases) {
-    SCOPED_TRACE((QString::fromLatin1(c.dialog) + u' ' + c.typed).toStdString());
+    SCOPED_TRACE((QString::fromLatin1(c.dialog) + u' ' + QString(c.typed).replace(nul, QStringLiteral("<NUL>"))).toStdString());
     EXPECT_TRUE(Run(QString::fromLatin1(c.dialog), &caller, {}, [&](QDialog* dialog) {
-      TypeAndSearch(dialog, c.typed);
+      if (c.pasted) {
+        auto* box = Child<QLineEdit>(dialog, "txtSearch");
+        box->clear();
+        QGuiApplication::clipboard()->setText(c.typed);
+        QTest::keySequence(box, QKeySequence::Paste);
+        EXPECT_EQ(box->text(), QString(c.typed).remove(nul)) << "the box drops the NUL";
+      } else {
+        TypeAndSearch(dialog, c.typed);
+      }
       EXPECT_EQ(Column(dialog->findChild<platform::Grid*>(), c.idColumn), c.found);
       Click(dialog, "cmdCancel");
     }));
   }
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
 
   // Down and Up move the current row from the search box; Enter takes it, the first
   // row when none was moved to.

@@ -3,6 +3,7 @@
 // start-up and around the item-not-found notice, and the shift choice at start-up.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -165,6 +166,17 @@ TEST_F(DevicesTest, TheReaderDeliversEachLineAsReceivedToTheActiveSaleWindow) {
   const QString log = folder->ErrorLog();
   EXPECT_EQ(log.count(QStringLiteral("The barcode reader sent a line that is no code")), 3) << log.toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("\\x07\\x1b[2J"))) << log.toStdString();
+
+  // Pasted into the barcode box, a code holding a NUL is the code as shown.
+  sale->txtBarcode->setFocus();
+  sale->txtBarcode->clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("ABC") + QChar(0) + QStringLiteral("123"));
+  QTest::keySequence(sale->txtBarcode, QKeySequence::Paste);
+  QTest::keyClick(sale->txtBarcode, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return sale->Lines().Line(2).qty == 3; }))
+      << Barcodes(sale).join(u'|').replace(QChar(0), QStringLiteral("<NUL>")).toStdString();
+  EXPECT_EQ(sale->Lines().Count(), 3);
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
   delete guard.data();
 }
 
@@ -290,6 +302,25 @@ TEST_F(DevicesTest, WithTheCallerIDOnBothPortsReceiveAndACallerOpensASaleWindow)
   EXPECT_EQ(mainWindow->MdiArea()->activeSubWindow()->widget(), callers);
   ASSERT_TRUE(OpenConnection());
   EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCallerID")).toInt(), 2);
+  CloseConnection();
+
+  // A NUL in the unit's line: the sale window's search box, the look-ups and the log
+  // take the number as shown, on both backends, without an error box.
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, Value5, Active) VALUES "
+                                      "(701, 11, '31', 'Caller', '09121234567', 1)"));
+  CloseConnection();
+  ASSERT_TRUE(unit.Write(QByteArray("CallerID:0912\0001234567\r\n", 23)));
+  ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() >= 23; }));
+  mainWindow->tmCallerID_Timer();
+  ASSERT_EQ(subWindows(), before + 3);
+  EXPECT_EQ(saleWindows().last()->findChild<QLineEdit*>(QStringLiteral("txtAccountSearch"))->text(), QStringLiteral("31"))
+      << "the caller found as the sale's customer, by code";
+  ASSERT_TRUE(OpenConnection());
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT PhoneNumber FROM tblCallerID ORDER BY ID DESC")).toString(),
+            QStringLiteral("09121234567"));
+  EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT TypesCounter FROM tblCallerID ORDER BY ID DESC")).toInt(), 701)
+      << "the caller was found";
   CloseConnection();
 
   // Closed, the port is reported as not found in the status bar.

@@ -1,0 +1,163 @@
+// Fuzzed scale baskets as the scale system's table holds them (a line of the input a row:
+// PLU, weight, quantity), read by the sale's basket reader and sold through the sale
+// save: a basket with an item of a NaN, negative, infinite or too large quantity is
+// refused whole and nothing is stored; an accepted basket's lines are stored as read
+// (barcodes, quantities, prices), the basket is recorded once and a second sale of it
+// is refused; stock equals its recomputation.
+
+#include <QHash>
+#include <cmath>
+
+#include "core/MainModule.h"
+#include "core/mduDate.h"
+#include "fuzz/Fuzz.h"
+#include "platform/ErrObject.h"
+#include "sale/SaleScale.h"
+#include "support/Catalogues.h"
+#include "support/SaleStation.h"
+#include "support/ShopState.h"
+#include "support/TestSupport.h"
+
+using MainModule::gConnection;
+
+namespace {
+
+constexpr double kMaxWeight = 50;
+
+// A stored quantity or amount against the one given: such columns keep four decimals.
+bool Same(double stored, double given) { return std::fabs(stored - given) <= 0.00005 + 1e-12 * std::fabs(given); }
+
+// The kept stock against its recomputation, barcode by barcode: quantities keep three
+// decimals, and the kept sums may carry a binary rounding beyond them.
+void ExpectStockRecomputed() {
+  const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
+  const QStringList kept = stock.kept.split(u'/'), recomputed = stock.recomputed.split(u'/');
+  ASSERT_EQ(kept.size(), recomputed.size()) << stock.kept.toStdString() << " / " << stock.recomputed.toStdString();
+  for (qsizetype i = 0; i < kept.size(); ++i) {
+    const QStringList a = kept.at(i).split(u'='), b = recomputed.at(i).split(u'=');
+    ASSERT_EQ(a.size(), 2);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(a.first(), b.first());
+    EXPECT_NEAR(a.last().toDouble(), b.last().toDouble(), 0.0005) << a.first().toStdString();
+  }
+}
+
+class BasketSaleFuzz : public testsupport::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
+  }
+  void TearDown() override {
+    mduDate::SetClock({});
+    if (testsupport::UsePostgres() && MainModule::OpenConnection()) {
+      testsupport::DropCatalogue(sale::kMizanCatalogue);
+      MainModule::CloseConnection();
+    }
+    DatabaseTest::TearDown();
+  }
+  static int Count(const QString& from, const QVariantList& params = {}) {
+    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from, params).toInt();
+  }
+};
+
+TEST_F(BasketSaleFuzz, BasketsSoldThroughTheSale) {
+  ASSERT_TRUE(MainModule::OpenConnection());
+  // PLU -> good: 700 weighed (grams), 701 counted, 702 weighed.
+  const QHash<qint64, int> types{{700, 1}, {701, 2}, {702, 1}};
+  gConnection->Execute(QStringLiteral(
+      "INSERT INTO Goods (EAN_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
+      "('700', 'Cheese', 1000, 9, 1, 1, 1), ('701', 'Bread', 500.25, 0, 1, 2, 1), ('702', 'Meat', 2000.5, 0, 1, 1, 1)"));
+  testsupport::MakeCatalogue(*folder, sale::kMizanCatalogue,
+                             {QStringLiteral("CREATE TABLE MizanNet.MizanNetDetail (TotalBarcode VARCHAR(30), PluNo INTEGER, "
+                                             "Weight NUMERIC(18,3), Qty NUMERIC(18,3))")});
+  sale::AttachScaleCatalogue(*gConnection, sale::kMizanCatalogue);
+  const testsupport::CashSaleAccounts accounts = testsupport::ReadCashSaleAccounts(*gConnection);
+  int baskets = 0, refused = 0, sold = 0;
+  fuzz::Run(
+      "basketsale",
+      100000,
+      [&](const QByteArray& input) {
+        const QString key = QStringLiteral("B%1").arg(++baskets);
+        for (const QByteArray& line : input.split('\n')) {
+          QVariantList row{key};
+          const QList<QByteArray> fields = line.split(',');
+          for (int i = 0; i < 3; ++i) {
+            const QString text = i < fields.size() ? QString::fromUtf8(fields.at(i)).trimmed() : QString();
+            row << (text.isEmpty() ? QVariant() : QVariant(text));
+          }
+          try {
+            gConnection->Execute(QStringLiteral("INSERT INTO MizanNet.MizanNetDetail VALUES (?, ?, ?, ?)"), row);
+          } catch (const platform::RuntimeError&) {
+            // A row the scale system's table would not hold either.
+          }
+        }
+        // What the table holds for the basket's goods, as the database reads it.
+        bool expectRefused = false;
+        for (db::RecordsetPtr rs = gConnection->Execute(
+                 QStringLiteral("SELECT PluNo, Weight, Qty, CASE WHEN COALESCE(Weight, 0) = 0 THEN 1 ELSE 0 END AS NoWeight "
+                                "FROM MizanNet.MizanNetDetail WHERE TotalBarcode = ?"),
+                 {key});
+             !rs->Eof(); rs->MoveNext()) {
+          const auto type = types.constFind(rs->Long(QStringLiteral("PluNo")));
+          if (type == types.constEnd()) continue;
+          // A weight the table holds as none or zero gives way to the counted quantity.
+          const int column = rs->Long(QStringLiteral("NoWeight")) ? 2 : 1;
+          const double amount = rs->Fields(column).IsNull() ? 0 : rs->Fields(column).Double();
+          const double qty = *type == 1 ? amount / 1000 : amount;
+          if (std::isnan(qty) || qty < 0 || qty > kMaxWeight) expectRefused = true;
+        }
+
+        const QVector<sale::BasketItem> items = sale::ReadMizanBasket(*gConnection, key);
+        const bool accepted = sale::BadBasketItem(items, kMaxWeight) < 0;
+        EXPECT_EQ(accepted, !expectRefused);
+        QVector<sale::InvoiceLine> lines;
+        for (const sale::BasketItem& item : items) {
+          if (item.qty == 0) continue;
+          lines.append({item.barcode, item.qty, item.price, item.qty * item.price, 0, static_cast<double>(item.tax)});
+        }
+        const QString taken = sale::MizanTakenKey(key);
+        if (!accepted || lines.isEmpty()) {
+          ++refused;
+          return;
+        }
+        for (const sale::InvoiceLine& line : lines) EXPECT_TRUE(sale::WeightAccepted(line.qty, kMaxWeight)) << line.qty;
+        sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
+        invoice.scaleBaskets = {taken};
+        const sale::SavedInvoice saved = testsupport::SaveAsSaleWindow(invoice);
+        ++sold;
+        qsizetype n = 0;
+        for (db::RecordsetPtr rs = gConnection->Execute(
+                 QStringLiteral("SELECT EAN_Code, Qty, Fee, Price FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"), {saved.code});
+             !rs->Eof(); rs->MoveNext(), ++n) {
+          ASSERT_LT(n, lines.size());
+          const sale::InvoiceLine& line = lines.at(n);
+          EXPECT_EQ(rs->Text(QStringLiteral("EAN_Code")), line.barcode);
+          EXPECT_TRUE(Same(rs->Double(QStringLiteral("Qty")), line.qty)) << rs->Double(QStringLiteral("Qty")) << " " << line.qty;
+          EXPECT_TRUE(Same(rs->Double(QStringLiteral("Fee")), line.fee));
+          EXPECT_TRUE(Same(rs->Double(QStringLiteral("Price")), line.price));
+        }
+        EXPECT_EQ(n, lines.size());
+        EXPECT_EQ(Count(QStringLiteral("ScaleBasket WHERE BasketKey = ?"), {taken}), 1);
+
+        // The same basket sold again is refused and stores nothing.
+        const int invoices = Count(QStringLiteral("Whs_QTYDocH"));
+        try {
+          testsupport::SaveAsSaleWindow(invoice);
+          ADD_FAILURE() << "a basket sold twice";
+        } catch (const platform::RuntimeError& e) {
+          EXPECT_EQ(e.Err().Number, sale::kScaleBasketTaken);
+        }
+        EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH")), invoices);
+        EXPECT_EQ(Count(QStringLiteral("ScaleBasket WHERE BasketKey = ?"), {taken}), 1);
+        if (sold % 8 == 1) ExpectStockRecomputed();
+      },
+      3000);
+  EXPECT_GT(sold, 0) << "no basket was sold";
+  EXPECT_GT(refused, 0) << "no basket was refused";
+  ExpectStockRecomputed();
+  std::printf("fuzz basketsale: %d baskets, %d sold, %d refused or empty\n", baskets, sold, refused);
+  MainModule::CloseConnection();
+}
+
+}  // namespace
