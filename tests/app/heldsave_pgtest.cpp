@@ -32,6 +32,7 @@
 #include "sale/RegisterWindows.h"
 #include "sale/frmSale.h"
 #include "support/LostCommit.h"
+#include "support/QuantityAnswer.h"
 #include "support/ShopState.h"
 #include "support/TestSupport.h"
 
@@ -39,19 +40,6 @@ using namespace MainModule;
 using testsupport::LostCommit;
 
 namespace {
-
-// The quantity prompt of the internal send, answering 2.
-class TwoOfEach : public QDialog, public Openers::Dialog {
- public:
-  void SetOpener(QWidget* opener, const QVariantMap&) override { opener_ = opener; }
-  int exec() override {
-    if (auto* target = dynamic_cast<Openers::QuantityOpener*>(opener_.data())) target->SetQty(2);
-    return Accepted;
-  }
-
- private:
-  QPointer<QWidget> opener_;
-};
 
 void Type(QLineEdit* box, const QString& text) {
   box->setFocus(Qt::TabFocusReason);
@@ -319,7 +307,7 @@ class HeldSaveTest : public testsupport::DatabaseTest, public ::testing::WithPar
     sale::RegisterWindows();
     purchase::RegisterWindows();
     branchsend::RegisterWindows();
-    WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new TwoOfEach; });
+    WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new testsupport::QuantityAnswer(2); });
     ASSERT_TRUE(OpenConnection());
     for (const char* sql :
          {"INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, AQIS) VALUES "

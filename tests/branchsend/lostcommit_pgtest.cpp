@@ -17,6 +17,7 @@
 #include "database/Procedure.h"
 #include "platform/Grid.h"
 #include "support/LostCommit.h"
+#include "support/QuantityAnswer.h"
 #include "support/ShopState.h"
 #include "support/TestSupport.h"
 
@@ -25,26 +26,13 @@ using testsupport::LostCommit;
 
 namespace {
 
-// The quantity prompt, answering 2.
-class TwoOfEach : public QDialog, public Openers::Dialog {
- public:
-  void SetOpener(QWidget* opener, const QVariantMap&) override { opener_ = opener; }
-  int exec() override {
-    if (auto* target = dynamic_cast<Openers::QuantityOpener*>(opener_.data())) target->SetQty(2);
-    return Accepted;
-  }
-
- private:
-  QPointer<QWidget> opener_;
-};
-
 class SaleInterLostCommitTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     branchsend::RegisterWindows();
-    WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new TwoOfEach; });
+    WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new testsupport::QuantityAnswer(2); });
     ASSERT_TRUE(OpenConnection());
     gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, ISActive) "
                                         "VALUES ('100', 'tea', 1500, 1400, 0, 1, 1), ('200', 'rice', 3000, 2800, 0, 1, 1)"));

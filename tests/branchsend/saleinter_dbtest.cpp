@@ -44,25 +44,15 @@
 #include "shell/frmMain.h"
 #include "support/ShopState.h"
 #include "support/LineEntry.h"
+#include "support/QuantityAnswer.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
 
 namespace {
 
-// The quantity prompt, answering with the quantity it is told.
-class FakeAskQty : public QDialog, public Openers::Dialog {
- public:
-  static inline double qty = 1;
-  void SetOpener(QWidget* opener, const QVariantMap&) override { opener_ = opener; }
-  int exec() override {
-    if (auto* target = dynamic_cast<Openers::QuantityOpener*>(opener_.data())) target->SetQty(qty);
-    return Accepted;
-  }
-
- private:
-  QPointer<QWidget> opener_;
-};
+// The quantity the prompt answers.
+double askedQty = 1;
 
 // A window opened by a shortcut: records that it was shown.
 class FakeShown : public QDialog, public Openers::Dialog {
@@ -105,10 +95,10 @@ class SaleInter : public testsupport::DatabaseTest {
     gCompanyTel = QStringLiteral("021");
     gCompanyAddress = QStringLiteral("Main st");
     gFishNote = QStringLiteral("Thanks");
-    FakeAskQty::qty = 1;
+    askedQty = 1;
     FakeShown::shown.clear();
     branchsend::RegisterWindows();
-    WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new FakeAskQty; });
+    WindowRegistry::Register(QStringLiteral("frmAskQty"), [] { return new testsupport::QuantityAnswer([] { return askedQty; }); });
 
     ASSERT_TRUE(OpenConnection());
     Exec("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, ISActive) VALUES "
@@ -161,7 +151,7 @@ class SaleInter : public testsupport::DatabaseTest {
   }
 
   void Scan(frmSaleInter* w, const QString& code, double qty) {
-    FakeAskQty::qty = qty;
+    askedQty = qty;
     w->txtBarcode->setFocus();
     w->txtBarcode->clear();
     QTest::keyClicks(w->txtBarcode, code);
