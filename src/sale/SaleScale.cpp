@@ -96,7 +96,11 @@ QVector<BasketItem> ReadTakinBasket(db::Connection& connection, const QString& t
     if (code <= 0) continue;
     BasketItem item;
     if (!FindGood(connection, QStringLiteral("Spec_Code"), QString::number(code), item)) continue;
-    item.qty = Numeric::NumericPrefix(rows->Text(QStringLiteral("Amount")).trimmed());
+    // The amount is read as text, where NumericPrefix takes an infinite or NaN number for
+    // 0; such a number held by the table stays one, so the basket is refused whole.
+    const db::Field amount = rows->Fields(QStringLiteral("Amount"));
+    const double held = amount.Value().typeId() == QMetaType::Double ? amount.Value().toDouble() : 0;
+    item.qty = std::isfinite(held) ? Numeric::NumericPrefix(amount.Text().trimmed()) : held;
     items.append(item);
   }
   return items;

@@ -1,14 +1,17 @@
-// Fuzzed scale baskets as the scale system's table holds them (a line of the input a row:
-// PLU, weight, quantity), read by the sale's basket reader and sold through the sale
-// save: a basket with an item of a NaN, negative, infinite or too large quantity is
-// refused whole and nothing is stored; an accepted basket's lines are stored as read
-// (barcodes, quantities, prices), the basket is recorded once and a second sale of it
-// is refused; stock equals its recomputation.
+// Fuzzed scale baskets as each scale system's table holds them (a line of the input a
+// row: Mizan PLU, weight, quantity; Takin item code, amount), read by the sale's basket
+// reader and sold through the sale save: a basket with an item of a NaN, negative,
+// infinite or too large quantity in the table is refused whole and nothing is stored;
+// an accepted basket's lines are stored as read (barcodes, quantities, prices), the
+// basket is recorded once and a second sale of it is refused; stock equals its
+// recomputation.
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 #include "core/MainModule.h"
+#include "core/Numeric.h"
 #include "core/mduDate.h"
 #include "fuzz/Fuzz.h"
 #include "platform/ErrObject.h"
@@ -52,6 +55,7 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
     mduDate::SetClock({});
     if (testsupport::UsePostgres() && MainModule::OpenConnection()) {
       testsupport::DropCatalogue(sale::kMizanCatalogue);
+      testsupport::DropCatalogue(sale::kTakinCatalogue);
       MainModule::CloseConnection();
     }
     DatabaseTest::TearDown();
@@ -59,39 +63,109 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
   static int Count(const QString& from, const QVariantList& params = {}) {
     return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from, params).toInt();
   }
+
+  // The goods and the scale system's table of a target, on the open connection.
+  void MakeScaleTable(const char* goods, const QString& catalogue, const char* table) {
+    gConnection->Execute(QLatin1String(goods));
+    testsupport::MakeCatalogue(*folder, catalogue, {QLatin1String(table)});
+    sale::AttachScaleCatalogue(*gConnection, catalogue);
+    accounts = testsupport::ReadCashSaleAccounts(*gConnection);
+  }
+
+  // A quantity the table holds that refuses its basket.
+  static bool Refuses(double qty) { return std::isnan(qty) || qty < 0 || qty > kMaxWeight; }
+
+  // The input's lines as rows of a scale table, the basket's own values first; an empty
+  // field is NULL. A row the table would not hold is left out, as the scale system would.
+  static void InsertRows(const QByteArray& input, const QString& insert, const QVariantList& basket, int fields) {
+    for (const QByteArray& line : input.split('\n')) {
+      QVariantList row = basket;
+      const QList<QByteArray> values = line.split(',');
+      for (int i = 0; i < fields; ++i) {
+        const QString text = i < values.size() ? QString::fromUtf8(values.at(i)).trimmed() : QString();
+        row << (text.isEmpty() ? QVariant() : QVariant(text));
+      }
+      try {
+        gConnection->Execute(insert, row);
+      } catch (const platform::RuntimeError&) {
+      }
+    }
+  }
+
+  // Sells a basket as read through the sale save, the sale window's way, and checks what
+  // was stored; expectRefused tells whether the table's values refuse it.
+  void SellBasket(const QVector<sale::BasketItem>& items, const QString& taken, bool expectRefused) {
+    const bool accepted = sale::BadBasketItem(items, kMaxWeight) < 0;
+    EXPECT_EQ(accepted, !expectRefused);
+    QVector<sale::InvoiceLine> lines;
+    for (const sale::BasketItem& item : items) {
+      if (item.qty == 0) continue;
+      lines.append({item.barcode, item.qty, item.price, item.qty * item.price, 0, static_cast<double>(item.tax)});
+    }
+    if (!accepted || lines.isEmpty()) {
+      ++refused;
+      return;
+    }
+    for (const sale::InvoiceLine& line : lines) EXPECT_TRUE(sale::WeightAccepted(line.qty, kMaxWeight)) << line.qty;
+    sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
+    invoice.scaleBaskets = {taken};
+    const sale::SavedInvoice saved = testsupport::SaveAsSaleWindow(invoice);
+    ++sold;
+    qsizetype n = 0;
+    for (db::RecordsetPtr rs = gConnection->Execute(
+             QStringLiteral("SELECT EAN_Code, Qty, Fee, Price FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"), {saved.code});
+         !rs->Eof(); rs->MoveNext(), ++n) {
+      ASSERT_LT(n, lines.size());
+      const sale::InvoiceLine& line = lines.at(n);
+      EXPECT_EQ(rs->Text(QStringLiteral("EAN_Code")), line.barcode);
+      EXPECT_TRUE(Same(rs->Double(QStringLiteral("Qty")), line.qty)) << rs->Double(QStringLiteral("Qty")) << " " << line.qty;
+      EXPECT_TRUE(Same(rs->Double(QStringLiteral("Fee")), line.fee));
+      EXPECT_TRUE(Same(rs->Double(QStringLiteral("Price")), line.price));
+    }
+    EXPECT_EQ(n, lines.size());
+    EXPECT_EQ(Count(QStringLiteral("ScaleBasket WHERE BasketKey = ?"), {taken}), 1);
+
+    // The same basket sold again is refused and stores nothing.
+    const int invoices = Count(QStringLiteral("Whs_QTYDocH"));
+    try {
+      testsupport::SaveAsSaleWindow(invoice);
+      ADD_FAILURE() << "a basket sold twice";
+    } catch (const platform::RuntimeError& e) {
+      EXPECT_EQ(e.Err().Number, sale::kScaleBasketTaken);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH")), invoices);
+    EXPECT_EQ(Count(QStringLiteral("ScaleBasket WHERE BasketKey = ?"), {taken}), 1);
+    if (sold % 8 == 1) ExpectStockRecomputed();
+  }
+
+  // After a target's run: both outcomes were met and stock still adds up.
+  void ExpectBothOutcomes(const char* target, int baskets) {
+    EXPECT_GT(sold, 0) << "no basket was sold";
+    EXPECT_GT(refused, 0) << "no basket was refused";
+    ExpectStockRecomputed();
+    std::printf("fuzz %s: %d baskets, %d sold, %d refused or empty\n", target, baskets, sold, refused);
+  }
+
+  testsupport::CashSaleAccounts accounts;
+  int sold = 0, refused = 0;
 };
 
-TEST_F(BasketSaleFuzz, BasketsSoldThroughTheSale) {
+TEST_F(BasketSaleFuzz, MizanBasketsSoldThroughTheSale) {
   ASSERT_TRUE(MainModule::OpenConnection());
   // PLU -> good: 700 weighed (grams), 701 counted, 702 weighed.
   const QHash<qint64, int> types{{700, 1}, {701, 2}, {702, 1}};
-  gConnection->Execute(QStringLiteral(
-      "INSERT INTO Goods (EAN_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
-      "('700', 'Cheese', 1000, 9, 1, 1, 1), ('701', 'Bread', 500.25, 0, 1, 2, 1), ('702', 'Meat', 2000.5, 0, 1, 1, 1)"));
-  testsupport::MakeCatalogue(*folder, sale::kMizanCatalogue,
-                             {QStringLiteral("CREATE TABLE MizanNet.MizanNetDetail (TotalBarcode VARCHAR(30), PluNo INTEGER, "
-                                             "Weight NUMERIC(18,3), Qty NUMERIC(18,3))")});
-  sale::AttachScaleCatalogue(*gConnection, sale::kMizanCatalogue);
-  const testsupport::CashSaleAccounts accounts = testsupport::ReadCashSaleAccounts(*gConnection);
-  int baskets = 0, refused = 0, sold = 0;
+  MakeScaleTable("INSERT INTO Goods (EAN_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
+                 "('700', 'Cheese', 1000, 9, 1, 1, 1), ('701', 'Bread', 500.25, 0, 1, 2, 1), ('702', 'Meat', 2000.5, 0, 1, 1, 1)",
+                 sale::kMizanCatalogue,
+                 "CREATE TABLE MizanNet.MizanNetDetail (TotalBarcode VARCHAR(30), PluNo INTEGER, Weight NUMERIC(18,3), "
+                 "Qty NUMERIC(18,3))");
+  int baskets = 0;
   fuzz::Run(
       "basketsale",
       100000,
       [&](const QByteArray& input) {
         const QString key = QStringLiteral("B%1").arg(++baskets);
-        for (const QByteArray& line : input.split('\n')) {
-          QVariantList row{key};
-          const QList<QByteArray> fields = line.split(',');
-          for (int i = 0; i < 3; ++i) {
-            const QString text = i < fields.size() ? QString::fromUtf8(fields.at(i)).trimmed() : QString();
-            row << (text.isEmpty() ? QVariant() : QVariant(text));
-          }
-          try {
-            gConnection->Execute(QStringLiteral("INSERT INTO MizanNet.MizanNetDetail VALUES (?, ?, ?, ?)"), row);
-          } catch (const platform::RuntimeError&) {
-            // A row the scale system's table would not hold either.
-          }
-        }
+        InsertRows(input, QStringLiteral("INSERT INTO MizanNet.MizanNetDetail VALUES (?, ?, ?, ?)"), {key}, 3);
         // What the table holds for the basket's goods, as the database reads it.
         bool expectRefused = false;
         for (db::RecordsetPtr rs = gConnection->Execute(
@@ -105,58 +179,52 @@ TEST_F(BasketSaleFuzz, BasketsSoldThroughTheSale) {
           const int column = rs->Long(QStringLiteral("NoWeight")) ? 2 : 1;
           const double amount = rs->Fields(column).IsNull() ? 0 : rs->Fields(column).Double();
           const double qty = *type == 1 ? amount / 1000 : amount;
-          if (std::isnan(qty) || qty < 0 || qty > kMaxWeight) expectRefused = true;
+          if (Refuses(qty)) expectRefused = true;
         }
-
-        const QVector<sale::BasketItem> items = sale::ReadMizanBasket(*gConnection, key);
-        const bool accepted = sale::BadBasketItem(items, kMaxWeight) < 0;
-        EXPECT_EQ(accepted, !expectRefused);
-        QVector<sale::InvoiceLine> lines;
-        for (const sale::BasketItem& item : items) {
-          if (item.qty == 0) continue;
-          lines.append({item.barcode, item.qty, item.price, item.qty * item.price, 0, static_cast<double>(item.tax)});
-        }
-        const QString taken = sale::MizanTakenKey(key);
-        if (!accepted || lines.isEmpty()) {
-          ++refused;
-          return;
-        }
-        for (const sale::InvoiceLine& line : lines) EXPECT_TRUE(sale::WeightAccepted(line.qty, kMaxWeight)) << line.qty;
-        sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
-        invoice.scaleBaskets = {taken};
-        const sale::SavedInvoice saved = testsupport::SaveAsSaleWindow(invoice);
-        ++sold;
-        qsizetype n = 0;
-        for (db::RecordsetPtr rs = gConnection->Execute(
-                 QStringLiteral("SELECT EAN_Code, Qty, Fee, Price FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"), {saved.code});
-             !rs->Eof(); rs->MoveNext(), ++n) {
-          ASSERT_LT(n, lines.size());
-          const sale::InvoiceLine& line = lines.at(n);
-          EXPECT_EQ(rs->Text(QStringLiteral("EAN_Code")), line.barcode);
-          EXPECT_TRUE(Same(rs->Double(QStringLiteral("Qty")), line.qty)) << rs->Double(QStringLiteral("Qty")) << " " << line.qty;
-          EXPECT_TRUE(Same(rs->Double(QStringLiteral("Fee")), line.fee));
-          EXPECT_TRUE(Same(rs->Double(QStringLiteral("Price")), line.price));
-        }
-        EXPECT_EQ(n, lines.size());
-        EXPECT_EQ(Count(QStringLiteral("ScaleBasket WHERE BasketKey = ?"), {taken}), 1);
-
-        // The same basket sold again is refused and stores nothing.
-        const int invoices = Count(QStringLiteral("Whs_QTYDocH"));
-        try {
-          testsupport::SaveAsSaleWindow(invoice);
-          ADD_FAILURE() << "a basket sold twice";
-        } catch (const platform::RuntimeError& e) {
-          EXPECT_EQ(e.Err().Number, sale::kScaleBasketTaken);
-        }
-        EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH")), invoices);
-        EXPECT_EQ(Count(QStringLiteral("ScaleBasket WHERE BasketKey = ?"), {taken}), 1);
-        if (sold % 8 == 1) ExpectStockRecomputed();
+        SellBasket(sale::ReadMizanBasket(*gConnection, key), sale::MizanTakenKey(key), expectRefused);
       },
       3000);
-  EXPECT_GT(sold, 0) << "no basket was sold";
-  EXPECT_GT(refused, 0) << "no basket was refused";
-  ExpectStockRecomputed();
-  std::printf("fuzz basketsale: %d baskets, %d sold, %d refused or empty\n", baskets, sold, refused);
+  ExpectBothOutcomes("basketsale", baskets);
+  MainModule::CloseConnection();
+}
+
+TEST_F(BasketSaleFuzz, TakinBasketsSoldThroughTheSale) {
+  ASSERT_TRUE(MainModule::OpenConnection());
+  // Item codes of goods (their equivalent codes); the amount is the line's quantity.
+  const QSet<qint64> codes{55, 56, 77};
+  MakeScaleTable("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
+                 "('703', '55', 'Olives', 3000, 9, 1, 1, 1), ('704', '56', 'Rice', 1250.5, 0, 1, 2, 1), "
+                 "('705', '77', 'Dates', 800, 0, 1, 1, 0)",
+                 sale::kTakinCatalogue,
+                 "CREATE TABLE OnlineSales.Sales (Date VARCHAR(10), Receipt INTEGER, ScaleNo INTEGER, ItemCode INTEGER, "
+                 "Amount NUMERIC(18,3))");
+  const QString day = QStringLiteral("03/05/10");
+  int baskets = 0;
+  fuzz::Run(
+      "basketsale_takin",
+      100000,
+      [&](const QByteArray& input) {
+        // A basket is a receipt of scale 2 of the day.
+        const sale::TakinLabel label{++baskets, 2};
+        InsertRows(input, QStringLiteral("INSERT INTO OnlineSales.Sales VALUES (?, ?, ?, ?, ?)"),
+                   {day, label.receipt, label.scaleNo}, 2);
+        bool expectRefused = false;
+        for (db::RecordsetPtr rs = gConnection->Execute(
+                 QStringLiteral("SELECT ItemCode, Amount FROM OnlineSales.Sales WHERE Date = ? AND Receipt = ? AND ScaleNo = ?"),
+                 {day, label.receipt, label.scaleNo});
+             !rs->Eof(); rs->MoveNext()) {
+          if (!codes.contains(rs->Long(QStringLiteral("ItemCode")))) continue;
+          // A number the table holds is the quantity; a text (SQLite keeps one that is no
+          // number) is read the way an amount text is read.
+          const db::Field amount = rs->Fields(QStringLiteral("Amount"));
+          const double qty = amount.Value().typeId() == QMetaType::QString ? Numeric::NumericPrefix(amount.Text().trimmed())
+                                                                            : amount.Double();
+          if (Refuses(qty)) expectRefused = true;
+        }
+        SellBasket(sale::ReadTakinBasket(*gConnection, day, label), sale::TakinTakenKey(day, label), expectRefused);
+      },
+      3000);
+  ExpectBothOutcomes("basketsale_takin", baskets);
   MainModule::CloseConnection();
 }
 

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <memory>
 
+#include "sale/SaleScale.h"
 #include "sale/SaleWindowFixture.h"
 #include "support/Catalogues.h"
 
@@ -311,6 +312,30 @@ TEST_F(ScaleTest, ABasketWithAQuantityNoLineMayTakeIsRefusedWhole) {
   Scan(w, QStringLiteral("000000000000043002"));
   EXPECT_EQ(Lines(w), QStringList{QStringLiteral("703 4 3,000 0 12,000")});
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'\n').toStdString();
+}
+
+// An infinite or NaN amount the table holds is no quantity: read as 0 the item would be
+// left out and the rest of the basket sold.
+TEST_F(ScaleTest, ATakinAmountBeyondAnyNumberRefusesTheBasket) {
+  // SQLite holds an overflowing literal as infinite; PostgreSQL's NUMERIC holds NaN.
+  const QStringList amounts = testsupport::UsePostgres() ? QStringList{QStringLiteral("'NaN'")}
+                                                         : QStringList{QStringLiteral("1e999"), QStringLiteral("-1e999")};
+  QStringList rows;
+  for (qsizetype i = 0; i < amounts.size(); ++i)
+    rows << QStringLiteral("INSERT INTO OnlineSales.Sales VALUES ('02/12/15', %1, 2, 55, 1)").arg(i + 1)
+         << QStringLiteral("INSERT INTO OnlineSales.Sales VALUES ('02/12/15', %1, 2, 55, %2)").arg(i + 1).arg(amounts.at(i));
+  MakeScaleCatalogues(rows);
+  ASSERT_TRUE(OpenConnection());
+  sale::AttachScaleCatalogue(*gConnection, sale::kTakinCatalogue);
+  for (qsizetype i = 0; i < amounts.size(); ++i) {
+    SCOPED_TRACE(amounts.at(i).toStdString());
+    const QVector<sale::BasketItem> items =
+        sale::ReadTakinBasket(*gConnection, QStringLiteral("02/12/15"), {static_cast<int>(i) + 1, 2});
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.first().qty, 1);
+    EXPECT_EQ(sale::BadBasketItem(items, 50), 1);
+  }
+  CloseConnection();
 }
 
 TEST_F(ScaleTest, AMissingCatalogueOrABadLabelIsReportedAndLookedUpAsABarcode) {
