@@ -3,36 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include <QtGlobal>
-#include <atomic>
+#include <optional>
 
 #include "core/MainModule.h"
 #include "database/Connection.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
+#include "support/MessageCount.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
 
 namespace {
 
-std::atomic<int> gFreeWarnings{0};
-QtMessageHandler gPreviousHandler = nullptr;
-
-void CountFreeWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("Unable to free statement"))) ++gFreeWarnings;
-  if (gPreviousHandler) gPreviousHandler(type, context, message);
-}
-
 class RefusedSaves : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    gFreeWarnings = 0;
-    gPreviousHandler = qInstallMessageHandler(CountFreeWarnings);
+    freeWarnings_.emplace(QStringLiteral("Unable to free statement"));
   }
   void TearDown() override {
-    qInstallMessageHandler(gPreviousHandler);
+    freeWarnings_.reset();
     DatabaseTest::TearDown();
   }
 
@@ -55,6 +46,8 @@ class RefusedSaves : public testsupport::DatabaseTest {
     } catch (const platform::RuntimeError&) {
     }
   }
+
+  std::optional<testsupport::MessageCount> freeWarnings_;  // "Unable to free statement"
 };
 
 TEST_F(RefusedSaves, LeaveNoPreparedStatementOnTheConnection) {
@@ -65,7 +58,7 @@ TEST_F(RefusedSaves, LeaveNoPreparedStatementOnTheConnection) {
   const int afterOne = PreparedStatements();
   for (int n = 1; n <= 100; ++n) RefusedSave(n);
   EXPECT_EQ(PreparedStatements(), afterOne) << "each refused save left its statements on the server";
-  EXPECT_EQ(gFreeWarnings.load(), 0);
+  EXPECT_EQ(freeWarnings_->Count(), 0);
   EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods")).toInt(), 0) << "every save rolled back whole";
 
   // The refused statement is prepared again and runs once the conflict is gone.
@@ -77,7 +70,7 @@ TEST_F(RefusedSaves, LeaveNoPreparedStatementOnTheConnection) {
   });
   EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT Name FROM Users")).toString(), QStringLiteral("second"));
   CloseConnection();
-  EXPECT_EQ(gFreeWarnings.load(), 0);
+  EXPECT_EQ(freeWarnings_->Count(), 0);
 }
 
 }  // namespace

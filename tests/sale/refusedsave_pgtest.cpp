@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QtGlobal>
-#include <atomic>
+#include <optional>
 #include <cstdio>
 #include <unistd.h>
 
@@ -17,19 +16,12 @@
 #include "sale/SaleScale.h"
 #include "support/SaleStation.h"
 #include "support/ShopState.h"
+#include "support/MessageCount.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
 
 namespace {
-
-std::atomic<int> gFreeWarnings{0};
-QtMessageHandler gPreviousHandler = nullptr;
-
-void CountFreeWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("Unable to free statement"))) ++gFreeWarnings;
-  if (gPreviousHandler) gPreviousHandler(type, context, message);
-}
 
 // What the process writes to its standard error meanwhile (the server's notices that
 // the client library prints there).
@@ -67,11 +59,10 @@ class RefusedSale : public testsupport::DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
-    gFreeWarnings = 0;
-    gPreviousHandler = qInstallMessageHandler(CountFreeWarnings);
+    freeWarnings_.emplace(QStringLiteral("Unable to free statement"));
   }
   void TearDown() override {
-    qInstallMessageHandler(gPreviousHandler);
+    freeWarnings_.reset();
     mduDate::SetClock({});
     DatabaseTest::TearDown();
   }
@@ -80,6 +71,8 @@ class RefusedSale : public testsupport::DatabaseTest {
     return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt();
   }
   static int Invoices() { return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = 2")).toInt(); }
+
+  std::optional<testsupport::MessageCount> freeWarnings_;  // "Unable to free statement"
 };
 
 TEST_F(RefusedSale, LeavesNoPreparedStatementOnTheConnection) {
@@ -140,7 +133,7 @@ TEST_F(RefusedSale, LeavesNoPreparedStatementOnTheConnection) {
     // A refused COMMIT has ended the transaction: no ROLLBACK is sent after it.
     EXPECT_EQ(capture.Stop().count(QLatin1String("no transaction in progress")), 0);
     EXPECT_EQ(PreparedStatements(), afterOne) << "each refused sale left statements on the server";
-    EXPECT_EQ(gFreeWarnings.load(), 0);
+    EXPECT_EQ(freeWarnings_->Count(), 0);
     EXPECT_EQ(Invoices(), 1) << "every refused sale rolled back whole";
   }
   const testsupport::StockRecomputation stock = testsupport::RecomputeStock();
@@ -152,7 +145,7 @@ TEST_F(RefusedSale, LeavesNoPreparedStatementOnTheConnection) {
       testsupport::CashSale({{QStringLiteral("100"), 500, 1000, 500000, 0, 0}}, 1, accounts));
   EXPECT_EQ(Invoices(), 2);
   CloseConnection();
-  EXPECT_EQ(gFreeWarnings.load(), 0);
+  EXPECT_EQ(freeWarnings_->Count(), 0);
 }
 
 }  // namespace
