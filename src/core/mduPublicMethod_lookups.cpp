@@ -20,17 +20,13 @@ using namespace MainModule;
 namespace detail {
 
 bool WithConnection(const QString& routine, const std::function<void()>& body) {
-  ConnectionScope scope;
-  if (!scope.OpenOrShowError()) return false;
-  try {
-    body();
-  } catch (const platform::RuntimeError& e) {
-    scope.Close();
+  bool reported = false;
+  const bool ran = RunOnConnection(body, [&](const platform::RuntimeError& e) {
     if (routine.isEmpty()) throw;
     Report(e, routine);
-    return true;
-  }
-  return true;
+    reported = true;
+  });
+  return ran || reported;
 }
 
 db::RecordsetPtr& Query(const QString& sql, const QVariantList& params) {

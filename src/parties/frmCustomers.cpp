@@ -372,15 +372,10 @@ void frmCustomers::FillComboCustomerGroup() {
 void frmCustomers::FillComboFriendship() {
   cmbFriendship->clear();
   cmbFriendship->addItem(QString(), 0);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillComboFriendship"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Id, Name FROM FriendShip"));
     for (; !rs->Eof(); rs->MoveNext()) cmbFriendship->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Id")));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboFriendship"));
-  }
+  });
 }
 
 void frmCustomers::SetComboColor() {
