@@ -5,11 +5,28 @@
 // hand their results back through the opener interfaces and the public members below.
 // The lines are numbers in Lines(); the grid Grid1 only shows them.
 //
-// The implementation is split by concern: frmSale.cpp (layout, load, activation,
-// NewFactor, exit, new windows), frmSale_modes.cpp (sale and return, lookup lists),
-// frmSale_keys.cpp (shortcut keys), frmSale_lines.cpp (the lines grid and the manual
-// line panel), frmSale_pricing.cpp (pricing a found good), frmSale_totals.cpp (totals,
-// discount, side costs, change) and frmSale_barcode.cpp (the barcode box).
+// The implementation is split by concern:
+//   frmSale.cpp            the form protocol, load, activation, NewFactor, exit, error report
+//   frmSale_layout.cpp     the controls and their layout, the grid header
+//   frmSale_keys.cpp       the shortcut keys and the window's key filter
+//   frmSale_modes.cpp      sale or return, wholesale, the combo lists
+//   frmSale_barcode.cpp    the barcode box, quantity prompts, serials
+//   frmSale_pricing.cpp    pricing a found good, its stock
+//   frmSale_lines.cpp      the lines grid and the manual line panel
+//   frmSale_totals.cpp     totals, discount, side costs, change
+//   frmSale_customer.cpp   the customer, the account, loyalty and buy-factor discounts
+//   frmSale_cards.cpp      gift and loyalty cards (keyboard, RFID, Mifare)
+//   frmSale_car.cpp        the car fields (chassis number)
+//   frmSale_payment.cpp    the payment split and the card terminals
+//   frmSale_devices.cpp    pole display, customer monitor, cash drawer, card terminal port
+//   frmSale_favorites.cpp  the favourite-goods grid
+//   frmSale_scale.cpp      scale weights and scale baskets
+//   frmSale_gooddef.cpp    defining a new good from the till
+//   frmSale_import.cpp     an invoice or pre-invoice taken in as this one's lines
+//   frmSale_save.cpp       the save: checks, the invoice gathered, saved and taken back
+//   frmSale_print.cpp      the receipt, card and station prints, the SMS
+// The save itself (voucher, header, lines, stock, numbers) is sale::WriteInvoice in
+// SaleSave.cpp; what the till reads from the database is in SaleData.cpp.
 
 #include <QStringList>
 #include <QVector>
