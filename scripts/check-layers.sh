@@ -3,7 +3,10 @@
 #   includes   a folder includes only its own headers and those of the layers below it:
 #              platform < database < core < modules < app; no module includes another;
 #   writes     every transaction begins in src/database (no BeginTrans() elsewhere);
-#   windows    no window file (frm*.cpp) holds an SQL write (INSERT, UPDATE ... SET, DELETE).
+#   windows    no window file (frm*.cpp) holds an SQL write (INSERT, UPDATE ... SET, DELETE);
+#   locks      row, table and advisory locks are taken only in database/WriteLocks.cpp, under it
+#              (Connection.cpp), in the stock recomputation (procedures/StockRepair.cpp), by the
+#              schema's own upgrade lock (Schema.cpp) and in the schema steps (schema/*.sql).
 # Prints each breach as file:line: text and exits 1 when there is one. --only RULE[,RULE]
 # checks only those rules; the others are counted and printed, not failed on.
 set -uo pipefail
@@ -41,8 +44,15 @@ breaches_windows() {
     . --include='frm*.cpp' | sed 's|^\./||'
 }
 
+breaches_locks() {
+  grep -rnE 'FOR[[:space:]]+UPDATE|LOCK[[:space:]]+TABLE|pg_advisory|LockTable[[:space:]]*\(' . \
+    --include='*.cpp' --include='*.h' --include='*.sql' | sed 's|^\./||' |
+    grep -vE '^database/(WriteLocks\.cpp|Connection\.(cpp|h)|procedures/StockRepair\.cpp|Schema\.cpp|schema/[^/]*\.sql):' |
+    grep -vE '^[^:]*:[0-9]+:[[:space:]]*//'
+}
+
 status=0
-for rule in includes writes windows; do
+for rule in includes writes windows locks; do
   found=$("breaches_$rule")
   count=$(grep -c . <<<"$found")
   if [ -z "$only" ] || [[ ",$only," == *",$rule,"* ]]; then
