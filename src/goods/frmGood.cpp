@@ -631,17 +631,11 @@ void frmGood::FillCmbGType() {
 
 void frmGood::FillCmbUnit() {
   cmbUnit->clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillCmbUnit"), [&] {
     gSQL = QStringLiteral("SELECT Counter, COALESCE(Name, '') AS Name FROM Types WHERE TypeNo = 61 ORDER BY Name");
     for (db::RecordsetPtr rs = gConnection->Execute(gSQL); !rs->Eof(); rs->MoveNext())
       cmbUnit->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Counter")));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillCmbUnit"));
-    return;
-  }
+  });
 }
 
 void frmGood::FillCmbFavoriteTab() {
@@ -659,27 +653,21 @@ void frmGood::FillCmbPic() {
 }
 
 void frmGood::FillGoodDataGrid() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    recentGoods_.Cn = gConnection;
-    gSQL = QStringLiteral("SELECT Ean_Code, Name, Cost FROM Goods WHERE ISActive = 1 ORDER BY ID DESC LIMIT 15");
-    if (recentGoods_.Execute(gSQL, db::adOpenKeyset, db::adLockReadOnly)) {
-      SetDataSource(*Grid2, *recentGoods_.Rs);
-      Grid2->SetTextMatrix(0, 1, QStringLiteral("کد کالا"));
-      Grid2->SetTextMatrix(0, 2, QStringLiteral("نام کالا"));
-      Grid2->SetTextMatrix(0, 3, QStringLiteral("قيمت"));
-      for (int row = 1; row < Grid2->Rows(); ++row) {
-        Grid2->SetTextMatrix(row, 0, QString::number(row));
-        Grid2->SetRowHeight(row, platform::TwipsToPixels(280));
-      }
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGoodDataGrid"));
+  if (!WithConnection(this, QStringLiteral("FillGoodDataGrid"), [&] {
+        recentGoods_.Cn = gConnection;
+        gSQL = QStringLiteral("SELECT Ean_Code, Name, Cost FROM Goods WHERE ISActive = 1 ORDER BY ID DESC LIMIT 15");
+        if (recentGoods_.Execute(gSQL, db::adOpenKeyset, db::adLockReadOnly)) {
+          SetDataSource(*Grid2, *recentGoods_.Rs);
+          Grid2->SetTextMatrix(0, 1, QStringLiteral("کد کالا"));
+          Grid2->SetTextMatrix(0, 2, QStringLiteral("نام کالا"));
+          Grid2->SetTextMatrix(0, 3, QStringLiteral("قيمت"));
+          for (int row = 1; row < Grid2->Rows(); ++row) {
+            Grid2->SetTextMatrix(row, 0, QString::number(row));
+            Grid2->SetRowHeight(row, platform::TwipsToPixels(280));
+          }
+        }
+      }))
     return;
-  }
-  connection.Close();
   MessageBox::FormInit(this);
 }
 
@@ -694,17 +682,11 @@ void frmGood::Grid2_DblClick() {
 
 bool frmGood::GetRelatedCode(QString barcode) {
   barcode = RemoveQuotes(barcode);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
   bool found = false;
-  try {
+  WithConnection(this, QStringLiteral("GetRelatedCode"), [&] {
     gSQL = QStringLiteral("SELECT COUNT(*) FROM tblRelatedCode WHERE Ean_Code = ?");
     found = gConnection->Scalar(gSQL, {barcode}).toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetRelatedCode"));
-    return false;
-  }
+  });
   return found;
 }
 

@@ -177,7 +177,6 @@ class frmGood : public QWidget,
   void AfterBrowse();
   void FillGrid(const QString& barcode, int year);
   bool CheckScaleSpecCodes();
-  void ExportToScales(const QString& barcode);
   bool WriteGood(QString& saved);
   void ShowPage(bool goods);
   void SetButtonColor(QPushButton* button, const QColor& color);

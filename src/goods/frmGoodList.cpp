@@ -185,18 +185,14 @@ void frmGoodList::frmGoodListSetup() {
 }
 
 void frmGoodList::Search(const std::function<goods::GoodListQuery(db::Connection&)>& build, const QString& routine) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    const goods::GoodListQuery query = build(*gConnection);
-    db::RecordsetPtr rs = goods::RunSearch(*gConnection, query.sql, query.params);
-    connection.Close();
-    model_->SetColouring(mduPublicMethod::IsColorGoodList());
-    model_->SetRows(rs->Rows());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, routine);
-  }
+  db::RecordsetPtr rs;
+  if (!WithConnection(this, routine, [&] {
+        const goods::GoodListQuery query = build(*gConnection);
+        rs = goods::RunSearch(*gConnection, query.sql, query.params);
+      }))
+    return;
+  model_->SetColouring(mduPublicMethod::IsColorGoodList());
+  model_->SetRows(rs->Rows());
 }
 
 int frmGoodList::txtBarcode_KeyPress(int KeyAscii) {
@@ -250,20 +246,15 @@ void frmGoodList::btnISActive_Click() {
   if (MessageBox::MsgBox(question, MessageBox::vbYesNo | MessageBox::vbInformation | kRight, gCompanyName) !=
       MessageBox::vbYes)
     return;
-  {
-    // All or nothing: a failure rolls every good back and is reported, not "saved".
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    const goods::ScaleSystems scales = goods::ScaleSystems::Enabled();
-    if (!AttachScales(scales)) return;
-    try {
-      goods::DeactivateGoods(*gConnection, barcodes, scales);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DeActiveGoods"));
-      return;
-    }
-  }
+  // All or nothing: a failure rolls every good back and is reported, not "saved".
+  bool attached = false;
+  if (!WithConnection(this, QStringLiteral("DeActiveGoods"), [&] {
+        const goods::ScaleSystems scales = goods::ScaleSystems::Enabled();
+        attached = AttachScales(scales);
+        if (attached) goods::DeactivateGoods(*gConnection, barcodes, scales);
+      }) ||
+      !attached)
+    return;
   MessageBox::MsgBox(QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد.") + u'\n' +
                          QStringLiteral("تا بازيابي مجدد اطلاعات منتظر بمانيد!"),
                      MessageBox::vbOKOnly, QStringLiteral("توجه!"));

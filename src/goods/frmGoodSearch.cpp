@@ -208,16 +208,15 @@ void frmGoodSearch::Form_KeyDown(int key) {
 
 void frmGoodSearch::FillDefaultList() {
   using namespace MainModule;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    const goods::GoodSearchQuery query =
-        goods::DefaultListQuery(mduPublicMethod::IsSearchByStock(), mduPublicMethod::LimitClause());
-    const db::RecordsetPtr rs = gConnection->Execute(query.sql, query.params);
-    ShowRows(rs->Rows());
-  } catch (const platform::RuntimeError&) {
-    // The initial list is a convenience: a failure leaves it empty, without a message.
-  }
+  RunOnConnection(
+      [&] {
+        const goods::GoodSearchQuery query =
+            goods::DefaultListQuery(mduPublicMethod::IsSearchByStock(), mduPublicMethod::LimitClause());
+        const db::RecordsetPtr rs = gConnection->Execute(query.sql, query.params);
+        ShowRows(rs->Rows());
+      },
+      // The initial list is a convenience: a failure leaves it empty, without a message.
+      [](const platform::RuntimeError&) {});
 }
 
 int frmGoodSearch::txtSearch_KeyPress(int KeyAscii) {
@@ -247,19 +246,15 @@ void frmGoodSearch::SearchFor(const QString& text) {
   const goods::GoodSearchKind kind = goods::SearchKindOf(cmbSearch->currentText());
   const goods::GoodSearchMatch match =
       optByMiddle->isChecked() ? goods::GoodSearchMatch::Anywhere : goods::GoodSearchMatch::FromStart;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    const goods::GoodSearchQuery query =
-        goods::SearchQuery(*gConnection, kind, match, text, mduPublicMethod::IsSearchByStock(),
-                           mduPublicMethod::LimitClause());
-    const db::RecordsetPtr rs = goods::RunSearch(*gConnection, query.sql, query.params);
-    connection.Close();
-    ShowRows(rs->Rows());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSearch_Click"));
-  }
+  db::RecordsetPtr rs;
+  if (!MainModule::WithConnection(this, QStringLiteral("cmdSearch_Click"), [&] {
+        const goods::GoodSearchQuery query =
+            goods::SearchQuery(*gConnection, kind, match, text, mduPublicMethod::IsSearchByStock(),
+                               mduPublicMethod::LimitClause());
+        rs = goods::RunSearch(*gConnection, query.sql, query.params);
+      }))
+    return;
+  ShowRows(rs->Rows());
 }
 
 void frmGoodSearch::ShowRows(const QVector<QVector<QVariant>>& rows) {

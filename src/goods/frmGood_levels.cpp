@@ -130,39 +130,35 @@ QString frmGood::GetParaTxt(const QString& code, int typeNo) {
 // The value of every level that the code box designates, for the save.
 void frmGood::GetLevelID() {
   DecodedLevelID.fill(0);
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
+  WithConnection(this, QStringLiteral("GetLevelID"), [&] {
     const QString code = txtComplexeCode->text().trimmed();
     const mduCodePara::Digits digits = mduCodePara::ReadCodeDigits();
     for (int level = 1; level <= kLevels; ++level)
       DecodedLevelID[static_cast<size_t>(level)] = GetID(mduCodePara::LevelPiece(code, level, digits), 500 + level);
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetLevelID"));
-  }
+  });
 }
 
 // The names of the values that the code box designates, level by level.
 void frmGood::FilltxtOnly() {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      for (int level = 1; level <= kLevels; ++level) LevelBox(level)->clear();
-      return;
-    }
-    const QString code = txtComplexeCode->text().trimmed();
-    const mduCodePara::Digits digits = mduCodePara::ReadCodeDigits();
-    for (int level = 1; level <= kLevels; ++level)
-      LevelBox(level)->setText(GetParaTxt(mduCodePara::LevelPiece(code, level, digits), 500 + level));
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FilltxtOnly"));
-  }
+  bool failed = false;
+  const bool ran = RunOnConnection(
+      [&] {
+        const QString code = txtComplexeCode->text().trimmed();
+        const mduCodePara::Digits digits = mduCodePara::ReadCodeDigits();
+        for (int level = 1; level <= kLevels; ++level)
+          LevelBox(level)->setText(GetParaTxt(mduCodePara::LevelPiece(code, level, digits), 500 + level));
+      },
+      [&](const platform::RuntimeError& e) {
+        failed = true;
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FilltxtOnly"));
+      });
+  // Without a connection no level has a name.
+  if (!ran && !failed)
+    for (int level = 1; level <= kLevels; ++level) LevelBox(level)->clear();
 }
 
 void frmGood::FirstSetPara(const QString& barcode) {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
+  WithConnection(this, QStringLiteral("FirstSetPara"), [&] {
     QString select = QStringLiteral("SELECT g.ID");
     QString joins;
     for (int level = 1; level <= kLevels; ++level) {
@@ -185,9 +181,7 @@ void frmGood::FirstSetPara(const QString& barcode) {
       LevelValueID[k] = rs->Double(QStringLiteral("Counter") + n);
       LevelValueCode[k] = rs->Text(QStringLiteral("Code") + n).trimmed();
     }
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FirstSetPara"));
-  }
+  });
 }
 
 // Leaving the code box: a blank code clears every level; another code shows its names.

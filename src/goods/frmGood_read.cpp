@@ -122,15 +122,12 @@ void frmGood::ReadBarcode() {
   try {
     txtBarcode->setText(RemoveQuotes(txtBarcode->text()));
     const QString key = txtBarcode->text().trimmed();
-    {
-      ConnectionScope connection;
-      if (connection.OpenOrShowError()) {
-        gSQL = kGoodColumns + QStringLiteral("WHERE trim(EAN_Code) = ? ORDER BY ID LIMIT 1");
-        const db::RecordsetPtr rs = gConnection->Execute(gSQL, {key});
-        if (rs->Eof()) BlankGood();
-        else ShowGood(*rs, false);
-      }
-    }
+    RunOnConnection([&] {
+      gSQL = kGoodColumns + QStringLiteral("WHERE trim(EAN_Code) = ? ORDER BY ID LIMIT 1");
+      const db::RecordsetPtr rs = gConnection->Execute(gSQL, {key});
+      if (rs->Eof()) BlankGood();
+      else ShowGood(*rs, false);
+    });
     FirstSetPara(key);
     FillCmbPic();
   } catch (const platform::RuntimeError& e) {
@@ -159,16 +156,13 @@ void frmGood::Browse(const QString& routine, const QString& where, const QVarian
                      const QString& fallback) {
   try {
     bool empty = false;
-    {
-      ConnectionScope connection;
-      if (connection.OpenOrShowError()) {
-        gSQL = kGoodColumns + where;
-        db::RecordsetPtr rs = gConnection->Execute(gSQL, params);
-        if (rs->Eof() && !fallback.isEmpty()) rs = gConnection->Execute(kGoodColumns + fallback);
-        if (rs->Eof()) empty = true;
-        else AfterMove(*rs);
-      }
-    }
+    RunOnConnection([&] {
+      gSQL = kGoodColumns + where;
+      db::RecordsetPtr rs = gConnection->Execute(gSQL, params);
+      if (rs->Eof() && !fallback.isEmpty()) rs = gConnection->Execute(kGoodColumns + fallback);
+      if (rs->Eof()) empty = true;
+      else AfterMove(*rs);
+    });
     if (empty) cmdNew_Click();
     AfterBrowse();
   } catch (const platform::RuntimeError& e) {
@@ -183,16 +177,10 @@ void frmGood::cmdLast_Click() { Browse(QStringLiteral("cmdLast_Click"), QStringL
 // The ID of the good in the barcode box; 0 when none has it or without a connection.
 qint64 frmGood::ShownGoodID(const QString& routine, bool& connected) {
   qint64 id = 0;
-  try {
-    ConnectionScope connection;
-    connected = connection.OpenOrShowError();
-    if (!connected) return 0;
+  connected = WithConnection(this, routine, [&] {
     gSQL = QStringLiteral("SELECT ID FROM Goods WHERE trim(EAN_Code) = ? ORDER BY ID LIMIT 1");
     id = gConnection->Scalar(gSQL, {txtBarcode->text().trimmed()}).toLongLong();
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, routine);
-    connected = false;
-  }
+  });
   return id;
 }
 
@@ -218,15 +206,12 @@ void frmGood::AfterSelect() {
   try {
     EnsureLoaded();
     bool empty = false;
-    {
-      ConnectionScope connection;
-      if (connection.OpenOrShowError()) {
-        gSQL = kGoodColumns + QStringLiteral("WHERE EAN_Code = ? ORDER BY ID LIMIT 1");
-        const db::RecordsetPtr rs = gConnection->Execute(gSQL, {SelectedBarcode.trimmed()});
-        if (rs->Eof()) empty = true;
-        else AfterMove(*rs);
-      }
-    }
+    RunOnConnection([&] {
+      gSQL = kGoodColumns + QStringLiteral("WHERE EAN_Code = ? ORDER BY ID LIMIT 1");
+      const db::RecordsetPtr rs = gConnection->Execute(gSQL, {SelectedBarcode.trimmed()});
+      if (rs->Eof()) empty = true;
+      else AfterMove(*rs);
+    });
     if (empty) cmdNew_Click();
     FirstSetPara(SelectedBarcode);
     FillCmbPic();
@@ -236,25 +221,19 @@ void frmGood::AfterSelect() {
 }
 
 bool frmGood::ISExistEan_Code(const QString& barcode) {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
+  bool exists = false;
+  WithConnection(this, QStringLiteral("ISExistEan_Code"), [&] {
     gSQL = QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?");
-    return gConnection->Scalar(gSQL, {barcode}).toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ISExistEan_Code"));
-    return false;
-  }
+    exists = gConnection->Scalar(gSQL, {barcode}).toLongLong() > 0;
+  });
+  return exists;
 }
 
 bool frmGood::BarcodeExists() {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
+  bool exists = false;
+  WithConnection(this, QStringLiteral("BarcodeExists"), [&] {
     gSQL = QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?");
-    return gConnection->Scalar(gSQL, {txtBarcode->text().trimmed()}).toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("BarcodeExists"));
-    return false;
-  }
+    exists = gConnection->Scalar(gSQL, {txtBarcode->text().trimmed()}).toLongLong() > 0;
+  });
+  return exists;
 }

@@ -6,16 +6,16 @@
 #include <QRadioButton>
 
 #include "core/ConnectionScope.h"
+#include "core/GoodRows.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
+#include "goods/GoodRecords.h"
 #include "goods/ScaleExports.h"
 #include "goods/frmGood.h"
-#include "platform/Grid.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using MessageBox::MsgBox;
@@ -26,16 +26,6 @@ constexpr int kRightToLeft = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtl
 
 double NumberOf(const QLineEdit* box) { return Numeric::NumericPrefix(RemoveCommas(box->text())); }
 
-bool GoodExists(const QString& barcode) {
-  gSQL = QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?");
-  return gConnection->Scalar(gSQL, {barcode}).toLongLong() > 0;
-}
-
-QString NameOfGood(const QString& barcode) {
-  gSQL = QStringLiteral("SELECT Name FROM Goods WHERE trim(EAN_Code) = ? ORDER BY ID LIMIT 1");
-  return gConnection->Scalar(gSQL, {barcode}).toString().trimmed();
-}
-
 // Asks before the fields of the window replace those of a good it did not show.
 bool ConfirmOverwrite(const QString& barcode, const QString& name) {
   const QString prompt = QStringLiteral("كالاي \"") + name + QStringLiteral("\" با بارکد ") + barcode +
@@ -43,16 +33,6 @@ bool ConfirmOverwrite(const QString& barcode, const QString& name) {
                          QStringLiteral("آيا اطلاعات آن كالا با اطلاعات اين فرم جايگزين شود؟");
   return MsgBox(prompt, MessageBox::vbYesNo | MessageBox::vbInformation | MessageBox::vbDefaultButton2 | kRightToLeft,
                 QStringLiteral("توجه!")) == MessageBox::vbYes;
-}
-
-// The barcode after number: the first of number, number + 1, ... that no good has,
-// written as plain decimal text. Runs under the caller's lock of Goods.
-QString FirstFreeBarcode(double number) {
-  for (;;) {
-    const QString text = platform::Grid::ValueText(QVariant(number));
-    if (!GoodExists(text)) return text;
-    number += 1;
-  }
 }
 
 }  // namespace
@@ -80,22 +60,6 @@ bool frmGood::CheckScaleSpecCodes() {
     if (code.size() > 10 || number >= 2147483646.0) return refuse(wrong, wrongHint);
   }
   return true;
-}
-
-// Inside the save's transaction, before the good's row is written: the good's item in
-// every enabled scale system, the item under its previous equivalent code removed.
-void frmGood::ExportToScales(const QString& barcode) {
-  const goods::ScaleSystems systems = goods::ScaleSystems::Enabled();
-  if (!systems.Any()) return;
-  const QVariant previous =
-      gConnection->Scalar(QStringLiteral("SELECT Spec_Code FROM Goods WHERE trim(EAN_Code) = ?"), {barcode});
-  goods::ScaleItem item;
-  item.specCode = txtSpecCode->text().trimmed();
-  item.barcode = barcode;
-  item.name = txtName->text().trimmed();
-  item.price = NumberOf(txtCost);
-  item.counted = rdoType0->isChecked();
-  goods::ExportScaleItem(*gConnection, systems, item, previous.toString().trimmed());
 }
 
 void frmGood::cmdSave_Click() {
@@ -135,32 +99,25 @@ void frmGood::cmdSave_Click() {
 // False when nothing was written (no connection, or the user kept an existing good).
 // Errors roll back and go to the caller. saved receives the barcode written.
 bool frmGood::WriteGood(QString& saved) {
-  QString barcode = txtBarcode->text().trimmed();
-  bool update = false;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
-    update = GoodExists(barcode);
-    if (update && barcode == proposedBarcode_ && barcode != loadedBarcode_) {
-      update = false;  // another station took the proposal: the save takes the next free one
-    } else if (update && barcode != loadedBarcode_) {
-      const QString name = NameOfGood(barcode);
-      connection.Close();
-      if (!ConfirmOverwrite(barcode, name)) return false;
-    }
-  }
+  goods::GoodWrite write;
+  write.barcode = txtBarcode->text().trimmed();
+  // Another station may take the proposal: the save then takes the next free one.
+  write.proposed = write.barcode == proposedBarcode_ && write.barcode != loadedBarcode_;
+  QString name;
+  if (!RunOnConnection([&] {
+        write.update = GoodRows::Exists(*gConnection, write.barcode) && !write.proposed;
+        if (write.update && write.barcode != loadedBarcode_) name = GoodRows::NameOf(*gConnection, write.barcode);
+      }))
+    return false;
+  if (write.update && write.barcode != loadedBarcode_ && !ConfirmOverwrite(write.barcode, name)) return false;
 
   const int unit = cmbUnit->currentIndex() < 0 || cmbUnit->currentText().trimmed().isEmpty()
                        ? 0
                        : cmbUnit->currentData().toInt();
   const int type = rdoType0->isChecked() ? 2 : rdoType1->isChecked() ? 1 : 0;
-  const double cost = NumberOf(txtCost);
-  QStringList columns;
-  QVariantList values;
-  const auto add = [&](const char* column, const QVariant& value) {
-    columns << QLatin1String(column);
-    values << value;
-  };
+  write.cost = NumberOf(txtCost);
+  GoodRows::Fields& fields = write.fields;
+  const auto add = [&](const char* column, const QVariant& value) { fields.Add(QLatin1String(column), value); };
   add("Spec_Code", txtSpecCode->text().trimmed());
   add("Name", txtName->text().trimmed());
   add("C_In_Paket", NumberOf(txtInPocket));
@@ -168,13 +125,12 @@ bool frmGood::WriteGood(QString& saved) {
   add("G_Max", NumberOf(txtMax));
   add("Note", txtNote->text().trimmed());
   add("Spec_Group", static_cast<qint64>(NodeCh_Code));
-  add("Cost", cost);
+  add("Cost", write.cost);
   add("Cost2", NumberOf(txtTotalPrice));
   add("ComplexCode", txtComplexeCode->text().trimmed());
-  for (int level = 1; level <= kLevels; ++level) {
-    columns << QStringLiteral("LevelID") + QString::number(level);
-    values << static_cast<qint64>(DecodedLevelID[static_cast<size_t>(level)]);
-  }
+  for (int level = 1; level <= kLevels; ++level)
+    fields.Add(QStringLiteral("LevelID") + QString::number(level),
+               static_cast<qint64>(DecodedLevelID[static_cast<size_t>(level)]));
   add("Unit", unit);
   add("Type", type);
   add("Pic", picturePath_);
@@ -186,80 +142,40 @@ bool frmGood::WriteGood(QString& saved) {
   add("GType", cmbGType->currentIndex() < 0 ? 0 : cmbGType->currentData().toInt());
   add("EnName", txtEnName->text().trimmed());
   add("StockNo1", txtStockNo1->text().trimmed());
+  write.scales = goods::ScaleSystems::Enabled();
+  write.item.specCode = txtSpecCode->text().trimmed();
+  write.item.name = txtName->text().trimmed();
+  write.item.price = write.cost;
+  write.item.counted = rdoType0->isChecked();
 
-  bool renumbered = false;
   for (;;) {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
-    // A scale system's catalogue that the server does not have: nothing is written.
-    if (!goods::AttachScaleCatalogues(*gConnection, goods::ScaleSystems::Enabled()).isEmpty()) {
-      connection.Close();
+    goods::GoodWritten written;
+    if (!RunOnConnection([&] { written = goods::WriteGood(*gConnection, write); })) return false;
+    if (written.outcome == goods::GoodWritten::NoScaleCatalogue) {
       MsgBox(QStringLiteral("بانک اطلاعاتي مربوط به ترازو ديجيتال يافت نشد") + QLatin1Char('\n') +
                  QStringLiteral("تنظيمات ترازو با بررسي فرمائيد"),
              MessageBox::vbInformation | kRightToLeft, QStringLiteral("توجه!"));
       return false;
     }
-    gConnection->BeginTrans();
-    db::TakeLock(*gConnection, QStringLiteral("Goods"));
-    if (!update && GoodExists(barcode)) {
-      if (barcode == proposedBarcode_ && barcode != loadedBarcode_) {
-        barcode = FirstFreeBarcode(Numeric::NumericPrefix(barcode) + 1);
-        renumbered = true;
-      } else {
-        // Another station saved this barcode since the window looked.
-        const QString name = NameOfGood(barcode);
-        gConnection->RollbackTrans();
-        connection.Close();
-        if (!ConfirmOverwrite(barcode, name)) return false;
-        update = true;
-        continue;
-      }
+    if (written.outcome == goods::GoodWritten::Taken) {
+      // Another station saved this barcode since the window looked.
+      if (!ConfirmOverwrite(write.barcode, written.takenName)) return false;
+      write.update = true;
+      continue;
     }
-    ExportToScales(barcode);
-    if (update) {
-      QStringList assignments;
-      for (const QString& column : columns) assignments << column + QStringLiteral(" = ?");
-      gSQL = QStringLiteral("UPDATE Goods SET ") + assignments.join(QStringLiteral(", ")) +
-             QStringLiteral(", SyncUpdate = 1 WHERE trim(EAN_Code) = ?");
-      gConnection->Execute(gSQL, values + QVariantList{barcode});
-    } else {
-      gSQL = QStringLiteral("INSERT INTO Goods (EAN_Code, ") + columns.join(QStringLiteral(", ")) +
-             QStringLiteral(", SyncInsert) VALUES (?") + QStringLiteral(", ?").repeated(columns.size()) +
-             QStringLiteral(", 1)");
-      gConnection->Execute(gSQL, QVariantList{barcode} + values);
-      gSQL = QStringLiteral("SELECT COUNT(*) FROM Stock WHERE trim(Barcode) = ?");
-      if (gConnection->Scalar(gSQL, {barcode}).toLongLong() == 0) {
-        gSQL = QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES (?, 0, 0, 0)");
-        gConnection->Execute(gSQL, {barcode});
-      }
-    }
-    mduPublicMethod::SetPriceHistory(barcode, cost);
-    gConnection->CommitTrans();
-    break;
+    if (written.renumbered)
+      MsgBox(QStringLiteral("بارکد پيشنهادي پيش از ثبت به كالاي ديگري داده شد؛ اين كالا با بارکد ") + written.barcode +
+                 QStringLiteral(" ثبت شد"),
+             MessageBox::vbInformation | kRightToLeft, QStringLiteral("توجه!"));
+    saved = written.barcode;
+    return true;
   }
-  if (renumbered)
-    MsgBox(QStringLiteral("بارکد پيشنهادي پيش از ثبت به كالاي ديگري داده شد؛ اين كالا با بارکد ") + barcode +
-               QStringLiteral(" ثبت شد"),
-           MessageBox::vbInformation | kRightToLeft, QStringLiteral("توجه!"));
-  saved = barcode;
-  return true;
 }
 
 QString frmGood::GenerateNewBarcode() {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return {};
-    gConnection->BeginTrans();
-    db::TakeLock(*gConnection, QStringLiteral("Goods"));
-    gSQL = QStringLiteral("SELECT COALESCE(EAN_Code, '0') FROM Goods ORDER BY ID DESC LIMIT 1");
-    const QVariant newest = gConnection->Scalar(gSQL);
-    const QString result = newest.isValid() ? FirstFreeBarcode(Numeric::NumericPrefix(newest.toString()) + 1) : QString();
-    gConnection->CommitTrans();
-    return result;
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GenerateNewBarcode"));
-    return {};
-  }
+  QString result;
+  WithConnection(this, QStringLiteral("GenerateNewBarcode"), [&] { result = goods::ProposeBarcode(*gConnection); });
+  return result;
 }
 
 void frmGood::btnNewBarcode_Click() {

@@ -119,9 +119,7 @@ void frmGood::cmdMode2_Click() {
 void frmGood::FillGrid(const QString& barcode, int year) {
   if (barcode.isEmpty()) return;
   txtYear->setText(QString::number(year));
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillGrid"), [&] {
     for (int c = 1; c <= 6; ++c) {
       const db::RecordsetPtr rs = db::CallProcedure(*gConnection, QStringLiteral("SP_Months"),
                                                     {{"@EAN_Code", barcode},
@@ -143,10 +141,7 @@ void frmGood::FillGrid(const QString& barcode, int year) {
       for (int c = 1; c <= 6; ++c)
         Grid1->SetTextMatrix(kTotalRow, c,
                              Decimal(CellNumber(Grid1->TextMatrix(r, c)) + CellNumber(Grid1->TextMatrix(kTotalRow, c))));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
-  }
+  });
 }
 
 void frmGood::StepYear(int step, const QString& routine) {

@@ -14,6 +14,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "goods/GoodRecords.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -100,19 +101,16 @@ void frmRelatedCode::SetLabel() {
 }
 
 void frmRelatedCode::FillGrid(const QString& barcode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    const db::RecordsetPtr rs =
-        gConnection->Execute(QStringLiteral("SELECT Price FROM tblRelatedCode WHERE Ean_Code = ?"), {barcode});
-    connection.Close();
-    Grid1->BindRows({QStringLiteral("قيمت")}, rs->Rows());
-    Grid1->SetTextMatrix(0, 0, QStringLiteral("رديف"));
-    QCoreApplication::processEvents();
-    NumberRows();
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
-  }
+  QVector<QVector<QVariant>> rows;
+  if (!WithConnection(this, QStringLiteral("FillGrid"), [&] {
+        rows = gConnection->Execute(QStringLiteral("SELECT Price FROM tblRelatedCode WHERE Ean_Code = ?"), {barcode})
+                   ->Rows();
+      }))
+    return;
+  Grid1->BindRows({QStringLiteral("قيمت")}, rows);
+  Grid1->SetTextMatrix(0, 0, QStringLiteral("رديف"));
+  QCoreApplication::processEvents();
+  NumberRows();
 }
 
 void frmRelatedCode::SetGridSize() {
@@ -163,49 +161,22 @@ void frmRelatedCode::btnDelete_Click() {
 }
 
 bool frmRelatedCode::DoDelete() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
+  return WithConnection(this, QStringLiteral("DoDelete"), [&] {
     const QString price = Grid1->TextMatrix(Grid1->Row(), 1);
     bool number = false;
     const double value = price.toDouble(&number);
     // A price added but never saved has no row; one that is not a number can have none.
-    if (number)
-      gConnection->Execute(QStringLiteral("DELETE FROM tblRelatedCode WHERE Ean_Code = ? AND Price = ?"),
-                           {Ean_Code, value});
-    return true;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DoDelete"));
-    return false;
-  }
+    if (number) goods::DeleteRelatedPrice(*gConnection, Ean_Code, value);
+  });
 }
 
 bool frmRelatedCode::DoSave() {
   if (Grid1->Rows() < 2) return false;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    gConnection->BeginTrans();
-    try {
-      gConnection->Execute(QStringLiteral("DELETE FROM tblRelatedCode WHERE Ean_Code = ?"), {Ean_Code});
-      for (int r = 1; r < Grid1->Rows(); ++r) {
-        const double price = Numeric::StrictNumber(Grid1->TextMatrix(r, 1));
-        // Extra prices are not sale-price changes: the price history is left alone.
-        gConnection->Execute(QStringLiteral("INSERT INTO tblRelatedCode (Ean_Code, Price) VALUES (?, ?)"),
-                             {Ean_Code, price});
-      }
-      gConnection->CommitTrans();
-    } catch (...) {
-      gConnection->RollbackTrans();
-      throw;
-    }
-    return true;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DoSave"));
-    return false;
-  }
+  return WithConnection(this, QStringLiteral("DoSave"), [&] {
+    QList<double> prices;
+    for (int r = 1; r < Grid1->Rows(); ++r) prices << Numeric::StrictNumber(Grid1->TextMatrix(r, 1));
+    goods::SaveRelatedPrices(*gConnection, Ean_Code, prices);
+  });
 }
 
 void frmRelatedCode::btnSave_Click() {

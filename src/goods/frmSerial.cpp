@@ -16,9 +16,8 @@
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/PendingSerials.h"
+#include "goods/GoodRecords.h"
 #include "database/Dialect.h"
-#include "database/Numbering.h"
-#include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
@@ -172,61 +171,36 @@ void frmSerial::FillGrid(const QString& barcode) {
   foreignPending_.clear();
   automatic_.clear();
   Grid1->SetRows(1);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    SetGridSize();
-    return;
-  }
-  try {
-    db::RecordsetPtr rows = gConnection->Execute(
-        QStringLiteral("SELECT Id, SerialNo, Ean_Code, Code, ExpireDate, Note, PendingOwner FROM Serial "
-                       "WHERE Ean_Code = ?"),
-        {barcode});
-    QVector<QVector<QVariant>> cells;
-    for (; !rows->Eof(); rows->MoveNext()) {
-      QVector<QVariant> row;
-      for (const char* field : {"Id", "SerialNo", "Ean_Code", "Code", "ExpireDate", "Note"})
-        row << rows->Fields(QString::fromLatin1(field)).Value();
-      const QString owner = rows->Text(QStringLiteral("PendingOwner"));
-      if (rows->Long(QStringLiteral("Code")) == PendingSerials::kPlaceholderCode && owner != PendingOwner)
-        foreignPending_.insert(rows->Text(QStringLiteral("Id")));
-      cells << row;
-    }
-    Grid1->BindRows({QStringLiteral("ID"), QStringLiteral("سريال"), QStringLiteral("کد کالا"),
-                     QStringLiteral("کد فاکتور"), QStringLiteral("تاريخ سر رسيد"), QStringLiteral("توضيحات")},
-                    cells);
-    Yield(1);
-    NumberRows();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    SetGridSize();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
-    return;
-  }
-  connection.Close();
+  RunOnConnection(
+      [&] {
+        db::RecordsetPtr rows = gConnection->Execute(
+            QStringLiteral("SELECT Id, SerialNo, Ean_Code, Code, ExpireDate, Note, PendingOwner FROM Serial "
+                           "WHERE Ean_Code = ?"),
+            {barcode});
+        QVector<QVector<QVariant>> cells;
+        for (; !rows->Eof(); rows->MoveNext()) {
+          QVector<QVariant> row;
+          for (const char* field : {"Id", "SerialNo", "Ean_Code", "Code", "ExpireDate", "Note"})
+            row << rows->Fields(QString::fromLatin1(field)).Value();
+          const QString owner = rows->Text(QStringLiteral("PendingOwner"));
+          if (rows->Long(QStringLiteral("Code")) == PendingSerials::kPlaceholderCode && owner != PendingOwner)
+            foreignPending_.insert(rows->Text(QStringLiteral("Id")));
+          cells << row;
+        }
+        Grid1->BindRows({QStringLiteral("ID"), QStringLiteral("سريال"), QStringLiteral("کد کالا"),
+                         QStringLiteral("کد فاکتور"), QStringLiteral("تاريخ سر رسيد"), QStringLiteral("توضيحات")},
+                        cells);
+        Yield(1);
+        NumberRows();
+      },
+      [&](const platform::RuntimeError& e) {
+        SetGridSize();
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
+      });
   SetGridSize();
 }
 
-QString frmSerial::NormalisedNumber(const QString& text) {
-  static const QRegularExpression leading(QStringLiteral("^\\d*(\\.\\d*)?"));
-  const QString digits = leading.match(text.trimmed()).captured(0);
-  const double value = digits.isEmpty() || digits == u"." ? 0.0 : digits.toDouble();
-  if (value == 0) return QStringLiteral("0");
-  return QString::number(value, 'g', 15).toUpper();
-}
-
-bool frmSerial::IsSerialExist(const QString& number) {
-  try {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(Id) FROM Serial WHERE SerialNo = ?"),
-                               {NormalisedNumber(number)})
-               .toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    // Inside a save the whole save fails and is rolled back first.
-    if (gConnection->InTransaction()) throw;
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("IsSerialExist"));
-    return false;
-  }
-}
+QString frmSerial::NormalisedNumber(const QString& text) { return goods::NormalisedSerial(text); }
 
 void frmSerial::WriteRow(int row, const QString& number) {
   Grid1->SetTextMatrix(row, 2, number);
@@ -303,20 +277,14 @@ void frmSerial::btnOK_Click() {
 
 void frmSerial::btnAutoSerial_Click() {
   qint64 next = 0;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    // A proposal only: the save takes the numbers again under the numbering lock.
-    next = gConnection
-               ->Scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM Serial")
-                            .arg(db::Dialect::DigitsAsNumber(gConnection->GetBackend(), QStringLiteral("SerialNo"))))
-               .toLongLong();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnAutoSerial_Click"));
+  // A proposal only: the save takes the numbers again under the numbering lock.
+  if (!WithConnection(this, QStringLiteral("btnAutoSerial_Click"), [&] {
+        next = gConnection
+                   ->Scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM Serial")
+                                .arg(db::Dialect::DigitsAsNumber(gConnection->GetBackend(), QStringLiteral("SerialNo"))))
+                   .toLongLong();
+      }))
     return;
-  }
-  connection.Close();
   const int times = static_cast<int>(Numeric::NumericPrefix(lblQty->text()));
   QString number = QString::number(next);
   for (int i = 0; i < times; ++i) {
@@ -334,18 +302,7 @@ void frmSerial::btnAutoSerial_Click() {
 void frmSerial::DoDelete() {
   NormalPointer pointer;
   const int r = Grid1->Row();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    // The number travels as text, so numbers with a fraction or beyond 32 bits are
-    // deleted exactly.
-    db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_DeleteRow"),
-                      {{"@SerialNo", NormalisedNumber(Grid1->TextMatrix(r, 2))}});
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DoDelete"));
-    return;
-  }
+  WithConnection(this, QStringLiteral("DoDelete"), [&] { goods::DeleteSerial(*gConnection, Grid1->TextMatrix(r, 2)); });
 }
 
 void frmSerial::btnDelete_Click() {
@@ -364,96 +321,34 @@ void frmSerial::btnDelete_Click() {
 bool frmSerial::DoSave() {
   NormalPointer pointer;
   if (Grid1->Rows() < 2) return false;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  const QVariant owner = Code == PendingSerials::kPlaceholderCode ? QVariant(PendingOwner) : QVariant();
-  int duplicateRow = 0;
-  QString duplicate;
-  QHash<int, QString> renumbered;
-  try {
-    gConnection->BeginTrans();
-    renumbered = TakeAutomaticNumbers();
-    QSet<QString> savedNow;
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      if (Numeric::NumericPrefix(Grid1->TextMatrix(r, 4)) != 1) continue;  // rows of saved invoices stay as they are
-      const QString id = Grid1->TextMatrix(r, 1).trimmed();
-      if (!id.isEmpty() && foreignPending_.contains(id)) continue;  // another window's pending row
-      const QString number = renumbered.value(r, NormalisedNumber(Grid1->TextMatrix(r, 2)));
-      if (!IsSerialExist(number)) {
-        db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_Insert"),
-                          {{"@SerialNo", number},
-                           {"@Ean_Code", Ean_Code},
-                           {"@Code", Code},
-                           {"@ExpireDate", Grid1->TextMatrix(r, 5).trimmed()},
-                           {"@Note", Grid1->TextMatrix(r, 6).trimmed()},
-                           {"@PendingOwner", owner}});
-        savedNow.insert(number);
-        continue;
-      }
-      if (savedNow.contains(number)) continue;  // listed twice: saved once
-      const QString existing =
-          gConnection->Scalar(QStringLiteral("SELECT Id FROM Serial WHERE SerialNo = ?"), {number}).toString();
-      if (id.isEmpty() || existing != id) {
-        // The number belongs to another row (another good, or another station's save).
-        duplicateRow = r;
-        duplicate = number;
-        break;
-      }
-      db::CallProcedure(*gConnection, QStringLiteral("sp_Serial_Update"),
-                        {{"@Id", id.toLongLong()},
-                         {"@SerialNo", number},
-                         {"@Ean_Code", Ean_Code},
-                         {"@Code", Code},
-                         {"@ExpireDate", Grid1->TextMatrix(r, 5)},
-                         {"@Note", Grid1->TextMatrix(r, 6)},
-                         {"@PendingOwner", owner}});
-      savedNow.insert(number);
-    }
-    if (duplicateRow > 0) {
-      gConnection->RollbackTrans();
-    } else {
-      gConnection->CommitTrans();
-    }
-  } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DoSave"));
-    return false;
-  }
-  connection.Close();
-  if (duplicateRow == 0) {
-    for (auto it = renumbered.cbegin(); it != renumbered.cend(); ++it) Grid1->SetTextMatrix(it.key(), 2, it.value());
-    automatic_.clear();
-  }
-  if (duplicateRow > 0) {
-    Grid1->SetRowCol(duplicateRow, 2);
-    MessageBox::MsgBox(QStringLiteral("کد وارده تکراري مي باشد!") + QStringLiteral("\r\n") + duplicate,
-                       MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
-    return false;
-  }
-  return true;
-}
-
-QHash<int, QString> frmSerial::TakeAutomaticNumbers() {
-  QList<int> rows;
-  QSet<QString> typed;
+  goods::SerialSave save;
+  save.barcode = Ean_Code;
+  save.code = Code;
+  save.owner = Code == PendingSerials::kPlaceholderCode ? QVariant(PendingOwner) : QVariant();
   for (int r = 1; r < Grid1->Rows(); ++r) {
-    const QString number = NormalisedNumber(Grid1->TextMatrix(r, 2));
-    if (Grid1->TextMatrix(r, 1).trimmed().isEmpty() && automatic_.contains(Grid1->TextMatrix(r, 2)))
-      rows << r;
-    else
-      typed.insert(number);
+    goods::SerialRow row;
+    row.id = Grid1->TextMatrix(r, 1).trimmed();
+    row.number = Grid1->TextMatrix(r, 2);
+    row.code = Grid1->TextMatrix(r, 4);
+    row.expireDate = Grid1->TextMatrix(r, 5);
+    row.note = Grid1->TextMatrix(r, 6);
+    row.automatic = row.id.isEmpty() && automatic_.contains(row.number);
+    row.foreign = foreignPending_.contains(row.id);
+    save.rows << row;
   }
-  QHash<int, QString> numbers;
-  if (rows.isEmpty()) return numbers;
-  // Under the lock no other station takes a number until this save ends.
-  qint64 next = db::TakeNextNumber(*gConnection, QStringLiteral("Serial"),
-                                   db::Dialect::DigitsAsNumber(gConnection->GetBackend(), QStringLiteral("SerialNo")));
-  for (const int r : rows) {
-    while (typed.contains(QString::number(next))) ++next;
-    numbers.insert(r, QString::number(next++));
+  goods::SerialsSaved saved;
+  if (!WithConnection(this, QStringLiteral("DoSave"), [&] { saved = goods::SaveSerials(*gConnection, save); }))
+    return false;
+  if (saved.duplicateIndex < 0) {
+    for (auto it = saved.renumbered.cbegin(); it != saved.renumbered.cend(); ++it)
+      Grid1->SetTextMatrix(it.key() + 1, 2, it.value());
+    automatic_.clear();
+    return true;
   }
-  return numbers;
+  Grid1->SetRowCol(saved.duplicateIndex + 1, 2);
+  MessageBox::MsgBox(QStringLiteral("کد وارده تکراري مي باشد!") + QStringLiteral("\r\n") + saved.duplicate,
+                     MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
+  return false;
 }
 
 void frmSerial::btnSave_Click() {

@@ -47,7 +47,6 @@ class frmSerial : public QDialog, public Openers::Dialog {
   void SetLabel();
   void SetGridSize();
   void FillGrid(const QString& barcode);
-  bool IsSerialExist(const QString& number);
   bool UpdateExistingRow(const QString& number);
   void AddSerialRow(const QString& number);
   void RemoveCurrentRow();
@@ -93,6 +92,4 @@ class frmSerial : public QDialog, public Openers::Dialog {
   // Numbers proposed by the automatic button and not saved yet: the save numbers
   // these rows afresh under the numbering lock.
   QSet<QString> automatic_;
-  // The numbers the save gives the automatic rows (by row), taken inside its transaction.
-  QHash<int, QString> TakeAutomaticNumbers();
 };

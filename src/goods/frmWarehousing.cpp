@@ -23,10 +23,10 @@
 #include "core/WindowRegistry.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduShellCommand.h"
+#include "goods/GoodRecords.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -178,34 +178,24 @@ void frmWarehousing::frmWarehousingSetup() {
   savedRows_ = Grid1->Rows();
 }
 
-frmWarehousing::ListStamp frmWarehousing::ReadStamp() {
-  const db::RecordsetPtr rs =
-      gConnection->Execute(QStringLiteral("SELECT COUNT(*) AS N, COALESCE(MAX(ID), 0) AS LastId FROM Whs_Warehousing"));
-  return {rs->Long(QStringLiteral("N")), rs->Long(QStringLiteral("LastId"))};
-}
-
 void frmWarehousing::FillCountGrid() {
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral(
-            "SELECT '' AS No, COALESCE(w.Barcode, '') AS Barcode, COALESCE(g.Name, '') AS Name,"
-            " COALESCE(w.Qty, 0) AS Qty, COALESCE(g.StockNo1, '') AS StockNo1, COALESCE(g.StockNo2, '') AS StockNo2,"
-            " w.ID FROM Whs_Warehousing w LEFT OUTER JOIN Goods g ON g.EAN_Code = w.Barcode ORDER BY w.ID"));
-        loaded_ = ReadStamp();
-        connection.Close();
-        QStringList captions;
-        for (int c = 1; c < 8; ++c) captions << Grid1->TextMatrix(0, c);
-        Grid1->BindRows(captions, rs->Rows());
-        Grid1->SetTextMatrix(0, 0, QString());
-        Yield(1);
-        NumberRows();
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillCountGrid"));
-      }
-    }
+  QVector<QVector<QVariant>> rows;
+  if (WithConnection(this, QStringLiteral("FillCountGrid"), [&] {
+        rows = gConnection
+                   ->Execute(QStringLiteral(
+                       "SELECT '' AS No, COALESCE(w.Barcode, '') AS Barcode, COALESCE(g.Name, '') AS Name,"
+                       " COALESCE(w.Qty, 0) AS Qty, COALESCE(g.StockNo1, '') AS StockNo1,"
+                       " COALESCE(g.StockNo2, '') AS StockNo2, w.ID FROM Whs_Warehousing w"
+                       " LEFT OUTER JOIN Goods g ON g.EAN_Code = w.Barcode ORDER BY w.ID"))
+                   ->Rows();
+        loaded_ = goods::ReadCountListStamp(*gConnection);
+      })) {
+    QStringList captions;
+    for (int c = 1; c < 8; ++c) captions << Grid1->TextMatrix(0, c);
+    Grid1->BindRows(captions, rows);
+    Grid1->SetTextMatrix(0, 0, QString());
+    Yield(1);
+    NumberRows();
   }
   AppendInsertionRow();
   Grid1->scrollToBottom();
@@ -263,31 +253,28 @@ void frmWarehousing::txtBarcode_Validate(bool Cancel) {
   if (text.isEmpty()) return;
   try {
     bool found = false;
-    {
-      ConnectionScope connection;
-      if (connection.OpenOrShowError()) {
-        found = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {text})
-                    .toLongLong() > 0;
-        connection.Close();
-        if (found) {
-          Barcode = text;
-        } else {
-          gMsgResult = MessageBox::MsgBox(kNotFound + u'\n' + QStringLiteral("آياميخواهيد به ليست كالاها اضافه كنيد؟"),
-                                          MessageBox::vbYesNo | MessageBox::vbInformation, QStringLiteral("اخطار!"));
-          if (gMsgResult != MessageBox::vbYes) {
-            txtBarcode->setFocus(Qt::OtherFocusReason);
-            Yield(4);
-            return;
-          }
-          if (QWidget* good = WindowRegistry::Instance(QStringLiteral("frmGood"))) {
-            QMetaObject::invokeMethod(good, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
-            WindowRegistry::ShowBeside(this, good);
-            good->activateWindow();
-          }
-          Barcode = text;
-          Yield(2);
+    if (RunOnConnection([&] {
+          found = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {text})
+                      .toLongLong() > 0;
+        })) {
+      if (found) {
+        Barcode = text;
+      } else {
+        gMsgResult = MessageBox::MsgBox(kNotFound + u'\n' + QStringLiteral("آياميخواهيد به ليست كالاها اضافه كنيد؟"),
+                                        MessageBox::vbYesNo | MessageBox::vbInformation, QStringLiteral("اخطار!"));
+        if (gMsgResult != MessageBox::vbYes) {
+          txtBarcode->setFocus(Qt::OtherFocusReason);
+          Yield(4);
           return;
         }
+        if (QWidget* good = WindowRegistry::Instance(QStringLiteral("frmGood"))) {
+          QMetaObject::invokeMethod(good, "NewBarcode", Qt::DirectConnection, Q_ARG(QString, text));
+          WindowRegistry::ShowBeside(this, good);
+          good->activateWindow();
+        }
+        Barcode = text;
+        Yield(2);
+        return;
       }
     }
     if (!Barcode.isEmpty()) ShowGoodInfo();
@@ -297,72 +284,52 @@ void frmWarehousing::txtBarcode_Validate(bool Cancel) {
 }
 
 void frmWarehousing::ShowGoodInfo() {
-  ConnectionScope connection;
-  if (connection.OpenOrShowError()) {
-    try {
-      const db::RecordsetPtr rs = gConnection->Execute(
-          QStringLiteral("SELECT COALESCE(g.Name, '') AS Name, COALESCE(g.StockNo1, '') AS StockNo1,"
-                         " COALESCE(g.StockNo2, '') AS StockNo2, COALESCE(s.Stock, 0) AS Stock FROM Goods g"
-                         " LEFT OUTER JOIN Stock s ON s.Barcode = g.EAN_Code WHERE g.EAN_Code = ?"),
-          {Barcode});
-      connection.Close();
-      if (rs->Eof()) {
-        Barcode.clear();
-        for (QLineEdit* box : {txtName, txtStockNo1, txtStockNo2, txtSTOCK}) box->clear();
-      } else {
-        txtName->setText(rs->Text(QStringLiteral("Name")).trimmed());
-        txtStockNo1->setText(rs->Text(QStringLiteral("StockNo1")).trimmed());
-        txtStockNo2->setText(rs->Text(QStringLiteral("StockNo2")).trimmed());
-        txtSTOCK->setText(GroupThousandsKeepingDecimals(rs->Double(QStringLiteral("Stock"))));
-      }
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ShowGoodInfo"));
+  db::RecordsetPtr rs;
+  if (WithConnection(this, QStringLiteral("ShowGoodInfo"), [&] {
+        rs = gConnection->Execute(
+            QStringLiteral("SELECT COALESCE(g.Name, '') AS Name, COALESCE(g.StockNo1, '') AS StockNo1,"
+                           " COALESCE(g.StockNo2, '') AS StockNo2, COALESCE(s.Stock, 0) AS Stock FROM Goods g"
+                           " LEFT OUTER JOIN Stock s ON s.Barcode = g.EAN_Code WHERE g.EAN_Code = ?"),
+            {Barcode});
+      })) {
+    if (rs->Eof()) {
+      Barcode.clear();
+      for (QLineEdit* box : {txtName, txtStockNo1, txtStockNo2, txtSTOCK}) box->clear();
+    } else {
+      txtName->setText(rs->Text(QStringLiteral("Name")).trimmed());
+      txtStockNo1->setText(rs->Text(QStringLiteral("StockNo1")).trimmed());
+      txtStockNo2->setText(rs->Text(QStringLiteral("StockNo2")).trimmed());
+      txtSTOCK->setText(GroupThousandsKeepingDecimals(rs->Double(QStringLiteral("Stock"))));
     }
   }
   txtQTY->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmWarehousing::GoodExists() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {Barcode.trimmed()})
-               .toLongLong() > 0;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GoodExists"));
-    return false;
-  }
+  bool exists = false;
+  WithConnection(this, QStringLiteral("GoodExists"), [&] {
+    exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {Barcode.trimmed()})
+                 .toLongLong() > 0;
+  });
+  return exists;
 }
 
 QString frmWarehousing::GetGoodName(const QString& barcode) {
   if (barcode.isEmpty()) return {};
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
-  try {
-    return gConnection->Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = ?"), {barcode})
-        .toString()
-        .trimmed();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetGoodName"));
-    return {};
-  }
+  QString name;
+  WithConnection(this, QStringLiteral("GetGoodName"), [&] {
+    name = gConnection->Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = ?"), {barcode}).toString().trimmed();
+  });
+  return name;
 }
 
 void frmWarehousing::ShowShelves(const QString& barcode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("ShowShelves"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(
         QStringLiteral("SELECT StockNo1, StockNo2 FROM Goods WHERE EAN_Code = ?"), {barcode});
     txtStockNo1->setText(rs->Eof() ? QString() : rs->Text(QStringLiteral("StockNo1")).trimmed());
     txtStockNo2->setText(rs->Eof() ? QString() : rs->Text(QStringLiteral("StockNo2")).trimmed());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ShowShelves"));
-  }
+  });
 }
 
 void frmWarehousing::cmdCustomer_Click() {
@@ -460,60 +427,35 @@ void frmWarehousing::cmdEmpty_Click() {
 }
 
 bool frmWarehousing::SaveCountList() {
+  const auto failed = [](const platform::RuntimeError& e) {
+    MessageBox::MsgBox(e.Err().Description, MessageBox::vbCritical | kRight, gCompanyName);
+  };
   // Another station's save since this list was loaded: ask before replacing it. No
   // transaction is open while the question waits.
-  ListStamp expected = loaded_;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
-    ListStamp now;
-    try {
-      now = ReadStamp();
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::MsgBox(e.Err().Description, MessageBox::vbCritical | kRight, gCompanyName);
-      return false;
-    }
-    connection.Close();
-    if (!(now == loaded_)) {
-      const int answer = MessageBox::MsgBox(
-          QStringLiteral("ليست انبار گرداني پس از باز شدن اين فرم در ايستگاه ديگري ثبت شده است.") + u'\n' +
-              QStringLiteral("آيا ليست اين فرم جايگزين آن شود؟"),
-          MessageBox::vbYesNo | MessageBox::vbQuestion | MessageBox::vbDefaultButton2 | kRight,
-          QStringLiteral("اخطار!"));
-      if (answer != MessageBox::vbYes) return false;
-      expected = now;
-    }
+  goods::CountListStamp expected = loaded_;
+  goods::CountListStamp now;
+  if (!RunOnConnection([&] { now = goods::ReadCountListStamp(*gConnection); }, failed)) return false;
+  if (!(now == loaded_)) {
+    const int answer = MessageBox::MsgBox(
+        QStringLiteral("ليست انبار گرداني پس از باز شدن اين فرم در ايستگاه ديگري ثبت شده است.") + u'\n' +
+            QStringLiteral("آيا ليست اين فرم جايگزين آن شود؟"),
+        MessageBox::vbYesNo | MessageBox::vbQuestion | MessageBox::vbDefaultButton2 | kRight, QStringLiteral("اخطار!"));
+    if (answer != MessageBox::vbYes) return false;
+    expected = now;
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    WaitCursor wait;
-    gConnection->BeginTrans();
-    try {
-      db::TakeLock(*gConnection, QStringLiteral("Whs_Warehousing"));
-      if (!(ReadStamp() == expected))
-        throw platform::RuntimeError(platform::errnum::kProviderError,
-                                     QStringLiteral("ليست انبار گرداني هم اکنون در ايستگاه ديگري ثبت شد."),
-                                     QStringLiteral("frmWarehousing"));
-      gConnection->Execute(QStringLiteral("DELETE FROM Whs_Warehousing"));
-      for (int r = 1; r < Grid1->Rows(); ++r) {
-        const QString barcode = Grid1->TextMatrix(r, kColBarcode).trimmed();
-        if (barcode.isEmpty()) continue;
-        gConnection->Execute(QStringLiteral("INSERT INTO Whs_Warehousing (Barcode, Qty) VALUES (?, ?)"),
-                             {barcode, Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(r, kColQty)))});
-      }
-      gConnection->CommitTrans();
-    } catch (...) {
-      gConnection->RollbackTrans();
-      throw;
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::MsgBox(e.Err().Description, MessageBox::vbCritical | kRight, gCompanyName);
+  QList<goods::CountedGood> counted;
+  for (int r = 1; r < Grid1->Rows(); ++r) {
+    const QString barcode = Grid1->TextMatrix(r, kColBarcode).trimmed();
+    if (!barcode.isEmpty())
+      counted.append({barcode, Numeric::NumericPrefix(RemoveCommas(Grid1->TextMatrix(r, kColQty)))});
+  }
+  if (!RunOnConnection(
+          [&] {
+            WaitCursor wait;
+            goods::SaveCountList(*gConnection, counted, expected);
+          },
+          failed))
     return false;
-  }
-  connection.Close();
   MessageBox::MsgBox(QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد."), MessageBox::vbInformation,
                      QStringLiteral("توجه!"));
   Yield(1);

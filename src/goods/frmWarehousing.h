@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/Openers.h"
+#include "goods/GoodRecords.h"
 
 class QFrame;
 class QLineEdit;
@@ -73,13 +74,6 @@ class frmWarehousing : public QWidget, public Openers::BarcodeOpener {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct ListStamp {
-    qint64 rows = 0;
-    qint64 lastId = 0;
-    bool operator==(const ListStamp&) const = default;
-  };
-  static ListStamp ReadStamp();
-
   void Form_Activate();
   void FillCountGrid();
   void ShowGoodInfo();
@@ -94,6 +88,6 @@ class frmWarehousing : public QWidget, public Openers::BarcodeOpener {
 
   int editedRow_ = 0;
   int savedRows_ = 0;
-  ListStamp loaded_;  // the table as this window last loaded or saved it
+  goods::CountListStamp loaded_;  // the table as this window last loaded or saved it
   bool validating_ = false;
 };

@@ -8,15 +8,15 @@
 #include <QShowEvent>
 
 #include "core/ConnectionScope.h"
+#include "core/GoodRows.h"
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
-#include "core/mduPublicMethod_lookups.h"
+#include "sale/GoodDefinition.h"
 #include "sale/SaleRoutines.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -86,9 +86,7 @@ void frmGoodModal::SetOpener(QWidget* opener, const QVariantMap& options) {
 void frmGoodModal::NewBarcode(const QString& barcode) { txtBarcode->setText(barcode); }
 
 void frmGoodModal::FillByEan_Code(const QString& barcode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillByEan_Code"), [&] {
     const db::RecordsetPtr good = gConnection->Execute(
         QStringLiteral("SELECT EAN_Code, Spec_Code, Name, Cost FROM Goods WHERE EAN_Code = ?"), {barcode});
     if (good->Eof()) {
@@ -100,10 +98,7 @@ void frmGoodModal::FillByEan_Code(const QString& barcode) {
     txtSpecCode->setText(good->Text(QStringLiteral("Spec_Code")));
     txtName->setText(good->Text(QStringLiteral("Name")));
     txtCost->setText(sale::PlainNumber(good->Double(QStringLiteral("Cost"))));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillByEan_Code"));
-  }
+  });
 }
 
 void frmGoodModal::showEvent(QShowEvent* event) {
@@ -148,18 +143,8 @@ void frmGoodModal::cmdSave_Click() {
   const double price = PriceBoxValue();
 
   bool exists = false;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {barcode})
-                   .toLongLong() > 0;
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
-      return;
-    }
-  }
+  if (!WithConnection(this, QStringLiteral("cmdSave_Click"), [&] { exists = GoodRows::Exists(*gConnection, barcode); }))
+    return;
   if (exists) {
     gMsgResult = MessageBox::MsgBox(QStringLiteral("کالاي مورد نظر قبلآ در سيستم موجود بوده !") + u'\n' +
                                         QStringLiteral("تمامي اطلاعت قبلي آن ويرايش خواهند شد و کالا فعال مي شود") +
@@ -167,48 +152,12 @@ void frmGoodModal::cmdSave_Click() {
                                     MessageBox::vbYesNo | MessageBox::vbQuestion | kRightToLeft, gCompanyName);
     if (gMsgResult != MessageBox::vbYes) return;
   }
-  if (!SaveGood(barcode, specCode, name, price, exists)) return;
+  // Another station may have defined the barcode since the question: the save looks again.
+  if (!WithConnection(this, QStringLiteral("cmdSave_Click"),
+                      [&] { sale::DefineGood(*gConnection, barcode, specCode, name, price); }))
+    return;
   HandBack(false);
   accept();
-}
-
-bool frmGoodModal::SaveGood(const QString& barcode, const QString& specCode, const QString& name, double price,
-                            bool exists) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    gConnection->BeginTrans();
-    db::TakeLock(*gConnection, QStringLiteral("Goods"));
-    // Another station may have defined the barcode since the question: the update or
-    // insert is chosen again under the lock.
-    exists = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {barcode})
-                 .toLongLong() > 0;
-    if (exists) {
-      long changed = 0;
-      gConnection->Execute(QStringLiteral("UPDATE Goods SET Spec_Code = ?, Name = ?, Cost = ?, ISActive = 1 "
-                                          "WHERE trim(EAN_Code) = ?"),
-                           {specCode, name, price, barcode}, &changed);
-      if (changed == 0)
-        throw platform::RuntimeError(platform::errnum::kNoCurrentRecord,
-                                     QStringLiteral("The good was not written: ") + barcode,
-                                     QStringLiteral("cmdSave_Click"));
-    } else {
-      gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost) VALUES (?, ?, ?, ?)"),
-                           {barcode, specCode, name, price});
-      if (gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE trim(Barcode) = ?"), {barcode})
-              .toLongLong() == 0)
-        gConnection->Execute(QStringLiteral("INSERT INTO Stock (Barcode, Import, Export, Stock) VALUES (?, 0, 0, 0)"),
-                             {barcode});
-    }
-    mduPublicMethod::SetPriceHistory(barcode, price);
-    gConnection->CommitTrans();
-    return true;
-  } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
-    return false;
-  }
 }
 
 void frmGoodModal::btnExit_Click() {

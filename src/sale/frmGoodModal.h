@@ -44,8 +44,6 @@ class frmGoodModal : public QDialog, public Openers::Dialog {
  private:
   void Form_Activate();
   double PriceBoxValue() const;
-  // Writes the good in one transaction; false when it failed (reported, rolled back).
-  bool SaveGood(const QString& barcode, const QString& specCode, const QString& name, double price, bool exists);
   void HandBack(bool cancelled);
 
   QPointer<QWidget> opener_;
