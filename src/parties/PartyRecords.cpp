@@ -81,26 +81,8 @@ void Report(const platform::RuntimeError& error, QWidget* form, const QString& r
     MessageBox::ReportModuleError(error.Err(), kModule, routine);
 }
 
-// Runs body in a transaction level of its own: committed when body gives true,
-// rolled back when it gives false or raises (and the error passed on).
-template <typename Body>
-auto InOwnLevel(db::Connection& connection, Body body) {
-  connection.BeginTrans();
-  try {
-    auto [commit, result] = body();
-    if (commit)
-      connection.CommitTrans();
-    else
-      connection.RollbackTrans();
-    return result;
-  } catch (...) {
-    try {
-      connection.RollbackTrans();
-    } catch (const platform::RuntimeError&) {
-    }
-    throw;
-  }
-}
+// A save is committed only when it is done; a refusal rolls back what it began.
+bool Saved(SaveStatus status) { return status == SaveStatus::Saved; }
 
 }  // namespace
 
@@ -148,17 +130,10 @@ QString FormatCustomerCode(const QString& number, const QString& pattern) {
 }
 
 QString GetNewCustomerNo(QWidget* form) {
-  using namespace MainModule;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
-  try {
-    const qint64 next = NextPartyCodeNumber(*gConnection);
-    return QString::number(next);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, form, QStringLiteral("GetNewCustomerNo"));
-    return {};
-  }
+  QString next;
+  MainModule::RunOnConnection([&] { next = QString::number(NextPartyCodeNumber(*MainModule::gConnection)); },
+                              [&](const platform::RuntimeError& e) { Report(e, form, QStringLiteral("GetNewCustomerNo")); });
+  return next;
 }
 
 QString PartyCodeNumberSql(db::Connection& connection) { return CodeNumber(connection); }
@@ -218,18 +193,19 @@ SaveResult InsertParty(db::Connection& connection, const NewParty& party) {
   for (const Column& column : party.Other)
     if (column.name.trimmed().compare(QStringLiteral("Active"), Qt::CaseInsensitive) == 0)
       throw platform::RuntimeError(platform::errnum::kInvalidArgument, QStringLiteral("Active is a field of its own."), kModule);
-  return InOwnLevel(connection, [&]() -> std::pair<bool, SaveResult> {
-    SaveResult result;
+  SaveResult result;
+  db::RunWrite(connection, [&] {
+    result = SaveResult{};
     db::TakeLock(connection, QStringLiteral("Types"));
     QString code = party.Code.trimmed();
     if (code.isEmpty() || code == party.ProposedCode.trimmed()) {
       code = FormatCustomerCode(QString::number(TakePartyCodeNumber(connection)), party.CodePattern);
     } else if (!IsPartyCodeNumber(code)) {
       result.Status = SaveStatus::CodeNotNumber;
-      return {false, result};
+      return result.Status;
     } else if (PartyCodeTaken(connection, code)) {
       result.Status = SaveStatus::CodeTaken;
-      return {false, result};
+      return result.Status;
     }
     result.Code = code;
     if (party.WithAccount)
@@ -250,20 +226,21 @@ SaveResult InsertParty(db::Connection& connection, const NewParty& party) {
     connection.Execute(
         QStringLiteral("INSERT INTO Types (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         values);
-    return {true, result};
-  });
+    return result.Status;
+  }, Saved);
+  return result;
 }
 
 SaveStatus UpdateParty(db::Connection& connection, qint32 counter, const QString& code, const QString& name,
                        const QString& family, const Columns& other, bool checkCode) {
   CheckColumns(other);
-  return InOwnLevel(connection, [&]() -> std::pair<bool, SaveStatus> {
+  return db::RunWrite(connection, [&] {
     db::TakeLock(connection, QStringLiteral("Types"));
     if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE Counter = ?"), {counter}).toLongLong() == 0)
-      return {false, SaveStatus::NotFound};
+      return SaveStatus::NotFound;
     const QString trimmed = code.trimmed();
-    if (!IsPartyCodeNumber(trimmed)) return {false, SaveStatus::CodeNotNumber};
-    if (checkCode && PartyCodeTaken(connection, trimmed, counter)) return {false, SaveStatus::CodeTaken};
+    if (!IsPartyCodeNumber(trimmed)) return SaveStatus::CodeNotNumber;
+    if (checkCode && PartyCodeTaken(connection, trimmed, counter)) return SaveStatus::CodeTaken;
 
     QStringList sets{QStringLiteral("Code = ?"), QStringLiteral("Name = ?"), QStringLiteral("Value1 = ?")};
     QVariantList values{trimmed, name.trimmed(), family.trimmed()};
@@ -274,8 +251,8 @@ SaveStatus UpdateParty(db::Connection& connection, qint32 counter, const QString
     values << counter;
     connection.Execute(QStringLiteral("UPDATE Types SET %1 WHERE Counter = ?").arg(sets.join(QStringLiteral(", "))), values);
     RenameLedgerAccount(connection, counter, DisplayName(name, family));
-    return {true, SaveStatus::Saved};
-  });
+    return SaveStatus::Saved;
+  }, Saved);
 }
 
 bool CanYouDelete(db::Connection& connection, qint32 counter) {
@@ -289,7 +266,7 @@ bool CanYouDelete(db::Connection& connection, qint32 counter) {
 }
 
 DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
-  return InOwnLevel(connection, [&]() -> std::pair<bool, DeleteStatus> {
+  return db::RunWrite(connection, [&] {
     // The writers of documents and parties wait until the guard and the deletion are done;
     // the series locks come before the documents' numbering lock, as every writer takes them.
     db::TakeLock(connection, QStringLiteral("Types"));
@@ -297,8 +274,8 @@ DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
     db::TakeLock(connection, QStringLiteral("Whs_QTYDocH"));
     const db::RecordsetPtr row =
         connection.Execute(QStringLiteral("SELECT TypeNo, AccountingGroupID FROM Types WHERE Counter = ?"), {counter});
-    if (row->Eof()) return {false, DeleteStatus::NotFound};
-    if (!CanYouDelete(connection, counter)) return {false, DeleteStatus::InUse};
+    if (row->Eof()) return DeleteStatus::NotFound;
+    if (!CanYouDelete(connection, counter)) return DeleteStatus::InUse;
     const qint64 typeNo = row->Long(QStringLiteral("TypeNo"));
     const qint64 account = row->Long(QStringLiteral("AccountingGroupID"));
 
@@ -315,37 +292,101 @@ DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
                          "AND NOT EXISTS (SELECT 1 FROM tblAccountingGroup c WHERE c.ParentCode = tblAccountingGroup.Code)"),
           {account, account});
     }
-    return {true, DeleteStatus::Deleted};
+    return DeleteStatus::Deleted;
+  }, [](DeleteStatus status) { return status == DeleteStatus::Deleted; });
+}
+
+qint32 SaveProfileValue(db::Connection& connection, qint16 typeNo, qint32 counter, const QString& name) {
+  return db::RunWrite(connection, [&] {
+    if (counter != 0) {
+      connection.Execute(QStringLiteral("UPDATE Types SET Name = ? WHERE Counter = ?"), {name, counter});
+      return counter;
+    }
+    const qint32 created = NewTypesCounter(connection, typeNo);
+    connection.Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name) VALUES (?, ?, ?)"), {created, typeNo, name});
+    return created;
+  });
+}
+
+void SaveCustomerProfile(db::Connection& connection, qint32 counter, const CustomerProfile& profile) {
+  db::RunWrite(connection, [&] {
+    connection.Execute(QStringLiteral("UPDATE Types SET ID1 = ?, ID2 = ?, ID3 = ?, ID4 = ?, ID5 = ?, ID6 = ?, Value12 = ?, "
+                                      "Value13 = ? WHERE Counter = ?"),
+                       {profile.Lists[0], profile.Lists[1], profile.Lists[2], profile.Lists[3], profile.Gender,
+                        profile.Marital, profile.Ceremonies, profile.GiftsWon, counter});
+    return true;
+  });
+}
+
+const QStringList& ContactColumns() {
+  static const QStringList columns{QStringLiteral("Name"),   QStringLiteral("Value1"), QStringLiteral("Value2"),
+                                   QStringLiteral("Value3"), QStringLiteral("Value4"), QStringLiteral("Value5"),
+                                   QStringLiteral("Value6"), QStringLiteral("Value7"), QStringLiteral("Note")};
+  return columns;
+}
+
+qint32 SaveContact(db::Connection& connection, qint32 supplier, qint32 counter, const QVariantList& values) {
+  if (values.size() != ContactColumns().size())
+    throw platform::RuntimeError(platform::errnum::kInvalidArgument,
+                                 QStringLiteral("A contact has %1 columns.").arg(ContactColumns().size()), kModule);
+  const QString sets = ContactColumns().join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
+  const QString names = ContactColumns().join(QStringLiteral(", "));
+  QStringList marks;
+  for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+  return db::RunWrite(connection, [&] {
+    long affected = 0;
+    if (counter != 0)
+      connection.Execute(QStringLiteral("UPDATE Types SET Link = ?, %1 WHERE Counter = ? AND TypeNo = ?").arg(sets),
+                         QVariantList{supplier} + values + QVariantList{counter, kContact}, &affected);
+    if (affected > 0) return counter;
+    // New, or deleted at another station meanwhile.
+    const qint32 created = NewTypesCounter(connection, kContact);
+    connection.Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Link, %1) VALUES (?, ?, ?, %2)")
+                           .arg(names, marks.join(QStringLiteral(", "))),
+                       QVariantList{created, kContact, supplier} + values);
+    return created;
+  });
+}
+
+void DeleteContact(db::Connection& connection, qint32 counter) {
+  db::RunWrite(connection, [&] {
+    connection.Execute(QStringLiteral("DELETE FROM Types WHERE Counter = ? AND TypeNo = ?"), {counter, kContact});
+    return true;
+  });
+}
+
+bool AddSupplierGroup(db::Connection& connection, const QString& name) {
+  const QString trimmed = name.trimmed();
+  return db::RunWrite(connection, [&] {
+    db::TakeLock(connection, QStringLiteral("Supplier_Std"));
+    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier_Std WHERE TRIM(Supp_Std) = ?"), {trimmed})
+            .toLongLong() > 0)
+      return false;
+    connection.Execute(QStringLiteral("INSERT INTO Supplier_Std (Supp_Std) VALUES (?)"), {trimmed});
+    return true;
+  });
+}
+
+void QueueForSms(db::Connection& connection, const QList<qint32>& counters) {
+  db::RunWrite(connection, [&] {
+    db::TakeLock(connection, QStringLiteral("CustomerTag"));
+    for (const qint32 counter : counters)
+      connection.Execute(QStringLiteral("INSERT INTO CustomerTag (Counter, IsSMSSend) SELECT ?, 0 WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM CustomerTag WHERE Counter = ? AND COALESCE(IsSMSSend, 0) = 0)"),
+                         {counter, counter});
+    return true;
   });
 }
 
 bool WithSharedTransaction(QWidget* form, const QString& routine, const std::function<bool(db::Connection&)>& body) {
-  using namespace MainModule;
-  ConnectionScope scope;
-  if (!scope.OpenOrShowError()) return false;
-  const db::ConnectionPtr connection = gConnection;
-  bool begun = false;
-  try {
-    connection->BeginTrans();
-    begun = true;
-    const bool commit = body(*connection);
-    if (commit)
-      connection->CommitTrans();
-    else
-      connection->RollbackTrans();
-    begun = false;
-    return commit;
-  } catch (const platform::RuntimeError& e) {
-    if (begun) {
-      try {
-        connection->RollbackTrans();
-      } catch (const platform::RuntimeError&) {
-      }
-    }
-    scope.Close();
-    Report(e, form, routine);
-    return false;
-  }
+  bool commit = false;
+  MainModule::RunOnConnection(
+      [&] {
+        const db::ConnectionPtr connection = MainModule::gConnection;
+        commit = db::RunWrite(*connection, [&] { return body(*connection); }, [](bool keep) { return keep; });
+      },
+      [&](const platform::RuntimeError& e) { Report(e, form, routine); });
+  return commit;
 }
 
 }  // namespace parties

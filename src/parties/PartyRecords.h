@@ -5,13 +5,14 @@
 // customer and supplier windows call these; nothing here shows a window.
 //
 // The routines taking a db::Connection run on it (the connection must be owned by a
-// shared pointer) and keep their writes in one transaction level of their own, a
-// savepoint inside the caller's transaction when one is open. They raise
-// platform::RuntimeError; the window rolls back, then reports. WithSharedTransaction
+// shared pointer) and keep their writes in one transaction of their own through
+// db::RunWrite, a savepoint inside the caller's transaction when one is open. They
+// raise platform::RuntimeError; the window rolls back, then reports. WithSharedTransaction
 // does that for a window on the shared connection.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -145,13 +146,49 @@ bool CanYouDelete(db::Connection& connection, qint32 counter);
 // Counter, which is never given again.
 DeleteStatus DeleteParty(db::Connection& connection, qint32 counter);
 
+// --- The other rows of the party windows ------------------------------------------
+
+// A value of a customer profile list (a Types row of typeNo): renamed when counter is
+// given, else created with a Counter of its own. Returns the value's Counter.
+qint32 SaveProfileValue(db::Connection& connection, qint16 typeNo, qint32 counter, const QString& name);
+
+// The profile a customer row keeps beside its party columns.
+struct CustomerProfile {
+  qint64 Lists[4] = {0, 0, 0, 0};  // ID1..ID4: the value chosen in each profile list, 0 none
+  int Gender = 0;                  // ID5: 1, 2, or 0 for none
+  int Marital = 0;                 // ID6: 1, 2, or 0 for none
+  QString Ceremonies;              // Value12: times at a ceremony
+  QString GiftsWon;                // Value13
+};
+void SaveCustomerProfile(db::Connection& connection, qint32 counter, const CustomerProfile& profile);
+
+// The columns of a supplier's contact person (a Types row of kContact linked to the
+// supplier) a window writes, in this order.
+const QStringList& ContactColumns();
+
+// Rewrites the contact counter (0: new) of the supplier with values, one per column of
+// ContactColumns; a new contact, or one deleted meanwhile, is written with a Counter of
+// its own. Returns the contact's Counter.
+qint32 SaveContact(db::Connection& connection, qint32 supplier, qint32 counter, const QVariantList& values);
+void DeleteContact(db::Connection& connection, qint32 counter);
+
+// Adds the supplier group name (trimmed); false when a group of that name is there.
+// The test and the insert run under the table's lock: two stations never both add it.
+bool AddSupplierGroup(db::Connection& connection, const QString& name);
+
+// Queues the customers for an SMS; one waiting in the queue (not sent yet) is not
+// queued twice.
+void QueueForSms(db::Connection& connection, const QList<qint32>& counters);
+
 // --- The shared connection ---------------------------------------------------------
 
-// Opens the shared connection and runs body on it inside one transaction: committed
-// when body returns true, rolled back when it returns false. An error is rolled back,
-// then reported under routine (against form, or the module "PartyRecords"). The
-// connection is closed on every way out. False when the connection cannot be opened
-// (after the connection box), on an error, or when body returned false.
+// Opens the shared connection and runs body on it inside one transaction through
+// db::RunWrite: committed when body returns true, rolled back when it returns false;
+// after a write conflict body runs again, so it shows nothing and changes no window.
+// An error is rolled back, then reported under routine (against form, or the module
+// "PartyRecords"). The connection is closed on every way out. False when the
+// connection cannot be opened (after the connection box), on an error, or when body
+// returned false.
 bool WithSharedTransaction(QWidget* form, const QString& routine, const std::function<bool(db::Connection&)>& body);
 
 }  // namespace parties

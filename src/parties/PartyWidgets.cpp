@@ -1,6 +1,8 @@
 #include "parties/PartyWidgets.h"
 
+#include "core/ConnectionScope.h"
 #include "core/Numeric.h"
+#include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "platform/Grid.h"
 
@@ -48,6 +50,25 @@ QString DateText(const QLineEdit* box) {
 void SetDateText(QLineEdit* box, const QString& text) {
   const QString trimmed = text.trimmed();
   box->setText(trimmed == kEmptyDate ? QString() : trimmed);
+}
+
+std::optional<DeleteStatus> DeletePartyAsked(QWidget* form, qint32 counter, const PartyDeletion& deletion) {
+  using namespace MainModule;
+  bool may = false;
+  if (!WithConnection(form, deletion.CheckRoutine, [&] { may = CanYouDelete(*gConnection, counter); })) return {};
+  if (!may) {
+    MessageBox::MsgBox(kCannotDelete, deletion.RefusedStyle, deletion.RefusedTitle);
+    return {};
+  }
+  if (MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | kInfo) != MessageBox::vbOK) return {};
+  std::optional<DeleteStatus> status;
+  const bool deleted = WithSharedTransaction(form, deletion.DeleteRoutine, [&](db::Connection& connection) {
+    status = DeleteParty(connection, counter);
+    return status == DeleteStatus::Deleted;
+  });
+  if (!deleted && status == DeleteStatus::Deleted) return {};  // its COMMIT failed (reported)
+  if (status == DeleteStatus::InUse) MessageBox::MsgBox(kCannotDelete, deletion.RefusedStyle, deletion.RefusedTitle);
+  return status;
 }
 
 }  // namespace parties::ui

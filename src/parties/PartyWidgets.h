@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "core/MessageBox.h"
+#include "parties/PartyRecords.h"
 #include "platform/Controls.h"
 
 namespace platform {
@@ -45,5 +47,21 @@ QString DateText(const QLineEdit* box);
 void SetDateText(QLineEdit* box, const QString& text);
 // A NULL integer parameter.
 inline QVariant NullInt() { return QVariant(QMetaType::fromType<int>()); }
+
+// What a window's deletion of a party reports under and how it refuses.
+struct PartyDeletion {
+  QString CheckRoutine;   // a failed guard is reported under it
+  QString DeleteRoutine;  // a failed deletion is reported under it
+  int RefusedStyle = kInfo;  // the box kCannotDelete
+  QString RefusedTitle;
+};
+
+// The deletion of the party counter from a customer or supplier window, on the shared
+// connection: the guard (CanYouDelete), refused with kCannotDelete; the question
+// kDeleteQuestion; the deletion (DeleteParty, its guard checked again under the locks),
+// refused with the same box. The connection is closed before each box. The deletion's
+// status; none when nothing was deleted for a reason already shown (no connection, an
+// error, the guard's refusal) or the question was not answered OK.
+std::optional<DeleteStatus> DeletePartyAsked(QWidget* form, qint32 counter, const PartyDeletion& deletion);
 
 }  // namespace parties::ui

@@ -105,9 +105,7 @@ void frmCompanySearch::Search() {
 
 void frmCompanySearch::FillList(const QString& sql, const QVariantList& params, const QString& routine) {
   using namespace MainModule;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, routine, [&] {
     mList.Cn = gConnection;
     mList.Rs = gConnection->Execute(sql, params);
     SetDataSource(*Grid1, *mList.Rs);
@@ -123,11 +121,7 @@ void frmCompanySearch::FillList(const QString& sql, const QVariantList& params, 
     Grid1->SetColHidden(kCounter, true);
     QCoreApplication::processEvents();
     WriteRowNumbers();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, routine);
-    return;
-  }
+  });
 }
 
 void frmCompanySearch::WriteRowNumbers() {

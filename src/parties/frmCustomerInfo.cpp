@@ -151,9 +151,7 @@ void frmCustomerInfo::changeEvent(QEvent* event) {
 }
 
 void frmCustomerInfo::FillParaCombo(int index) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillParaCombo"), [&] {
     for (int i = 1; i <= 4; ++i) {
       if (index != 0 && index != i) continue;
       QComboBox* combo = combos_[i - 1];
@@ -164,10 +162,7 @@ void frmCustomerInfo::FillParaCombo(int index) {
       for (; !rs->Eof(); rs->MoveNext()) combo->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Counter")));
       combo->setCurrentIndex(-1);
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillParaCombo"));
-  }
+  });
 }
 
 void frmCustomerInfo::ClearOptions() {
@@ -176,9 +171,7 @@ void frmCustomerInfo::ClearOptions() {
 }
 
 void frmCustomerInfo::frmCustomerInfoSetup() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("frmCustomerInfoSetup"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(
         QStringLiteral("SELECT Code, Name, Value1, ID1, ID2, ID3, ID4, ID5, ID6, Value12, Value13 FROM Types WHERE Counter = ?"),
         {customerId_});
@@ -197,10 +190,7 @@ void frmCustomerInfo::frmCustomerInfoSetup() {
     txtCerCount->setText(rs->Text(QStringLiteral("Value12")).trimmed());
     txtGiftCount->setText(rs->Text(QStringLiteral("Value13")).trimmed());
     SelectParaCombos();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmCustomerInfoSetup"));
-  }
+  });
 }
 
 void frmCustomerInfo::SelectParaCombos() {
@@ -225,30 +215,31 @@ void frmCustomerInfo::OpenList(int index) {
 }
 
 void frmCustomerInfo::cmdSave_Click() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
+  bool opened = false;
+  bool saved = false;
+  WithConnection(this, QStringLiteral("cmdSave_Click"), [&] {
+    opened = true;
+    if (customerId_ == 0) return;
+    parties::CustomerProfile profile;
+    for (int i = 0; i < 4; ++i) {
+      const QComboBox* combo = combos_[i];
+      const bool chosen = combo->currentIndex() >= 0 && !combo->currentText().trimmed().isEmpty() &&
+                          combo->currentText() == combo->itemText(combo->currentIndex());
+      heldIds_[i] = chosen ? combo->currentData().toLongLong() : 0;
+      profile.Lists[i] = heldIds_[i];
+    }
+    profile.Gender = OptionCode(rdoMale, rdoFemale);
+    profile.Marital = OptionCode(rdoMarried, rdoSingle);
+    profile.Ceremonies = txtCerCount->text().trimmed();
+    profile.GiftsWon = txtGiftCount->text().trimmed();
+    parties::SaveCustomerProfile(*gConnection, customerId_, profile);
+    saved = true;
+  });
+  if (!opened) {
     reject();
     return;
   }
-  if (customerId_ == 0) return;
-  for (int i = 0; i < 4; ++i) {
-    const QComboBox* combo = combos_[i];
-    const bool chosen = combo->currentIndex() >= 0 && !combo->currentText().trimmed().isEmpty() &&
-                        combo->currentText() == combo->itemText(combo->currentIndex());
-    heldIds_[i] = chosen ? combo->currentData().toLongLong() : 0;
-  }
-  try {
-    gConnection->Execute(QStringLiteral("UPDATE Types SET ID1 = ?, ID2 = ?, ID3 = ?, ID4 = ?, ID5 = ?, ID6 = ?, Value12 = ?, "
-                                        "Value13 = ? WHERE Counter = ?"),
-                         {heldIds_[0], heldIds_[1], heldIds_[2], heldIds_[3], OptionCode(rdoMale, rdoFemale),
-                          OptionCode(rdoMarried, rdoSingle), txtCerCount->text().trimmed(), txtGiftCount->text().trimmed(),
-                          customerId_});
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
-    return;
-  }
-  connection.Close();
+  if (!saved) return;
   MessageBox::MsgBox(QStringLiteral("ثبت صورت پذيرفت"), kInfo, kWarning);
   accept();
 }

@@ -82,9 +82,7 @@ void frmCustomerPara::frmCustomerParaSetup() {
 }
 
 void frmCustomerPara::FillGrid() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillGrid"), [&] {
     list_.Cn = gConnection;
     list_.Rs = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(Name, '') AS Name, Counter FROM Types WHERE TypeNo = ?"), {typeNo_});
@@ -95,10 +93,7 @@ void frmCustomerPara::FillGrid() {
     Grid1->SetColWidth(kColName, 300);
     Grid1->SetColHidden(kColCounter, true);
     NumberRows(*Grid1);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
-  }
+  });
 }
 
 void frmCustomerPara::OpenValue(qint32 counter) {
@@ -155,16 +150,11 @@ void frmNewCustomerPara::frmNewCustomerParaSetup() {
     setWindowTitle(title);
     lblCaption->setText(title);
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("frmNewCustomerParaSetup"), [&] {
     const db::RecordsetPtr rs =
         gConnection->Execute(QStringLiteral("SELECT COALESCE(Name, '') AS Name FROM Types WHERE Counter = ?"), {counter_});
     txtName->setText(rs->Eof() ? QString() : rs->Text(QStringLiteral("Name")));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmNewCustomerParaSetup"));
-  }
+  });
 }
 
 // A new value takes its Counter from the one generator and is written with it in one
@@ -176,24 +166,17 @@ void frmNewCustomerPara::cmdSave_Click() {
     return;
   }
   const QString name = txtName->text();
-  {
-    ConnectionScope probe;
-    if (!probe.OpenOrShowError()) {
-      if (auto* list = qobject_cast<frmCustomerPara*>(WindowRegistry::Existing(QStringLiteral("frmCustomerPara"))))
-        list->frmCustomerParaSetup();
-      accept();
-      return;
-    }
-  }
-  const bool saved = parties::WithSharedTransaction(this, QStringLiteral("cmdSave_Click"), [&](db::Connection& connection) {
-    if (counter_ != 0) {
-      connection.Execute(QStringLiteral("UPDATE Types SET Name = ? WHERE Counter = ?"), {name, counter_});
-    } else {
-      const qint32 counter = parties::NewTypesCounter(connection, typeNo_);
-      connection.Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name) VALUES (?, ?, ?)"), {counter, typeNo_, name});
-    }
-    return true;
+  bool opened = false;
+  const bool saved = WithConnection(this, QStringLiteral("cmdSave_Click"), [&] {
+    opened = true;
+    parties::SaveProfileValue(*gConnection, typeNo_, counter_, name);
   });
+  if (!opened) {
+    if (auto* list = qobject_cast<frmCustomerPara*>(WindowRegistry::Existing(QStringLiteral("frmCustomerPara"))))
+      list->frmCustomerParaSetup();
+    accept();
+    return;
+  }
   if (!saved) return;
   if (auto* list = qobject_cast<frmCustomerPara*>(WindowRegistry::Existing(QStringLiteral("frmCustomerPara")))) {
     list->SetTypeNo(typeNo_);

@@ -29,7 +29,6 @@
 #include "platform/Grid.h"
 #include "platform/MaskedBox.h"
 #include "platform/WindowFit.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using namespace parties::ui;
@@ -172,16 +171,11 @@ void frmCustomerSelector::CloseWindow() {
 
 void frmCustomerSelector::FillComboCustomerGroup() {
   cmbCstGrpCode->clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillComboCustomerGroup"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Code, Name, ParentCode FROM tblCustomerGroup"));
     for (; !rs->Eof(); rs->MoveNext()) cmbCstGrpCode->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Code")));
     cmbCstGrpCode->setCurrentIndex(-1);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboCustomerGroup"));
-  }
+  });
 }
 
 // The gifts still to be received at the coefficient: the whole part of the sales over
@@ -251,12 +245,7 @@ void frmCustomerSelector::btnStartFilter_Click() {
     ResetStartButton();
     return;
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    ResetStartButton();
-    return;
-  }
-  try {
+  WithConnection(this, QStringLiteral("btnStartFilter_Click"), [&] {
     const Condition condition = SetCondition(*gConnection);
     QVariantList params;
     QString figures = QStringLiteral("'' AS Sales, '' AS Gifts");
@@ -285,10 +274,7 @@ void frmCustomerSelector::btnStartFilter_Click() {
     Grid1->SetColWidth(0, 40);
     NumberRows(*Grid1);
     QCoreApplication::processEvents();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnStartFilter_Click"));
-  }
+  });
   ResetStartButton();
 }
 
@@ -305,14 +291,8 @@ void frmCustomerSelector::btnAddToSMS_Click() {
     const qint32 counter = CellCounter(*Grid1, row, kColCounter);
     if (counter != 0 && !counters.contains(counter)) counters << counter;
   }
-  const bool queued = parties::WithSharedTransaction(this, QStringLiteral("btnAddToSMS_Click"), [&](db::Connection& connection) {
-    db::TakeLock(connection, QStringLiteral("CustomerTag"));
-    for (const qint32 counter : counters)
-      connection.Execute(QStringLiteral("INSERT INTO CustomerTag (Counter, IsSMSSend) SELECT ?, 0 WHERE NOT EXISTS "
-                                        "(SELECT 1 FROM CustomerTag WHERE Counter = ? AND COALESCE(IsSMSSend, 0) = 0)"),
-                         {counter, counter});
-    return true;
-  });
+  const bool queued = WithConnection(this, QStringLiteral("btnAddToSMS_Click"),
+                                     [&] { parties::QueueForSms(*gConnection, counters); });
   if (!queued) return;
   MessageBox::MsgBox(QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد."), kInfo, kAttention);
   CloseWindow();

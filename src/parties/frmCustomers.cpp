@@ -307,9 +307,7 @@ void frmCustomers::frmCustomersSetup(const QString& limitText) {
 void frmCustomers::btnRefresh_Click() { frmCustomersSetup(QStringLiteral(" 100 Percent ")); }
 
 void frmCustomers::FillList(const QString& sql, const QVariantList& params, const QString& routine) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  RunOnConnection([&] {
     list_.Cn = gConnection;
     list_.Rs = gConnection->Execute(sql, params);
     Grid1->SetRedraw(false);
@@ -326,11 +324,10 @@ void frmCustomers::FillList(const QString& sql, const QVariantList& params, cons
     Grid1->SetRedraw(true);
     QCoreApplication::processEvents();
     NumberRows();
-  } catch (const platform::RuntimeError& e) {
+  }, [&](const platform::RuntimeError& e) {
     Grid1->SetRedraw(true);
-    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, routine);
-  }
+  });
 }
 
 void frmCustomers::NumberRows() { parties::ui::NumberRows(*Grid1); }
@@ -354,19 +351,14 @@ void frmCustomers::FillComboCustomerGroup() {
   cmbCstGrpCode->clear();
   cmbCstGrpCode->addItem(QString(), 0);
   groupColors_.clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillComboCustomerGroup"), [&] {
     const db::RecordsetPtr rs =
         gConnection->Execute(QStringLiteral("SELECT Code, Name, COALESCE(Color, '') AS Color FROM tblCustomerGroup"));
     for (; !rs->Eof(); rs->MoveNext()) {
       cmbCstGrpCode->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Code")));
       groupColors_.append(rs->Text(QStringLiteral("Color")));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboCustomerGroup"));
-  }
+  });
 }
 
 void frmCustomers::FillComboFriendship() {
@@ -432,9 +424,7 @@ void frmCustomers::Grid1_DblClick() {
 }
 
 void frmCustomers::LoadCustomer(qint32 counter) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("Grid1_DblClick"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(
         QStringLiteral("SELECT t.*, COALESCE(r.Name, '') AS RegisterUserName, COALESCE(m.Name, '') AS LastModifiedUserName "
                        "FROM Types t LEFT JOIN Users r ON r.ID = t.RegisterUserId "
@@ -486,10 +476,7 @@ void frmCustomers::LoadCustomer(qint32 counter) {
     lblLastModifiedDate->setText(modified.isEmpty() ? kEmptyDate : modified);
     proposedCode_.clear();
     SetComboColor();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Grid1_DblClick"));
-  }
+  });
 }
 
 // True when the mobile box is empty or holds a well-formed number (whether another
@@ -501,9 +488,7 @@ bool frmCustomers::ValidatingMobile() {
     MessageBox::MsgBox(QStringLiteral("شماره وارده صحيح نميباشد"), kInfo, kWarning);
     return false;
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return true;
-  try {
+  WithConnection(this, QStringLiteral("ValidatingMobile"), [&] {
     const QVariant code = gConnection->Scalar(
         QStringLiteral("SELECT COALESCE(Code, '') FROM Types WHERE COALESCE(Value5, '') = ? ORDER BY Counter LIMIT 1"), {mobile});
     if (!code.isValid() || code.isNull()) {
@@ -513,10 +498,7 @@ bool frmCustomers::ValidatingMobile() {
                                QStringLiteral(" نيز وجود دارد"));
       lblMobileRepeat->show();
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ValidatingMobile"));
-  }
+  });
   return true;
 }
 
@@ -688,34 +670,9 @@ void frmCustomers::cmdDel_Click() {
     MessageBox::MsgBox(QStringLiteral("ابتدا مشتري را انتخاب نماييد"), kInfo, kWarning);
     return;
   }
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    bool may = false;
-    try {
-      may = parties::CanYouDelete(*gConnection, counter);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("CanYouDelete"));
-      return;
-    }
-    if (!may) {
-      connection.Close();
-      MessageBox::MsgBox(kCannotDelete, kCriticalBox, kWarning);
-      return;
-    }
-  }
-  if (MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | kInfo) != MessageBox::vbOK) return;
-  std::optional<parties::DeleteStatus> status;
-  parties::WithSharedTransaction(this, QStringLiteral("cmdDel_Click"), [&](db::Connection& connection) {
-    status = parties::DeleteParty(connection, counter);
-    return status == parties::DeleteStatus::Deleted;
-  });
-  if (!status) return;  // no connection, or an error: reported, the form kept
-  if (*status == parties::DeleteStatus::InUse) {
-    MessageBox::MsgBox(kCannotDelete, kCriticalBox, kWarning);
-    return;
-  }
+  const std::optional<parties::DeleteStatus> status = DeletePartyAsked(
+      this, counter, {QStringLiteral("CanYouDelete"), QStringLiteral("cmdDel_Click"), kCriticalBox, kWarning});
+  if (!status || *status == parties::DeleteStatus::InUse) return;  // the form kept
   GridRefresh();
   cmdNew_Click();
 }

@@ -86,12 +86,9 @@ void frmCustomersAccount::changeEvent(QEvent* event) {
 }
 
 void frmCustomersAccount::FillList() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    Grid1->BindRows({}, {});
-    return;
-  }
-  try {
+  bool opened = false;
+  WithConnection(this, QStringLiteral("Form_Load"), [&] {
+    opened = true;
     QVector<QVector<QVariant>> rows;
     for (const parties::AccountStatus& s : parties::CustomersWithSales(*gConnection))
       rows.append({s.Code, s.Name, s.Sales, s.Received, s.Returns, s.PaidBack, s.Balance(), s.Counter});
@@ -109,10 +106,8 @@ void frmCustomersAccount::FillList() {
     const int height = platform::TwipsToPixels(400);
     for (int row = 0; row < Grid1->Rows(); ++row) Grid1->SetRowHeight(row, height);
     NumberRows(*Grid1);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Form_Load"));
-  }
+  });
+  if (!opened) Grid1->BindRows({}, {});
 }
 
 void frmCustomersAccount::cmdCardex_Click() {
@@ -188,32 +183,26 @@ void frmCustomersBuy::frmCustomersBuySetup(int counter) {
   txtRemaind->clear();
   lblName->clear();
   lblNameDown->clear();
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        const db::RecordsetPtr rs = gConnection->Execute(
-            QStringLiteral("SELECT COALESCE(Code, '') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
-                           "COALESCE(Value2, '') AS Value2, COALESCE(Value3, '') AS Value3, COALESCE(Value5, '') AS Value5, "
-                           "Counter FROM Types WHERE TypeNo = ? ORDER BY COALESCE(Value1, ''), Counter"),
-            {typeNo_});
-        Grid1->blockSignals(true);
-        SetDataSource(*Grid1, *rs);
-        const QStringList captions{QString(), QStringLiteral("شماره مشتري"), QStringLiteral("نام"),
-                                   QStringLiteral("نام خانوادگي"), QStringLiteral("تلفن 1"), QStringLiteral("تلفن 2"),
-                                   QStringLiteral("موبايل"), QStringLiteral("id")};
-        for (int col = 0; col < captions.size() && col < Grid1->Cols(); ++col) Grid1->SetTextMatrix(0, col, captions[col]);
-        Grid1->SetColHidden(kPartyId, true);
-        Grid1->SetColWidth(0, 40);
-        NumberRows(*Grid1);
-        Grid1->blockSignals(false);
-      } catch (const platform::RuntimeError& e) {
-        Grid1->blockSignals(false);
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmCustomersBuySetup"));
-      }
-    }
-  }
+  RunOnConnection([&] {
+    const db::RecordsetPtr rs = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(Code, '') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
+                       "COALESCE(Value2, '') AS Value2, COALESCE(Value3, '') AS Value3, COALESCE(Value5, '') AS Value5, "
+                       "Counter FROM Types WHERE TypeNo = ? ORDER BY COALESCE(Value1, ''), Counter"),
+        {typeNo_});
+    Grid1->blockSignals(true);
+    SetDataSource(*Grid1, *rs);
+    const QStringList captions{QString(), QStringLiteral("شماره مشتري"), QStringLiteral("نام"),
+                               QStringLiteral("نام خانوادگي"), QStringLiteral("تلفن 1"), QStringLiteral("تلفن 2"),
+                               QStringLiteral("موبايل"), QStringLiteral("id")};
+    for (int col = 0; col < captions.size() && col < Grid1->Cols(); ++col) Grid1->SetTextMatrix(0, col, captions[col]);
+    Grid1->SetColHidden(kPartyId, true);
+    Grid1->SetColWidth(0, 40);
+    NumberRows(*Grid1);
+    Grid1->blockSignals(false);
+  }, [&](const platform::RuntimeError& e) {
+    Grid1->blockSignals(false);
+    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmCustomersBuySetup"));
+  });
   if (counter == 0) return;
   for (int row = Grid1->FixedRows(); row < Grid1->Rows(); ++row) {
     if (CellCounter(*Grid1, row, kPartyId) == counter) {
@@ -231,17 +220,10 @@ void frmCustomersBuy::ShowCustomerInvoices() {
   const int row = Grid1->Row();
   if (row < Grid1->FixedRows() || row >= Grid1->Rows() || row == shownRow_) return;
   const qint32 counter = CellCounter(*Grid1, row, kPartyId);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   QList<parties::InvoiceBalance> invoices;
-  try {
-    invoices = parties::CustomerInvoices(*gConnection, counter);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ShowCustomerInvoices"));
+  if (!WithConnection(this, QStringLiteral("ShowCustomerInvoices"),
+                      [&] { invoices = parties::CustomerInvoices(*gConnection, counter); }))
     return;
-  }
-  connection.Close();
   shownRow_ = row;
   QVector<QVector<QVariant>> rows;
   for (const parties::InvoiceBalance& invoice : invoices)

@@ -106,19 +106,13 @@ void frmSearchAccount::txtSearch_KeyPress(int& keyAscii) {
 
 void frmSearchAccount::cmdSearch_Click() {
   using namespace MainModule;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("cmdSearch_Click"), [&] {
     const parties::ListQuery query = parties::AccountListQuery(txtSearch->text());
     mList.Cn = gConnection;
     mList.Rs = gConnection->Execute(query.sql, query.params);
     BindList();
     QCoreApplication::processEvents();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSearch_Click"));
-    return;
-  }
+  });
 }
 
 void frmSearchAccount::BindList() {

@@ -234,9 +234,7 @@ void frmSources::CloseWindow() {
 QString frmSources::GetNewCustomerNo() { return parties::GetNewCustomerNo(this); }
 
 void frmSources::frmSourceSetup() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("frmSourceSetup"), [&] {
     suppliers_.Cn = gConnection;
     suppliers_.Rs = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(Code, '') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
@@ -265,10 +263,7 @@ void frmSources::frmSourceSetup() {
         }
       }
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmSourceSetup"));
-  }
+  });
 }
 
 void frmSources::cmdNewCompany_Click() {
@@ -281,9 +276,7 @@ void frmSources::cmdNewCompany_Click() {
 void frmSources::Grid2_DblClick() { LoadSupplier(CellCounter(*Grid2, Grid2->Row(), kSId)); }
 
 void frmSources::LoadSupplier(qint32 counter) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("Grid2_DblClick"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT * FROM Types WHERE Counter = ?"), {counter});
     if (rs->Eof()) {
       supplierCounter_ = 0;
@@ -310,10 +303,7 @@ void frmSources::LoadSupplier(qint32 counter) {
     set(txtNationalId, "NationalId");
     set(txtRegistrationNumber, "RegistrationNumber");
     set(txtPostalCode, "PostalCode");
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Grid2_DblClick"));
-  }
+  });
 }
 
 void frmSources::btnSearch_Click() {
@@ -389,33 +379,9 @@ void frmSources::btnDelete_Click() {
     MessageBox::MsgBox(kNothingToDelete, kInfo);
     return;
   }
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    bool may = false;
-    try {
-      may = parties::CanYouDelete(*gConnection, counter);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("btnDelete_Click"));
-      return;
-    }
-    if (!may) {
-      connection.Close();
-      MessageBox::MsgBox(kCannotDelete, kInfo);
-      return;
-    }
-  }
-  if (MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | kInfo) != MessageBox::vbOK) return;
-  parties::DeleteStatus status = parties::DeleteStatus::NotFound;
-  const bool deleted = parties::WithSharedTransaction(this, QStringLiteral("btnDelete_Click"), [&](db::Connection& connection) {
-    status = parties::DeleteParty(connection, counter);
-    return status == parties::DeleteStatus::Deleted;
-  });
-  if (!deleted) {
-    if (status == parties::DeleteStatus::InUse) MessageBox::MsgBox(kCannotDelete, kInfo);
-    return;
-  }
+  const std::optional<parties::DeleteStatus> status =
+      DeletePartyAsked(this, counter, {QStringLiteral("btnDelete_Click"), QStringLiteral("btnDelete_Click"), kInfo, {}});
+  if (status != parties::DeleteStatus::Deleted) return;
   MessageBox::MsgBox(QStringLiteral("عمليات حذف با موفقيت انجام شد"), kInfo);
   frmSourceSetup();
 }
@@ -444,9 +410,7 @@ void frmSources::ShowTab(int index) {
 
 void frmSources::fraTab1Setup() {
   lblCompamyName->setText(txtName1->text() + QLatin1Char(' ') + txtFamily1->text());
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("fraTab1Setup"), [&] {
     contacts_.Cn = gConnection;
     contacts_.Rs = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(Value1, '') || ' ' || COALESCE(Name, '') AS FullName, COALESCE(Value2, '') AS Value2, "
@@ -465,10 +429,7 @@ void frmSources::fraTab1Setup() {
     Grid1->SetColHidden(kCId, true);
     QCoreApplication::processEvents();
     NumberRows(*Grid1);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("fraTab1Setup"));
-  }
+  });
 }
 
 void frmSources::cmdNew2_Click() {
@@ -479,9 +440,7 @@ void frmSources::cmdNew2_Click() {
 
 void frmSources::Grid1_DblClick() {
   const qint32 counter = CellCounter(*Grid1, Grid1->Row(), kCId);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("Grid1_DblClick"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT * FROM Types WHERE Counter = ?"), {counter});
     if (rs->Eof()) {
       for (QLineEdit* box : ContactBoxes()) box->clear();
@@ -489,13 +448,9 @@ void frmSources::Grid1_DblClick() {
       return;
     }
     const QList<QLineEdit*> boxes = ContactBoxes();
-    const char* fields[] = {"Name", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Note"};
-    for (qsizetype i = 0; i < boxes.size(); ++i) boxes[i]->setText(rs->Text(QString::fromLatin1(fields[i])).trimmed());
+    for (qsizetype i = 0; i < boxes.size(); ++i) boxes[i]->setText(rs->Text(parties::ContactColumns()[i]).trimmed());
     contactCounter_ = counter;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Grid1_DblClick"));
-  }
+  });
 }
 
 // A new contact takes its Counter from the one generator and keeps it: saving again
@@ -509,20 +464,8 @@ void frmSources::cmdSave2_Click() {
   QVariantList values;
   for (QLineEdit* box : ContactBoxes()) values << box->text().trimmed();
   qint32 counter = contactCounter_;
-  const bool saved = parties::WithSharedTransaction(this, QStringLiteral("cmdSave2_Click"), [&](db::Connection& connection) {
-    long affected = 0;
-    if (counter != 0) {
-      connection.Execute(QStringLiteral("UPDATE Types SET Link = ?, Name = ?, Value1 = ?, Value2 = ?, Value3 = ?, Value4 = ?, "
-                                        "Value5 = ?, Value6 = ?, Value7 = ?, Note = ? WHERE Counter = ? AND TypeNo = ?"),
-                         QVariantList{supplierCounter_} + values + QVariantList{counter, parties::kContact}, &affected);
-    }
-    if (affected == 0) {  // new, or deleted at another station meanwhile
-      counter = parties::NewTypesCounter(connection, parties::kContact);
-      connection.Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Link, Name, Value1, Value2, Value3, Value4, "
-                                        "Value5, Value6, Value7, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         QVariantList{counter, parties::kContact, supplierCounter_} + values);
-    }
-    return true;
+  const bool saved = WithConnection(this, QStringLiteral("cmdSave2_Click"), [&] {
+    counter = parties::SaveContact(*gConnection, supplierCounter_, contactCounter_, values);
   });
   if (!saved) return;
   contactCounter_ = counter;
@@ -537,10 +480,8 @@ void frmSources::cmdDel2_Click() {
     return;
   }
   if (MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | kInfo) != MessageBox::vbOK) return;
-  const bool deleted = parties::WithSharedTransaction(this, QStringLiteral("cmdDel2_Click"), [&](db::Connection& connection) {
-    connection.Execute(QStringLiteral("DELETE FROM Types WHERE Counter = ? AND TypeNo = ?"), {counter, parties::kContact});
-    return true;
-  });
+  const bool deleted =
+      WithConnection(this, QStringLiteral("cmdDel2_Click"), [&] { parties::DeleteContact(*gConnection, counter); });
   if (deleted && counter == contactCounter_) contactCounter_ = 0;
   fraTab1Setup();
 }

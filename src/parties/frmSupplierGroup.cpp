@@ -13,9 +13,9 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
+#include "parties/PartyRecords.h"
 #include "parties/PartyWidgets.h"
 #include "platform/ErrObject.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using namespace parties::ui;
@@ -68,46 +68,26 @@ void frmSupplierGroup::changeEvent(QEvent* event) {
 }
 
 void frmSupplierGroup::frmSupplierGroupSetup() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("frmSupplierGroupSetup"), [&] {
     const db::RecordsetPtr rs =
         gConnection->Execute(QStringLiteral("SELECT COALESCE(Supp_Std, '') AS Supp_Std FROM Supplier_Std ORDER BY Supp_Std"));
     if (rs->Eof()) return;
     List1->clear();
     for (; !rs->Eof(); rs->MoveNext()) List1->addItem(rs->Text(QStringLiteral("Supp_Std")).trimmed());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmSupplierGroupSetup"));
-  }
+  });
 }
 
-// The duplicate test and the insert run under the table lock in one transaction, so
-// two stations never both add a name.
 void frmSupplierGroup::cmdAdd_Click() {
   const QString name = txtGroup->text().trimmed();
   if (!name.isEmpty()) {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      frmSupplierGroupSetup();
-      return;
-    }
-    bool duplicate = false;
-    try {
-      gConnection->BeginTrans();
-      db::TakeLock(*gConnection, QStringLiteral("Supplier_Std"));
-      duplicate = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier_Std WHERE TRIM(Supp_Std) = ?"), {name})
-                      .toLongLong() > 0;
-      if (!duplicate) gConnection->Execute(QStringLiteral("INSERT INTO Supplier_Std (Supp_Std) VALUES (?)"), {name});
-      gConnection->CommitTrans();
-    } catch (const platform::RuntimeError& e) {
-      if (gConnection->InTransaction()) gConnection->RollbackTrans();
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdAdd_Click"));
-      return;
-    }
-    connection.Close();
-    if (duplicate) {
+    bool opened = false;
+    bool added = false;
+    const bool ran = WithConnection(this, QStringLiteral("cmdAdd_Click"), [&] {
+      opened = true;
+      added = parties::AddSupplierGroup(*gConnection, name);
+    });
+    if (!ran && opened) return;
+    if (ran && !added) {
       MessageBox::MsgBox(QStringLiteral("گروه تكراري است"), kInfo, kWarning);
       return;
     }

@@ -32,17 +32,11 @@ namespace {
 constexpr int kRight = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
 void FillCombo(QComboBox* combo, QWidget* window, const QString& sql, const QString& routine, bool clearOnRows) {
-  ConnectionScope connection;
-  if (connection.OpenOrShowError()) {
-    try {
-      db::RecordsetPtr rows = gConnection->Execute(sql);
-      if (clearOnRows && !rows->Eof()) combo->clear();
-      for (; !rows->Eof(); rows->MoveNext()) combo->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), window, routine);
-    }
-  }
+  WithConnection(window, routine, [&] {
+    db::RecordsetPtr rows = gConnection->Execute(sql);
+    if (clearOnRows && !rows->Eof()) combo->clear();
+    for (; !rows->Eof(); rows->MoveNext()) combo->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
+  });
   if (combo->count() > 0) combo->setCurrentIndex(0);
 }
 
@@ -121,16 +115,13 @@ GoodDefaults ReadGoodDefaults(db::Connection& connection, const QString& barcode
 }
 
 GoodTaken TakeGood(DocumentLines::Body& lines, QString& barcode, bool plainDefaults, QWidget* window) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return GoodTaken::NoConnection;
+  bool opened = false;
   GoodDefaults good;
-  try {
-    good = ReadGoodDefaults(*gConnection, barcode);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), window, QStringLiteral("AfterGoodSelect"));
-    return GoodTaken::Failed;
-  }
+  if (!WithConnection(window, QStringLiteral("AfterGoodSelect"), [&] {
+        opened = true;
+        good = ReadGoodDefaults(*gConnection, barcode);
+      }))
+    return opened ? GoodTaken::Failed : GoodTaken::NoConnection;
   DocumentLines::LineBoxes& a = lines.amounts;
   if (!good.found) {
     barcode.clear();

@@ -178,19 +178,13 @@ void frmBuy::FillFactor(double number, double kind) {
   }
   NewFactor();
   QVector<purchase::ImportLine> lines;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      CalculateSum();
-      return;
-    }
-    try {
-      lines = purchase::ReadImportLines(*gConnection, k, number);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillFactor"));
-      return;
-    }
+  bool opened = false;
+  if (!WithConnection(this, QStringLiteral("FillFactor"), [&] {
+        opened = true;
+        lines = purchase::ReadImportLines(*gConnection, k, number);
+      })) {
+    if (!opened) CalculateSum();
+    return;
   }
   for (const purchase::ImportLine& l : lines) {
     const int row = Grid1->Rows() - 1;

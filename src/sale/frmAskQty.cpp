@@ -73,16 +73,13 @@ void frmAskQty::Form_Load() {
 }
 
 void frmAskQty::SetDetail(const QString& barcode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("SetDetail"), [&] {
     auto rows = gConnection->Execute(QStringLiteral("SELECT Name, Cost, Pic FROM Goods WHERE EAN_Code = ?"), {barcode});
     if (rows->Eof()) return;
     lblEanCode->setText(eanCode_);
     lblName->setText(rows->Text(QStringLiteral("Name")));
     lblCost->setText(sale::FormatNumber(rows->Double(QStringLiteral("Cost")), 0, true));
     const QString path = rows->Text(QStringLiteral("Pic"));
-    connection.Close();
     if (!path.isEmpty()) {
       QPixmap picture(path);
       if (picture.isNull())
@@ -90,10 +87,7 @@ void frmAskQty::SetDetail(const QString& barcode) {
                                      QStringLiteral("frmAskQty"));
       Pic->setPixmap(picture.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SetDetail"));
-  }
+  });
 }
 
 void frmAskQty::cmdOk_Click() {

@@ -68,55 +68,48 @@ void frmCallerID::Form_Load() {
 void frmCallerID::AddToGrid(const QString& number) {
   if (number.isEmpty()) return;
   qint32 counter = 0;
-  try {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      // 8 characters: a telephone; 11: a mobile; any other length: any of the three.
-      QString condition = QStringLiteral("(Value2 LIKE ? ESCAPE '\\' OR Value3 LIKE ? ESCAPE '\\' OR Value5 LIKE ? ESCAPE '\\')");
-      QVariantList params;
-      const QString pattern = db::Dialect::LikeContains(number);
-      if (number.size() == 8) {
-        condition = QStringLiteral("(Value2 LIKE ? ESCAPE '\\' OR Value3 LIKE ? ESCAPE '\\')");
-        params = {pattern, pattern};
-      } else if (number.size() == 11) {
-        condition = QStringLiteral("Value5 LIKE ? ESCAPE '\\'");
-        params = {pattern};
-      } else {
-        params = {pattern, pattern, pattern};
-      }
-      const db::RecordsetPtr rows = gConnection->Execute(
-          QStringLiteral("SELECT Counter, COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
-                         "COALESCE(Value7, '') AS Address, (SELECT COALESCE(SUM(h.ReceivedPrice), 0) FROM Whs_QTYDocH h "
-                         "WHERE h.CompanyID = t.Counter) AS Received FROM Types t "
-                         "WHERE COALESCE(Active, 0) = 1 AND TypeNo IN (10, 11) AND ") +
-              condition + QStringLiteral(" ORDER BY Counter LIMIT 1"),
-          params);
-      if (!rows->Eof()) {
-        Grid1->AddItem(QString(), 1);
-        Grid1->SetTextMatrix(1, kPhone, number);
-        Grid1->SetTextMatrix(1, kWhen, gToday + QLatin1Char(' ') + mduDate::Now().toString(QStringLiteral("HH:mm")));
-        const QStringList lines = {rows->Text(QStringLiteral("Code")),
-                                   rows->Text(QStringLiteral("Name")) + QLatin1Char(' ') + rows->Text(QStringLiteral("Value1")),
-                                   rows->Text(QStringLiteral("Address")),
-                                   GroupThousands(rows->Double(QStringLiteral("Received")), 0)};
-        Grid1->SetTextMatrix(1, kParty, lines.join(QStringLiteral("\r\n")));
-        Grid1->SetRowHeight(1, fontMetrics().lineSpacing() * kPartyLines + 8);
-        counter = rows->Int(QStringLiteral("Counter"));
-      }
-      QCoreApplication::processEvents();
+  WithConnection(this, QStringLiteral("AddToGrid"), [&] {
+    // 8 characters: a telephone; 11: a mobile; any other length: any of the three.
+    QString condition = QStringLiteral("(Value2 LIKE ? ESCAPE '\\' OR Value3 LIKE ? ESCAPE '\\' OR Value5 LIKE ? ESCAPE '\\')");
+    QVariantList params;
+    const QString pattern = db::Dialect::LikeContains(number);
+    if (number.size() == 8) {
+      condition = QStringLiteral("(Value2 LIKE ? ESCAPE '\\' OR Value3 LIKE ? ESCAPE '\\')");
+      params = {pattern, pattern};
+    } else if (number.size() == 11) {
+      condition = QStringLiteral("Value5 LIKE ? ESCAPE '\\'");
+      params = {pattern};
+    } else {
+      params = {pattern, pattern, pattern};
     }
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AddToGrid"));
-  }
+    const db::RecordsetPtr rows = gConnection->Execute(
+        QStringLiteral("SELECT Counter, COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
+                       "COALESCE(Value7, '') AS Address, (SELECT COALESCE(SUM(h.ReceivedPrice), 0) FROM Whs_QTYDocH h "
+                       "WHERE h.CompanyID = t.Counter) AS Received FROM Types t "
+                       "WHERE COALESCE(Active, 0) = 1 AND TypeNo IN (10, 11) AND ") +
+            condition + QStringLiteral(" ORDER BY Counter LIMIT 1"),
+        params);
+    if (!rows->Eof()) {
+      Grid1->AddItem(QString(), 1);
+      Grid1->SetTextMatrix(1, kPhone, number);
+      Grid1->SetTextMatrix(1, kWhen, gToday + QLatin1Char(' ') + mduDate::Now().toString(QStringLiteral("HH:mm")));
+      const QStringList lines = {rows->Text(QStringLiteral("Code")),
+                                 rows->Text(QStringLiteral("Name")) + QLatin1Char(' ') + rows->Text(QStringLiteral("Value1")),
+                                 rows->Text(QStringLiteral("Address")),
+                                 GroupThousands(rows->Double(QStringLiteral("Received")), 0)};
+      Grid1->SetTextMatrix(1, kParty, lines.join(QStringLiteral("\r\n")));
+      Grid1->SetRowHeight(1, fontMetrics().lineSpacing() * kPartyLines + 8);
+      counter = rows->Int(QStringLiteral("Counter"));
+    }
+    QCoreApplication::processEvents();
+  });
   // Every call is logged, known or not.
   SaveToDb(number, gToday, mduDate::Now().toString(QStringLiteral("HH:mm:ss")), QStringLiteral(""), counter);
 }
 
 bool frmCallerID::SaveToDb(const QString& number, const QString& date, const QString& startTime, const QString& endTime,
                            qint32 partyCounter) {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
+  return WithConnection(this, QStringLiteral("SaveToDb"), [&] {
     db::CallProcedure(*gConnection, QStringLiteral("sp_CallerID_Insert"),
                       {{"@ID", qint64(0)},
                        {"@PhoneNumber", number},
@@ -124,11 +117,7 @@ bool frmCallerID::SaveToDb(const QString& number, const QString& date, const QSt
                        {"@StartTime", startTime},
                        {"@EndTime", endTime},
                        {"@TypesCounter", partyCounter}});
-    return true;
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveToDb"));
-  }
-  return false;
+  });
 }
 
 void frmCallerID::OpenSaleForm(const QString& number) {

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ConnectionScope.h"
 #include "core/ConnectionTrouble.h"
 #include "core/KeyFilter.h"
 #include "core/KeyboardLayout.h"
@@ -382,6 +383,10 @@ frmSale* frmSale::cmdNewSaleForm_Click() {
 
 void frmSale::ReportError(const platform::RuntimeError& error, const QString& routine) {
   if (!MessageBox::ReportConnectionTrouble(error.Err(), this, routine)) MessageBox::ReportFormError(error.Err(), this, routine);
+}
+
+bool frmSale::OnConnection(const QString& routine, const std::function<void()>& body) {
+  return MainModule::RunOnConnection(body, [&](const platform::RuntimeError& e) { ReportError(e, routine); });
 }
 
 void frmSale::ShowItemNotFound() {

@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
 #include "core/Openers.h"
 #include "core/HeldSaves.h"
@@ -307,6 +308,9 @@ class frmSale : public QWidget,
   void AttachFields();
   void ShowPreviousInvoice();
   void ReportError(const platform::RuntimeError& error, const QString& routine);
+  // Runs body on the shared connection (MainModule::RunOnConnection), an error reported
+  // under routine by ReportError; false when the connection could not be opened or body failed.
+  bool OnConnection(const QString& routine, const std::function<void()>& body);
   void ShowItemNotFound();
   // After a button's handler (and any dialog it showed): the focus back in the barcode
   // box, unless the handler sent it to another control on purpose.

@@ -162,34 +162,26 @@ void frmSalePayment::FillComboPaymentType() {
 }
 
 void frmSalePayment::FillComboAccountingGroupDebit() {
-  try {
-    cmbAccountingGroupDebit->clear();
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
+  cmbAccountingGroupDebit->clear();
+  WithConnection(this, QStringLiteral("FillComboAccountingGroupDebit"), [&] {
     for (db::RecordsetPtr rs = gConnection->Execute(
              QStringLiteral("SELECT ID, Code, ParentCode, Name FROM tblAccountingGroup "
                             "WHERE IsOpen = 1 AND (ParentCode = 9 OR Code = 12) ORDER BY ID"));
          !rs->Eof(); rs->MoveNext())
       cmbAccountingGroupDebit->addItem(rs->Text(QStringLiteral("Name")), static_cast<int>(rs->Long(QStringLiteral("ID"))));
     if (cmbAccountingGroupDebit->count() > 0) cmbAccountingGroupDebit->setCurrentIndex(0);
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("FillComboAccountingGroupDebit"));
-  }
+  });
 }
 
 std::optional<qint32> frmSalePayment::GetPosId(qint32 accountId) {
   if (accountId == 0) return std::nullopt;
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return std::nullopt;
+  std::optional<qint32> pos;
+  WithConnection(this, QStringLiteral("GetPosId"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(
         QStringLiteral("SELECT PosId FROM tblBanks WHERE AccountingGroupId = ? LIMIT 1"), {accountId});
-    if (rs->Eof()) return -1;
-    return static_cast<qint32>(rs->Long(QStringLiteral("PosId")));
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("GetPosId"));
-  }
-  return std::nullopt;
+    pos = rs->Eof() ? -1 : static_cast<qint32>(rs->Long(QStringLiteral("PosId")));
+  });
+  return pos;
 }
 
 void frmSalePayment::btnOK_Click() {

@@ -129,12 +129,7 @@ void frmSale::GetBarcode() {
       }
       if (!converted) {
         QString barcode;
-        if (ConnectionScope connection; connection.IsOpen()) {
-          barcode = ConvertSpecCodeToEanCode(text);
-        } else {
-          ShowConnectionError();
-          return;
-        }
+        if (!RunOnConnection([&] { barcode = ConvertSpecCodeToEanCode(text); })) return;
         if (!barcode.isEmpty()) {
           txtBarcode->setText(barcode);
           converted = true;

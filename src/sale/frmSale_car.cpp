@@ -35,23 +35,20 @@ void frmSale::ConnectCarFields() {
 }
 
 bool frmSale::ValidateChassisNo(const QString& chassisNo, qint32& ownerCounter) {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
+  bool found = false;
+  OnConnection(QStringLiteral("ValidateChassisNo"), [&] {
     const db::RecordsetPtr rows =
         gConnection->Execute(QStringLiteral("SELECT Id, Counter FROM Car WHERE ChassisNo = ? ORDER BY Id LIMIT 1"), {chassisNo});
     if (rows->Eof()) {
       carId_ = 0;
       ownerCounter = 0;
-      return false;
+      return;
     }
     carId_ = rows->Int(QStringLiteral("Id"));
     ownerCounter = rows->Int(QStringLiteral("Counter"));  // 0 when NULL
-    return true;
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("ValidateChassisNo"));
-  }
-  return false;
+    found = true;
+  });
+  return found;
 }
 
 void frmSale::txtChassisNo_KeyDown(int keyCode, int shift) {

@@ -70,14 +70,9 @@ double frmSale::GetCardSN() {
 }
 
 QString frmSale::CheckPassword(double cardNo, bool linked) {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return {};
-    return CardPassword(cardNo, CardTablesFor(linked));
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("CheckPassword"));
-  }
-  return {};
+  QString password;
+  OnConnection(QStringLiteral("CheckPassword"), [&] { password = CardPassword(cardNo, CardTablesFor(linked)); });
+  return password;
 }
 
 // Asks the card's password when the setting requires one; true when it may be used.
@@ -152,11 +147,9 @@ qint32 frmSale::RemainGiftCard(double cardNo, bool linked) {
   giftCardPercent_ = false;
   try {
     CardCredit card;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return 0;
-      card = ReadCardCredit(cardNo, CardTablesFor(linked), gToday, CellValue(txtSum->text()));
-    }
+    if (!OnConnection(QStringLiteral("RemainGiftCard"),
+                      [&] { card = ReadCardCredit(cardNo, CardTablesFor(linked), gToday, CellValue(txtSum->text())); }))
+      return 0;
     if (card.expired) {
       MessageBox::MsgBox(QStringLiteral("کارت مورد نظر منقضي شده است") + kLine + QStringLiteral("لطفا به مديريت مراجعه فرماييد"),
                          kInfo, kNotice);
@@ -190,11 +183,7 @@ void frmSale::ShowCardMessage(double charged, double used, double usable, double
 void frmSale::FillCustomerByGiftCard(double cardNo) {
   try {
     qint32 customer = 0;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
-      customer = CardCustomer(cardNo);
-    }
+    if (!OnConnection(QStringLiteral("FillCustomerByGiftCard"), [&] { customer = CardCustomer(cardNo); })) return;
     txtAccountSearch->setText(GetAccountCodeByCounter(customer));
     if (Numeric::NumericPrefix(txtAccountSearch->text()) > 0) SetAccountInfo();
   } catch (const platform::RuntimeError& e) {
@@ -205,11 +194,9 @@ void frmSale::FillCustomerByGiftCard(double cardNo) {
 void frmSale::FillCustomerByLinkedGiftCard(double cardNo) {
   try {
     std::optional<CentralCustomer> customer;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
-      customer = ReadCentralCustomer(cardNo, CardTablesFor(true));
-    }
+    if (!OnConnection(QStringLiteral("FillCustomerByGiftCard"),
+                      [&] { customer = ReadCentralCustomer(cardNo, CardTablesFor(true)); }))
+      return;
     if (!customer) {
       DropCustomer();
       return;
@@ -237,15 +224,11 @@ void frmSale::FillCustomerByLinkedGiftCard(double cardNo) {
 }
 
 void frmSale::SetGiftCardMessage(qint32 counter) {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
+  OnConnection(QStringLiteral("SetGiftCardMessage"), [&] {
     const CustomerCards cards = ReadCustomerCards(counter);
     giftCardCount_ = cards.count;
     giftCardTotal_ = cards.total;
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("SetGiftCardMessage"));
-  }
+  });
 }
 
 void frmSale::btnGiftCardCashier_Click() {

@@ -54,9 +54,7 @@ void frmSale::DropCustomer() {
 }
 
 void frmSale::SetAccountInfo() {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
+  const bool read = OnConnection(QStringLiteral("SetAccountInfo"), [&] {
     const std::optional<CustomerRow> row = FindCustomer(txtAccountSearch->text());
     if (row) {
       companyId_ = row->counter;
@@ -85,34 +83,24 @@ void frmSale::SetAccountInfo() {
       lblCustomerGroup->hide();
     }
     Yield(1);
-    connection.Close();
-    if (companyId_ == 0) {
-      txtAccount->setText(QStringLiteral("0"));
-      txtCustomerName->clear();
-    }
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("SetAccountInfo"));
+  });
+  if (!read) return;
+  if (companyId_ == 0) {
+    txtAccount->setText(QStringLiteral("0"));
+    txtCustomerName->clear();
   }
 }
 
 QString frmSale::GetAccountCodeByCounter(qint32 counter) {
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return {};
-    return AccountCodeByCounter(counter);
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("GetAccountCodeByCounter"));
-  }
-  return {};
+  QString code;
+  OnConnection(QStringLiteral("GetAccountCodeByCounter"), [&] { code = AccountCodeByCounter(counter); });
+  return code;
 }
 
 void frmSale::SetBuyFactorByCounter(qint32 counter) {
   try {
     LoyaltyRule rule;
-    {
-      ConnectionScope connection;
-      if (connection.OpenOrShowError()) rule = GroupLoyaltyRule(counter);
-    }
+    RunOnConnection([&] { rule = GroupLoyaltyRule(counter); });
     if (rule.buyFactor == 0 && rule.amountRebate == 0) {
       mduPublicMethod::SetBuyFactor();
       rule = {gBuyFactor, gAmountRebate};
@@ -185,11 +173,7 @@ QString frmSale::CalculateHesab(qint32 counter) {
   try {
     const double balance = mduPublicMethod::GetRemainAccount(counter);
     CustomerAccount account;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return {};
-      account = ReadCustomerAccount(counter);
-    }
+    if (!RunOnConnection([&] { account = ReadCustomerAccount(counter); })) return {};
     customerNetSales_ = account.netSales;
     gRemainAccount = balance;
     const QString twice = QStringLiteral("\r\n\r\n");
@@ -244,9 +228,7 @@ bool frmSale::CalculateBuyFactorDiscount() {
     checkLoyaltyGift_ = true;
     const double invoice = CellValue(txtDiscount->text()) + CellValue(txtSum->text());
     CountGiftsEarned(customerNetSales_, invoice, buyFactor_, loyalty_);
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return true;
-    ReadGiftsTaken(companyId_, loyalty_);
+    RunOnConnection([&] { ReadGiftsTaken(companyId_, loyalty_); });
     return true;
   } catch (const platform::RuntimeError& e) {
     checkLoyaltyGift_ = true;

@@ -204,15 +204,10 @@ void frmSale::MSCommPec_OnComm(const QByteArray& reply) {
     if (!message.isEmpty()) MessageBox::MsgBox(message, MessageBox::vbInformation | kBoxRight);
     return;
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  OnConnection(QStringLiteral("MSCommPec_OnComm"), [&] {
     const QString dateTime = gToday + QStringLiteral(" - ") + mduDate::Now().toString(QStringLiteral("HH:mm"));
     LogPecApproval(*gConnection, qRound64(CellValue(pecDocNo_)), dateTime, pecAmount_);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("MSCommPec_OnComm"));
-  }
+  });
 }
 
 void frmSale::MSCommPec_TimedOut() {

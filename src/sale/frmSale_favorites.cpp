@@ -99,9 +99,7 @@ QFrame* frmSale::BuildFavorites() {
 
 void frmSale::FilldgGoods(int tab) {
   try {
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
+    const bool filled = RunOnConnection([&] {
       const QString order = QString::fromLatin1(kFavColumns[FavoriteOrder() - 1]);
       db::RecordsetPtr rs = gConnection->Execute(
           QStringLiteral("SELECT Ean_Code, Name, Cost, COALESCE(Pic, '') AS Pic FROM Goods "
@@ -115,7 +113,8 @@ void frmSale::FilldgGoods(int tab) {
       QStringList captions;
       for (int col = 1; col < dgGoods->Cols(); ++col) captions << dgGoods->TextMatrix(0, col);
       dgGoods->BindRows(captions, rs->Rows());
-    }
+    });
+    if (!filled) return;
     SetdgColor();
     FilldgGoodsWithPicture(tab);
   } catch (const platform::RuntimeError& e) {

@@ -58,13 +58,9 @@ void frmSale::FillFactor(double number, double kind) {
                                    QStringLiteral("Documents of kind %1 are not copied into a sale invoice.").arg(k),
                                    QStringLiteral("FillFactor"));
     QList<DocumentKinds::Document> documents;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) {
-        finish();
-        return;
-      }
-      documents = DocumentKinds::Documents(*gConnection, k, number, catalogue);
+    if (!RunOnConnection([&] { documents = DocumentKinds::Documents(*gConnection, k, number, catalogue); })) {
+      finish();
+      return;
     }
     if (documents.isEmpty()) {
       finish();
@@ -86,12 +82,7 @@ void frmSale::FillFactor(double number, double kind) {
         return;
       }
     }
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) {
-        finish();
-        return;
-      }
+    RunOnConnection([&] {
       const DocumentKinds::Document& document = documents.at(chosen);
       db::RecordsetPtr rows = DocumentKinds::ReadDocumentLines(*gConnection, k, number, catalogue, {}, &document);
       const bool request = k == DocumentKinds::WarehouseRequest;
@@ -117,7 +108,7 @@ void frmSale::FillFactor(double number, double kind) {
         txtNote->setText(rows->Text(QStringLiteral("Note")));
       }
       fillingGrid_ = false;
-    }
+    });
   } catch (const platform::RuntimeError& e) {
     fillingGrid_ = false;
     ReportError(e, QStringLiteral("FillFactor"));

@@ -29,11 +29,11 @@ QString Background(const QColor& color) {
 // Fills a list from a two-column query: text in the second column, item data the
 // number the first column's text starts with.
 void FillList(QComboBox* list, const QString& sql) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  auto rows = gConnection->Execute(sql);
-  for (; !rows->Eof(); rows->MoveNext())
-    list->addItem(rows->Fields(1).Text(), static_cast<int>(Numeric::NumericPrefix(rows->Fields(0).Text())));
+  RunOnConnection([&] {
+    auto rows = gConnection->Execute(sql);
+    for (; !rows->Eof(); rows->MoveNext())
+      list->addItem(rows->Fields(1).Text(), static_cast<int>(Numeric::NumericPrefix(rows->Fields(0).Text())));
+  });
 }
 
 }  // namespace

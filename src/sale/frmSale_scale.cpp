@@ -151,14 +151,17 @@ bool frmSale::FillFactorDetailMizan(const QString& text) {
   try {
     // Today's date at the scan is part of the key.
     const QString key = MizanBasketKey(text, mduDate::Now().date());
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
+    QString taken;
+    QVector<BasketItem> items;
+    bool refused = false;
+    const bool read = RunOnConnection([&] {
       AttachScaleCatalogue(*gConnection, kMizanCatalogue);
-      const QString taken = MizanTakenKey(key);
-      if (BasketRefused(taken)) return true;
-      const QVector<BasketItem> items = ReadMizanBasket(*gConnection, key);
-      connection.Close();
-      if (!BasketAccepted(text, items)) return true;
+      taken = MizanTakenKey(key);
+      refused = BasketRefused(taken);
+      if (!refused) items = ReadMizanBasket(*gConnection, key);
+    });
+    if (read) {
+      if (refused || !BasketAccepted(text, items)) return true;
       AddBasketLines(items);
       if (!items.isEmpty()) takenBaskets_.append(taken);
     }
@@ -175,14 +178,17 @@ bool frmSale::FillFactorDetailTakin(const QString& text) {
     const TakinLabel label = ParseTakinLabel(text);
     // Today's Solar Hijri date at the scan, not the day the program started.
     const QString date = TakinDate(mduDate::ToPersianDate(mduDate::Now()));
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
+    QString taken;
+    QVector<BasketItem> items;
+    bool refused = false;
+    const bool read = RunOnConnection([&] {
       AttachScaleCatalogue(*gConnection, kTakinCatalogue);
-      const QString taken = TakinTakenKey(date, label);
-      if (BasketRefused(taken)) return true;
-      const QVector<BasketItem> items = ReadTakinBasket(*gConnection, date, label);
-      connection.Close();
-      if (!BasketAccepted(text, items)) return true;
+      taken = TakinTakenKey(date, label);
+      refused = BasketRefused(taken);
+      if (!refused) items = ReadTakinBasket(*gConnection, date, label);
+    });
+    if (read) {
+      if (refused || !BasketAccepted(text, items)) return true;
       AddBasketLines(items);
       if (!items.isEmpty()) {
         takenBaskets_.append(taken);

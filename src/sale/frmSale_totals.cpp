@@ -178,10 +178,8 @@ void frmSale::btnProfit_Click() {
 }
 
 qint32 frmSale::ComputeProfit(const QString& barcode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
   qint32 profit = 0;
-  try {
+  OnConnection(QStringLiteral("ComputeProfit"), [&] {
     const QVariant value = gConnection->Scalar(
         QStringLiteral("SELECT COALESCE((SELECT Cost FROM Goods WHERE EAN_Code = ?) - "
                        "(SELECT COALESCE(d.MFee, 0) - COALESCE(d.MFee, 0) * COALESCE(d.Discount, 0) / 100 "
@@ -189,10 +187,6 @@ qint32 frmSale::ComputeProfit(const QString& barcode) {
                        "WHERE d.EAN_Code = ? AND h.TransType = 1 AND h.DocType IS NULL ORDER BY d.ID DESC LIMIT 1), 0)"),
         {barcode, barcode});
     profit = Numeric::WholeNumber32(value.toDouble());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("ComputeProfit"));
-    return 0;
-  }
+  });
   return profit;
 }

@@ -40,9 +40,7 @@ void frmSelectPrice::SetGridSize() {
 void frmSelectPrice::FillGrid(const QString& barcode, qint32 customer) {
   Grid1->SetRows(1);
   Grid1->SetRows(2);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  RunOnConnection([&] {
     gCommand->CommandType = db::adCmdStoredProc;
     gCommand->CommandText = QStringLiteral("sp_CalculatePrice");
     gCommand->Parameters.Clear();
@@ -65,13 +63,11 @@ void frmSelectPrice::FillGrid(const QString& barcode, qint32 customer) {
     }
     for (int r = 1; r < Grid1->Rows(); ++r) Grid1->SetRowHeight(r, platform::TwipsToPixels(550));
     Grid1->SetRowCol(1, 1);
-  } catch (const platform::RuntimeError& e) {
+  }, [&](const platform::RuntimeError& e) {
     gCommand->Parameters.Clear();
     gCommand->CommandType = db::adCmdText;
-    connection.Close();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
-    return;
-  }
+  });
 }
 
 void frmSelectPrice::DoSelect() {

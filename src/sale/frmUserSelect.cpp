@@ -44,20 +44,15 @@ void frmUserSelect::SetGridSize() {
 }
 
 void frmUserSelect::FillGrid() {
-  ConnectionScope connection;
-  if (connection.OpenOrShowError()) {
-    try {
-      auto rows = gConnection->Execute(
-          QStringLiteral("SELECT COALESCE(Name, ''), COALESCE(Location, ''), ID FROM Users WHERE Active = 1"));
-      Grid1->BindRows(Captions(), rows->Rows());
-      Grid1->SetColHidden(3, true);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
-      return;
-    }
-    connection.Close();
-  }
+  bool opened = false;
+  const bool filled = WithConnection(this, QStringLiteral("FillGrid"), [&] {
+    opened = true;
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT COALESCE(Name, ''), COALESCE(Location, ''), ID FROM Users WHERE Active = 1"));
+    Grid1->BindRows(Captions(), rows->Rows());
+    Grid1->SetColHidden(3, true);
+  });
+  if (opened && !filled) return;
   const int row = sale::gUserSelectRow < Grid1->Rows() ? sale::gUserSelectRow : 0;
   Grid1->SetRowCol(row, 1);
 }

@@ -10,6 +10,7 @@
 #include "core/SharedState.h"
 #include "database/Command.h"
 #include "database/Connection.h"
+#include "database/WriteLocks.h"
 #include "database/procedures/Procedures.h"
 #include "parties/PartyRecords.h"
 #include "platform/ErrObject.h"
@@ -419,6 +420,50 @@ TEST_F(PartyRecords, SharedTransactionRollsBackBeforeReporting) {
   ASSERT_TRUE(OpenConnection());
   cn = gConnection;
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types")), 1);
+}
+
+// A deadlock or serialization failure rolls the shared transaction back and runs its
+// body again; what the first run wrote is gone.
+TEST_F(PartyRecords, AWriteConflictRunsTheSharedTransactionAgain) {
+  CloseConnection();
+  cn.reset();
+  int runs = 0;
+  const bool ok = WithSharedTransaction(nullptr, QStringLiteral("cmdSave_Click"), [&](db::Connection& c) {
+    NewParty party;
+    party.Name = QStringLiteral("once");
+    InsertParty(c, party);
+    if (++runs == 1) throw platform::RuntimeError(db::kWriteConflict, QStringLiteral("deadlock detected"), QStringLiteral("Connection"));
+    return true;
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(boxes->Count(), 0) << "nothing reported";
+  ASSERT_TRUE(OpenConnection());
+  cn = gConnection;
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE Name = 'once'")), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblAccountingGroup WHERE Name LIKE 'once%'")), 1);
+}
+
+// A contact keeps its Counter when written again; one deleted meanwhile is written
+// anew with a Counter of its own, still linked to its supplier.
+TEST_F(PartyRecords, AContactIsRewrittenOrWrittenAnew) {
+  const SaveResult supplier = Insert(kSupplier, QStringLiteral("پخش"), QStringLiteral("البرز"));
+  QVariantList values;
+  for (const QString& column : ContactColumns()) values << column + QStringLiteral(" 1");
+  const qint32 first = SaveContact(*cn, supplier.Counter, 0, values);
+  ASSERT_GT(first, 0);
+  values[0] = QStringLiteral("Reza");
+  EXPECT_EQ(SaveContact(*cn, supplier.Counter, first, values), first);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 12")), 1);
+  EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Types WHERE Counter = ?"), {first}).toString(), QStringLiteral("Reza"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT Note FROM Types WHERE Counter = ?"), {first}).toString(), QStringLiteral("Note 1"));
+
+  DeleteContact(*cn, first);
+  const qint32 again = SaveContact(*cn, supplier.Counter, first, values);
+  EXPECT_NE(again, first) << "a Counter is never given twice";
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 12 AND Link = ?"), {supplier.Counter}), 1);
+  EXPECT_THROW(SaveContact(*cn, supplier.Counter, again, values.mid(1)), platform::RuntimeError);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 12")), 1);
 }
 
 }  // namespace
