@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <optional>
 
 #include "core/MainModule.h"
@@ -33,6 +35,13 @@ std::optional<platform::ErrObject> ErrorOf(const std::function<void()>& write) {
     return e.Err();
   }
   return std::nullopt;
+}
+
+// Reads the writer's state until it is `expected` or kHoldMs have passed.
+void WaitForState(const LostCommitWriter& writer, qint64 code, const QString& expected) {
+  QElapsedTimer waited;
+  waited.start();
+  while (writer.state(code) != expected && waited.elapsed() < kHoldMs) QThread::msleep(50);
 }
 
 QString CatalogueOf(const QString& connectionString) {
@@ -127,6 +136,9 @@ void TryEverySituation(LostCommitRig& rig, const LostCommitWriter& writer) {
       case LostCommit::ServerGone:
         ASSERT_TRUE(err.has_value());
         EXPECT_TRUE(db::CommitUnknown(*err)) << err->Source.toStdString();
+        // The writer gave up without reaching the server: the cut COMMIT may still be
+        // finishing there on a loaded machine.
+        WaitForState(writer, code, writer.after(before));
         break;
     }
     EXPECT_EQ(writer.state(code), writer.after(before)) << "written whole, once";
