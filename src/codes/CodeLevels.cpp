@@ -6,7 +6,6 @@
 #include "database/Dialect.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
-#include "platform/ErrObject.h"
 #include "database/WriteLocks.h"
 
 namespace codes {
@@ -15,26 +14,6 @@ namespace {
 
 const QString kLevels = QStringLiteral("Code_Parameters");
 const QString kTypes = QStringLiteral("Types");
-
-// Runs body in a transaction level of its own: committed when it returns true, rolled
-// back when it returns false or raises.
-template <typename Body>
-bool InTransaction(db::Connection& connection, Body body) {
-  connection.BeginTrans();
-  bool commit = false;
-  try {
-    commit = body();
-  } catch (...) {
-    try {
-      connection.RollbackTrans();
-    } catch (const platform::RuntimeError&) {
-    }
-    throw;
-  }
-  if (commit) connection.CommitTrans();
-  else connection.RollbackTrans();
-  return commit;
-}
 
 qint64 Number(const QVariant& value) { return value.isValid() && !value.isNull() ? value.toLongLong() : 0; }
 
@@ -76,30 +55,28 @@ bool HasRoomFor(const LevelNumbers& numbers, int program) {
 }
 
 LevelSave AddLevel(db::Connection& connection, int program, const Level& level, LevelNumbers* taken) {
-  LevelSave result = LevelSave::Saved;
-  InTransaction(connection, [&] {
+  return db::RunWrite(connection, [&] {
     const QString family = FamilyCondition(program);
     LevelNumbers numbers;
     numbers.typeNo = std::max<qint64>(db::TakeNextNumber(connection, kLevels, QStringLiteral("TypeNo"), family),
                                       FamilyBase(program) + 1);
     numbers.level = db::TakeNextNumber(connection, kLevels, QStringLiteral("ParameterLevel"), family);
     if (taken) *taken = numbers;
-    if (!HasRoomFor(numbers, program)) {
-      result = LevelSave::NoRoom;
-      return false;
-    }
+    if (!HasRoomFor(numbers, program)) return LevelSave::NoRoom;
     connection.Execute(
         QStringLiteral("INSERT INTO Code_Parameters (TypeNo, Name, NameEnglish, DigitQty, ParameterLevel) "
                        "VALUES (?, ?, ?, ?, ?)"),
         {numbers.typeNo, level.name, level.nameEnglish, level.digitQty, numbers.level});
-    return true;
-  });
-  return result;
+    return LevelSave::Saved;
+  }, [](LevelSave result) { return result == LevelSave::Saved; });
 }
 
 void UpdateLevel(db::Connection& connection, qint64 counter, const Level& level) {
-  connection.Execute(QStringLiteral("UPDATE Code_Parameters SET Name = ?, NameEnglish = ?, DigitQty = ? WHERE Counter = ?"),
-                     {level.name, level.nameEnglish, level.digitQty, counter});
+  db::RunWrite(connection, [&] {
+    connection.Execute(QStringLiteral("UPDATE Code_Parameters SET Name = ?, NameEnglish = ?, DigitQty = ? WHERE Counter = ?"),
+                       {level.name, level.nameEnglish, level.digitQty, counter});
+    return true;
+  });
 }
 
 qint64 ValueCount(db::Connection& connection, qint64 typeNo) {
@@ -107,12 +84,12 @@ qint64 ValueCount(db::Connection& connection, qint64 typeNo) {
 }
 
 bool DeleteLevel(db::Connection& connection, qint64 counter, qint64 typeNo) {
-  return InTransaction(connection, [&] {
+  return db::RunWrite(connection, [&] {
     db::TakeLock(connection, kTypes);
     if (ValueCount(connection, typeNo) > 0) return false;
     connection.Execute(QStringLiteral("DELETE FROM Code_Parameters WHERE Counter = ?"), {counter});
     return true;
-  });
+  }, [](bool deleted) { return deleted; });
 }
 
 bool CodeTaken(db::Connection& connection, int typeNo, const QString& code, qint64 exceptCounter) {
@@ -121,31 +98,36 @@ bool CodeTaken(db::Connection& connection, int typeNo, const QString& code, qint
 }
 
 ValueSave SaveValue(db::Connection& connection, LevelValue& value) {
-  ValueSave result = ValueSave::Saved;
   const qint64 before = value.counter;
-  InTransaction(connection, [&] {
-    db::TakeLock(connection, kTypes);
-    if (CodeTaken(connection, value.typeNo, value.code, value.counter)) {
-      result = ValueSave::CodeTaken;
-      return false;
-    }
-    if (value.counter == 0) {
-      db::Parameters parameters = db::NamedInputs({{"@TypeNo", value.typeNo}});
-      parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
-      db::CallProcedure(connection, QStringLiteral("sp_Types_GetNewCounter"), parameters);
-      value.counter = parameters.Item(QStringLiteral("@Counter")).Value.toLongLong();
-      connection.Execute(
-          QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name, NameEng, Code, Note) VALUES (?, ?, ?, ?, ?, ?)"),
-          {value.counter, value.typeNo, value.name, value.nameEnglish, value.code, value.note});
-    } else {
-      connection.Execute(QStringLiteral("UPDATE Types SET Name = ?, NameEng = ?, Code = ?, Note = ? WHERE Counter = ?"),
-                         {value.name, value.nameEnglish, value.code, value.note, value.counter});
-      connection.Execute(QStringLiteral("DELETE FROM TypesLink WHERE Counter = ?"), {value.counter});
-    }
-    for (const qint64 parent : std::as_const(value.parents))
-      connection.Execute(QStringLiteral("INSERT INTO TypesLink (Counter, Link) VALUES (?, ?)"), {value.counter, parent});
-    return true;
-  });
+  ValueSave result = ValueSave::Saved;
+  try {
+    result = db::RunWrite(connection, [&] {
+      // A run again after a write conflict starts from the value as given: a new one
+      // takes a Counter anew, as the one taken before was rolled back.
+      value.counter = before;
+      db::TakeLock(connection, kTypes);
+      if (CodeTaken(connection, value.typeNo, value.code, value.counter)) return ValueSave::CodeTaken;
+      if (value.counter == 0) {
+        db::Parameters parameters = db::NamedInputs({{"@TypeNo", value.typeNo}});
+        parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
+        db::CallProcedure(connection, QStringLiteral("sp_Types_GetNewCounter"), parameters);
+        value.counter = parameters.Item(QStringLiteral("@Counter")).Value.toLongLong();
+        connection.Execute(
+            QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name, NameEng, Code, Note) VALUES (?, ?, ?, ?, ?, ?)"),
+            {value.counter, value.typeNo, value.name, value.nameEnglish, value.code, value.note});
+      } else {
+        connection.Execute(QStringLiteral("UPDATE Types SET Name = ?, NameEng = ?, Code = ?, Note = ? WHERE Counter = ?"),
+                           {value.name, value.nameEnglish, value.code, value.note, value.counter});
+        connection.Execute(QStringLiteral("DELETE FROM TypesLink WHERE Counter = ?"), {value.counter});
+      }
+      for (const qint64 parent : std::as_const(value.parents))
+        connection.Execute(QStringLiteral("INSERT INTO TypesLink (Counter, Link) VALUES (?, ?)"), {value.counter, parent});
+      return ValueSave::Saved;
+    }, [](ValueSave saved) { return saved == ValueSave::Saved; });
+  } catch (...) {
+    value.counter = before;
+    throw;
+  }
   if (result != ValueSave::Saved) value.counter = before;
   return result;
 }
@@ -171,17 +153,14 @@ QList<qint64> ParentsOf(db::Connection& connection, qint64 counter) {
 }
 
 ValueDelete DeleteValue(db::Connection& connection, int typeNo, qint64 counter) {
-  ValueDelete result = ValueDelete::Deleted;
-  InTransaction(connection, [&] {
+  return db::RunWrite(connection, [&] {
     db::TakeLock(connection, kTypes);
-    if (ValueInUse(connection, typeNo, counter)) result = ValueDelete::InUse;
-    else if (ValueIsParent(connection, counter)) result = ValueDelete::Parent;
-    if (result != ValueDelete::Deleted) return false;
+    if (ValueInUse(connection, typeNo, counter)) return ValueDelete::InUse;
+    if (ValueIsParent(connection, counter)) return ValueDelete::Parent;
     connection.Execute(QStringLiteral("DELETE FROM Types WHERE Counter = ?"), {counter});
     connection.Execute(QStringLiteral("DELETE FROM TypesLink WHERE Counter = ?"), {counter});
-    return true;
-  });
-  return result;
+    return ValueDelete::Deleted;
+  }, [](ValueDelete result) { return result == ValueDelete::Deleted; });
 }
 
 long WriteGrouping(db::Connection& connection, const QStringList& barcodes, const QString& complexCode,
@@ -193,8 +172,8 @@ long WriteGrouping(db::Connection& connection, const QStringList& barcodes, cons
     params << static_cast<qint64>(levelIds[static_cast<size_t>(level)]);
   }
   sql += QStringLiteral(" WHERE EAN_Code = ?");
-  long changed = 0;
-  InTransaction(connection, [&] {
+  return db::RunWrite(connection, [&] {
+    long changed = 0;
     for (const QString& barcode : barcodes) {
       if (barcode.trimmed().isEmpty()) continue;
       QVariantList row = params;
@@ -203,9 +182,8 @@ long WriteGrouping(db::Connection& connection, const QStringList& barcodes, cons
       connection.Execute(sql, row, &affected);
       changed += std::max(affected, 0L);
     }
-    return true;
+    return changed;
   });
-  return changed;
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // The data routines behind the windows of this folder: the levels of the grouping
 // code (Code_Parameters), the values of a level with their parent links (Types and
 // TypesLink) and the grouping written to many goods at once. Each routine runs on a
-// connection the caller opened; the writers run in a transaction of their own (a
-// level inside an outer one of the caller) and take back everything when they fail.
+// connection the caller opened; the writers run in a transaction of their own
+// (db::RunWrite: a savepoint inside an outer one of the caller), take back everything
+// when they fail and run again from what they were given after a write conflict.
 //
 // Families: a level window's Program 2 is the second family (TypeNo below 300,
 // numbered from 201); any other Program is the goods family (above 300, from 501).

@@ -69,9 +69,8 @@ void frmCodeParameters::txtSearch_Change() { Fill(false); }
 
 // The family's levels; narrowed by the search text except in the first listing.
 void frmCodeParameters::Fill(bool ordered) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  const QString routine = ordered ? QStringLiteral("frmCodeParametersSetup") : QStringLiteral("txtSearch_Change");
+  WithConnection(this, routine, [&] {
     list_.Cn = gConnection;
     gSQL = QStringLiteral(
                "SELECT Counter, TypeNo, COALESCE(Name, '') AS Name, COALESCE(NameEnglish, '') AS NameEnglish, "
@@ -89,11 +88,7 @@ void frmCodeParameters::Fill(bool ordered) {
     gSQL += ordered ? QStringLiteral(" ORDER BY TypeNo") : QStringLiteral(" ORDER BY Counter");
     codes::ShowList(*Grid1, list_, gConnection->Execute(gSQL, params), Captions(), false);
     MessageBox::FormInit(this);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, ordered ? QStringLiteral("frmCodeParametersSetup")
-                                                       : QStringLiteral("txtSearch_Change"));
-  }
+  });
 }
 
 double frmCodeParameters::CurrentNumber(int col) const {
@@ -117,9 +112,9 @@ void frmCodeParameters::cmdEdit_Click() {
 }
 
 bool frmCodeParameters::CountValuesOfLevel() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  return codes::ValueCount(*gConnection, static_cast<qint64>(CurrentNumber(kColTypeNo))) == 0;
+  bool none = false;
+  RunOnConnection([&] { none = codes::ValueCount(*gConnection, static_cast<qint64>(CurrentNumber(kColTypeNo))) == 0; });
+  return none;
 }
 
 void frmCodeParameters::cmdDel_Click() {
@@ -133,17 +128,16 @@ void frmCodeParameters::cmdDel_Click() {
     }
     gMsgResult = MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | MessageBox::vbInformation | kRtl);
     if (gMsgResult != MessageBox::vbOK) return;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
-      const bool deleted =
-          codes::DeleteLevel(*gConnection, static_cast<qint64>(counter), static_cast<qint64>(CurrentNumber(kColTypeNo)));
-      connection.Close();
-      if (!deleted) {
-        // Values were added meanwhile at another station.
-        MessageBox::MsgBox(kHasValues, MessageBox::vbCritical | kRtl, QStringLiteral("اخطار!"));
-        return;
-      }
+    bool deleted = false;
+    if (!RunOnConnection([&] {
+          deleted = codes::DeleteLevel(*gConnection, static_cast<qint64>(counter),
+                                       static_cast<qint64>(CurrentNumber(kColTypeNo)));
+        }))
+      return;
+    if (!deleted) {
+      // Values were added meanwhile at another station.
+      MessageBox::MsgBox(kHasValues, MessageBox::vbCritical | kRtl, QStringLiteral("اخطار!"));
+      return;
     }
     codes::RefreshMainLevelCaptions(Program);
     txtSearch_Change();

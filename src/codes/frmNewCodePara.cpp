@@ -101,9 +101,7 @@ void frmNewCodePara::SetOpener(QWidget*, const QVariantMap& options) {
 }
 
 void frmNewCodePara::FirstSet(double counter) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FirstSet"), [&] {
     gSQL = QStringLiteral(
                "SELECT Counter, TypeNo, COALESCE(Name, '') AS Name, COALESCE(NameEnglish, '') AS NameEnglish, "
                "COALESCE(DigitQty, 0) AS DigitQty, COALESCE(ParameterLevel, 0) AS ParameterLevel "
@@ -117,10 +115,7 @@ void frmNewCodePara::FirstSet(double counter) {
     txtLName->setText(rs->Text(QStringLiteral("NameEnglish")).trimmed());
     txtDigitQty->setText(rs->Text(QStringLiteral("DigitQty")).trimmed());
     txtLevel->setText(rs->Text(QStringLiteral("ParameterLevel")).trimmed());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FirstSet"));
-  }
+  });
 }
 
 void frmNewCodePara::showEvent(QShowEvent* event) {
@@ -131,17 +126,12 @@ void frmNewCodePara::showEvent(QShowEvent* event) {
 // Add mode shows the numbers the new level is expected to take; edit mode locks the digit count.
 void frmNewCodePara::Form_Activate() {
   if (mAddEdit != 0) {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
+    WithConnection(this, QStringLiteral("Form_Activate"), [&] {
       const codes::LevelNumbers next = codes::NextLevelNumbers(*gConnection, Program);
       txtCounter->setText(QString::number(next.counter));
       txtTypeNo->setText(QString::number(next.typeNo));
       txtLevel->setText(QString::number(next.level));
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Form_Activate"));
-    }
+    });
     return;
   }
   txtDigitQty->setEnabled(false);
@@ -161,22 +151,20 @@ void frmNewCodePara::cmdSave_Click() {
     level.name = txtName->text().trimmed();
     level.nameEnglish = txtLName->text().trimmed();
     level.digitQty = static_cast<int>(Numeric::NumericPrefix(txtDigitQty->text()));
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
-      if (mAddEdit != 0) {
-        codes::LevelNumbers taken;
-        const codes::LevelSave result = codes::AddLevel(*gConnection, Program, level, &taken);
-        connection.Close();
-        if (result == codes::LevelSave::NoRoom) {
-          MessageBox::MsgBox(kNoRoom, MessageBox::vbInformation | kRtl, QStringLiteral("اخطار!"));
-          return;
-        }
-        txtTypeNo->setText(QString::number(taken.typeNo));
-        txtLevel->setText(QString::number(taken.level));
-      } else {
-        codes::UpdateLevel(*gConnection, static_cast<qint64>(Counter), level);
+    codes::LevelSave result = codes::LevelSave::Saved;
+    codes::LevelNumbers taken;
+    if (!RunOnConnection([&] {
+          if (mAddEdit != 0) result = codes::AddLevel(*gConnection, Program, level, &taken);
+          else codes::UpdateLevel(*gConnection, static_cast<qint64>(Counter), level);
+        }))
+      return;
+    if (mAddEdit != 0) {
+      if (result == codes::LevelSave::NoRoom) {
+        MessageBox::MsgBox(kNoRoom, MessageBox::vbInformation | kRtl, QStringLiteral("اخطار!"));
+        return;
       }
+      txtTypeNo->setText(QString::number(taken.typeNo));
+      txtLevel->setText(QString::number(taken.level));
     }
     saved_ = true;
     MessageBox::MsgBox(kSaved, MessageBox::vbInformation | kRtl, QStringLiteral("توجه!"));

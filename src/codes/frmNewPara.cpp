@@ -179,40 +179,40 @@ void frmNewPara::FirstSet(double counter) {
     lblListCaption->setText(mduPublicMethod::GetCodeParameterName(static_cast<qint16>(parentLevel)) +
                             (mAddEdit != 0 ? QStringLiteral("  Level:") : QStringLiteral(" Level:")) +
                             QString::number(parentLevel % 100));
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    if (mAddEdit == 0) {
-      gSQL = QStringLiteral(
-          "SELECT COALESCE(Name, '') AS Name, COALESCE(NameEng, '') AS NameEng, COALESCE(Code, '') AS Code, "
-          "COALESCE(Note, '') AS Note FROM Types WHERE Counter = ?");
-      const db::RecordsetPtr rs = gConnection->Execute(gSQL, {static_cast<qint64>(counter)});
-      if (!rs->Eof()) {
-        txtName->setText(rs->Text(QStringLiteral("Name")).trimmed());
-        txtLName->setText(rs->Text(QStringLiteral("NameEng")).trimmed());
-        txtCode->setText(rs->Text(QStringLiteral("Code")).trimmed());
-        txtNote->setPlainText(rs->Text(QStringLiteral("Note")).trimmed());
+    RunOnConnection([&] {
+      if (mAddEdit == 0) {
+        gSQL = QStringLiteral(
+            "SELECT COALESCE(Name, '') AS Name, COALESCE(NameEng, '') AS NameEng, COALESCE(Code, '') AS Code, "
+            "COALESCE(Note, '') AS Note FROM Types WHERE Counter = ?");
+        const db::RecordsetPtr rs = gConnection->Execute(gSQL, {static_cast<qint64>(counter)});
+        if (!rs->Eof()) {
+          txtName->setText(rs->Text(QStringLiteral("Name")).trimmed());
+          txtLName->setText(rs->Text(QStringLiteral("NameEng")).trimmed());
+          txtCode->setText(rs->Text(QStringLiteral("Code")).trimmed());
+          txtNote->setPlainText(rs->Text(QStringLiteral("Note")).trimmed());
+        }
       }
-    }
-    const bool firstLevel = TypeNo == 501 || TypeNo == 201;
-    SetParentListShown(!firstLevel);
-    lstBeforeLevel->clear();
-    if (firstLevel) return;
-    gSQL = QStringLiteral(
-        "SELECT Counter, COALESCE(Code, '') AS Code, COALESCE(Name, '') AS Name FROM Types WHERE TypeNo = ? "
-        "ORDER BY Name, Counter");
-    const db::RecordsetPtr rs = gConnection->Execute(gSQL, {parentLevel});
-    const QList<qint64> links =
-        mAddEdit == 0 ? codes::ParentsOf(*gConnection, static_cast<qint64>(counter)) : QList<qint64>();
-    for (; !rs->Eof(); rs->MoveNext()) {
-      const qint64 parent = rs->Long(QStringLiteral("Counter"));
-      auto* item = new QListWidgetItem(QStringLiteral("[") + rs->Text(QStringLiteral("Code")).trimmed() +
-                                           QStringLiteral("],[") + rs->Text(QStringLiteral("Name")).trimmed() +
-                                           QStringLiteral("]"),
-                                       lstBeforeLevel);
-      item->setData(Qt::UserRole, parent);
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(links.contains(parent) ? Qt::Checked : Qt::Unchecked);
-    }
+      const bool firstLevel = TypeNo == 501 || TypeNo == 201;
+      SetParentListShown(!firstLevel);
+      lstBeforeLevel->clear();
+      if (firstLevel) return;
+      gSQL = QStringLiteral(
+          "SELECT Counter, COALESCE(Code, '') AS Code, COALESCE(Name, '') AS Name FROM Types WHERE TypeNo = ? "
+          "ORDER BY Name, Counter");
+      const db::RecordsetPtr rs = gConnection->Execute(gSQL, {parentLevel});
+      const QList<qint64> links =
+          mAddEdit == 0 ? codes::ParentsOf(*gConnection, static_cast<qint64>(counter)) : QList<qint64>();
+      for (; !rs->Eof(); rs->MoveNext()) {
+        const qint64 parent = rs->Long(QStringLiteral("Counter"));
+        auto* item = new QListWidgetItem(QStringLiteral("[") + rs->Text(QStringLiteral("Code")).trimmed() +
+                                             QStringLiteral("],[") + rs->Text(QStringLiteral("Name")).trimmed() +
+                                             QStringLiteral("]"),
+                                         lstBeforeLevel);
+        item->setData(Qt::UserRole, parent);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(links.contains(parent) ? Qt::Checked : Qt::Unchecked);
+      }
+    });
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FirstSet"));
   }
@@ -248,15 +248,11 @@ void frmNewPara::cmdSave_Click() {
         if (lstBeforeLevel->item(i)->checkState() == Qt::Checked)
           value.parents.append(lstBeforeLevel->item(i)->data(Qt::UserRole).toLongLong());
     }
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
-      const codes::ValueSave result = codes::SaveValue(*gConnection, value);
-      connection.Close();
-      if (result == codes::ValueSave::CodeTaken) {
-        MessageBox::MsgBox(kCodeTaken, MessageBox::vbCritical | kRtl, QStringLiteral("اخطار!"));
-        return;
-      }
+    codes::ValueSave result = codes::ValueSave::Saved;
+    if (!RunOnConnection([&] { result = codes::SaveValue(*gConnection, value); })) return;
+    if (result == codes::ValueSave::CodeTaken) {
+      MessageBox::MsgBox(kCodeTaken, MessageBox::vbCritical | kRtl, QStringLiteral("اخطار!"));
+      return;
     }
     Counter = static_cast<double>(value.counter);
     accept();

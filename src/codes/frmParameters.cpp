@@ -102,9 +102,7 @@ void frmParameters::txtSearch_Change() {
 }
 
 void frmParameters::Fill(bool search, const QString& routine) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, routine, [&] {
     list_.Cn = gConnection;
     gSQL = QStringLiteral(
         "SELECT Counter, COALESCE(Code, '') AS Code, COALESCE(Name, '') AS Name, COALESCE(NameEng, '') AS NameEng, "
@@ -120,10 +118,7 @@ void frmParameters::Fill(bool search, const QString& routine) {
     gSQL += QStringLiteral(" ORDER BY Code, Counter");
     codes::ShowList(*Grid1, list_, gConnection->Execute(gSQL, params), Captions(), true);
     QCoreApplication::processEvents();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, routine);
-  }
+  });
 }
 
 double frmParameters::CurrentCounter() const {
@@ -168,9 +163,9 @@ void frmParameters::cmdEdit_Click() {
 }
 
 bool frmParameters::IsValueInUse() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return true;
-  return codes::ValueInUse(*gConnection, TypeNo, static_cast<qint64>(CurrentCounter()));
+  bool inUse = true;
+  RunOnConnection([&] { inUse = codes::ValueInUse(*gConnection, TypeNo, static_cast<qint64>(CurrentCounter())); });
+  return inUse;
 }
 
 void frmParameters::cmdDel_Click() {
@@ -185,11 +180,7 @@ void frmParameters::cmdDel_Click() {
       return;
     }
     bool parent = false;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
-      parent = codes::ValueIsParent(*gConnection, static_cast<qint64>(counter));
-    }
+    if (!RunOnConnection([&] { parent = codes::ValueIsParent(*gConnection, static_cast<qint64>(counter)); })) return;
     if (parent) {
       refuse(kIsParent);
       return;
@@ -197,11 +188,7 @@ void frmParameters::cmdDel_Click() {
     gMsgResult = MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | MessageBox::vbInformation | kRtl);
     if (gMsgResult != MessageBox::vbOK) return;
     codes::ValueDelete result = codes::ValueDelete::Deleted;
-    {
-      ConnectionScope connection;
-      if (!connection.OpenOrShowError()) return;
-      result = codes::DeleteValue(*gConnection, TypeNo, static_cast<qint64>(counter));
-    }
+    if (!RunOnConnection([&] { result = codes::DeleteValue(*gConnection, TypeNo, static_cast<qint64>(counter)); })) return;
     // A good or a child may have been given the value at another station meanwhile.
     if (result == codes::ValueDelete::InUse) refuse(kUsedByGood);
     else if (result == codes::ValueDelete::Parent) refuse(kIsParent);

@@ -137,9 +137,7 @@ void frmParametersList::frmParametersListSetup(double parentCounter) {
   if (btnNumber >= 1 && btnNumber <= 15) levelKind_ = static_cast<qint16>(200 + btnNumber);
   else if (btnNumber >= 51 && btnNumber <= 65) levelKind_ = static_cast<qint16>(450 + btnNumber);
   else levelKind_ = 0;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("frmParametersListSetup"), [&] {
     list_.Cn = gConnection;
     const int kind = levelKind_;
     const qint64 parent = static_cast<qint64>(parentCounter);
@@ -157,11 +155,7 @@ void frmParametersList::frmParametersListSetup(double parentCounter) {
       rs = gConnection->Execute(gSQL);
     }
     ShowRows(rs, true);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("frmParametersListSetup"));
-    return;
-  }
+  });
 }
 
 void frmParametersList::txtSearch_Change() {
@@ -171,18 +165,12 @@ void frmParametersList::txtSearch_Change() {
     const QSignalBlocker blocker(txtSearch);
     txtSearch->setText(text);
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("txtSearch_Change"), [&] {
     const bool byCode = cmbSearch->currentText() == QStringLiteral("کد");
     gSQL = kLevelValues + (byCode ? QStringLiteral(" AND lower(COALESCE(Code, '')) LIKE ? ESCAPE '\\'")
                                   : QStringLiteral(" AND lower(COALESCE(Name, '')) LIKE ? ESCAPE '\\'"));
     ShowRows(gConnection->Execute(gSQL, {static_cast<int>(levelKind_), codes::ContainsPattern(text)}), false);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("txtSearch_Change"));
-    return;
-  }
+  });
 }
 
 void frmParametersList::cmdOk_Click() {

@@ -224,8 +224,6 @@ void frmRelatedPara::AddToGrid(const QString& barcode, const QString& second, co
 }
 
 void frmRelatedPara::FirstSet(const QString& barcode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   QString select = QStringLiteral(
       "SELECT g.EAN_Code, COALESCE(g.Name, '') AS GName, COALESCE(g.Spec_Code, '') AS Spec_Code, "
       "COALESCE(g.ComplexCode, '') AS ComplexCode");
@@ -235,8 +233,8 @@ void frmRelatedPara::FirstSet(const QString& barcode) {
     joins += QStringLiteral(" LEFT JOIN Types t%1 ON t%1.Counter = g.LevelID%1").arg(k);
   }
   gSQL = select + QStringLiteral(" FROM Goods g") + joins + QStringLiteral(" WHERE g.EAN_Code = ? ORDER BY g.ID LIMIT 1");
-  const db::RecordsetPtr rs = gConnection->Execute(gSQL, {barcode.trimmed()});
-  connection.Close();
+  db::RecordsetPtr rs;
+  if (!MainModule::RunOnConnection([&] { rs = gConnection->Execute(gSQL, {barcode.trimmed()}); })) return;
   if (rs->Eof()) return;
   txtBarcode->setText(rs->Text(QStringLiteral("EAN_Code")));
   txtGDesc->setText(rs->Text(QStringLiteral("GName")));
@@ -316,9 +314,9 @@ QString frmRelatedPara::MakeGood() {
 }
 
 qint16 frmRelatedPara::GetLen(double typeNo) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
-  return mduCodePara::DigitQty(static_cast<qint16>(typeNo));
+  qint16 length = 0;
+  MainModule::RunOnConnection([&] { length = mduCodePara::DigitQty(static_cast<qint16>(typeNo)); });
+  return length;
 }
 
 void frmRelatedPara::ClearPickedValue() {
@@ -352,16 +350,14 @@ void frmRelatedPara::cmdSave_Click() {
   }
   SetSaving(true);
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  try {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      SetSaving(false);
-      return;
-    }
-    codes::WriteGrouping(*gConnection, barcodes, txtComplexCode->text(), mLevelId);
-  } catch (const platform::RuntimeError& e) {
-    SetSaving(false);
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
+  const bool written = MainModule::RunOnConnection(
+      [&] { codes::WriteGrouping(*gConnection, barcodes, txtComplexCode->text(), mLevelId); },
+      [&](const platform::RuntimeError& e) {
+        SetSaving(false);
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
+      });
+  if (!written) {
+    SetSaving(false);  // also after the connection box
     return;
   }
   MessageBox::MsgBox(kSaved, kInfo, QStringLiteral("توجه!"));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "database/Numbering.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
 namespace orders {
@@ -46,22 +47,7 @@ std::optional<OrderItem> ReadItemWhere(db::Connection& connection, const QString
   return item;
 }
 
-// Runs the writes in one transaction: committed when they return Saved, else rolled back.
-template <typename Writes>
-SaveResult InTransaction(db::Connection& connection, Writes writes) {
-  connection.BeginTrans();
-  try {
-    const SaveResult result = writes();
-    if (result == SaveResult::Saved)
-      connection.CommitTrans();
-    else
-      connection.RollbackTrans();
-    return result;
-  } catch (...) {
-    if (connection.InTransaction()) connection.RollbackTrans();
-    throw;
-  }
-}
+bool Stored(SaveResult result) { return result == SaveResult::Saved; }
 
 }  // namespace
 
@@ -103,7 +89,9 @@ QString PicturePathOfOrders(db::Connection& connection, qint32 picCode) {
 }
 
 SaveResult SaveOrder(db::Connection& connection, Order& order, bool update) {
-  return InTransaction(connection, [&] {
+  const qint32 typed = order.code;
+  return db::RunWrite(connection, [&] {
+    order.code = typed;
     if (!ItemExists(connection, order.picCode)) return SaveResult::NoPicture;
     const QVariantList values{order.customerName, order.customerTel, order.customerAdd,  order.orderDate,
                               order.orderTime,    order.deliverDate, order.deliverTime,  order.weight,
@@ -122,7 +110,7 @@ SaveResult SaveOrder(db::Connection& connection, Order& order, bool update) {
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        QVariantList{order.code} + values);
     return SaveResult::Saved;
-  });
+  }, Stored);
 }
 
 std::optional<OrderItem> ReadItem(db::Connection& connection, qint32 code) {
@@ -138,7 +126,9 @@ std::optional<OrderItem> ReadItemAt(db::Connection& connection, qint32 position)
 }
 
 SaveResult SaveItem(db::Connection& connection, OrderItem& item, bool update) {
-  return InTransaction(connection, [&] {
+  const qint32 typed = item.code;
+  return db::RunWrite(connection, [&] {
+    item.code = typed;
     if (update) {
       long affected = 0;
       connection.Execute(QStringLiteral("UPDATE tblOrdersItem SET Path = ?, Name = ?, Note = ? WHERE Code = ?"),
@@ -150,7 +140,7 @@ SaveResult SaveItem(db::Connection& connection, OrderItem& item, bool update) {
     connection.Execute(QStringLiteral("INSERT INTO tblOrdersItem (Code, Path, Name, Note, \"Order\") VALUES (?, ?, ?, ?, ?)"),
                        {item.code, item.path, item.name, item.note, item.position});
     return SaveResult::Saved;
-  });
+  }, Stored);
 }
 
 }  // namespace orders

@@ -2,7 +2,8 @@
 
 // The rows of tblOrders and tblOrdersItem as the order window and the catalogue read
 // and write them. Every routine runs on the connection the caller opened; the saves
-// open their own transaction on it and take their numbers under the table's lock.
+// open their own transaction on it (db::RunWrite) and take their numbers under the
+// table's lock.
 
 #include <QString>
 #include <optional>

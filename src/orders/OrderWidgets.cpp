@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/ConnectionScope.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
@@ -64,6 +65,10 @@ bool CheckBox(QWidget* box, bool passes, const QString& message) {
 
 void ShowError(const QString& description) {
   MessageBox::MsgBox(description, MessageBox::vbCritical | OrderTexts::kRtl, MainModule::gCompanyName);
+}
+
+bool OnConnection(const std::function<void()>& body) {
+  return MainModule::RunOnConnection(body, [](const platform::RuntimeError& e) { ShowError(e.Err().Description); });
 }
 
 qint32 CodeOf(const QString& text) { return Numeric::WholeNumber32(Numeric::NumericPrefix(text)); }

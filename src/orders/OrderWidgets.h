@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 #include "platform/Controls.h"
 
@@ -36,6 +37,9 @@ void SetBackColor(QWidget* box, const QColor& color);
 bool CheckBox(QWidget* box, bool passes, const QString& message);
 // The error box: the description, critical icon, right to left, the shop's name as title.
 void ShowError(const QString& description);
+// Runs body on the shared connection (MainModule::RunOnConnection); an error it raises
+// goes to the error box. False when the connection could not be opened or body raised.
+bool OnConnection(const std::function<void()>& body);
 // A code box's number: its leading number rounded to 32 bits; raises overflow (6) outside them.
 qint32 CodeOf(const QString& text);
 

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -182,15 +181,9 @@ void frmOrderItem::ShowItem(const orders::OrderItem& item) {
 }
 
 qint32 frmOrderItem::GetNewItemCode() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
-  try {
-    return orders::NextItemCode(*gConnection);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    OrderWidgets::ShowError(e.Err().Description);
-    return 0;
-  }
+  qint32 code = 0;
+  OrderWidgets::OnConnection([&] { code = orders::NextItemCode(*gConnection); });
+  return code;
 }
 
 void frmOrderItem::NewOrderItem() {
@@ -202,32 +195,17 @@ void frmOrderItem::NewOrderItem() {
 }
 
 void frmOrderItem::ShowOrderItemByPosition(int mode, qint32 position) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   std::optional<orders::OrderItem> item;
-  try {
-    item = mode == 0 ? orders::ReadFirstItem(*gConnection) : orders::ReadItemAt(*gConnection, position);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    OrderWidgets::ShowError(e.Err().Description);
+  if (!OrderWidgets::OnConnection([&] {
+        item = mode == 0 ? orders::ReadFirstItem(*gConnection) : orders::ReadItemAt(*gConnection, position);
+      }))
     return;
-  }
-  connection.Close();
   if (item) ShowItem(*item);
 }
 
 void frmOrderItem::LoadOrderItem(qint32 code) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   std::optional<orders::OrderItem> item;
-  try {
-    item = orders::ReadItem(*gConnection, code);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    OrderWidgets::ShowError(e.Err().Description);
-    return;
-  }
-  connection.Close();
+  if (!OrderWidgets::OnConnection([&] { item = orders::ReadItem(*gConnection, code); })) return;
   if (item)
     ShowItem(*item);
   else
@@ -291,18 +269,12 @@ bool frmOrderItem::SaveOrderItem() {
   item.path = txtPath->text();
   item.name = txtName->text();
   item.note = txtNote->toPlainText();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  orders::SaveResult result;
-  try {
-    item.code = CodeOf(txtCode->text());
-    result = orders::SaveItem(*gConnection, item, editMode_);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    OrderWidgets::ShowError(e.Err().Description);
+  orders::SaveResult result = orders::SaveResult::Saved;
+  if (!OrderWidgets::OnConnection([&] {
+        item.code = CodeOf(txtCode->text());
+        result = orders::SaveItem(*gConnection, item, editMode_);
+      }))
     return false;
-  }
-  connection.Close();
   if (result != orders::SaveResult::Saved) {
     OrderWidgets::ShowError(OrderTexts::kRowGone);
     return false;

@@ -285,9 +285,9 @@ void frmOrders::NewOrder() {
 }
 
 qint32 frmOrders::GetNewOrderCode() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
-  return orders::NextOrderCode(*gConnection);
+  qint32 code = 0;
+  RunOnConnection([&] { code = orders::NextOrderCode(*gConnection); });
+  return code;
 }
 
 // Only a new order's time follows the clock; a loaded order keeps the time it was saved with.
@@ -308,17 +308,8 @@ void frmOrders::txtCode_Enter() {
 }
 
 void frmOrders::LoadOrder(qint32 code) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   std::optional<orders::Order> order;
-  try {
-    order = orders::ReadOrder(*gConnection, code);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    OrderWidgets::ShowError(e.Err().Description);
-    return;
-  }
-  connection.Close();
+  if (!OrderWidgets::OnConnection([&] { order = orders::ReadOrder(*gConnection, code); })) return;
   if (!order) {
     NewOrder();
     return;
@@ -342,9 +333,9 @@ void frmOrders::LoadOrder(qint32 code) {
 }
 
 QString frmOrders::GetPicturePath(qint32 picCode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
-  return orders::PicturePathOfOrders(*gConnection, picCode);
+  QString path;
+  RunOnConnection([&] { path = orders::PicturePathOfOrders(*gConnection, picCode); });
+  return path;
 }
 
 void frmOrders::SetParty(int id, const QString&, const QString&) { counter_ = id; }
@@ -360,9 +351,7 @@ void frmOrders::btnAccountSelector_Click() {
 }
 
 void frmOrders::SetAccountInfo(qint32 counter) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("SetAccountInfo"), [&] {
     gSQL = QStringLiteral(
         "SELECT Counter, COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Family, "
         "COALESCE(Account, 0) AS Account, COALESCE(Value2, '') AS Tel, COALESCE(Value5, '') AS Mobile, "
@@ -376,10 +365,7 @@ void frmOrders::SetAccountInfo(qint32 counter) {
       txtCustomerAdd->setPlainText(rs->Text(QStringLiteral("Address")));
     }
     QCoreApplication::processEvents();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SetAccountInfo"));
-  }
+  });
 }
 
 void frmOrders::btnSelectPic_Click() {

@@ -10,7 +10,6 @@
 #include <array>
 #include <functional>
 
-#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
@@ -97,17 +96,8 @@ bool frmOrders::SaveOrder() {
   order.getOrderName = txtGetOrderName->text();
   order.note = txtNote->toPlainText();
 
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  orders::SaveResult result;
-  try {
-    result = orders::SaveOrder(*gConnection, order, editMode_);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    OrderWidgets::ShowError(e.Err().Description);
-    return false;
-  }
-  connection.Close();
+  orders::SaveResult result = orders::SaveResult::Saved;
+  if (!OrderWidgets::OnConnection([&] { result = orders::SaveOrder(*gConnection, order, editMode_); })) return false;
   switch (result) {
     case orders::SaveResult::Saved:
       txtCode->setText(QString::number(order.code));
