@@ -9,12 +9,8 @@ namespace branchreceive {
 
 namespace {
 
-// Runs body in a transaction of its own (DocumentEdit::InTransaction); a refusal or a
-// failure rolls it back.
-template <typename Body>
-EditResult InTransaction(db::Connection& connection, Body body) {
-  return DocumentEdit::InTransaction(connection, std::move(body), [](EditResult result) { return result == EditResult::Done; });
-}
+// An edit is kept only when done: a refusal rolls it back like a failure.
+bool Done(EditResult result) { return result == EditResult::Done; }
 
 // The receipt still exists as a document of the kind and may be edited, read under its
 // header row's lock (the one its deletion takes).
@@ -59,45 +55,56 @@ LineGood ReadLineGood(db::Connection& connection, const QString& barcode) {
 }
 
 EditResult CommitLine(db::Connection& connection, qint64 code, qint16 kind, qint64 lineId, const InternalLine& line) {
-  return InTransaction(connection, [&] {
-    if (!StillUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
-    if (lineId != 0) {
-      long removed = 0;
-      connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code},
-                         &removed);
-      if (removed == 0) return EditResult::LineGone;
-    }
-    connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Discount, Fee, Price) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {code, line.barcode, line.qty, line.fee, line.discount, line.NetFee(), line.Price()});
-    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    WriteDocSum(connection, code);
-    return EditResult::Done;
-  });
+  return db::RunSave(
+      connection,
+      [&] {
+        if (!StillUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
+        if (lineId != 0) {
+          long removed = 0;
+          connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"),
+                             {lineId, code}, &removed);
+          if (removed == 0) return EditResult::LineGone;
+        }
+        connection.Execute(
+            QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Discount, Fee, Price) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {code, line.barcode, line.qty, line.fee, line.discount, line.NetFee(), line.Price()});
+        db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+        WriteDocSum(connection, code);
+        return EditResult::Done;
+      },
+      Done);
 }
 
 EditResult DeleteLine(db::Connection& connection, qint64 code, qint16 kind, qint64 lineId) {
-  return InTransaction(connection, [&] {
-    if (!StillUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
-    connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code});
-    db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    WriteDocSum(connection, code);
-    return EditResult::Done;
-  });
+  return db::RunSave(
+      connection,
+      [&] {
+        if (!StillUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
+        connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code});
+        db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
+        WriteDocSum(connection, code);
+        return EditResult::Done;
+      },
+      Done);
 }
 
 EditResult SaveHeader(db::Connection& connection, const InternalHeader& h, double* docSum) {
-  return InTransaction(connection, [&] {
-    if (!StillUpdatable(connection, h.code, h.kind)) return EditResult::NotUpdatable;
-    if (InternalDocuments::DocNoTakenByAnother(connection, h.kind, h.docNo, h.code)) return EditResult::NumberTaken;
-    const double total = DocumentEdit::StoredTotal(connection, kLines, h.code, h.discount, h.sarbar);
-    connection.Execute(
-        QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, CompanyID = ?, "
-                       "Atf = ?, Note = ?, PayType = ?, Sarbar = ? WHERE Code = ?"),
-        {h.docNo, h.docDate, h.discount, total, h.companyId, h.atf, h.note, h.payType, h.sarbar, h.code});
-    if (docSum) *docSum = total;
-    return EditResult::Done;
-  });
+  return db::RunSave(
+      connection,
+      [&] {
+        if (!StillUpdatable(connection, h.code, h.kind)) return EditResult::NotUpdatable;
+        if (InternalDocuments::DocNoTakenByAnother(connection, h.kind, h.docNo, h.code)) return EditResult::NumberTaken;
+        const double total = DocumentEdit::StoredTotal(connection, kLines, h.code, h.discount, h.sarbar);
+        connection.Execute(
+            QStringLiteral(
+                "UPDATE Whs_QTYDocHInternal SET DocNo = ?, DocDate = ?, Discount = ?, DocSum = ?, CompanyID = ?, "
+                "Atf = ?, Note = ?, PayType = ?, Sarbar = ? WHERE Code = ?"),
+            {h.docNo, h.docDate, h.discount, total, h.companyId, h.atf, h.note, h.payType, h.sarbar, h.code});
+        if (docSum) *docSum = total;
+        return EditResult::Done;
+      },
+      Done);
 }
 
 }  // namespace branchreceive

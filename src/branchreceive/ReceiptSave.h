@@ -1,12 +1,20 @@
 #pragma once
 
 // What the receipt window writes: a receipt from the centre (kind 1) or a return to the
-// centre (kind 4), and what its save key keeps of it.
+// centre (kind 4), what its save key keeps of it, and its save on an open connection.
 
 #include <QList>
 #include <QString>
 
+#include "core/InternalDocuments.h"
+#include "database/Connection.h"
+#include "database/SaveKey.h"
+
 namespace branchreceive {
+
+// Typed receipts and returns share one number series.
+inline const InternalDocuments::Series kReceiptSeries{InternalDocuments::kReceiptFromCentre,
+                                                      InternalDocuments::kReturnToCentre};
 
 struct ReceiptLine {
   QString barcode;
@@ -27,10 +35,12 @@ struct Receipt {
   QString base;  // receipts: the centre's sale invoice number (Atf)
   QString note;
   bool updatable = true;
+  qint64 userId = 0;
+  QString time;  // HH:mm:ss
   QList<ReceiptLine> lines;
 };
 
-// What the receipt writes, for its save key (not its number nor its time).
+// What the receipt writes, for its save key (not its number, its time nor its user).
 QString Fingerprint(const Receipt& receipt);
 
 // A stored receipt as its save key keeps it, and read back from there.
@@ -40,5 +50,18 @@ struct SavedReceipt {
 };
 QString ToSaveRef(const SavedReceipt& saved);
 void FromSaveRef(const QString& ref, SavedReceipt& saved);
+
+// The first typed receipt carrying the centre's sale invoice number; 0 when none.
+// Imported receipts hold the centre's document key in Atf and never count here.
+qint64 ReceivedBefore(db::Connection& connection, const QString& base);
+
+// Writes the receipt in one transaction held through key (db::RunWrite): with
+// replaceReceived, the typed receipt of the same base is deleted first; then the number
+// (the suggested one is taken afresh under the lock, a typed one must be free), the key
+// (largest Code + 1), the header, the lines and the stock recomputation. A typed number
+// already used rolls everything back and returns code 0; an error is raised after the
+// rollback.
+SavedReceipt SaveReceipt(db::Connection& connection, const Receipt& receipt, const QString& typedNo,
+                         const QString& suggestedNo, bool replaceReceived, db::SaveKey& key);
 
 }  // namespace branchreceive

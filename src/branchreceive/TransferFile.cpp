@@ -204,17 +204,13 @@ qint64 CentreId(db::Connection& connection) {
 }
 
 void EnsureCentreRow(db::Connection& connection) {
-  connection.BeginTrans();
-  try {
+  db::RunWrite(connection, [&] {
     db::TakeLock(connection, QStringLiteral("tblCenterBranches"));
     connection.Execute(QStringLiteral("INSERT INTO tblCenterBranches (Name, TypeNo) SELECT ?, 1 "
                                       "WHERE NOT EXISTS (SELECT 1 FROM tblCenterBranches WHERE TypeNo = 1)"),
                        {QStringLiteral("مرکز")});
-    connection.CommitTrans();
-  } catch (...) {
-    connection.RollbackTrans();
-    throw;
-  }
+    return true;
+  });
 }
 
 ImportedReceipt FindImportedReceipt(db::Connection& connection, qint64 sourceKey) {
@@ -226,10 +222,20 @@ ImportedReceipt FindImportedReceipt(db::Connection& connection, qint64 sourceKey
   return {rs->Long(QStringLiteral("Code")), rs->Text(QStringLiteral("DocNo")).trimmed()};
 }
 
+QString ToSaveRef(const ImportedReceipt& receipt) {
+  return QStringLiteral("%1;%2").arg(receipt.code).arg(receipt.docNo);
+}
+
+void FromSaveRef(const QString& ref, ImportedReceipt& receipt) {
+  receipt = {};
+  receipt.code = ref.section(u';', 0, 0).toLongLong();
+  receipt.docNo = ref.section(u';', 1);
+}
+
 ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice& invoice, const ImportContext& context,
                               bool replace) {
-  connection.BeginTrans();
-  try {
+  // Inside ImportFile's transaction a savepoint, run once; on its own a save of its own.
+  return db::RunSave(connection, [&] {
     // A replaced receipt is locked by its deletion; new numbers by their own lock.
     ImportedReceipt receipt = replace ? FindImportedReceipt(connection, invoice.sourceKey) : ImportedReceipt{};
     if (receipt.code != 0) {
@@ -258,30 +264,35 @@ ImportedReceipt ImportInvoice(db::Connection& connection, const TransferInvoice&
            context.withPrices ? line.Number(field::kPrice) : 0.0});
     }
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-    connection.CommitTrans();
     return receipt;
-  } catch (...) {
-    if (connection.InTransaction()) connection.RollbackTrans();
-    throw;
-  }
+  });
 }
 
 void ImportFile(db::Connection& connection, const TransferFile& file, const QList<InvoiceChoice>& choices,
                 const ImportContext& context, const std::function<void(int lines)>& progress, int& failedInvoice) {
   failedInvoice = -1;
+  // Lines told so far: a run again tells only the lines beyond them.
+  int told = 0;
   // The whole file in one transaction, run again whole after a write conflict.
   db::RunSave(connection, [&] {
+    int handled = 0;
+    const auto tell = [&](int lines) {
+      handled += lines;
+      if (!progress || handled <= told) return;
+      progress(handled - told);
+      told = handled;
+    };
     for (qsizetype i = 0; i < file.invoices.size(); ++i) {
       const TransferInvoice& invoice = file.invoices.at(i);
       const InvoiceChoice choice = choices.value(i, InvoiceChoice::Import);
       if (choice == InvoiceChoice::Skip) {
-        if (progress) progress(1);
+        tell(1);
         continue;
       }
       failedInvoice = static_cast<int>(i);
       ImportInvoice(connection, invoice, context, choice == InvoiceChoice::Replace);
       failedInvoice = -1;
-      if (progress) progress(static_cast<int>(invoice.lines.size()));
+      tell(static_cast<int>(invoice.lines.size()));
     }
     return true;
   });

@@ -107,6 +107,9 @@ struct ImportedReceipt {
   QString docNo;
 };
 ImportedReceipt FindImportedReceipt(db::Connection& connection, qint64 sourceKey);
+// An imported receipt as its save's key keeps it, and read back from there.
+QString ToSaveRef(const ImportedReceipt& receipt);
+void FromSaveRef(const QString& ref, ImportedReceipt& receipt);
 
 struct ImportContext {
   bool withPrices = false;
@@ -128,7 +131,8 @@ enum class InvoiceChoice { Import, Replace, Skip };
 // Imports the file's invoices as the choices say, all in one transaction: a failure
 // rolls back the whole file, sets failedInvoice (its index) and raises. progress is
 // told how many lines each step handled: an invoice's lines when it is written, one
-// line when it is skipped.
+// line when it is skipped; a run again after a write conflict tells only the lines
+// beyond those told before.
 void ImportFile(db::Connection& connection, const TransferFile& file, const QList<InvoiceChoice>& choices,
                 const ImportContext& context, const std::function<void(int lines)>& progress, int& failedInvoice);
 

@@ -293,16 +293,10 @@ void frmBuyInter::Form_Activate() {
 }
 
 QString frmBuyInter::GetNewDocNo() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
   QString next;
-  try {
-    next = QString::number(InternalDocuments::ProposedDocNo(*gConnection, kSeries));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetNewDocNo"));
-    return {};
-  }
+  WithConnection(this, QStringLiteral("GetNewDocNo"), [&] {
+    next = QString::number(InternalDocuments::ProposedDocNo(*gConnection, branchreceive::kReceiptSeries));
+  });
   return next;
 }
 
@@ -327,25 +321,24 @@ void frmBuyInter::ApplyKindColours(bool receipt) {
 
 // The centre list: TypeNo 1 rows whose name holds the pattern, by name.
 void frmBuyInter::FillCentres(const QString& pattern) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    const db::RecordsetPtr rs = gConnection->Execute(
-        QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
-                       "WHERE TypeNo = 1 AND COALESCE(Name, '') LIKE ? ORDER BY Name"),
-        {QStringLiteral("%") + pattern + QStringLiteral("%")});
-    QVector<QVector<QVariant>> rows;
-    for (; !rs->Eof(); rs->MoveNext()) rows.append({rs->Long(QStringLiteral("ID")), rs->Text(QStringLiteral("Name"))});
-    filling_ = true;
-    Grid2->BindRows({QStringLiteral("کد مرکز"), QStringLiteral("نام مرکز")}, rows);
-    Grid2->SetColHidden(0, true);
-    filling_ = false;
-  } catch (const platform::RuntimeError& e) {
-    filling_ = false;
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RoutineSearch"));
-    return;
-  }
+  RunOnConnection(
+      [&] {
+        const db::RecordsetPtr rs = gConnection->Execute(
+            QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
+                           "WHERE TypeNo = 1 AND COALESCE(Name, '') LIKE ? ORDER BY Name"),
+            {QStringLiteral("%") + pattern + QStringLiteral("%")});
+        QVector<QVector<QVariant>> rows;
+        for (; !rs->Eof(); rs->MoveNext())
+          rows.append({rs->Long(QStringLiteral("ID")), rs->Text(QStringLiteral("Name"))});
+        filling_ = true;
+        Grid2->BindRows({QStringLiteral("کد مرکز"), QStringLiteral("نام مرکز")}, rows);
+        Grid2->SetColHidden(0, true);
+        filling_ = false;
+      },
+      [&](const platform::RuntimeError& e) {
+        filling_ = false;
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RoutineSearch"));
+      });
 }
 
 void frmBuyInter::RoutineSearch() { FillCentres(txtSearch->text().trimmed()); }

@@ -114,10 +114,6 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Typed receipts and returns share one number series.
-  static inline const InternalDocuments::Series kSeries{InternalDocuments::kReceiptFromCentre,
-                                                        InternalDocuments::kReturnToCentre};
-
   void BuildWindow();
   void Form_Load();
   void FillCentres(const QString& pattern);

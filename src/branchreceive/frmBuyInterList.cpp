@@ -207,17 +207,9 @@ void frmBuyInterList::cmdOK_Click() {
   if (page_[tab]->CurrentRow() == 0) return;
   const qint64 code = static_cast<qint64>(page_[tab]->CurrentCode());
   bool editable = false;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      editable = InternalDocuments::IsUpdatable(*gConnection, code);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetIsUpdatableFactor"));
-      return;
-    }
-  }
+  if (!WithConnection(this, QStringLiteral("GetIsUpdatableFactor"),
+                      [&] { editable = InternalDocuments::IsUpdatable(*gConnection, code); }))
+    return;
   if (!editable) {
     MessageBox::MsgBox(branchreceive::NotEditableMessage(), kInfo, QStringLiteral("توجه!"));
     return;

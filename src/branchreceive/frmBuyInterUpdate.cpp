@@ -243,19 +243,17 @@ bool frmBuyInterUpdate::OpenDocument(double code, int kind) {
 void frmBuyInterUpdate::FillComboCenter(double centreId) {
   if (centreId == 0) {
     cmbSupplier->clear();
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
+    // Not opened: the combo is left as it is; filled or failed, nothing is chosen.
+    bool opened = false;
+    lines_->Run(QStringLiteral("FillComboCenter"), [&](db::Connection&) {
+      opened = true;
       const db::RecordsetPtr rs = gConnection->Execute(
           QStringLiteral("SELECT ID, COALESCE(Name, '') AS Name FROM tblCenterBranches WHERE TypeNo = 1 "
                          "ORDER BY COALESCE(Name, '')"));
       for (; !rs->Eof(); rs->MoveNext())
         cmbSupplier->addItem(rs->Text(QStringLiteral("Name")), static_cast<qlonglong>(rs->Long(QStringLiteral("ID"))));
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      lines_->Report(e, QStringLiteral("FillComboCenter"));
-    }
-    cmbSupplier->setCurrentIndex(-1);
+    });
+    if (opened) cmbSupplier->setCurrentIndex(-1);
     return;
   }
   if (centreId < 0) {
@@ -312,26 +310,20 @@ void frmBuyInterUpdate::frmBuyInterUdateSetup() {
 }
 
 void frmBuyInterUpdate::LoadLines() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   QVector<QVector<QVariant>> rows;
-  try {
-    const db::RecordsetPtr rs = gConnection->Execute(
-        QStringLiteral("SELECT d.EAN_Code, COALESCE(g.Name, '') AS Name, d.Qty, d.MFee, d.Discount, d.Price, d.ID "
-                       "FROM Whs_QTYDocDInternal d LEFT JOIN Goods g ON d.EAN_Code = g.EAN_Code WHERE d.Code = ? "
-                       "ORDER BY d.ID"),
-        {static_cast<qint64>(Code)});
-    for (; !rs->Eof(); rs->MoveNext()) {
-      QVector<QVariant> row;
-      for (int field = 0; field < 7; ++field) row.append(rs->Fields(field).Value());
-      rows.append(row);
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    lines_->Report(e, QStringLiteral("frmBuyInterUdateSetup"));
+  if (!lines_->Run(QStringLiteral("frmBuyInterUdateSetup"), [&](db::Connection&) {
+        const db::RecordsetPtr rs = gConnection->Execute(
+            QStringLiteral("SELECT d.EAN_Code, COALESCE(g.Name, '') AS Name, d.Qty, d.MFee, d.Discount, d.Price, d.ID "
+                           "FROM Whs_QTYDocDInternal d LEFT JOIN Goods g ON d.EAN_Code = g.EAN_Code WHERE d.Code = ? "
+                           "ORDER BY d.ID"),
+            {static_cast<qint64>(Code)});
+        for (; !rs->Eof(); rs->MoveNext()) {
+          QVector<QVariant> row;
+          for (int field = 0; field < 7; ++field) row.append(rs->Fields(field).Value());
+          rows.append(row);
+        }
+      }))
     return;
-  }
-  connection.Close();
   const int headerHeight = Grid1->RowHeight(0);
   Grid1->BindRows(LineCaptions(), rows);
   Grid1->SetColHidden(colID, true);

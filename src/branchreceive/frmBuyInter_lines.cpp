@@ -53,9 +53,7 @@ void frmBuyInter::txtBarcode_Validate(bool cancel) {
 }
 
 void frmBuyInter::AfterGoodSelect() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("AfterGoodSelect"), [&] {
     const branchreceive::LineGood good = branchreceive::ReadLineGood(*gConnection, Barcode);
     if (!good.found) {
       Barcode.clear();
@@ -66,11 +64,7 @@ void frmBuyInter::AfterGoodSelect() {
       txtFEE->setText(PlainNumber(good.lastFee));
       txtUnit->setText(good.unitName);
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AfterGoodSelect"));
-    return;
-  }
+  });
 }
 
 bool frmBuyInter::BarcodeExists() { return lines_->GoodExists(Barcode); }
@@ -181,10 +175,11 @@ void frmBuyInter::FillFactor(double number, double kind) {
                                 this, QStringLiteral("FillFactor"));
     return;
   }
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
+  // Not opened: the lines stay as they are and the totals are recomputed all the same.
+  bool opened = false;
+  const bool filled = RunOnConnection(
+      [&] {
+        opened = true;
         const db::RecordsetPtr rs = DocumentKinds::ReadDocumentLines(*gConnection, type, number);
         filling_ = true;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -205,14 +200,12 @@ void frmBuyInter::FillFactor(double number, double kind) {
           Grid1->SetRowHeight(Grid1->Rows() - 1, kRowHeight);
         }
         filling_ = false;
-      } catch (const platform::RuntimeError& e) {
+      },
+      [&](const platform::RuntimeError& e) {
         filling_ = false;
-        connection.Close();
         MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillFactor"));
-        return;
-      }
-    }
-  }
+      });
+  if (opened && !filled) return;
   CalculateSum();
   txtBarcode->setFocus(Qt::OtherFocusReason);
 }

@@ -124,15 +124,7 @@ void frmReceiveFactor::Form_Load() {
   ProgressBar1->setMinimum(0);
   ProgressBar1->setMaximum(100);
   ProgressBar1->setValue(0);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    EnsureCentreRow(*gConnection);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Form_Load"));
-    return;
-  }
+  WithConnection(this, QStringLiteral("Form_Load"), [] { EnsureCentreRow(*gConnection); });
 }
 
 bool frmReceiveFactor::WithPrices() {
@@ -165,17 +157,9 @@ bool frmReceiveFactor::CheckFile(const QString& path, TransferFile& file) {
   if (read.problem == ReadResult::CutShort) return refuse(kCutShort.arg(read.lineNo));
   if (!read.Ok()) return refuse(kCannotRead);
 
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
   QStringList unknown;
-  try {
-    unknown = UnknownBarcodes(*gConnection, file);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("AllGoodsExist"));
+  if (!WithConnection(this, QStringLiteral("AllGoodsExist"), [&] { unknown = UnknownBarcodes(*gConnection, file); }))
     return false;
-  }
-  connection.Close();
   if (!unknown.isEmpty()) return refuse(kUnknownGoods);
   if (ForeignBranchLine(file, mduPublicMethod::GetBranchCode()) != 0) {
     activateWindow();
@@ -219,10 +203,8 @@ void frmReceiveFactor::HGrid_Click() {
   const bool prices = WithPrices();
   for (const TransferInvoice& invoice : file_.invoices) {
     if (invoice.SourceKeyText() != key) continue;
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    int row = 0;
-    try {
+    WithConnection(this, QStringLiteral("HGrid_Click"), [&] {
+      int row = 0;
       for (const TransferLine& line : invoice.lines) {
         ++row;
         if (row >= DGrid->Rows()) DGrid->SetRows(row + 1);
@@ -236,11 +218,7 @@ void frmReceiveFactor::HGrid_Click() {
         DGrid->SetTextMatrix(row, 4, prices ? Plain(line.Number(field::kFee)) : QStringLiteral("0"));
         DGrid->SetTextMatrix(row, 5, prices ? Plain(line.Number(field::kPrice)) : QStringLiteral("0"));
       }
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("HGrid_Click"));
-      return;
-    }
+    });
     return;
   }
 }
@@ -260,19 +238,12 @@ void frmReceiveFactor::cmdSave_Click() {
   // Which invoices were imported before: asked about all of them first, so that the
   // file is then written in one transaction.
   QList<bool> importedBefore;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      context.centreId = CentreId(*gConnection);
-      for (const TransferInvoice& invoice : file.invoices)
-        importedBefore.append(FindImportedReceipt(*gConnection, invoice.sourceKey).code != 0);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FindImportedInvoice"));
-      return;
-    }
-  }
+  if (!WithConnection(this, QStringLiteral("FindImportedInvoice"), [&] {
+        context.centreId = CentreId(*gConnection);
+        for (const TransferInvoice& invoice : file.invoices)
+          importedBefore.append(FindImportedReceipt(*gConnection, invoice.sourceKey).code != 0);
+      }))
+    return;
   QList<InvoiceChoice> choices;
   for (qsizetype i = 0; i < file.invoices.size(); ++i) {
     if (!importedBefore.at(i)) {
@@ -287,21 +258,21 @@ void frmReceiveFactor::cmdSave_Click() {
 
   ProgressBar1->setValue(0);
   ProgressBar1->setMaximum(std::max(1, file.LineCount()));
-  ConnectionScope saving;
-  if (!saving.OpenOrShowError()) return;
   int failed = -1;
-  try {
-    ImportFile(*gConnection, file, choices, context,
-               [this](int lines) { ProgressBar1->setValue(ProgressBar1->value() + lines); }, failed);
-  } catch (const platform::RuntimeError& e) {
-    saving.Close();
-    ProgressBar1->setValue(0);
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ImportInvoices"));
-    if (failed >= 0)
-      MessageBox::MsgBox(kImportFailed.arg(file.invoices.at(failed).DocNo()), MessageBox::vbCritical | kRtl, kWarning);
-    return;
-  }
-  saving.Close();
+  const bool imported = RunOnConnection(
+      [&] {
+        ImportFile(
+            *gConnection, file, choices, context,
+            [this](int lines) { ProgressBar1->setValue(ProgressBar1->value() + lines); }, failed);
+      },
+      [&](const platform::RuntimeError& e) {
+        ProgressBar1->setValue(0);
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ImportInvoices"));
+        if (failed >= 0)
+          MessageBox::MsgBox(kImportFailed.arg(file.invoices.at(failed).DocNo()), MessageBox::vbCritical | kRtl,
+                             kWarning);
+      });
+  if (!imported) return;
   MessageBox::MsgBox(kDone, MessageBox::vbInformation | kRtl, kWarning);
 }
 

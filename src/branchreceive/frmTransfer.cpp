@@ -150,20 +150,14 @@ void frmTransfer::cmdSend_Click() {
   SetRunning(true);
   prgLoad->setValue(0);
   QList<ExchangeRow> goods;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      SetRunning(false);
-      return;
-    }
-    try {
-      goods = ReadGoods(*gConnection);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      SetRunning(false);
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSend_Click"));
-      return;
-    }
+  const bool read = RunOnConnection([&] { goods = ReadGoods(*gConnection); },
+                                    [&](const platform::RuntimeError& e) {
+                                      SetRunning(false);
+                                      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSend_Click"));
+                                    });
+  if (!read) {
+    SetRunning(false);
+    return;
   }
   if (!goods.isEmpty()) ShowProgress(0, static_cast<int>(goods.size()));
   QString error;
@@ -194,37 +188,35 @@ void frmTransfer::cmdReceive_Click() {
     MessageBox::MsgBox(kCannotRead, MessageBox::vbCritical | kRtl, kWarning);
     return;
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    SetRunning(false);
-    return;
-  }
-  try {
-    const int changed = CountChangedGoods(*gConnection, rows);
-    if (changed > 0) {
-      connection.Close();
-      const int answer = MessageBox::MsgBox(kOverwrite.arg(changed),
-                                            MessageBox::vbYesNo | MessageBox::vbExclamation | kRtl, kAttention);
-      if (answer != MessageBox::vbYes) {
-        SetRunning(false);
-        return;
-      }
-    }
-    ConnectionScope writing;
-    if (!writing.OpenOrShowError()) {
-      SetRunning(false);
-      return;
-    }
+  const auto receive = [&] {
     if (!rows.isEmpty()) ShowProgress(0, static_cast<int>(rows.size()));
     ReceiveGoods(*gConnection, rows, [this](int done, int total) { ShowProgress(done, total); });
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
+  };
+  const auto notReceived = [&](const platform::RuntimeError& e) {
     SetRunning(false);
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdReceive_Click"));
     MessageBox::MsgBox(kNotReceived, MessageBox::vbCritical | kRtl, kWarning);
+  };
+  // Goods that would change are asked about with the connection closed; none, they are
+  // received on the same connection.
+  int changed = 0;
+  if (!RunOnConnection(
+          [&] {
+            changed = CountChangedGoods(*gConnection, rows);
+            if (changed == 0) receive();
+          },
+          notReceived)) {
+    SetRunning(false);
     return;
   }
-  connection.Close();
+  if (changed > 0) {
+    const int answer =
+        MessageBox::MsgBox(kOverwrite.arg(changed), MessageBox::vbYesNo | MessageBox::vbExclamation | kRtl, kAttention);
+    if (answer != MessageBox::vbYes || !RunOnConnection(receive, notReceived)) {
+      SetRunning(false);
+      return;
+    }
+  }
   SetRunning(false);
   MessageBox::MsgBox(kReceived, MessageBox::vbInformation | kRtl, kAttention);
 }

@@ -69,17 +69,13 @@ InterLabel ParseLabel(const QString& text, const QString& weightCode) {
 namespace {
 
 double DocSumOf(double code, QWidget* reporter) {
-  MainModule::ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
-  try {
+  double sum = 0;
+  MainModule::WithConnection(reporter, QStringLiteral("GetDocSum"), [&] {
     const QVariant value = MainModule::gConnection->Scalar(
         QStringLiteral("SELECT DocSum FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
-    return value.isValid() && !value.isNull() ? value.toDouble() : 0;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), reporter, QStringLiteral("GetDocSum"));
-    return 0;
-  }
+    if (value.isValid() && !value.isNull()) sum = value.toDouble();
+  });
+  return sum;
 }
 
 }  // namespace

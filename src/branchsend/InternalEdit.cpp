@@ -1,7 +1,5 @@
 #include "branchsend/InternalEdit.h"
 
-#include <functional>
-
 #include "core/DocumentEdit.h"
 #include "core/InternalDocuments.h"
 #include "database/Procedure.h"
@@ -10,13 +8,6 @@
 namespace branchsend {
 
 namespace {
-
-// Runs body in a transaction of its own (DocumentEdit::InTransaction); rolls back and
-// raises again on an error.
-template <typename Body>
-auto InTransaction(db::Connection& connection, Body body) {
-  return DocumentEdit::InTransaction(connection, std::move(body));
-}
 
 // The document is still there, under its header row's lock (the one its deletion takes).
 bool StillThere(db::Connection& connection, qint64 code) {
@@ -45,7 +36,7 @@ qint64 LineOfBarcode(db::Connection& connection, qint64 code, const QString& bar
 }
 
 qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const EditLine& line) {
-  return InTransaction(connection, [&]() -> qint64 {
+  return db::RunSave(connection, [&]() -> qint64 {
     if (!StillThere(connection, code)) return 0;
     qint64 id = rowId;
     double qty = line.qty;
@@ -79,7 +70,7 @@ qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const E
 }
 
 bool DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     if (!StillThere(connection, code)) return false;
     connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"), {lineId, code});
     AfterLineChange(connection, code);
@@ -94,7 +85,7 @@ bool IsBranch(db::Connection& connection, qint32 id) {
 }
 
 HeaderOutcome SaveHeader(db::Connection& connection, const HeaderSave& save, double* docSum) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     if (!StillThere(connection, save.code)) return HeaderOutcome::NoDocument;
     if (InternalDocuments::DocNoTakenByAnother(connection, save.kind, save.docNo, save.code))
       return HeaderOutcome::NumberTaken;
@@ -120,7 +111,7 @@ bool IsSent(db::Connection& connection, qint64 code) {
 }
 
 bool DeleteDocument(db::Connection& connection, qint64 code) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     if (!StillThere(connection, code)) return false;
     InternalDocuments::DeleteDocument(connection, code);
     db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "core/mduShellCommand.h"
+#include "database/WriteLocks.h"
 #include "platform/CodePage.h"
 #include "platform/ErrObject.h"
 #include "platform/Settings.h"
@@ -86,16 +87,13 @@ TransferResult WriteTransferFile(db::Connection& connection, const QList<qint64>
     throw platform::RuntimeError(platform::errnum::kPathNotFound,
                                  QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString(),
                                  QStringLiteral("WriteTransferFile"));
-  connection.BeginTrans();
-  try {
+  // The file is written first: the marks alone are run again after a write conflict.
+  db::RunSave(connection, [&] {
     for (qint64 code : codes)
       connection.Execute(QStringLiteral("UPDATE Whs_QTYDocHInternal SET Atf = '1' WHERE Code = ? AND TransType = 2"),
                          {code});
-    connection.CommitTrans();
-  } catch (...) {
-    if (connection.InTransaction()) connection.RollbackTrans();
-    throw;
-  }
+    return true;
+  });
   result.marked = codes;
   return result;
 }

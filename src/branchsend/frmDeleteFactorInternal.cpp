@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <memory>
 
 #include "branchsend/InternalEdit.h"
 #include "core/ConnectionScope.h"
@@ -67,18 +66,10 @@ bool frmDeleteFactorInternal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmDeleteFactorInternal::DelRoutine(double code) {
-  std::unique_ptr<ConnectionScope> connection;
-  if (!gConnection || gConnection->State() != db::adStateOpen) {
-    connection = std::make_unique<ConnectionScope>();
-    if (!connection->OpenOrShowError()) return false;
-  }
-  try {
-    return branchsend::DeleteDocument(*gConnection, static_cast<qint64>(code));
-  } catch (const platform::RuntimeError& e) {
-    connection.reset();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DelRoutine"));
-    return false;
-  }
+  bool deleted = false;
+  WithConnection(this, QStringLiteral("DelRoutine"),
+                 [&] { deleted = branchsend::DeleteDocument(*gConnection, static_cast<qint64>(code)); });
+  return deleted;
 }
 
 void frmDeleteFactorInternal::cmdOk_Click() {
@@ -89,35 +80,26 @@ void frmDeleteFactorInternal::cmdOk_Click() {
   Yield();
   lblWait->show();
   Yield();
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      qint64 code = 0;
-      bool sent = false;
-      try {
-        code = InternalDocuments::FindByDocNo(*gConnection, {kind_}, txtDocNo->text());
-        sent = code != 0 && branchsend::IsSent(*gConnection, code);
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
-        code = -1;
-      }
-      if (code == 0) {
-        connection.Close();
-        Inform(QStringLiteral("فاكتور مورد نظر يافت نشد."));
-        txtDocNo->setFocus(Qt::OtherFocusReason);
-      } else if (code > 0) {
-        connection.Close();
-        // The branch already has a send written to its transfer file: deleting it here
-        // leaves the branch with goods the centre no longer records as sent.
-        const bool confirmed =
-            !sent || MessageBox::MsgBox(QStringLiteral("اين فاکتور قبلا در فايل ارسال نوشته شده و شعبه آن را دريافت کرده "
-                                                       "است.") +
-                                            QStringLiteral("\r\n") + QStringLiteral("آيا براي حذف اطمينان داريد؟"),
-                                        MessageBox::vbYesNo | MessageBox::vbExclamation, kWarning) == MessageBox::vbYes;
-        if (confirmed && DelRoutine(static_cast<double>(code))) Inform(QStringLiteral("فاكتور مورد نظر حذف گرديد."));
-      }
-    }
+  // Not opened or failed: -1, nothing more is asked.
+  qint64 code = -1;
+  bool sent = false;
+  WithConnection(this, QStringLiteral("cmdOk_Click"), [&] {
+    const qint64 found = InternalDocuments::FindByDocNo(*gConnection, {kind_}, txtDocNo->text());
+    sent = found != 0 && branchsend::IsSent(*gConnection, found);
+    code = found;
+  });
+  if (code == 0) {
+    Inform(QStringLiteral("فاكتور مورد نظر يافت نشد."));
+    txtDocNo->setFocus(Qt::OtherFocusReason);
+  } else if (code > 0) {
+    // The branch already has a send written to its transfer file: deleting it here
+    // leaves the branch with goods the centre no longer records as sent.
+    const bool confirmed =
+        !sent || MessageBox::MsgBox(QStringLiteral("اين فاکتور قبلا در فايل ارسال نوشته شده و شعبه آن را دريافت کرده "
+                                                   "است.") +
+                                        QStringLiteral("\r\n") + QStringLiteral("آيا براي حذف اطمينان داريد؟"),
+                                    MessageBox::vbYesNo | MessageBox::vbExclamation, kWarning) == MessageBox::vbYes;
+    if (confirmed && DelRoutine(static_cast<double>(code))) Inform(QStringLiteral("فاكتور مورد نظر حذف گرديد."));
   }
   lblWait->hide();
   Yield();

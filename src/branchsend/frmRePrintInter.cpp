@@ -27,19 +27,14 @@ void frmRePrintInter::Form_Load() {
   InvoiceNumberDialog::Form_Load();
   Label2->hide();
   txtDocNo->clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    auto rows = gConnection->Execute(
-        QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo FROM Whs_QTYDocHInternal WHERE TransType IN (?, ?) "
-                       "ORDER BY Code DESC LIMIT 1"),
-        {InternalDocuments::kSendToBranch, InternalDocuments::kReturnFromBranch});
-    if (!rows->Eof()) txtDocNo->setText(rows->Text(QStringLiteral("DocNo")).trimmed());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Form_Load"));
+  if (!WithConnection(this, QStringLiteral("Form_Load"), [&] {
+        auto rows = gConnection->Execute(
+            QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo FROM Whs_QTYDocHInternal WHERE TransType IN (?, ?) "
+                           "ORDER BY Code DESC LIMIT 1"),
+            {InternalDocuments::kSendToBranch, InternalDocuments::kReturnFromBranch});
+        if (!rows->Eof()) txtDocNo->setText(rows->Text(QStringLiteral("DocNo")).trimmed());
+      }))
     return;
-  }
   txtDocNo->selectAll();
 }
 
@@ -59,21 +54,18 @@ void frmRePrintInter::RePrint() {
   Label2->show();
   QCoreApplication::processEvents();
   double code = 0;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      Label2->hide();
-      return;
-    }
-    try {
-      code = static_cast<double>(InternalDocuments::FindByDocNo(
-          *gConnection, {InternalDocuments::kSendToBranch, InternalDocuments::kReturnFromBranch}, txtDocNo->text()));
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Label2->hide();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RePrint"));
-      return;
-    }
+  const bool found = RunOnConnection(
+      [&] {
+        code = static_cast<double>(InternalDocuments::FindByDocNo(
+            *gConnection, {InternalDocuments::kSendToBranch, InternalDocuments::kReturnFromBranch}, txtDocNo->text()));
+      },
+      [&](const platform::RuntimeError& e) {
+        Label2->hide();
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RePrint"));
+      });
+  if (!found) {
+    Label2->hide();
+    return;
   }
   if (code == 0) {
     Label2->hide();

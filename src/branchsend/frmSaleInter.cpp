@@ -377,23 +377,24 @@ void frmSaleInter::Form_Load() {
 }
 
 void frmSaleInter::FillBranchList() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  auto rows = gConnection->Execute(kBranchQuery);
-  QVector<QVector<QVariant>> data;
-  for (; !rows->Eof(); rows->MoveNext()) data.append({rows->Fields(0).Value(), rows->Fields(1).Value()});
-  Grid2->BindRows({QStringLiteral("ID"), QStringLiteral("Name")}, data);
-  Yield();
+  RunOnConnection([&] {
+    auto rows = gConnection->Execute(kBranchQuery);
+    QVector<QVector<QVariant>> data;
+    for (; !rows->Eof(); rows->MoveNext()) data.append({rows->Fields(0).Value(), rows->Fields(1).Value()});
+    Grid2->BindRows({QStringLiteral("ID"), QStringLiteral("Name")}, data);
+    Yield();
+  });
 }
 
 void frmSaleInter::FillComboUser() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  // Only users who may still sign in are offered as salespeople.
-  auto rows = gConnection->Execute(
-      QStringLiteral("SELECT ID, COALESCE(UserName, '') AS UserName FROM Users WHERE COALESCE(Active, 0) <> 0 ORDER BY ID"));
-  cmbUser->clear();
-  for (; !rows->Eof(); rows->MoveNext()) cmbUser->addItem(rows->Text(QStringLiteral("UserName")), rows->Int(QStringLiteral("ID")));
+  RunOnConnection([&] {
+    // Only users who may still sign in are offered as salespeople.
+    auto rows = gConnection->Execute(QStringLiteral(
+        "SELECT ID, COALESCE(UserName, '') AS UserName FROM Users WHERE COALESCE(Active, 0) <> 0 ORDER BY ID"));
+    cmbUser->clear();
+    for (; !rows->Eof(); rows->MoveNext())
+      cmbUser->addItem(rows->Text(QStringLiteral("UserName")), rows->Int(QStringLiteral("ID")));
+  });
 }
 
 void frmSaleInter::Form_Activate() {
@@ -439,43 +440,31 @@ void frmSaleInter::ApplyBranchRow() {
 }
 
 void frmSaleInter::GetBranchName() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    const QVariant name = gConnection->Scalar(
-        QStringLiteral("SELECT COALESCE(Name, '') FROM tblCenterBranches WHERE ID = ?"), {branchId_});
+  lines_->Run(QStringLiteral("GetBranchName"), [&](db::Connection& connection) {
+    const QVariant name =
+        connection.Scalar(QStringLiteral("SELECT COALESCE(Name, '') FROM tblCenterBranches WHERE ID = ?"), {branchId_});
     txtCustomerName->setText(name.isValid() ? name.toString().trimmed() : QString());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("GetBranchName"));
-    return;
-  }
+  });
 }
 
 void frmSaleInter::txtSearch_Validate() {
   if (branchId_ == 0) txtCustomerName->clear();
   const double typed = Value(txtSearch->text());
   if (typed != 0) {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      auto rows = gConnection->Execute(
-          QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
-                         "WHERE TypeNo = 2 AND ID = ?"),
-          {typed});
-      if (rows->Eof()) {
-        branchId_ = 0;
-        txtCustomerName->clear();
-      } else {
-        branchId_ = rows->Int(QStringLiteral("ID"));
-        txtCustomerName->setText(rows->Text(QStringLiteral("Name")).trimmed());
-      }
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      ReportError(e, QStringLiteral("txtSearch_Validate"));
+    if (!lines_->Run(QStringLiteral("txtSearch_Validate"), [&](db::Connection& connection) {
+          auto rows = connection.Execute(
+              QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
+                             "WHERE TypeNo = 2 AND ID = ?"),
+              {typed});
+          if (rows->Eof()) {
+            branchId_ = 0;
+            txtCustomerName->clear();
+          } else {
+            branchId_ = rows->Int(QStringLiteral("ID"));
+            txtCustomerName->setText(rows->Text(QStringLiteral("Name")).trimmed());
+          }
+        }))
       return;
-    }
-    connection.Close();
   }
   // Leaving the box.
   if (txtSearch->text().trimmed().isEmpty()) branchId_ = 0;

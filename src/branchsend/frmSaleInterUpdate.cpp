@@ -215,52 +215,52 @@ void frmSaleInterUpdate::SaleInterUdateSetup() {
 }
 
 void frmSaleInterUpdate::LoadHeader() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  auto rows = gConnection->Execute(
-      QStringLiteral("SELECT H.DocNo, B.Name AS BranchName, H.DocDate, H.Discount, H.DocSum, H.ReceivedPrice, "
-                     "B.ID AS BranchID, H.Sarbar, H.Note FROM Whs_QTYDocHInternal H "
-                     "LEFT JOIN tblCenterBranches B ON H.CompanyID = B.ID WHERE H.Code = ?"),
-      {Code});
-  const auto text = [&](const char* field) { return rows->Text(QLatin1String(field)).trimmed(); };
-  const auto number = [&](const char* field) { return Plain(rows->Double(QLatin1String(field))); };
-  if (rows->Eof()) {
-    txtNo->clear();
-    txtCompany->clear();
-    txtNote->clear();
-    txtDate1->setText(kEmptyDate);
-    for (QLineEdit* box : {txtDiscount, txtSum, txtReceivedPrice, txtOther}) box->setText(QStringLiteral("0"));
-    CompanyId = 0;
-    return;
-  }
-  txtNo->setText(text("DocNo"));
-  txtCompany->setText(text("BranchName"));
-  const QString date = text("DocDate");
-  txtDate1->setText(date.isEmpty() ? kEmptyDate : date);
-  txtDiscount->setText(number("Discount"));
-  txtSum->setText(number("DocSum"));
-  txtReceivedPrice->setText(number("ReceivedPrice"));
-  CompanyId = rows->Double(QStringLiteral("BranchID"));
-  txtOther->setText(rows->Fields(QStringLiteral("Sarbar")).Value().isNull() ? QString() : number("Sarbar"));
-  txtNote->setText(text("Note"));
+  RunOnConnection([&] {
+    auto rows = gConnection->Execute(
+        QStringLiteral("SELECT H.DocNo, B.Name AS BranchName, H.DocDate, H.Discount, H.DocSum, H.ReceivedPrice, "
+                       "B.ID AS BranchID, H.Sarbar, H.Note FROM Whs_QTYDocHInternal H "
+                       "LEFT JOIN tblCenterBranches B ON H.CompanyID = B.ID WHERE H.Code = ?"),
+        {Code});
+    const auto text = [&](const char* field) { return rows->Text(QLatin1String(field)).trimmed(); };
+    const auto number = [&](const char* field) { return Plain(rows->Double(QLatin1String(field))); };
+    if (rows->Eof()) {
+      txtNo->clear();
+      txtCompany->clear();
+      txtNote->clear();
+      txtDate1->setText(kEmptyDate);
+      for (QLineEdit* box : {txtDiscount, txtSum, txtReceivedPrice, txtOther}) box->setText(QStringLiteral("0"));
+      CompanyId = 0;
+      return;
+    }
+    txtNo->setText(text("DocNo"));
+    txtCompany->setText(text("BranchName"));
+    const QString date = text("DocDate");
+    txtDate1->setText(date.isEmpty() ? kEmptyDate : date);
+    txtDiscount->setText(number("Discount"));
+    txtSum->setText(number("DocSum"));
+    txtReceivedPrice->setText(number("ReceivedPrice"));
+    CompanyId = rows->Double(QStringLiteral("BranchID"));
+    txtOther->setText(rows->Fields(QStringLiteral("Sarbar")).Value().isNull() ? QString() : number("Sarbar"));
+    txtNote->setText(text("Note"));
+  });
 }
 
 void frmSaleInterUpdate::LoadLines() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  // Internal lines carry no tax of their own, and none is added to them.
-  auto rows = gConnection->Execute(
-      QStringLiteral("SELECT D.EAN_Code, G.Name, D.Qty, D.Fee, 0 AS TaxValue, D.Price, D.ID "
-                     "FROM Whs_QTYDocDInternal D LEFT JOIN Goods G ON D.EAN_Code = G.EAN_Code "
-                     "WHERE D.Code = ? ORDER BY D.ID"),
-      {Code});
   QVector<QVector<QVariant>> data;
-  for (; !rows->Eof(); rows->MoveNext()) {
-    QVector<QVariant> row;
-    for (int field = 0; field < 7; ++field) row.append(rows->Fields(field).Value());
-    data.append(row);
-  }
-  connection.Close();
+  if (!RunOnConnection([&] {
+        // Internal lines carry no tax of their own, and none is added to them.
+        auto rows = gConnection->Execute(
+            QStringLiteral("SELECT D.EAN_Code, G.Name, D.Qty, D.Fee, 0 AS TaxValue, D.Price, D.ID "
+                           "FROM Whs_QTYDocDInternal D LEFT JOIN Goods G ON D.EAN_Code = G.EAN_Code "
+                           "WHERE D.Code = ? ORDER BY D.ID"),
+            {Code});
+        for (; !rows->Eof(); rows->MoveNext()) {
+          QVector<QVariant> row;
+          for (int field = 0; field < 7; ++field) row.append(rows->Fields(field).Value());
+          data.append(row);
+        }
+      }))
+    return;
   Grid1->BindRows({QStringLiteral("EAN_Code"), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Fee"),
                    QStringLiteral("TaxValue"), QStringLiteral("Price"), QStringLiteral("ID")},
                   data);
@@ -271,20 +271,14 @@ void frmSaleInterUpdate::LoadLines() {
 }
 
 void frmSaleInterUpdate::btnSearch_Click() {
-  try {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      auto rows = gConnection->Execute(
-          QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
-                         "WHERE TypeNo = 2 ORDER BY Name"));
-      QVector<QVector<QVariant>> data;
-      for (; !rows->Eof(); rows->MoveNext()) data.append({rows->Fields(0).Value(), rows->Fields(1).Value()});
-      connection.Close();
-      Grid2->BindRows({QStringLiteral("ID"), QStringLiteral("Name")}, data);
-    }
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("btnSearch_Click"));
-  }
+  QVector<QVector<QVariant>> data;
+  if (lines_->Run(QStringLiteral("btnSearch_Click"), [&](db::Connection& connection) {
+        auto rows = connection.Execute(
+            QStringLiteral("SELECT COALESCE(ID, 0) AS ID, COALESCE(Name, '') AS Name FROM tblCenterBranches "
+                           "WHERE TypeNo = 2 ORDER BY Name"));
+        for (; !rows->Eof(); rows->MoveNext()) data.append({rows->Fields(0).Value(), rows->Fields(1).Value()});
+      }))
+    Grid2->BindRows({QStringLiteral("ID"), QStringLiteral("Name")}, data);
   Grid2->setVisible(!Grid2->isVisible());
 }
 

@@ -106,21 +106,17 @@ bool frmSaleInterUpdate::SaveRoutine() {
     line.qty = Value(txtQTY->text());
     line.fee = Value(txtFEE->text());
     line.discount = Value(txtDiscountPercent->text());
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      qint64 written = 0;
-      try {
-        written = branchsend::CommitLine(*gConnection, static_cast<qint64>(Code), static_cast<qint64>(rowId_), line);
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        ReportError(e, QStringLiteral("SaveRoutine"));
-        return false;
-      }
-      if (written == 0) {
-        connection.Close();
-        DocumentGone();
-        return false;
-      }
+    // Not opened: the window reads the document again all the same.
+    bool opened = false;
+    qint64 written = 0;
+    const bool ran = lines_->Run(QStringLiteral("SaveRoutine"), [&](db::Connection& connection) {
+      opened = true;
+      written = branchsend::CommitLine(connection, static_cast<qint64>(Code), static_cast<qint64>(rowId_), line);
+    });
+    if (opened && !ran) return false;
+    if (opened && written == 0) {
+      DocumentGone();
+      return false;
     }
   }
   SaleInterUdateSetup();
@@ -135,24 +131,18 @@ void frmSaleInterUpdate::cmdDel_Click() {
   if (MessageBox::MsgBox(QStringLiteral("آيا براي حذف اطمينان داريد؟"),
                          MessageBox::vbOKCancel | MessageBox::vbInformation) != MessageBox::vbOK)
     return;
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      bool deleted = false;
-      try {
-        deleted = branchsend::DeleteLine(*gConnection, static_cast<qint64>(Code),
-                                         static_cast<qint64>(Value(Grid1->TextMatrix(row, colID))));
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        ReportError(e, QStringLiteral("cmdDel_Click"));
-        return;
-      }
-      if (!deleted) {
-        connection.Close();
-        DocumentGone();
-        return;
-      }
-    }
+  // Not opened: the window reads the document again all the same.
+  const qint64 lineId = static_cast<qint64>(Value(Grid1->TextMatrix(row, colID)));
+  bool opened = false;
+  bool deleted = false;
+  const bool ran = lines_->Run(QStringLiteral("cmdDel_Click"), [&](db::Connection& connection) {
+    opened = true;
+    deleted = branchsend::DeleteLine(connection, static_cast<qint64>(Code), lineId);
+  });
+  if (opened && !ran) return;
+  if (opened && !deleted) {
+    DocumentGone();
+    return;
   }
   SaleInterUdateSetup();
   CalculateSum();

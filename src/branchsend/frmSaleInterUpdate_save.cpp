@@ -4,6 +4,7 @@
 #include "branchsend/InternalEdit.h"
 #include "branchsend/frmSaleInterUpdate.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/InternalDocuments.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
@@ -22,21 +23,12 @@ void Warn(const QString& text) { MessageBox::MsgBox(text, MessageBox::vbInformat
 }  // namespace
 
 bool frmSaleInterUpdate::DocNORepeated(bool& failed) {
-  failed = false;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    failed = true;
-    return false;
-  }
-  try {
-    return InternalDocuments::DocNoTakenByAnother(*gConnection, static_cast<qint16>(mode), txtNo->text(),
-                                                  static_cast<qint64>(Code));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("DocNORepeated"));
-    failed = true;
-    return false;
-  }
+  bool repeated = false;
+  failed = !lines_->Run(QStringLiteral("DocNORepeated"), [&](db::Connection& connection) {
+    repeated = InternalDocuments::DocNoTakenByAnother(connection, static_cast<qint16>(mode), txtNo->text(),
+                                                      static_cast<qint64>(Code));
+  });
+  return repeated;
 }
 
 void frmSaleInterUpdate::cmdSave_Click() {

@@ -211,33 +211,25 @@ void frmSaleInter::ChangeLineQuantity() {
 }
 
 QString frmSaleInter::GetDocSum(double code) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
   QString sum;
-  try {
+  lines_->Run(QStringLiteral("GetDocSum"), [&](db::Connection& connection) {
     const QVariant value =
-        gConnection->Scalar(QStringLiteral("SELECT DocSum FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
+        connection.Scalar(QStringLiteral("SELECT DocSum FROM Whs_QTYDocHInternal WHERE Code = ?"), {code});
     sum = value.isValid() && !value.isNull() ? Plain(value.toDouble()) : QString();
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("GetDocSum"));
-  }
+  });
   return sum;
 }
 
 void frmSaleInter::PrintRoutine(double code) { branchsend::PrintDocument(code, this); }
 
 double frmSaleInter::GetCodeByDocNo(qint64 docNo) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
   double code = 0;
-  try {
-    const QVariant value = gConnection->Scalar(
+  lines_->Run(QStringLiteral("GetCodeByDocNo"), [&](db::Connection& connection) {
+    const QVariant value = connection.Scalar(
         QStringLiteral("SELECT Code FROM Whs_QTYDocHInternal WHERE CAST(DocNo AS BIGINT) = ? ORDER BY Code LIMIT 1"),
         {docNo});
     code = value.isValid() ? value.toDouble() : 0;
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("GetCodeByDocNo"));
-  }
+  });
   return code;
 }
 

@@ -49,24 +49,23 @@ void frmSaleInter::txtBarcode_KeyDown(int keyCode, int shift) {
   if (label.weighed) weightText_ = label.grams;
   else if (!gWeightCode.isEmpty()) weightText_.clear();
 
-  ConnectionScope connection;
-  if (connection.OpenOrShowError()) {
-    qint64 count = 1;
-    try {
-      count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {barcode_})
-                  .toLongLong();
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      ReportError(e, QStringLiteral("txtBarcode_KeyDown"));
-      return;
-    }
-    connection.Close();
-    if (count == 0) {
-      ShowItemNotFound();
-      barcode_.clear();
-      weightText_.clear();
-      Yield(4);
-    }
+  // Not opened: the barcode is taken unchecked.
+  bool opened = false;
+  qint64 count = 1;
+  if (!lines_->Run(
+          QStringLiteral("txtBarcode_KeyDown"),
+          [&](db::Connection& connection) {
+            opened = true;
+            count = connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = ?"), {barcode_})
+                        .toLongLong();
+          }) &&
+      opened)
+    return;
+  if (count == 0) {
+    ShowItemNotFound();
+    barcode_.clear();
+    weightText_.clear();
+    Yield(4);
   }
   if (!barcode_.isEmpty()) {
     Openers::ShowModal(QStringLiteral("frmAskQty"), this, {{QStringLiteral("eanCode"), barcode_}});
@@ -203,15 +202,11 @@ bool frmSaleInter::BarcodeExists() { return lines_->GoodExists(barcode_); }
 
 QString frmSaleInter::GetName(const QString& barcode) {
   if (barcode.isEmpty()) return {};
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
   QString name;
-  try {
-    const QVariant value = gConnection->Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = ?"), {barcode});
-    name = value.toString().trimmed();
-  } catch (const platform::RuntimeError& e) {
-    ReportError(e, QStringLiteral("GetName"));
-  }
+  lines_->Run(QStringLiteral("GetName"), [&](db::Connection& connection) {
+    name =
+        connection.Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = ?"), {barcode}).toString().trimmed();
+  });
   return name;
 }
 

@@ -12,6 +12,7 @@
 #include "branchsend/SendDocuments.h"
 #include "branchsend/frmSaleInter.h"
 #include "core/ConnectionScope.h"
+#include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -62,23 +63,25 @@ void frmSaleInter::cmdSave_Click() {
   replaceCode_ = 0;
   std::optional<QString> storedBefore;
   if (mode_ == 3) {
+    // Not opened: the save goes on and tells of the connection itself.
     qint64 existing = 0;
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        // A held save is settled first: this same return stored is no return to replace.
-        saveKey_.For(branchsend::Fingerprint(DocumentOnScreen()), txtNo->text().trimmed(), Value(txtSum->text()));
-        storedBefore = db::HeldSaveRef(*gConnection, saveKey_.Key());
-        if (!storedBefore) existing = branchsend::ExistingReturnCode(*gConnection, txtReturnBNo->text());
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        const HeldSaves::Keeper::Answer answer = saveKey_.Answered(e.Err(), this);
-        if (answer == HeldSaves::Keeper::Answer::SaveToo) return cmdSave_Click();
-        if (answer == HeldSaves::Keeper::Answer::NotHeld) ReportError(e, QStringLiteral("CheckRepeatedFactor"));
-        return;
-      }
-      connection.Close();
-    }
+    bool failed = false;
+    bool saveToo = false;
+    RunOnConnection(
+        [&] {
+          // A held save is settled first: this same return stored is no return to replace.
+          saveKey_.For(branchsend::Fingerprint(DocumentOnScreen()), txtNo->text().trimmed(), Value(txtSum->text()));
+          storedBefore = db::HeldSaveRef(*gConnection, saveKey_.Key());
+          if (!storedBefore) existing = branchsend::ExistingReturnCode(*gConnection, txtReturnBNo->text());
+        },
+        [&](const platform::RuntimeError& e) {
+          failed = true;
+          const HeldSaves::Keeper::Answer answer = saveKey_.Answered(e.Err(), this);
+          if (answer == HeldSaves::Keeper::Answer::SaveToo) saveToo = true;
+          if (answer == HeldSaves::Keeper::Answer::NotHeld) ReportError(e, QStringLiteral("CheckRepeatedFactor"));
+        });
+    if (saveToo) return cmdSave_Click();
+    if (failed) return;
     if (existing != 0) {
       const int answer = MessageBox::MsgBox(QStringLiteral("فاکتور مرجوعي شماره ") + txtReturnBNo->text() +
                                                 QStringLiteral("قبلا ثبت شده است,آيا دوباره Overwrite شود؟"),
@@ -140,22 +143,12 @@ bool frmSaleInter::SaveRoutine(const std::optional<QString>& storedBefore) {
   if (storedBefore) {
     FromSaveRef(*storedBefore, result);
   } else {
-    ConnectionScope connection;
-    if (!connection.IsOpen()) {
-      MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical,
-                         kWarning);
-      return false;
-    }
-    try {
-      const std::optional<branchsend::SaveResult> written =
-          saveKey_.Run(this, [&] { return branchsend::SaveDocument(*gConnection, document, &saveKey_.Key()); });
-      if (!written) return false;
-      result = *written;
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      ReportError(e, QStringLiteral("SaveRoutine"));
-      return false;
-    }
+    std::optional<branchsend::SaveResult> written;
+    lines_->Run(QStringLiteral("SaveRoutine"), [&](db::Connection& connection) {
+      written = saveKey_.Run(this, [&] { return branchsend::SaveDocument(connection, document, &saveKey_.Key()); });
+    });
+    if (!written) return false;
+    result = *written;
   }
   if (result.outcome == branchsend::SaveOutcome::RepeatedNumber) {
     MessageBox::MsgBox(QStringLiteral("شماره وارد شده تکراري است"), MessageBox::vbInformation, kWarning);
@@ -169,16 +162,9 @@ bool frmSaleInter::SaveRoutine(const std::optional<QString>& storedBefore) {
 }
 
 QString frmSaleInter::GetNewDocNo(qint16 transType) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
   QString next;
-  try {
-    next = branchsend::NextDocNo(*gConnection, transType);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("GetNewDocNo"));
-    return {};
-  }
+  lines_->Run(QStringLiteral("GetNewDocNo"),
+              [&](db::Connection& connection) { next = branchsend::NextDocNo(connection, transType); });
   return next;
 }
 
@@ -240,10 +226,8 @@ void frmSaleInter::NewFactor() {
 }
 
 void frmSaleInter::ShowPreviousDocument() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    auto rows = gConnection->Execute(
+  lines_->Run(QStringLiteral("NewFactor"), [&](db::Connection& connection) {
+    auto rows = connection.Execute(
         QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo, COALESCE(ReceivedPrice, 0) AS ReceivedPrice "
                        "FROM Whs_QTYDocHInternal WHERE StationID = ? AND (TransType = 2 OR TransType = 3) "
                        "ORDER BY Code DESC LIMIT 1"),
@@ -255,11 +239,7 @@ void frmSaleInter::ShowPreviousDocument() {
       lblPrevFactor->setText(rows->Text(QStringLiteral("DocNo")));
       lblPrevPrice->setText(branchsend::Shown(rows->Double(QStringLiteral("ReceivedPrice"))));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    ReportError(e, QStringLiteral("NewFactor"));
-    return;
-  }
+  });
 }
 
 void frmSaleInter::rdoType_Click(int index) {

@@ -86,10 +86,6 @@ frmTransFactor::frmTransFactor(QWidget* parent) : QWidget(parent) {
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 }
 
-void frmTransFactor::Report(const platform::RuntimeError& error, const QString& routine) {
-  MessageBox::ReportFormError(error.Err(), this, routine);
-}
-
 void frmTransFactor::ClearInvoiceGrid() {
   Grid1->BindRows({QStringLiteral(""), QStringLiteral("وضعيت ارسال"), QStringLiteral("شماره فاکتور"),
                    QStringLiteral("تاريخ فاکتور"), QStringLiteral("مشتري"), QStringLiteral("")},
@@ -112,30 +108,25 @@ void frmTransFactor::frmTransFactorSetup() {
 }
 
 int frmTransFactor::CountBranches() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
   int count = 0;
-  try {
+  WithConnection(this, QStringLiteral("CountBranches"), [&] {
     count = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCenterBranches WHERE TypeNo = 2")).toInt();
-  } catch (const platform::RuntimeError& e) {
-    Report(e, QStringLiteral("CountBranches"));
-  }
+  });
   return count;
 }
 
 void frmTransFactor::FillComboBranch() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  // A failure is told and the branches read so far are offered all the same.
+  bool opened = false;
+  WithConnection(this, QStringLiteral("FillComboBranch"), [&] {
+    opened = true;
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT ID, COALESCE(Name, '') AS Name FROM tblCenterBranches WHERE TypeNo = 2 ORDER BY ID"));
     cboCustomer->clear();
     for (; !rows->Eof(); rows->MoveNext())
       cboCustomer->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("ID")));
-  } catch (const platform::RuntimeError& e) {
-    Report(e, QStringLiteral("FillComboBranch"));
-  }
-  connection.Close();
+  });
+  if (!opened) return;
   if (cboCustomer->count() > 0) {
     cboCustomer->setCurrentIndex(0);
     FillInvoiceGrid();
@@ -147,27 +138,21 @@ void frmTransFactor::FillInvoiceGrid() {
     ClearInvoiceGrid();
     return;
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   QVector<QVector<QVariant>> data;
-  try {
-    auto rows = gConnection->Execute(
-        QStringLiteral("SELECT COALESCE(h.Atf, '') AS Atf, COALESCE(h.DocNo, '') AS DocNo, "
-                       "COALESCE(h.DocDate, '____/__/__') AS DocDate, COALESCE(b.Name, '') AS Name, "
-                       "COALESCE(h.Code, 0) AS Code FROM Whs_QTYDocHInternal h "
-                       "LEFT JOIN tblCenterBranches b ON h.CompanyID = b.ID "
-                       "WHERE h.TransType = 2 AND h.CompanyID = ? ORDER BY h.Code"),
-        {cboCustomer->currentData().toInt()});
-    for (; !rows->Eof(); rows->MoveNext())
-      data.append({kUnticked, rows->Text(QStringLiteral("Atf")) == QLatin1String("1") ? kSent : kNotSent,
-                   rows->Text(QStringLiteral("DocNo")), rows->Text(QStringLiteral("DocDate")),
-                   rows->Text(QStringLiteral("Name")), rows->Long(QStringLiteral("Code"))});
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("FillInvoiceGrid"));
+  if (!WithConnection(this, QStringLiteral("FillInvoiceGrid"), [&] {
+        auto rows = gConnection->Execute(
+            QStringLiteral("SELECT COALESCE(h.Atf, '') AS Atf, COALESCE(h.DocNo, '') AS DocNo, "
+                           "COALESCE(h.DocDate, '____/__/__') AS DocDate, COALESCE(b.Name, '') AS Name, "
+                           "COALESCE(h.Code, 0) AS Code FROM Whs_QTYDocHInternal h "
+                           "LEFT JOIN tblCenterBranches b ON h.CompanyID = b.ID "
+                           "WHERE h.TransType = 2 AND h.CompanyID = ? ORDER BY h.Code"),
+            {cboCustomer->currentData().toInt()});
+        for (; !rows->Eof(); rows->MoveNext())
+          data.append({kUnticked, rows->Text(QStringLiteral("Atf")) == QLatin1String("1") ? kSent : kNotSent,
+                       rows->Text(QStringLiteral("DocNo")), rows->Text(QStringLiteral("DocDate")),
+                       rows->Text(QStringLiteral("Name")), rows->Long(QStringLiteral("Code"))});
+      }))
     return;
-  }
-  connection.Close();
   ClearInvoiceGrid();
   Grid1->BindRows({QStringLiteral(""), QStringLiteral("وضعيت ارسال"), QStringLiteral("شماره فاکتور"),
                    QStringLiteral("تاريخ فاکتور"), QStringLiteral("مشتري"), QStringLiteral("")},
@@ -179,24 +164,18 @@ void frmTransFactor::FillInvoiceGrid() {
 }
 
 void frmTransFactor::ShowInvoiceLines(double code) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   QVector<QVector<QVariant>> data;
-  try {
-    auto rows = gConnection->Execute(
-        QStringLiteral("SELECT d.EAN_Code, COALESCE(g.Name, '') AS Name, d.Qty, d.Fee, d.Price "
-                       "FROM Whs_QTYDocDInternal d LEFT JOIN Goods g ON g.EAN_Code = d.EAN_Code "
-                       "WHERE d.Code = ? ORDER BY d.ID"),
-        {static_cast<qint64>(code)});
-    for (; !rows->Eof(); rows->MoveNext())
-      data.append({rows->Fields(0).Value(), rows->Fields(1).Value(), rows->Fields(2).Value(), rows->Fields(3).Value(),
-                   rows->Fields(4).Value()});
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("ShowInvoiceLines"));
+  if (!WithConnection(this, QStringLiteral("ShowInvoiceLines"), [&] {
+        auto rows = gConnection->Execute(
+            QStringLiteral("SELECT d.EAN_Code, COALESCE(g.Name, '') AS Name, d.Qty, d.Fee, d.Price "
+                           "FROM Whs_QTYDocDInternal d LEFT JOIN Goods g ON g.EAN_Code = d.EAN_Code "
+                           "WHERE d.Code = ? ORDER BY d.ID"),
+            {static_cast<qint64>(code)});
+        for (; !rows->Eof(); rows->MoveNext())
+          data.append({rows->Fields(0).Value(), rows->Fields(1).Value(), rows->Fields(2).Value(),
+                       rows->Fields(3).Value(), rows->Fields(4).Value()});
+      }))
     return;
-  }
-  connection.Close();
   Grid2->BindRows({QStringLiteral("كد كالا"), QStringLiteral("نام"), QStringLiteral("تعداد/مقدار"),
                    QStringLiteral("قيمت واحد"), QStringLiteral("قيمت کل")},
                   data);
@@ -248,16 +227,12 @@ QList<qint64> frmTransFactor::SelectedCodes() const {
 double frmTransFactor::CountSelectedLines() {
   const QList<qint64> codes = SelectedCodes();
   if (codes.isEmpty()) return 0;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return 0;
   double total = 0;
-  try {
+  WithConnection(this, QStringLiteral("CountSelectedLines"), [&] {
     for (qint64 code : codes)
       total += gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocDInternal WHERE Code = ?"), {code})
                    .toDouble();
-  } catch (const platform::RuntimeError& e) {
-    Report(e, QStringLiteral("CountSelectedLines"));
-  }
+  });
   return total;
 }
 
@@ -280,20 +255,11 @@ void frmTransFactor::cmdSave_Click() {
   const double lines = CountSelectedLines();
   ProgressBar1->setValue(0);
   ProgressBar1->setMaximum(static_cast<int>(qMin(lines, 2147483647.0)));
-  bool written = false;
-  ConnectionScope connection;
-  if (connection.OpenOrShowError()) {
-    try {
-      const branchsend::TransferResult result = branchsend::WriteTransferFile(
-          *gConnection, SelectedCodes(), branchsend::TransferFilePath(), platform::TransferCodePage());
-      ProgressBar1->setValue(qMin(result.lines, ProgressBar1->maximum()));
-      written = true;
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, QStringLiteral("WriteTransferFile"));
-    }
-    connection.Close();
-  }
+  const bool written = WithConnection(this, QStringLiteral("WriteTransferFile"), [&] {
+    const branchsend::TransferResult result = branchsend::WriteTransferFile(
+        *gConnection, SelectedCodes(), branchsend::TransferFilePath(), platform::TransferCodePage());
+    ProgressBar1->setValue(qMin(result.lines, ProgressBar1->maximum()));
+  });
   Yield();
   FillInvoiceGrid();
   sending_ = false;

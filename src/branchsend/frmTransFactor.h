@@ -13,7 +13,6 @@ class QPushButton;
 
 namespace platform {
 class Grid;
-class RuntimeError;
 }
 
 class frmTransFactor : public QWidget {
@@ -52,7 +51,6 @@ class frmTransFactor : public QWidget {
  private:
   QList<qint64> SelectedCodes() const;
   void ClearInvoiceGrid();
-  void Report(const platform::RuntimeError& error, const QString& routine);
 
   bool sending_ = false;
 };

@@ -16,6 +16,7 @@
 #include "core/Openers.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
+#include "database/WriteLocks.h"
 #include "database/procedures/Procedures.h"
 #include "database/procedures/StockRepair.h"
 #include "platform/Grid.h"
@@ -463,6 +464,46 @@ TEST_F(BuyInterTest, AFailedSaveLeavesNothingAndTheWindowAsItWas) {
   Click(window->btnTemporarySave);
   EXPECT_EQ(boxes->Prompts(), QStringList{kDone});
   EXPECT_EQ(Stock(QStringLiteral("111")), 3);
+}
+
+// A write conflict rolls the save back and runs it again whole: one receipt under the
+// next number, its lines once, the replaced receipt gone, the stock counted once.
+TEST_F(BuyInterTest, ASaveMeetingAWriteConflictIsWrittenOnce) {
+  struct Case {
+    const char* what;
+    bool replace;
+  };
+  for (const Case c : {Case{"a new receipt", false}, Case{"a receipt replacing one received", true}}) {
+    Exec(QStringLiteral("DELETE FROM Whs_QTYDocDInternal"));
+    Exec(QStringLiteral("DELETE FROM Whs_QTYDocHInternal"));
+    Exec(QStringLiteral("DELETE FROM Stock"));
+    Open();
+    if (c.replace) {
+      SaveReceipt(QStringLiteral("C-9"), QStringLiteral("3"));
+      ASSERT_EQ(boxes->Prompts(), QStringList{kDone}) << c.what;
+      boxes->Clear();
+      boxes->Answer(MessageBox::vbYes);
+      Open();
+    }
+    int calls = 0;
+    db::RegisterProcedure(QStringLiteral("sp_StockRepair"), [&calls](db::Connection& cn, db::Parameters& p) {
+      if (++calls == 1)
+        throw platform::RuntimeError(db::kWriteConflict, QStringLiteral("deadlock detected"),
+                                     QStringLiteral("Connection"));
+      return db::procedures::sp_StockRepair(cn, p);
+    });
+    SaveReceipt(QStringLiteral("C-9"), QStringLiteral("5"));
+    db::RegisterProcedure(QStringLiteral("sp_StockRepair"), db::procedures::sp_StockRepair);
+    EXPECT_EQ(calls, 2) << c.what;
+    EXPECT_EQ(boxes->Prompts().last(), kDone) << c.what;
+    EXPECT_EQ(boxes->Count(), c.replace ? 2 : 1) << c.what;
+    EXPECT_EQ(Documents(), 1) << c.what;
+    EXPECT_EQ(Lines(), 1) << c.what;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DocNo FROM Whs_QTYDocHInternal")).toString(), QStringLiteral("1"))
+        << c.what;
+    EXPECT_EQ(Stock(QStringLiteral("111")), 5) << c.what;
+    boxes->Clear();
+  }
 }
 
 TEST_F(BuyInterTest, ANumberTakenAtAnotherStationMeanwhileIsNeverSavedTwice) {

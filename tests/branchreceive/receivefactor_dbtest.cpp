@@ -13,6 +13,7 @@
 #include "branchreceive/frmReceiveFactor.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
+#include "database/WriteLocks.h"
 #include "database/procedures/Procedures.h"
 #include "database/procedures/StockRepair.h"
 #include "platform/ErrObject.h"
@@ -449,6 +450,54 @@ TEST_F(ReceiveFactorTest, TwoStationsImportingTheSameDocumentWriteItOnce) {
   EXPECT_EQ(Receipts(), 1);
   EXPECT_EQ(Lines(), 1);
   EXPECT_EQ(Stock(QStringLiteral("111")), 2);
+}
+
+// A write conflict runs the whole file again: each invoice is written once, and the
+// progress is told each line once (a skipped invoice as one line), however far the
+// first run came.
+TEST_F(ReceiveFactorTest, AFileRunAgainAfterAWriteConflictIsWrittenAndToldOnce) {
+  branchreceive::TransferFile file;
+  ASSERT_TRUE(branchreceive::TransferFileReader::Parse(Fields({1, "A", "111", 2}) + QStringLiteral("\r\n") +
+                                                           Fields({2, "B", "222", 3}) + QStringLiteral("\r\n") +
+                                                           Fields({2, "B", "111", 1}) + QStringLiteral("\r\n") +
+                                                           Fields({3, "C", "333"}) + QStringLiteral("\r\n") +
+                                                           Fields({4, "D", "333"}) + QStringLiteral("\r\n"),
+                                                       file)
+                  .Ok());
+  const QList<branchreceive::InvoiceChoice> choices{
+      branchreceive::InvoiceChoice::Import, branchreceive::InvoiceChoice::Skip, branchreceive::InvoiceChoice::Import,
+      branchreceive::InvoiceChoice::Import};
+  struct Case {
+    const char* what;
+    int conflictAt;  // the stock recomputation (from 1) that meets the conflict
+  };
+  const Case cases[] = {{"none", 0}, {"at the first invoice", 1}, {"at the second written", 2}, {"at the last", 3}};
+  for (const Case& c : cases) {
+    Exec(QStringLiteral("DELETE FROM Whs_QTYDocDInternal"));
+    Exec(QStringLiteral("DELETE FROM Whs_QTYDocHInternal"));
+    int repairs = 0;
+    db::RegisterProcedure(QStringLiteral("sp_StockRepair"), [&repairs, &c](db::Connection& cn, db::Parameters& p) {
+      if (++repairs == c.conflictAt)
+        throw platform::RuntimeError(db::kWriteConflict, QStringLiteral("deadlock detected"),
+                                     QStringLiteral("Connection"));
+      return db::procedures::sp_StockRepair(cn, p);
+    });
+    QList<int> told;
+    int failed = 0;
+    branchreceive::ImportContext context;
+    ASSERT_TRUE(OpenConnection());
+    branchreceive::ImportFile(
+        *gConnection, file, choices, context, [&told](int lines) { told.append(lines); }, failed);
+    CloseConnection();
+    EXPECT_EQ(failed, -1) << c.what;
+    EXPECT_EQ(Receipts(), 3) << c.what;
+    EXPECT_EQ(Lines(), 3) << c.what;
+    EXPECT_EQ(Stock(QStringLiteral("111")), 2) << c.what;
+    EXPECT_EQ(Stock(QStringLiteral("333")), 2) << c.what;
+    int sum = 0;
+    for (int lines : told) sum += lines;
+    EXPECT_EQ(sum, 4) << c.what << ": A, the skipped B as one line, C and D";
+  }
 }
 
 }  // namespace
