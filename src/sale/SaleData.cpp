@@ -16,12 +16,12 @@ using namespace MainModule;
 
 namespace {
 
-// Runs body on the opened shared connection and closes it on every way out.
+// Runs body on the shared connection opened for it (nullopt when it cannot be); its
+// errors are raised after the connection is closed.
 template <typename Body>
 auto WithConnection(Body body) -> std::optional<decltype(body())> {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return std::nullopt;
-  auto result = body();
+  std::optional<decltype(body())> result;
+  RunOnConnection([&] { result = body(); });
   return result;
 }
 
@@ -52,42 +52,6 @@ double FirstValue(const db::RecordsetPtr& rows) {
 }
 
 }  // namespace
-
-namespace {
-
-const QString kCampaignPrice = QStringLiteral(
-    "SELECT COALESCE(d.NewCost, 0) FROM DiscountD d JOIN DiscountH h ON h.Code = d.Code "
-    "WHERE d.Ean_Code = ? AND ? BETWEEN h.FDate AND h.SDate ORDER BY d.Code DESC LIMIT 1");
-
-}  // namespace
-
-double CampaignPrice(const QString& barcode, const QString& date) {
-  const QVariant price = gConnection->Scalar(kCampaignPrice, {barcode, date});
-  return price.isValid() ? price.toDouble() : 0;
-}
-
-// One statement per scanned good: on a server every round trip counts at the counter.
-std::optional<GoodPrice> ReadGoodPrice(const QString& barcode, bool wholesale, const QString& date) {
-  return WithConnection([&] {
-    GoodPrice good;
-    auto rows = wholesale ? gConnection->Execute(QStringLiteral("SELECT Name, Cost, Cost2, TaxValue, GType, 0 AS Campaign "
-                                                                "FROM Goods WHERE EAN_Code = ?"),
-                                                 {barcode})
-                          : gConnection->Execute(QStringLiteral("SELECT Name, Cost, Cost2, TaxValue, GType, (") +
-                                                     kCampaignPrice +
-                                                     QStringLiteral(") AS Campaign FROM Goods WHERE EAN_Code = ?"),
-                                                 {barcode, date, barcode});
-    if (rows->Eof()) return good;
-    good.found = true;
-    const double campaign = rows->Double(QStringLiteral("Campaign"));
-    good.name = rows->Text(QStringLiteral("Name")).trimmed();
-    good.price = campaign != 0 ? campaign : rows->Double(wholesale ? QStringLiteral("Cost2") : QStringLiteral("Cost"));
-    good.tax = static_cast<qint16>(std::nearbyint(rows->Double(QStringLiteral("TaxValue"))));
-    const db::Field gtype = rows->Fields(QStringLiteral("GType"));
-    good.gtype = gtype.IsNull() ? 1 : static_cast<qint16>(gtype.Long());
-    return good;
-  });
-}
 
 double GetWarehouseStock(int warehouseCode, const QString& barcode) {
   if (barcode.isEmpty() || warehouseCode < 0) return 0;
@@ -158,6 +122,34 @@ QString GetNewDocNo(qint16 kind) {
            return QString::number(last + 1);
          })
       .value_or(QString());
+}
+
+Accounts ReadAccounts(AccountSet set, qint32 party) {
+  const QString groups = QStringLiteral(
+      "SELECT ID, COALESCE(Name, '') AS Name FROM tblAccountingGroup WHERE IsOpen = 1 AND ParentCode IN (%1) ORDER BY ID");
+  db::RecordsetPtr rows;
+  switch (set) {
+    case AccountSet::Cash: rows = gConnection->Execute(groups.arg(QStringLiteral("1, 9, 10"))); break;
+    case AccountSet::All: rows = gConnection->Execute(groups.arg(QStringLiteral("1, 9, 10, 6, 19, 20"))); break;
+    case AccountSet::Party:
+      rows = gConnection->Execute(
+          QStringLiteral("SELECT a.ID AS ID, COALESCE(a.Name, '') AS Name FROM tblAccountingGroup a JOIN Types t "
+                         "ON a.ID = t.AccountingGroupID WHERE t.Counter = ? ORDER BY a.ParentCode, a.ID"),
+          {party});
+      break;
+  }
+  Accounts accounts;
+  for (; !rows->Eof(); rows->MoveNext())
+    accounts.append({static_cast<qint32>(rows->Long(QStringLiteral("ID"))), rows->Text(QStringLiteral("Name"))});
+  return accounts;
+}
+
+VoucherAccounts ReadVoucherAccounts(qint32 customer) {
+  VoucherAccounts accounts;
+  accounts.cash = ReadAccounts(AccountSet::Cash, 0);
+  accounts.all = ReadAccounts(AccountSet::All, 0);
+  if (customer != 0) accounts.party = ReadAccounts(AccountSet::Party, customer);
+  return accounts;
 }
 
 std::optional<PreviousInvoice> ReadPreviousInvoice(qint16 stationID) {

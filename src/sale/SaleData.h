@@ -9,24 +9,9 @@
 #include <QString>
 #include <optional>
 
+#include "sale/SaleVoucher.h"
+
 namespace sale {
-
-// What pricing reads of a good.
-struct GoodPrice {
-  bool found = false;  // Goods has a row for the barcode
-  QString name;        // trimmed
-  double price = 0;    // campaign, Cost or Cost2
-  qint16 tax = 0;      // whole tax percent
-  qint16 gtype = 1;    // a NULL GType counts as 1
-};
-
-// The newest campaign price (largest DiscountD.Code, NULL as 0) of the barcode valid on
-// the date text (FDate <= date <= SDate as texts); 0 when none. Runs on the open gConnection.
-double CampaignPrice(const QString& barcode, const QString& date);
-
-// The name, price, tax and GType of the good. Ordinary sale: a campaign price that is
-// not 0 wins over Cost; wholesale: Cost2, campaigns ignored. nullopt: no connection.
-std::optional<GoodPrice> ReadGoodPrice(const QString& barcode, bool wholesale, const QString& date);
 
 // The stock of the barcode in a warehouse (SP_ComputeWarehouseQtyByEanCode); 0 for an
 // empty barcode, a warehouse code below 0 (no query), no row, or no connection.
@@ -61,5 +46,12 @@ struct PreviousInvoice {
   double received = 0;
 };
 std::optional<PreviousInvoice> ReadPreviousInvoice(qint16 stationID);
+
+// The open accounts of the set, as the account boxes list them; Party: the accounts of
+// the party (Types.Counter). Runs on the open gConnection.
+Accounts ReadAccounts(AccountSet set, qint32 party);
+// The lists a voucher of the customer's invoice (0: none) refills from. Runs on the open
+// gConnection.
+VoucherAccounts ReadVoucherAccounts(qint32 customer);
 
 }  // namespace sale

@@ -446,9 +446,4 @@ double RemainingCardCredit(db::Connection& connection, double cardNo, const Card
   return money.charged - money.used;
 }
 
-QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today) {
-  const QString kind = saleMode == 3 ? QStringLiteral("فاکتور برگشت از فروش شماره ") : QStringLiteral("فاکتور فروش شماره ");
-  return kind + docNoText + QStringLiteral(" ") + QStringLiteral(" مورخ : ") + today;
-}
-
 }  // namespace sale

@@ -153,7 +153,4 @@ void RunSaveStepHook(SaveStep step);
 // The remaining credit of a charged card over the tables given (loaded minus used).
 double RemainingCardCredit(db::Connection& connection, double cardNo, const CardTables& tables);
 
-// "فاکتور فروش شماره <n>  مورخ : <today>" (or the return's wording).
-QString VoucherComment(qint16 saleMode, const QString& docNoText, const QString& today);
-
 }  // namespace sale

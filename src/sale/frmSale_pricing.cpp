@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include "core/MainModule.h"
+#include "core/SaleInvoice.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
@@ -48,7 +49,7 @@ void frmSale::AfterGoodSelect() {
       Openers::ShowModal(QStringLiteral("frmUserSelect"), this);
     }
 
-    const std::optional<GoodPrice> good = ReadGoodPrice(entryBarcode_, IsWholesale(), txtDate->text().trimmed());
+    const std::optional<SaleInvoice::GoodPrice> good = SaleInvoice::ReadGoodPrice(entryBarcode_, IsWholesale(), txtDate->text().trimmed());
     if (good) {
       if (!good->found) {
         entryBarcode_.clear();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 
@@ -17,6 +18,7 @@
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/PendingSerials.h"
+#include "core/SaleInvoice.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduDate.h"
@@ -30,11 +32,13 @@
 #include "sale/SaleSave.h"
 #include "sale/SaleScale.h"
 #include "sale/SaleState.h"
+#include "sale/SaleVoucher.h"
 #include "sale/frmSale.h"
 #include "sale/frmSaleMonitor.h"
 
 using namespace MainModule;
 using namespace sale;
+using SaleInvoice::VoucherComment;
 
 namespace {
 
@@ -47,38 +51,22 @@ void Yield() {
   for (int i = 0; i < 9; ++i) QCoreApplication::processEvents();
 }
 
-// Fills list with the accounts of the query; true when it gave a row.
-bool FillAccounts(QComboBox* list, const QString& sql, const QVariantList& params) {
-  const db::RecordsetPtr rows = gConnection->Execute(sql, params);
-  if (rows->Eof()) return false;
-  list->clear();
-  for (; !rows->Eof(); rows->MoveNext())
-    list->addItem(rows->Text(QStringLiteral("Name")), static_cast<int>(rows->Long(QStringLiteral("ID"))));
-  return true;
+// The accounts a box lists and the one chosen.
+AccountChoice ShownAccounts(const QComboBox* list) {
+  AccountChoice shown;
+  for (int i = 0; i < list->count(); ++i) shown.accounts.append({list->itemData(i).toInt(), list->itemText(i)});
+  shown.current = list->currentIndex();
+  return shown;
 }
 
-void SelectNamed(QComboBox* list, const QString& name) {
-  list->setCurrentIndex(-1);
-  for (int i = 0; i < list->count(); ++i)
-    if (list->itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
-      list->setCurrentIndex(i);
-      return;
-    }
+// Shows the accounts in the box, refilled only when they differ.
+void ShowAccounts(QComboBox* list, const AccountChoice& shown) {
+  if (ShownAccounts(list).accounts != shown.accounts) {
+    list->clear();
+    for (const Account& account : shown.accounts) list->addItem(account.name, static_cast<int>(account.id));
+  }
+  list->setCurrentIndex(shown.current);
 }
-
-const QString kCash = QStringLiteral("صندوق");
-const QString kRevenue = QStringLiteral("درآمد فروش کالا");
-const QString kReturns = QStringLiteral("برگشت از فروش");
-
-QString GroupQuery(const QString& parents) {
-  return QStringLiteral("SELECT ID, COALESCE(Name, '') AS Name FROM tblAccountingGroup WHERE IsOpen = 1 AND "
-                        "ParentCode IN (%1) ORDER BY ID")
-      .arg(parents);
-}
-
-const QString kPartyAccounts = QStringLiteral(
-    "SELECT a.ID AS ID, COALESCE(a.Name, '') AS Name FROM tblAccountingGroup a JOIN Types t "
-    "ON a.ID = t.AccountingGroupID WHERE t.Counter = ? ORDER BY a.ParentCode, a.ID");
 
 // Runs fill on the shared connection: opened and closed here when open is set
 // (errors reported under routine), else on the save's connection (errors raised).
@@ -103,33 +91,15 @@ qint32 SelectedId(const QComboBox* list) {
   return list->currentIndex() >= 0 ? list->currentData().toInt() : 0;
 }
 
-// The account of a voucher line; a list without a selection fails the save.
-qint32 LineAccount(const QComboBox* list) {
-  if (list->currentIndex() < 0)
-    throw platform::RuntimeError(platform::errnum::kIllegalOperation,
-                                 QStringLiteral("The voucher account list has no selection."),
-                                 QStringLiteral("SaveRoutine"));
-  return list->currentData().toInt();
-}
-
 }  // namespace
 
 void frmSale::FillComboAccountingGroupDebit(int kind, qint32 party, bool open) {
   OnAccountsConnection(
       open,
       [&] {
-        bool any = false;
-        if (party != 0) {
-          any = FillAccounts(cmbAccountingGroupDebit, kPartyAccounts, {party});
-          if (any) cmbAccountingGroupDebit->setCurrentIndex(0);
-        } else if (kind == 3) {
-          any = FillAccounts(cmbAccountingGroupDebit, GroupQuery(QStringLiteral("1, 9, 10, 6, 19, 20")), {});
-          if (any) SelectNamed(cmbAccountingGroupDebit, kReturns);
-        } else {
-          any = FillAccounts(cmbAccountingGroupDebit, GroupQuery(QStringLiteral("1, 9, 10")), {});
-          if (any) SelectNamed(cmbAccountingGroupDebit, kCash);
-        }
-        if (!any) cmbAccountingGroupDebit->clear();
+        AccountChoice list = ShownAccounts(cmbAccountingGroupDebit);
+        FillDebit(list, kind, party, ReadAccounts(DebitSet(kind, party), party));
+        ShowAccounts(cmbAccountingGroupDebit, list);
       },
       this, QStringLiteral("FillComboAccountingGroupDebit"));
 }
@@ -138,89 +108,30 @@ void frmSale::FillComboAccountingGroupCredit(int kind, qint32 party, bool open) 
   OnAccountsConnection(
       open,
       [&] {
-        // No row leaves the list as it was (a party's refill then selects its first entry).
-        if (party != 0) {
-          FillAccounts(cmbAccountingGroupCredit, kPartyAccounts, {party});
-          if (cmbAccountingGroupCredit->count() > 0) cmbAccountingGroupCredit->setCurrentIndex(0);
-        } else if (FillAccounts(cmbAccountingGroupCredit, GroupQuery(QStringLiteral("1, 9, 10, 6, 19, 20")), {})) {
-          SelectNamed(cmbAccountingGroupCredit, kind == 3 ? kCash : kRevenue);
-        }
+        AccountChoice list = ShownAccounts(cmbAccountingGroupCredit);
+        FillCredit(list, kind, party, ReadAccounts(CreditSet(party), party));
+        ShowAccounts(cmbAccountingGroupCredit, list);
       },
       this, QStringLiteral("FillComboAccountingGroupCredit"));
 }
 
-// The voucher lines of the invoice, debit lines first; the refills run on the save's
-// connection. A held payment split books one debit line per payment: every line when
-// the invoice is paid in full, else the lines received (the customer owes the rest).
+// The voucher lines of the invoice (sale::BuildVoucher) on the save's connection; the
+// account boxes show the lists as the rule left them.
 void frmSale::BuildVoucher(QVector<VoucherLine>& lines) {
-  const double total = BoxValue(txtSum);
-  const double received = BoxValue(txtSumReceived);
-  const qint32 customer = companyId_;
-  auto debit = [&](double amount) { lines.append({LineAccount(cmbAccountingGroupDebit), amount, 0}); };
-  auto credit = [&](double amount) { lines.append({LineAccount(cmbAccountingGroupCredit), 0, amount}); };
-  if (received > total) return;
-  const bool sale = mode_ != 3;
-  if (payments_ && received > 0) {
-    const bool full = received == total;
-    FillComboAccountingGroupDebit(sale ? 2 : 3, 0, false);
-    if (!sale) debit(total);
-    for (const clsPaymentType& payment : *payments_)
-      if (full || payment.counted) {
-        if (sale) lines.append({payment.lAccountingGroupDebit, payment.dPrice, 0});
-        else lines.append({payment.lAccountingGroupDebit, 0, payment.dPrice});
-      }
-    if (sale) {
-      if (!full) {
-        FillComboAccountingGroupDebit(2, customer, false);
-        debit(total - received);
-      }
-      FillComboAccountingGroupCredit(2, 0, false);
-      credit(total);
-    } else if (!full) {
-      FillComboAccountingGroupCredit(3, customer, false);
-      credit(total - received);
-    }
-    return;
-  }
-  if (received == 0) {
-    if (sale) {
-      FillComboAccountingGroupDebit(2, customer, false);
-      debit(total);
-      FillComboAccountingGroupCredit(2, 0, false);
-      credit(total);
-    } else {
-      FillComboAccountingGroupDebit(3, 0, false);
-      debit(total);
-      FillComboAccountingGroupCredit(3, customer, false);
-      credit(total);
-    }
-  } else if (received == total) {
-    if (sale) {
-      if (cmbAccountingGroupDebit->currentIndex() < 0) FillComboAccountingGroupDebit(2, 0, false);
-      debit(received);
-      FillComboAccountingGroupCredit(2, 0, false);
-      credit(received);
-    } else {
-      FillComboAccountingGroupDebit(3, 0, false);
-      debit(received);
-      if (cmbAccountingGroupCredit->currentIndex() <= 0) FillComboAccountingGroupCredit(3, 0, false);
-      credit(received);
-    }
-  } else if (sale) {
-    FillComboAccountingGroupDebit(2, 0, false);
-    debit(received);
-    FillComboAccountingGroupDebit(2, customer, false);
-    debit(total - received);
-    FillComboAccountingGroupCredit(2, 0, false);
-    credit(total);
-  } else {
-    FillComboAccountingGroupDebit(3, 0, false);
-    debit(total);
-    FillComboAccountingGroupCredit(3, 0, false);
-    credit(received);
-    FillComboAccountingGroupCredit(3, customer, false);
-    credit(total - received);
-  }
+  VoucherInput input;
+  input.kind = mode_;
+  input.total = BoxValue(txtSum);
+  input.received = BoxValue(txtSumReceived);
+  input.customer = companyId_;
+  input.payments = payments_;
+  input.accounts = ReadVoucherAccounts(companyId_);
+  AccountChoice debit = ShownAccounts(cmbAccountingGroupDebit);
+  AccountChoice credit = ShownAccounts(cmbAccountingGroupCredit);
+  const auto show = qScopeGuard([&] {
+    ShowAccounts(cmbAccountingGroupDebit, debit);
+    ShowAccounts(cmbAccountingGroupCredit, credit);
+  });
+  lines += sale::BuildVoucher(input, debit, credit);
 }
 
 bool frmSale::FailLine(int row, int col, const QString& message) {

@@ -112,31 +112,36 @@ void frmDeleteFactor::cmdOk_Click() {
     return;
   lblWait->show();
   Yield(2);
-  ConnectionScope connection;
-  if (connection.OpenOrShowError()) {
-    std::optional<salemaint::InvoiceKey> invoice;
-    try {
-      invoice = salemaint::FindInvoice(*gConnection, kind_, txtDate->text(), txtDocNo->text());
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
-      invoice.reset();
+  // The look-up, the check and the deletion on one connection; their messages after it.
+  std::optional<salemaint::InvoiceKey> invoice;
+  bool opened = false;
+  bool movable = false;
+  bool deleted = false;
+  const bool looked = RunOnConnection(
+      [&] {
+        opened = true;
+        invoice = salemaint::FindInvoice(*gConnection, kind_, txtDate->text(), txtDocNo->text());
+        if (!invoice) return;
+        movable = CanFactorDelete(static_cast<double>(invoice->code), kind_, static_cast<int>(invoice->documentHID));
+        if (movable)
+          deleted = DelRoutine(static_cast<double>(invoice->code), kind_, static_cast<int>(invoice->documentHID),
+                               invoice->discountTypeId, invoice->companyId);
+      },
+      [&](const platform::RuntimeError& e) { MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click")); });
+  if (!looked) {
+    // The look-up failed: the window closes at once.
+    if (opened) {
       lblWait->hide();
       close();
       return;
     }
-    if (!invoice) {
-      Inform(QStringLiteral("فاكتور مورد نظر يافت نشد."));
-    } else if (!CanFactorDelete(static_cast<double>(invoice->code), kind_, static_cast<int>(invoice->documentHID))) {
-      connection.Close();
-      Inform(QStringLiteral("رکورد مورد نظر داراي گردش مي باشد .") + QStringLiteral("\r\n") +
-             QStringLiteral("ابتدا وابستگي ها را حذف نماييد ."));
-    } else if (DelRoutine(static_cast<double>(invoice->code), kind_, static_cast<int>(invoice->documentHID),
-                          invoice->discountTypeId, invoice->companyId)) {
-      connection.Close();
-      Inform(QStringLiteral("عمليات حذف با موفقيت انجام شد"));
-    }
-    connection.Close();
+  } else if (!invoice) {
+    Inform(QStringLiteral("فاكتور مورد نظر يافت نشد."));
+  } else if (!movable) {
+    Inform(QStringLiteral("رکورد مورد نظر داراي گردش مي باشد .") + QStringLiteral("\r\n") +
+           QStringLiteral("ابتدا وابستگي ها را حذف نماييد ."));
+  } else if (deleted) {
+    Inform(QStringLiteral("عمليات حذف با موفقيت انجام شد"));
   }
   Yield();
   lblWait->hide();

@@ -94,10 +94,8 @@ void frmDeleteFactorGroup::NumberRows() {
 }
 
 void frmDeleteFactorGroup::FillGrid() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   QVector<QVector<QVariant>> data;
-  try {
+  if (!WithConnection(this, QStringLiteral("FillGrid"), [&] {
     auto rows = gConnection->Execute(QStringLiteral(
         "SELECT h.Code, h.DocNo, h.TransType, h.DocumentHID, COALESCE(h.DiscountTypeId, 0) AS DiscountTypeId, "
         "COALESCE(h.CompanyID, 0) AS CompanyID, COALESCE(t.Name, '') || ' ' || COALESCE(t.Value1, '') AS Party, "
@@ -112,12 +110,8 @@ void frmDeleteFactorGroup::FillGrid() {
                    rows->Text(QStringLiteral("DocDate")), kind, rows->Fields(QStringLiteral("DocumentHID")).Value(),
                    rows->Int(QStringLiteral("DiscountTypeId")), rows->Int(QStringLiteral("CompanyID"))});
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillGrid"));
+  }))
     return;
-  }
-  connection.Close();
   Grid1->BindRows(Captions(), data);
   Grid1->SetColCheckBox(colMark, true);
   const int widths[] = {0, 0, 495, 1500, 1500, 2505, 1500, 1170, 1650, 1380, 960};
@@ -146,23 +140,19 @@ void frmDeleteFactorGroup::DeSelectAll() {
 
 bool frmDeleteFactorGroup::DelAnalys(double code, int transType, int documentHID, int discountTypeId,
                                      int companyId) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    if (!salemaint::CanFactorDelete(*gConnection, static_cast<qint64>(code), static_cast<qint16>(transType),
-                                    documentHID)) {
-      connection.Close();
-      Inform(QStringLiteral("رکورد مورد نظر داراي گردش مي باشد .") + QStringLiteral("\r\n") +
-             QStringLiteral("ابتدا وابستگي ها را حذف نماييد ."));
-      return false;
-    }
-    return salemaint::DelRoutine(*gConnection, static_cast<qint64>(code), static_cast<qint16>(transType),
-                                 documentHID, static_cast<qint16>(discountTypeId), companyId);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DelAnalys"));
-    return false;
-  }
+  bool movable = true;
+  bool deleted = false;
+  WithConnection(this, QStringLiteral("DelAnalys"), [&] {
+    movable = salemaint::CanFactorDelete(*gConnection, static_cast<qint64>(code), static_cast<qint16>(transType),
+                                         documentHID);
+    if (movable)
+      deleted = salemaint::DelRoutine(*gConnection, static_cast<qint64>(code), static_cast<qint16>(transType),
+                                      documentHID, static_cast<qint16>(discountTypeId), companyId);
+  });
+  if (!movable)
+    Inform(QStringLiteral("رکورد مورد نظر داراي گردش مي باشد .") + QStringLiteral("\r\n") +
+           QStringLiteral("ابتدا وابستگي ها را حذف نماييد ."));
+  return deleted;
 }
 
 void frmDeleteFactorGroup::cmdDel_Click() {

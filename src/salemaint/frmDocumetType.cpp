@@ -109,18 +109,13 @@ void frmDocumetType::FillComboDocumentType() {
 
 void frmDocumetType::FillComboDbName() {
   cmbDBbName->clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillComboDbName"), [&] {
     QStringList names = gConnection->ListCatalogues();
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     cmbDBbName->addItems(names);
     if (cmbDBbName->count() > 0) cmbDBbName->setCurrentIndex(0);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboDbName"));
-  }
+  });
 }
 
 void frmDocumetType::btnOK_Click() {

@@ -65,20 +65,14 @@ bool frmRePrint::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmRePrint::SetLastFactorNo() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    auto rows = gConnection->Execute(
-        QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo FROM Whs_QTYDocH WHERE TransType = ? AND StationID = ? "
-                       "ORDER BY Code DESC LIMIT 1"),
-        {kind_, gStationID});
-    txtDocNo->setText(rows->Eof() ? QString() : rows->Text(QStringLiteral("DocNo")).trimmed());
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SetLastFactorNo"));
+  if (!WithConnection(this, QStringLiteral("SetLastFactorNo"), [&] {
+        auto rows = gConnection->Execute(
+            QStringLiteral("SELECT COALESCE(DocNo, '0') AS DocNo FROM Whs_QTYDocH WHERE TransType = ? AND StationID = ? "
+                           "ORDER BY Code DESC LIMIT 1"),
+            {kind_, gStationID});
+        txtDocNo->setText(rows->Eof() ? QString() : rows->Text(QStringLiteral("DocNo")).trimmed());
+      }))
     return;
-  }
-  connection.Close();
   txtDocNo->selectAll();
 }
 
@@ -88,9 +82,7 @@ void frmRePrint::GetCompany(qint32 companyId) {
   CompanyTel.clear();
   CompanyMobile.clear();
   CompanyAddress.clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("GetCompany"), [&] {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, COALESCE(Value1, '') AS Value1, "
                        "COALESCE(Value2, '') AS Value2, COALESCE(Value5, '') AS Value5, COALESCE(Value7, '') AS Value7 "
@@ -103,26 +95,18 @@ void frmRePrint::GetCompany(qint32 companyId) {
       CompanyMobile = rows->Text(QStringLiteral("Value5"));
       CompanyAddress = rows->Text(QStringLiteral("Value7"));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetCompany"));
-    return;
-  }
+  });
 }
 
 void frmRePrint::RePrint() {
   Label2->show();
   Yield(2);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    Label2->hide();
-    return;
-  }
   double code = 0;
   qint32 companyId = 0;
   QString discountDescription;
   QString overheadName;
-  try {
+  bool found = false;
+  const bool read = RunOnConnection([&] {
     const QString docNo = txtDocNo->text().trimmed();
     const qint64 count =
         gConnection
@@ -140,25 +124,24 @@ void frmRePrint::RePrint() {
       params << txtDate->text();
     }
     auto rows = gConnection->Execute(sql + QStringLiteral(" ORDER BY h.Code LIMIT 1"), params);
-    if (rows->Eof()) {
-      connection.Close();
-      Label2->hide();
-      MessageBox::MsgBox(QStringLiteral("فاكتور مورد نظر يافت نشد."),
-                         MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
-                         QStringLiteral("اخطار!"));
-      return;
-    }
+    if (rows->Eof()) return;
+    found = true;
     code = rows->Double(QStringLiteral("Code"));
     companyId = rows->Int(QStringLiteral("CompanyID"));
     discountDescription = rows->Text(QStringLiteral("DiscountDescription"));
     overheadName = rows->Text(QStringLiteral("OverheadName"));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
+  }, [&](const platform::RuntimeError& e) {
     Label2->hide();
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("RePrint"));
+  });
+  if (!read || !found) {
+    Label2->hide();
+    if (read)
+      MessageBox::MsgBox(QStringLiteral("فاكتور مورد نظر يافت نشد."),
+                         MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
+                         QStringLiteral("اخطار!"));
     return;
   }
-  connection.Close();
   GetCompany(companyId);
   if (chkA4Prn->isChecked()) gFishType = 2;
   else mduPublicMethod::GetFishType();

@@ -256,62 +256,51 @@ void frmSaleUpdate::txtBarcode_KeyPress(int keyAscii) {
 void frmSaleUpdate::frmSaleUdateSetup() {
   if (mode == 2) setWindowTitle(QStringLiteral("فروش"));
   else if (mode == 3) setWindowTitle(QStringLiteral("مرجوعي فروش"));
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
-        auto rows = gConnection->Execute(
-            QStringLiteral(
-                "SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '') AS Customer, "
-                "COALESCE(H.DocDate, '____/__/__') AS DocDate, COALESCE(H.Discount, 0) AS Discount, "
-                "COALESCE(H.DocSum, 0) AS DocSum, COALESCE(H.ReceivedPrice, 0) AS ReceivedPrice, "
-                "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
-                "H.WarehouseCode, COALESCE(H.CarId, 0) AS CarId, COALESCE(H.Transporter, '') AS Transporter, "
-                "COALESCE(H.KilometerEntry, 0) AS KilometerEntry, COALESCE(H.Base, '') AS Base "
-                "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
-            {static_cast<qint64>(Code)});
-        const auto number = [](double value) { return QString::number(value, 'g', 15); };
-        if (rows->Eof()) {
-          for (QLineEdit* box : {txtNo, txtAccountSearch, txtNote, txtTransporter, txtKilometerEntry, txtChassisNo, txtBase})
-            box->clear();
-          txtDate1->setText(kEmptyDate);
-          for (QLineEdit* box : {txtDiscount, txtSum, txtSumReceived, txtOther}) box->setText(QStringLiteral("0"));
-          CompanyId = 0;
-          CarId = 0;
-          if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
-        } else {
-          txtNo->setText(rows->Text(QStringLiteral("DocNo")).trimmed());
-          txtAccountSearch->setText(rows->Text(QStringLiteral("Customer")).trimmed());
-          txtDate1->setText(rows->Text(QStringLiteral("DocDate")).trimmed());
-          txtDiscount->setText(number(rows->Double(QStringLiteral("Discount"))));
-          txtSum->setText(number(rows->Double(QStringLiteral("DocSum"))));
-          txtSumReceived->setText(number(rows->Double(QStringLiteral("ReceivedPrice"))));
-          CompanyId = rows->Double(QStringLiteral("Counter"));
-          txtOther->setText(number(rows->Double(QStringLiteral("Sarbar"))));
-          txtNote->setText(rows->Text(QStringLiteral("Note")).trimmed());
-          CarId = rows->Int(QStringLiteral("CarId"));
-          txtTransporter->setText(rows->Text(QStringLiteral("Transporter")).trimmed());
-          txtKilometerEntry->setText(number(rows->Double(QStringLiteral("KilometerEntry"))));
-          txtBase->setText(rows->Text(QStringLiteral("Base")).trimmed());
-          if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
-          const QVariant warehouse = rows->Fields(QStringLiteral("WarehouseCode")).Value();
-          if (!warehouse.isNull()) {
-            const int index = cmbWarehouseSelector->findData(warehouse.toInt());
-            if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
-          }
-        }
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        Report(e, QStringLiteral("frmSaleUdateSetup"));
+  lines_->Run(QStringLiteral("frmSaleUdateSetup"), [&](db::Connection&) {
+    auto rows = gConnection->Execute(
+        QStringLiteral(
+            "SELECT COALESCE(H.DocNo, '') AS DocNo, COALESCE(T.Name, '') || ' ' || COALESCE(T.Value1, '') AS Customer, "
+            "COALESCE(H.DocDate, '____/__/__') AS DocDate, COALESCE(H.Discount, 0) AS Discount, "
+            "COALESCE(H.DocSum, 0) AS DocSum, COALESCE(H.ReceivedPrice, 0) AS ReceivedPrice, "
+            "COALESCE(T.Counter, 0) AS Counter, COALESCE(H.Sarbar, 0) AS Sarbar, COALESCE(H.Note, '') AS Note, "
+            "H.WarehouseCode, COALESCE(H.CarId, 0) AS CarId, COALESCE(H.Transporter, '') AS Transporter, "
+            "COALESCE(H.KilometerEntry, 0) AS KilometerEntry, COALESCE(H.Base, '') AS Base "
+            "FROM Whs_QTYDocH H LEFT JOIN Types T ON H.CompanyID = T.Counter WHERE H.Code = ?"),
+        {static_cast<qint64>(Code)});
+    const auto number = [](double value) { return QString::number(value, 'g', 15); };
+    if (rows->Eof()) {
+      for (QLineEdit* box : {txtNo, txtAccountSearch, txtNote, txtTransporter, txtKilometerEntry, txtChassisNo, txtBase})
+        box->clear();
+      txtDate1->setText(kEmptyDate);
+      for (QLineEdit* box : {txtDiscount, txtSum, txtSumReceived, txtOther}) box->setText(QStringLiteral("0"));
+      CompanyId = 0;
+      CarId = 0;
+      if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+    } else {
+      txtNo->setText(rows->Text(QStringLiteral("DocNo")).trimmed());
+      txtAccountSearch->setText(rows->Text(QStringLiteral("Customer")).trimmed());
+      txtDate1->setText(rows->Text(QStringLiteral("DocDate")).trimmed());
+      txtDiscount->setText(number(rows->Double(QStringLiteral("Discount"))));
+      txtSum->setText(number(rows->Double(QStringLiteral("DocSum"))));
+      txtSumReceived->setText(number(rows->Double(QStringLiteral("ReceivedPrice"))));
+      CompanyId = rows->Double(QStringLiteral("Counter"));
+      txtOther->setText(number(rows->Double(QStringLiteral("Sarbar"))));
+      txtNote->setText(rows->Text(QStringLiteral("Note")).trimmed());
+      CarId = rows->Int(QStringLiteral("CarId"));
+      txtTransporter->setText(rows->Text(QStringLiteral("Transporter")).trimmed());
+      txtKilometerEntry->setText(number(rows->Double(QStringLiteral("KilometerEntry"))));
+      txtBase->setText(rows->Text(QStringLiteral("Base")).trimmed());
+      if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+      const QVariant warehouse = rows->Fields(QStringLiteral("WarehouseCode")).Value();
+      if (!warehouse.isNull()) {
+        const int index = cmbWarehouseSelector->findData(warehouse.toInt());
+        if (index >= 0) cmbWarehouseSelector->setCurrentIndex(index);
       }
     }
-  }
+  });
   txtChassisNo->setText(GetChassisNo(CarId));
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      QVector<QVector<QVariant>> data;
-      try {
+  QVector<QVector<QVariant>> data;
+  if (lines_->Run(QStringLiteral("frmSaleUdateSetup"), [&](db::Connection&) {
         auto rows = gConnection->Execute(
             QStringLiteral("SELECT D.EAN_Code, COALESCE(G.Name, '') AS Name, D.Qty, D.Fee, D.TaxValue, D.Price, D.ID "
                            "FROM Whs_QTYDocD D LEFT JOIN Goods G ON G.EAN_Code = D.EAN_Code WHERE D.Code = ? ORDER BY D.ID"),
@@ -321,16 +310,11 @@ void frmSaleUpdate::frmSaleUdateSetup() {
           for (int field = 0; field < 7; ++field) row.append(rows->Fields(field).Value());
           data.append(row);
         }
-        connection.Close();
-        Grid1->BindRows(LineCaptions(), data);
-        Grid1->SetColHidden(colID, true);
-        QCoreApplication::processEvents();
-        for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        Report(e, QStringLiteral("frmSaleUdateSetup"));
-      }
-    }
+      })) {
+    Grid1->BindRows(LineCaptions(), data);
+    Grid1->SetColHidden(colID, true);
+    QCoreApplication::processEvents();
+    for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));
   }
   if (mode == 2 || mode == 3) {
     FillComboAccountingGroupDebit(mode);
@@ -340,9 +324,9 @@ void frmSaleUpdate::frmSaleUdateSetup() {
 }
 
 void frmSaleUpdate::FillComboWarehouseSelector() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  bool opened = false;
+  lines_->Run(QStringLiteral("FillComboWarehouseSelector"), [&](db::Connection&) {
+    opened = true;
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT Code, COALESCE(Name, '') AS Name FROM tblWarehouse WHERE ISActive = 1 ORDER BY ") +
         db::Dialect::NullsLowest(QStringLiteral("Code")));
@@ -351,9 +335,6 @@ void frmSaleUpdate::FillComboWarehouseSelector() {
       for (; !rows->Eof(); rows->MoveNext())
         cmbWarehouseSelector->addItem(rows->Text(QStringLiteral("Name")), rows->Int(QStringLiteral("Code")));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("FillComboWarehouseSelector"));
-  }
-  if (cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
+  });
+  if (opened && cmbWarehouseSelector->count() > 0) cmbWarehouseSelector->setCurrentIndex(0);
 }

@@ -11,6 +11,7 @@
 #include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/SaleInvoice.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
@@ -18,7 +19,6 @@
 #include "core/mduPublicMethod_settings.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
-#include "sale/SaleData.h"
 #include "salemaint/SaleEdit.h"
 #include "salemaint/frmSaleUpdate.h"
 
@@ -43,9 +43,7 @@ QString Plain(double value) { return QString::number(value, 'g', 15); }
 
 void frmSaleUpdate::FillAccounts(QComboBox* combo, const QString& parents, bool debitSide, int reservedCode,
                                  const QString& routine) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  lines_->Run(routine, [&](db::Connection&) {
     auto rows = gConnection->Execute(QStringLiteral("SELECT ID, Name FROM tblAccountingGroup WHERE ParentCode IN (") +
                                      parents + QStringLiteral(") ORDER BY ID"));
     combo->clear();
@@ -63,10 +61,7 @@ void frmSaleUpdate::FillAccounts(QComboBox* combo, const QString& parents, bool 
     if (index < 0)
       index = combo->findData(salemaint::ReservedAccountId(*gConnection, static_cast<salemaint::ReservedAccount>(reservedCode)));
     combo->setCurrentIndex(index >= 0 ? index : 0);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, routine);
-  }
+  });
 }
 
 void frmSaleUpdate::FillComboAccountingGroupDebit(int transType) {
@@ -108,9 +103,9 @@ void frmSaleUpdate::FillCustomerDetail(double counter) {
 }
 
 void frmSaleUpdate::SetAccountInfo() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  bool opened = false;
+  lines_->Run(QStringLiteral("SetAccountInfo"), [&](db::Connection&) {
+    opened = true;
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT Counter, COALESCE(Code, '0') AS Code, COALESCE(Name, '') AS Name, "
                        "COALESCE(Value1, '') AS Family, COALESCE(Value2, '') AS Tel, COALESCE(Value5, '') AS Mobile, "
@@ -127,60 +122,45 @@ void frmSaleUpdate::SetAccountInfo() {
                                 QStringLiteral("  ") + t("Tel") + QStringLiteral("  ") + t("Mobile") +
                                 QStringLiteral("  ") + t("Birthday") + QStringLiteral("  ") + t("Address"));
     }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("SetAccountInfo"));
-  }
-  QCoreApplication::processEvents();
+  });
+  if (opened) QCoreApplication::processEvents();
 }
 
 QString frmSaleUpdate::GetAccountCodeByCounter(int counter) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
-  try {
+  QString code;
+  lines_->Run(QStringLiteral("GetAccountCodeByCounter"), [&](db::Connection&) {
     auto rows = gConnection->Execute(QStringLiteral("SELECT COALESCE(Code, '0') AS Code FROM Types WHERE Counter = ?"), {counter});
-    return rows->Eof() ? QStringLiteral("0") : rows->Text(QStringLiteral("Code"));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("GetAccountCodeByCounter"));
-    return {};
-  }
+    code = rows->Eof() ? QStringLiteral("0") : rows->Text(QStringLiteral("Code"));
+  });
+  return code;
 }
 
 bool frmSaleUpdate::ValidateChassisNo(const QString& chassisNo, int& counter) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
+  bool found = false;
+  lines_->Run(QStringLiteral("ValidateChassisNo"), [&](db::Connection&) {
     auto rows = gConnection->Execute(
         QStringLiteral("SELECT Id, COALESCE(Counter, 0) AS Counter FROM Car WHERE ChassisNo = ? ORDER BY Id LIMIT 1"),
         {chassisNo});
     if (rows->Eof()) {
       CarId = 0;
       counter = 0;
-      return false;
+      return;
     }
     CarId = rows->Int(QStringLiteral("Id"));
     counter = rows->Int(QStringLiteral("Counter"));
-    return true;
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("ValidateChassisNo"));
-    return false;
-  }
+    found = true;
+  });
+  return found;
 }
 
 QString frmSaleUpdate::GetChassisNo(int carId) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return {};
-  try {
+  QString chassisNo;
+  lines_->Run(QStringLiteral("GetChassisNo"), [&](db::Connection&) {
     auto rows =
         gConnection->Execute(QStringLiteral("SELECT COALESCE(ChassisNo, '') AS ChassisNo FROM Car WHERE Id = ?"), {carId});
-    return rows->Eof() ? QStringLiteral("0") : rows->Text(QStringLiteral("ChassisNo"));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, QStringLiteral("GetChassisNo"));
-    return {};
-  }
+    chassisNo = rows->Eof() ? QStringLiteral("0") : rows->Text(QStringLiteral("ChassisNo"));
+  });
+  return chassisNo;
 }
 
 void frmSaleUpdate::OnChassisEnter() {
@@ -226,7 +206,7 @@ void frmSaleUpdate::txtBarcode_Validate() {
 
 void frmSaleUpdate::AfterGoodSelect() {
   try {
-    const std::optional<sale::GoodPrice> good = sale::ReadGoodPrice(Barcode, false, txtDate1->text().trimmed());
+    const std::optional<SaleInvoice::GoodPrice> good = SaleInvoice::ReadGoodPrice(Barcode, false, txtDate1->text().trimmed());
     if (good) {
       if (!good->found) {
         Barcode.clear();

@@ -8,13 +8,13 @@
 
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
+#include "core/SaleInvoice.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
-#include "sale/SaleSave.h"
 #include "salemaint/SaleEdit.h"
 #include "salemaint/frmSaleUpdate.h"
 
@@ -115,25 +115,20 @@ void frmSaleUpdate::cmdSave_Click() {
   QComboBox* other = mode == 3 ? cmbAccountingGroupDebit : cmbAccountingGroupCredit;
   save.receivedAccount = receiving->currentIndex() >= 0 ? receiving->currentData().toInt() : 0;
   save.otherAccount = other->currentIndex() >= 0 ? other->currentData().toInt() : 0;
-  save.comment = sale::VoucherComment(save.mode, txtNo->text(), txtDate1->text());
+  save.comment = SaleInvoice::VoucherComment(save.mode, txtNo->text(), txtDate1->text());
   save.userId = gUserID;
   save.voucherTime = QTime::currentTime().toString(QStringLiteral("HH:mm"));
 
   salemaint::SaveResult result = salemaint::SaveResult::Saved;
   salemaint::SavedTotals written;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      reject();
-      return;
-    }
-    try {
-      result = salemaint::SaveHeader(*gConnection, save, &written);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, QStringLiteral("cmdSave_Click"));
-      return;
-    }
+  bool opened = false;
+  if (!lines_->Run(QStringLiteral("cmdSave_Click"), [&](db::Connection& connection) {
+        opened = true;
+        result = salemaint::SaveHeader(connection, save, &written);
+      })) {
+    // No connection: the window closes; a failed save stays on screen.
+    if (!opened) reject();
+    return;
   }
   // The total of the stored lines, which a line change at another station may have moved.
   const auto showTotals = [&](bool withReceived) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainModule.h"
+#include "core/SaleInvoice.h"
 #include "core/SharedState.h"
 #include "database/Ado.h"
 #include "platform/Settings.h"
@@ -60,15 +61,15 @@ TEST_F(PricingTest, PriceOfAGood) {
       {"unknown barcode", "999", false, "1403/05/10", false, 0, 0, 1},
   };
   for (const Case& c : cases) {
-    const std::optional<sale::GoodPrice> good =
-        sale::ReadGoodPrice(QString::fromLatin1(c.barcode), c.wholesale, QString::fromLatin1(c.date));
+    const std::optional<SaleInvoice::GoodPrice> good =
+        SaleInvoice::ReadGoodPrice(QString::fromLatin1(c.barcode), c.wholesale, QString::fromLatin1(c.date));
     ASSERT_TRUE(good.has_value()) << c.what;
     EXPECT_EQ(good->found, c.found) << c.what;
     EXPECT_DOUBLE_EQ(good->price, c.price) << c.what;
     EXPECT_EQ(good->tax, c.tax) << c.what;
     EXPECT_EQ(good->gtype, c.gtype) << c.what;
   }
-  EXPECT_EQ(sale::ReadGoodPrice(QStringLiteral("100"), false, QStringLiteral("1403/05/10"))->name, QStringLiteral("Tea"));
+  EXPECT_EQ(SaleInvoice::ReadGoodPrice(QStringLiteral("100"), false, QStringLiteral("1403/05/10"))->name, QStringLiteral("Tea"));
   EXPECT_EQ(boxes->Count(), 0);
 }
 

@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "core/MainModule.h"
+#include "core/SaleInvoice.h"
 #include "core/SharedState.h"
 #include "database/Connection.h"
 #include "platform/ErrObject.h"
@@ -205,7 +206,7 @@ void RunEditor(Log& log) {
     save.warehouseCode = 1;
     save.receivedAccount = cash;
     save.otherAccount = revenue;
-    save.comment = sale::VoucherComment(2, invoice.docNo, invoice.docDate);
+    save.comment = SaleInvoice::VoucherComment(2, invoice.docNo, invoice.docDate);
     save.userId = 1;
     save.voucherTime = QStringLiteral("11:00");
     try {

@@ -6,6 +6,7 @@
 
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
+#include "core/SaleInvoice.h"
 #include "core/SharedState.h"
 #include "core/mduDate.h"
 #include "database/WriteLocks.h"
@@ -55,7 +56,7 @@ sale::SavedInvoice SaveAsSaleWindow(sale::Invoice invoice) {
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No number was proposed."),
                                  QStringLiteral("GetNewDocNo"));
   invoice.header.docNo = proposed.toLongLong();
-  invoice.voucherComment = sale::VoucherComment(invoice.header.transType, proposed, MainModule::gToday);
+  invoice.voucherComment = SaleInvoice::VoucherComment(invoice.header.transType, proposed, MainModule::gToday);
   MainModule::ConnectionScope connection;
   if (!connection.IsOpen())
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"),
