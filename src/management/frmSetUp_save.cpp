@@ -94,12 +94,9 @@ bool frmSetUp::SaveDatabaseRows(bool writeGiftRule) {
   rows.changeSaler = check("chkChangeSaler");
   rows.salesKind = option("rdoSalesType(0)") ? QStringLiteral("1") : QStringLiteral("2");
   rows.saleCounting = check("chkForosh") ? QStringLiteral("2") : QStringLiteral("1");
-  const bool weighed = check("chkWeight");
-  rows.weightPrefix = weighed ? text("txtWeight").trimmed() : QString();
-  if (!WithConnection(this, QStringLiteral("cmdSave_Click"), [&] { SetUpRecords::WriteSetUp(*gConnection, rows); }))
-    return false;
-  if (!weighed) Control<QLineEdit>(QStringLiteral("txtWeight"))->clear();
-  return true;
+  if (!check("chkWeight")) Control<QLineEdit>(QStringLiteral("txtWeight"))->clear();
+  rows.weightPrefix = text("txtWeight").trimmed();
+  return WithConnection(this, QStringLiteral("cmdSave_Click"), [&] { SetUpRecords::WriteSetUp(*gConnection, rows); });
 }
 
 void frmSetUp::cmdSave_Click() {

@@ -29,21 +29,24 @@ class RecordsTest : public testsupport::DatabaseTest {
   static QString TypesCode(int typeNo) {
     return Scalar(QStringLiteral("SELECT COALESCE(MAX(Code), '-') FROM Types WHERE TypeNo = ?"), {typeNo}).toString();
   }
-  // The Types rows, the shop identity and the display line, as one text.
+  // Every row the query gives, its fields joined by '/', the rows by ' '.
+  static QString Listed(const QString& sql) {
+    QStringList rows;
+    for (db::RecordsetPtr rs = Cn().Execute(sql); !rs->Eof(); rs->MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Fields(i).Text();
+      rows << fields.join(u'/');
+    }
+    return rows.join(u' ');
+  }
+  // The Types rows of the settings and the shop identity.
   static QString SetUpState() {
-    QStringList parts;
-    for (db::RecordsetPtr rs = Cn().Execute(QStringLiteral(
-             "SELECT TypeNo, COALESCE(Code, ''), COALESCE(Name, ''), COALESCE(Value1, ''), COALESCE(Value2, '') "
-             "FROM Types WHERE TypeNo IN (25, 100, 1001, 1002, 1003, 1004, 1005, 1009) ORDER BY TypeNo, Counter"));
-         !rs->Eof(); rs->MoveNext())
-      parts << QStringLiteral("%1:%2/%3/%4/%5")
-                   .arg(rs->Fields(0).Text(), rs->Fields(1).Text(), rs->Fields(2).Text(), rs->Fields(3).Text(),
-                        rs->Fields(4).Text());
-    for (db::RecordsetPtr rs = Cn().Execute(QStringLiteral(
-             "SELECT COALESCE(Company_Name, ''), COALESCE(Company_Tel, ''), COALESCE(Company_reg, '') FROM Company"));
-         !rs->Eof(); rs->MoveNext())
-      parts << QStringLiteral("company:%1/%2/%3").arg(rs->Fields(0).Text(), rs->Fields(1).Text(), rs->Fields(2).Text());
-    return parts.join(u' ');
+    return Listed(QStringLiteral("SELECT TypeNo, COALESCE(Code, ''), COALESCE(Name, ''), COALESCE(Value1, ''), "
+                                 "COALESCE(Value2, '') FROM Types WHERE TypeNo IN (25, 100, 1001, 1002, 1003, 1004, "
+                                 "1005, 1009) ORDER BY TypeNo, Counter")) +
+           u'|' +
+           Listed(QStringLiteral("SELECT COALESCE(Company_Name, ''), COALESCE(Company_Tel, ''), "
+                                 "COALESCE(Company_reg, '') FROM Company"));
   }
 
   static SetUpRecords::SetUpRows Rows() {
@@ -68,15 +71,8 @@ class RecordsTest : public testsupport::DatabaseTest {
     return Scalar(QStringLiteral("SELECT MAX(ID) FROM Users")).toLongLong();
   }
   static QString UsersState() {
-    QStringList rows;
-    for (db::RecordsetPtr rs = Cn().Execute(QStringLiteral(
-             "SELECT ID, UserName, COALESCE(Name, ''), COALESCE(PermissionLevel, ''), COALESCE(Active, 0), "
-             "COALESCE(Password, '') FROM Users ORDER BY ID"));
-         !rs->Eof(); rs->MoveNext())
-      rows << QStringLiteral("%1:%2/%3/%4/%5/%6")
-                  .arg(rs->Fields(0).Text(), rs->Fields(1).Text(), rs->Fields(2).Text(), rs->Fields(3).Text(),
-                       rs->Fields(4).Text(), rs->Fields(5).Text());
-    return rows.join(u' ');
+    return Listed(QStringLiteral("SELECT ID, UserName, COALESCE(Name, ''), COALESCE(PermissionLevel, ''), "
+                                 "COALESCE(Active, 0), COALESCE(Password, '') FROM Users ORDER BY ID"));
   }
 };
 
@@ -105,7 +101,7 @@ TEST_F(RecordsTest, TheSettingsRowsAreWrittenThenChanged) {
   EXPECT_EQ(TypesCode(25), QStringLiteral("2"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Value1 FROM Types WHERE TypeNo = 1009")).toString(), QStringLiteral("1000"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 100")).toInt(), 0);
-  EXPECT_EQ(TypesCode(1004), QString());
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COALESCE(Code, '') FROM Types WHERE TypeNo = 1004")).toString(), QString());
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 1004")).toInt(), 1) << "changed, not added";
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Display")).toInt(), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Display FROM Display")).toString(), QStringLiteral("Again"));
