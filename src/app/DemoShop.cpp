@@ -167,16 +167,16 @@ DemoSeed SeedDemoShop() {
   MainModule::gUserID = kFirstAdministrator;  // the price history's user
   mduDate::SetTodayDate();
   try {
-    connection->BeginTrans();
-    db::TakeLock(*connection, QStringLiteral("Goods"));
-    const bool fresh = IsNew(*connection);
-    if (fresh) WriteDemoShop(connection);
-    connection->CommitTrans();
+    const bool fresh = db::RunSave(*connection, [&] {
+      db::TakeLock(*connection, QStringLiteral("Goods"));
+      const bool empty = IsNew(*connection);
+      if (empty) WriteDemoShop(connection);
+      return empty;
+    });
     MainModule::gUserID = userId;
     MainModule::CloseConnection();
     return fresh ? DemoSeed::Seeded : DemoSeed::NotNew;
   } catch (...) {
-    if (connection->InTransaction()) connection->RollbackTrans();
     MainModule::gUserID = userId;
     MainModule::CloseConnection();
     throw;

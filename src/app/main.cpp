@@ -94,12 +94,10 @@ int main(int argc, char** argv) {
 
   splash.onFinished = [] {
     // The first connection of a run creates the catalogue's tables when it is new.
-    MainModule::ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
+    if (!MainModule::RunOnConnection([] {})) {
       QCoreApplication::exit(1);
       return;
     }
-    connection.Close();
     QWidget* login = WindowRegistry::Instance(QStringLiteral("frmLogin"));
     login->setProperty("Sender", QString());
     login->show();

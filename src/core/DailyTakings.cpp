@@ -37,11 +37,7 @@ QString Shown(double value) {
 void Show(QWidget* window, Headers headers, QLabel* totalLabel, const QString& totalCaption, QLabel* receivedLabel,
           const QString& receivedCaption) {
   Takings takings;
-  {
-    MainModule::ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    takings = OfToday(headers);
-  }
+  if (!MainModule::RunOnConnection([&] { takings = OfToday(headers); })) return;
   totalLabel->setText(totalCaption + Shown(takings.total));
   receivedLabel->setText(receivedCaption + Shown(takings.received));
   totalLabel->show();

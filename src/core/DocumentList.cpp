@@ -112,20 +112,14 @@ bool DocumentList::Fill(platform::Grid* grid, const QVector<Column>& columns, co
                         const std::function<QString()>& order, const QString& routine) {
   QStringList captions;
   for (const Column& column : columns) captions << QString::fromUtf8(column.caption);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
   QVector<QVector<QVariant>> rows;
-  try {
-    for (auto rs = gConnection->Execute(order ? sql + order() : sql, values); !rs->Eof(); rs->MoveNext()) {
-      rows.emplaceBack();
-      for (int field = 0; field < columns.size(); ++field) rows.last().append(rs->Fields(field).Value());
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), window_, routine);
+  if (!WithConnection(window_, routine, [&] {
+        for (auto rs = gConnection->Execute(order ? sql + order() : sql, values); !rs->Eof(); rs->MoveNext()) {
+          rows.emplaceBack();
+          for (int field = 0; field < columns.size(); ++field) rows.last().append(rs->Fields(field).Value());
+        }
+      }))
     return false;
-  }
-  connection.Close();
   grid->BindRows(captions, rows);
   for (int col = 1; col < grid->Cols() && col <= columns.size(); ++col) {
     if (columns[col - 1].width > 0) grid->SetColWidth(col, platform::TwipsToPixels(columns[col - 1].width));

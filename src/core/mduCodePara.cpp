@@ -28,9 +28,7 @@ qint16 RoundedDigits(const db::Field& field) {
 }  // namespace
 
 void LoadCodeDigits() {
-  ConnectionScope scope;
-  if (!scope.OpenOrShowError()) return;
-  gCodeDigits = ReadCodeDigits();
+  RunOnConnection([] { gCodeDigits = ReadCodeDigits(); });
 }
 
 Digits ReadCodeDigits() {
@@ -78,26 +76,26 @@ void SetCodeLevelCaptions(const QString& windowName, QWidget* window) {
   QString className;
   for (const char* known : {"frmGood", "frmRelatedPara"})
     if (windowName.trimmed().compare(QLatin1String(known), Qt::CaseInsensitive) == 0) className = QLatin1String(known);
-  ConnectionScope scope;
-  if (!scope.OpenOrShowError()) return;
-  gSQL = QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo, Counter");
-  const db::RecordsetPtr rs = gConnection->Execute(gSQL);
-  if (className.isEmpty()) return;
-  if (!window) window = WindowRegistry::Instance(className);
-  if (!window) return;
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const qint64 typeNo = rs->Long(QStringLiteral("TypeNo"));
-    const int level = static_cast<int>(std::llabs(typeNo) % 100);
-    if (level < 1 || level > kLevelCount) continue;
-    const QString n = QString::number(level);
-    auto* label = window->findChild<QLabel*>(QStringLiteral("lbl") + n);
-    auto* box = window->findChild<QWidget*>(QStringLiteral("txt") + n);
-    auto* button = window->findChild<QWidget*>(QStringLiteral("cmd") + n);
-    if (label) label->setVisible(true);
-    if (box) box->setVisible(true);
-    if (label) label->setText(QStringLiteral("Level:") + n + QStringLiteral("  ") + rs->Text(QStringLiteral("Name")).trimmed());
-    if (button) button->setVisible(true);
-  }
+  RunOnConnection([&] {
+    gSQL = QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo, Counter");
+    const db::RecordsetPtr rs = gConnection->Execute(gSQL);
+    if (className.isEmpty()) return;
+    if (!window) window = WindowRegistry::Instance(className);
+    if (!window) return;
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const qint64 typeNo = rs->Long(QStringLiteral("TypeNo"));
+      const int level = static_cast<int>(std::llabs(typeNo) % 100);
+      if (level < 1 || level > kLevelCount) continue;
+      const QString n = QString::number(level);
+      auto* label = window->findChild<QLabel*>(QStringLiteral("lbl") + n);
+      auto* box = window->findChild<QWidget*>(QStringLiteral("txt") + n);
+      auto* button = window->findChild<QWidget*>(QStringLiteral("cmd") + n);
+      if (label) label->setVisible(true);
+      if (box) box->setVisible(true);
+      if (label) label->setText(QStringLiteral("Level:") + n + QStringLiteral("  ") + rs->Text(QStringLiteral("Name")).trimmed());
+      if (button) button->setVisible(true);
+    }
+  });
 }
 
 }  // namespace mduCodePara

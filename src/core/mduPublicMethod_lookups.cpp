@@ -12,6 +12,8 @@
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
+#include "database/WriteLocks.h"
+#include "platform/ErrObject.h"
 
 namespace mduPublicMethod {
 
@@ -188,48 +190,39 @@ void SetPriceHistory(const QString& barcode, double price) {
   const QString ean = barcode.trimmed();
   if (price == 0 || ean.isEmpty()) return;
   const db::ConnectionPtr cn = gConnection;
-  bool ownLevel = false;
   try {
     if (!cn) throw platform::RuntimeError(platform::errnum::kConnectionUnusable,
                                           QStringLiteral("The connection cannot be used to perform this operation. "
                                                          "It is either closed or invalid in this context."),
                                           QStringLiteral("mduPublicMethod"));
-    // A level of our own (a savepoint inside the caller's transaction): a failing
-    // statement here must not spoil the caller's save.
-    cn->BeginTrans();
-    ownLevel = true;
-    gSQL = QStringLiteral("SELECT Price FROM Price_History WHERE trim(EAN_CODE) = ? ORDER BY ID DESC LIMIT 1");
-    db::RecordsetPtr latest = cn->Execute(gSQL, {ean});
-    bool append = latest->Eof();
-    if (!append) {
-      // A number as stored (its text keeps only 15 digits); a text as the price it starts with.
-      const db::Field& stored = latest->Fields(0);
-      double last = 0;
-      if (stored.Value().typeId() == QMetaType::QString) {
-        QString text = stored.Text();
-        text.remove(u',');
-        last = Numeric::NumericPrefix(text);
-      } else {
-        last = stored.Double();
+    // Inside the caller's transaction a savepoint: a failing statement here is rolled
+    // back to it and reported, and does not spoil the caller's save.
+    db::RunWrite(*cn, [&] {
+      gSQL = QStringLiteral("SELECT Price FROM Price_History WHERE trim(EAN_CODE) = ? ORDER BY ID DESC LIMIT 1");
+      db::RecordsetPtr latest = cn->Execute(gSQL, {ean});
+      bool append = latest->Eof();
+      if (!append) {
+        // A number as stored (its text keeps only 15 digits); a text as the price it starts with.
+        const db::Field& stored = latest->Fields(0);
+        double last = 0;
+        if (stored.Value().typeId() == QMetaType::QString) {
+          QString text = stored.Text();
+          text.remove(u',');
+          last = Numeric::NumericPrefix(text);
+        } else {
+          last = stored.Double();
+        }
+        // Compared as the money column keeps prices: to four decimals.
+        append = std::round(last * 10000) != std::round(price * 10000);
       }
-      // Compared as the money column keeps prices: to four decimals.
-      append = std::round(last * 10000) != std::round(price * 10000);
-    }
-    if (append) {
-      const QString stamp = gToday + u';' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-      gSQL = QStringLiteral("INSERT INTO Price_History (EAN_CODE, UserID, DateTime, Price) VALUES (?, ?, ?, ?)");
-      cn->Execute(gSQL, {ean, static_cast<int>(gUserID), stamp, price});
-    }
-    ownLevel = false;
-    cn->CommitTrans();
+      if (append) {
+        const QString stamp = gToday + u';' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        gSQL = QStringLiteral("INSERT INTO Price_History (EAN_CODE, UserID, DateTime, Price) VALUES (?, ?, ?, ?)");
+        cn->Execute(gSQL, {ean, static_cast<int>(gUserID), stamp, price});
+      }
+      return true;
+    });
   } catch (const platform::RuntimeError& e) {
-    if (ownLevel) {
-      try {
-        cn->RollbackTrans();
-      } catch (const platform::RuntimeError&) {
-        // The physical connection is gone; the caller's own save reports that.
-      }
-    }
     Report(e, QStringLiteral("SetPriceHistory"));
   }
 }

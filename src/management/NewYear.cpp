@@ -88,6 +88,13 @@ void CreateCatalogue(const QString& newConnectionString) {
   connection.Close();
 }
 
+void CheckStoredRoutines(db::Connection& target) {
+  db::RunSave(target, [&] {
+    db::CallProcedure(target, QStringLiteral("sp_StockRepairAll"));
+    return true;
+  });
+}
+
 QStringList CopyFixedData(db::Connection& target, const QString& currentCatalogue,
                           const std::function<void(const QString&)>& progress) {
   RequireAttached(target, currentCatalogue);

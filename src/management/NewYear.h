@@ -18,6 +18,9 @@ const QStringList& FixedTables();
 QString WithCatalogue(const QString& connectionString, const QString& catalogue);
 // Makes the catalogue with every schema step; raises when it cannot.
 void CreateCatalogue(const QString& newConnectionString);
+// Recomputes the new catalogue's stock in a transaction of its own, so its stored
+// routines are known to answer; raises when they do not.
+void CheckStoredRoutines(db::Connection& target);
 // Copies the fixed tables that both catalogues have from current (named
 // currentCatalogue) into target, in one transaction; the new catalogue's own reserved
 // rows are replaced. progress(table) before each table. Returns the tables copied.

@@ -1,35 +1,12 @@
 #include "management/RepairTools.h"
 
 #include "database/Procedure.h"
-#include "platform/ErrObject.h"
 #include "database/WriteLocks.h"
+#include "management/SetUpRecords.h"
 
 namespace RepairTools {
 
 namespace {
-
-// Runs body in one transaction; a failure rolls back all of it and goes to the caller.
-template <class Body>
-auto InTransaction(db::Connection& connection, Body body) {
-  connection.BeginTrans();
-  try {
-    if constexpr (std::is_void_v<decltype(body())>) {
-      body();
-      connection.CommitTrans();
-    } else {
-      auto result = body();
-      connection.CommitTrans();
-      return result;
-    }
-  } catch (...) {
-    try {
-      connection.RollbackTrans();
-    } catch (const platform::RuntimeError&) {
-      // The session closes and rolls back what is left.
-    }
-    throw;
-  }
-}
 
 // Numbers an identity column again from 1 once its table is empty.
 void RestartIdentity(db::Connection& connection, const QString& table) {
@@ -42,13 +19,6 @@ void RestartIdentity(db::Connection& connection, const QString& table) {
 QString Folded(const QString& column) {
   return QStringLiteral("replace(replace(replace(%1, '\u064A', '\u06CC'), '\u0649', '\u06CC'), '\u0643', '\u06A9')")
       .arg(column);
-}
-
-qint32 NewTypesCounter(db::Connection& connection, qint16 typeNo) {
-  db::Parameters parameters = db::NamedInputs({{"@TypeNo", typeNo}});
-  parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
-  db::CallProcedure(connection, QStringLiteral("sp_Types_GetNewCounter"), parameters);
-  return parameters.Item(QStringLiteral("@Counter")).Value.toInt();
 }
 
 qint32 NewLedgerAccount(db::Connection& connection, qint32 parent, const QString& name) {
@@ -75,12 +45,13 @@ const QString kPurchaseInvoices = QStringLiteral("DocType IS NULL AND (TransType
 }  // namespace
 
 void RepairStock(db::Connection& connection) {
-  InTransaction(connection, [&] {
+  db::RunSave(connection, [&] {
     for (int kind : {2, 3})
       connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocH WHERE TransType = ? AND NOT EXISTS "
                                         "(SELECT 1 FROM Whs_QTYDocD D WHERE D.Code = Whs_QTYDocH.Code)"),
                          {kind});
     db::CallProcedure(connection, QStringLiteral("sp_StockRepairAll"));
+    return true;
   });
 }
 
@@ -90,49 +61,54 @@ void RepairLetters(db::Connection& connection) {
       {"Stations", "Station_Name"}, {"Company", "Company_Name"}, {"Company", "Company_Address"},
       {"Company", "Company_reg"}, {"Display", "Display"},         {"tblAccountingGroup", "Name"},
   };
-  InTransaction(connection, [&] {
+  db::RunWrite(connection, [&] {
     for (const auto& [table, column] : kColumns) {
       const QString c = QString::fromLatin1(column);
       connection.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 <> %3").arg(QString::fromLatin1(table), c, Folded(c)));
     }
+    return true;
   });
 }
 
 void RepairDiscountKinds(db::Connection& connection) {
-  InTransaction(connection, [&] {
+  db::RunSave(connection, [&] {
     connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET DiscountTypeId = 1 WHERE (TransType = 2 OR TransType = 3) "
                                       "AND COALESCE(DiscountTypeId, 0) = 0"));
+    return true;
   });
 }
 
 void AssignGoodsToWarehouses(db::Connection& connection) {
-  InTransaction(connection, [&] {
+  db::RunWrite(connection, [&] {
     connection.Execute(QStringLiteral("DELETE FROM BarcodeWarehouse"));
     RestartIdentity(connection, QStringLiteral("BarcodeWarehouse"));
     connection.Execute(QStringLiteral("INSERT INTO BarcodeWarehouse (EanCode, WarehouseCode, Note) "
                                       "SELECT G.EAN_Code, W.Code, '' FROM Goods G CROSS JOIN tblWarehouse W "
                                       "ORDER BY G.ID, W.Code"));
+    return true;
   });
 }
 
 void AssignUsersToWarehouses(db::Connection& connection) {
-  InTransaction(connection, [&] {
+  db::RunWrite(connection, [&] {
     connection.Execute(QStringLiteral("DELETE FROM UserWarehouse"));
     RestartIdentity(connection, QStringLiteral("UserWarehouse"));
     connection.Execute(QStringLiteral("INSERT INTO UserWarehouse (UserID, WarehouseCode, ISActive) "
                                       "SELECT U.ID, W.Code, 1 FROM Users U CROSS JOIN tblWarehouse W "
                                       "ORDER BY U.ID, W.Code"));
+    return true;
   });
 }
 
 void ActivateParties(db::Connection& connection) {
-  InTransaction(connection, [&] {
+  db::RunWrite(connection, [&] {
     connection.Execute(QStringLiteral("UPDATE Types SET Active = 1 WHERE TypeNo = 10 OR TypeNo = 11"));
+    return true;
   });
 }
 
 int RepairPartyLedgers(db::Connection& connection, qint32 customerParent, qint32 supplierParent) {
-  return InTransaction(connection, [&] {
+  return db::RunWrite(connection, [&] {
     db::TakeLock(connection, QStringLiteral("Types"));
     const QString placeholder = QStringLiteral("Default Source");
     if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE CompanyID = 0 AND ") + kPurchaseInvoices)
@@ -141,7 +117,7 @@ int RepairPartyLedgers(db::Connection& connection, qint32 customerParent, qint32
           QStringLiteral("SELECT MIN(Counter) FROM Types WHERE TypeNo = 10 AND Name = ?"), {placeholder});
       qint32 counter = existing.isValid() && !existing.isNull() ? existing.toInt() : 0;
       if (counter == 0) {
-        counter = NewTypesCounter(connection, 10);
+        counter = SetUpRecords::NewTypesCounter(connection, 10);
         connection.Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name, Active) VALUES (?, 10, ?, 1)"),
                            {counter, placeholder});
       }
@@ -182,43 +158,47 @@ VoucherRebuild RebuildPurchaseVouchers(db::Connection& connection, qint32 buyAcc
     const double sum = invoices->Double(QStringLiteral("DocSum"));
     const QString date = invoices->Text(QStringLiteral("DocDate")).trimmed();
     const QVariant oldVoucher = invoices->Fields(QStringLiteral("DocumentHID")).Value();
-    const bool rebuilt = InTransaction(connection, [&] {
-      const db::RecordsetPtr party = db::CallProcedure(connection, QStringLiteral("sp_Types_SelectRow"),
-                                                       {{"@Counter", invoices->Long(QStringLiteral("CompanyID"))}});
-      const qint64 partyAccount = !party->Eof() ? party->Long(QStringLiteral("AccountingGroupID")) : 0;
-      if (partyAccount == 0) return false;
-      if (!oldVoucher.isNull()) {
-        db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", oldVoucher}});
-        db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), {{"@ID", oldVoucher}});
-      }
-      const db::RecordsetPtr number = db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"));
-      const qint64 voucherNo = !number->Eof() ? number->Fields(0).Long() : 0;
-      db::Parameters header = db::NamedInputs({{"@Code", voucherNo}, {"@Date", date.left(10)},
-                                               {"@Time", invoices->Text(QStringLiteral("DocTime")).trimmed().left(5)},
-                                               {"@UserID", 1}, {"@Transfer", false}, {"@Permanent", false},
-                                               {"@Serial", QVariant()}, {"@Note", QVariant()}});
-      header.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput));
-      db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Insert"), header);
-      const qint64 voucher = header.Item(QStringLiteral("@MaxID")).Value.toLongLong();
-      const QString comment = (isReturn ? QStringLiteral("فاکتور برگشت از خريد شماره ") : QStringLiteral("فاکتور خريد شماره ")) +
-                              docNo + QStringLiteral(" ") + QStringLiteral(" مورخ : ") + date;
-      const auto line = [&](qint64 account, double debt, double credit) {
-        db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_Insert"),
-                          {{"@DocumentHID", voucher}, {"@AccountingGroupID", account}, {"@Debt", debt},
-                           {"@Credit", credit}, {"@Comment", comment}});
-      };
-      line(isReturn ? returnAccount : buyAccount, isReturn ? 0 : sum, isReturn ? sum : 0);
-      line(partyAccount, isReturn ? sum : 0, isReturn ? 0 : sum);
-      connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET DocumentHID = ? WHERE Code = ?"), {voucher, code});
-      return true;
-    });
+    const bool rebuilt = db::RunSave(
+        connection,
+        [&] {
+          const db::RecordsetPtr party = db::CallProcedure(connection, QStringLiteral("sp_Types_SelectRow"),
+                                                           {{"@Counter", invoices->Long(QStringLiteral("CompanyID"))}});
+          const qint64 partyAccount = !party->Eof() ? party->Long(QStringLiteral("AccountingGroupID")) : 0;
+          if (partyAccount == 0) return false;
+          if (!oldVoucher.isNull()) {
+            db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_DeleteRow"), {{"@HID", oldVoucher}});
+            db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_DeleteRow"), {{"@ID", oldVoucher}});
+          }
+          const db::RecordsetPtr number = db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_GetNewCode"));
+          const qint64 voucherNo = !number->Eof() ? number->Fields(0).Long() : 0;
+          db::Parameters header = db::NamedInputs({{"@Code", voucherNo}, {"@Date", date.left(10)},
+                                                   {"@Time", invoices->Text(QStringLiteral("DocTime")).trimmed().left(5)},
+                                                   {"@UserID", 1}, {"@Transfer", false}, {"@Permanent", false},
+                                                   {"@Serial", QVariant()}, {"@Note", QVariant()}});
+          header.Append(db::Command::CreateParameter(QStringLiteral("@MaxID"), db::adBigInt, db::adParamOutput));
+          db::CallProcedure(connection, QStringLiteral("sp_tblDocumentH_Insert"), header);
+          const qint64 voucher = header.Item(QStringLiteral("@MaxID")).Value.toLongLong();
+          const QString comment = (isReturn ? QStringLiteral("فاکتور برگشت از خريد شماره ") : QStringLiteral("فاکتور خريد شماره ")) +
+                                  docNo + QStringLiteral(" ") + QStringLiteral(" مورخ : ") + date;
+          const auto line = [&](qint64 account, double debt, double credit) {
+            db::CallProcedure(connection, QStringLiteral("sp_tblDocumentD_Insert"),
+                              {{"@DocumentHID", voucher}, {"@AccountingGroupID", account}, {"@Debt", debt},
+                               {"@Credit", credit}, {"@Comment", comment}});
+          };
+          line(isReturn ? returnAccount : buyAccount, isReturn ? 0 : sum, isReturn ? sum : 0);
+          line(partyAccount, isReturn ? sum : 0, isReturn ? 0 : sum);
+          connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET DocumentHID = ? WHERE Code = ?"), {voucher, code});
+          return true;
+        },
+        [](bool made) { return made; });
     if (rebuilt) ++result.rebuilt;
     else result.skipped << docNo;
     if (progress) progress(++done, result.total);
   }
-  InTransaction(connection, [&] {
+  db::RunSave(connection, [&] {
     connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET DocumentHID = NULL WHERE DocumentHID IS NOT NULL AND "
                                       "DocumentHID NOT IN (SELECT ID FROM tblDocumentH)"));
+    return true;
   });
   return result;
 }

@@ -14,7 +14,6 @@
 #include "core/SharedState.h"
 #include "core/mduDate.h"
 #include "database/ConnectionInfo.h"
-#include "database/Procedure.h"
 #include "database/Schema.h"
 #include "management/NewYear.h"
 #include "platform/Controls.h"
@@ -120,20 +119,14 @@ void frmNewYear::cmdCrtDb_Click() {
     txtDBName->setFocus(Qt::OtherFocusReason);
     return;
   }
-  bool exists = true;
-  {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) return;
-    try {
-      exists = false;
-      for (const QString& catalogue : gConnection->ListCatalogues())
-        if (catalogue.compare(name, Qt::CaseInsensitive) == 0) exists = true;
-    } catch (const platform::RuntimeError& e) {
-      scope.Close();
-      ShowError(e);
-      return;
-    }
-  }
+  bool exists = false;
+  if (!RunOnConnection(
+          [&] {
+            for (const QString& catalogue : gConnection->ListCatalogues())
+              if (catalogue.compare(name, Qt::CaseInsensitive) == 0) exists = true;
+          },
+          [](const platform::RuntimeError& e) { ShowError(e); }))
+    return;
   if (exists) {
     MessageBox::MsgBox(QStringLiteral("نام بانک اطلاعاتي وجود دارد"), kInfo, kWarning);
     txtDBName->setFocus(Qt::OtherFocusReason);
@@ -193,16 +186,7 @@ void frmNewYear::cmdCrtTable_Click() {
 void frmNewYear::cmdCrtSp_Click() {
   // The stored routines are the program's own and serve every catalogue: the step
   // checks that the new catalogue answers them.
-  const bool ok = OnNewCatalogue([](db::Connection& connection) {
-    connection.BeginTrans();
-    try {
-      db::CallProcedure(connection, QStringLiteral("sp_StockRepairAll"));
-      connection.CommitTrans();
-    } catch (...) {
-      connection.RollbackTrans();
-      throw;
-    }
-  });
+  const bool ok = OnNewCatalogue(NewYear::CheckStoredRoutines);
   if (ok) Done(QStringLiteral("رويه هاي ذخيره شده با موفقيت ايجاد شد"), QStringLiteral("cmdTransferData"));
 }
 

@@ -178,27 +178,19 @@ void frmRepair::Form_Load() {
 }
 
 void frmRepair::FillAccounts(QComboBox* list, bool threeDigits, const QString& preset) {
-  {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) return;
-    try {
-      const db::RecordsetPtr rs = gConnection->Execute(
-          QStringLiteral("SELECT ID, Code, ParentCode, Name FROM tblAccountingGroup WHERE length(CAST(ParentCode AS "
-                         "VARCHAR(20))) = ? AND length(CAST(Code AS VARCHAR(20))) = ? ORDER BY ParentCode, ID"),
-          {threeDigits ? 2 : 1, threeDigits ? 3 : 2});
-      if (!rs->Eof()) {
+  if (!WithConnection(this, QStringLiteral("FillComboAccountingGroup"), [&] {
+        const db::RecordsetPtr rs = gConnection->Execute(
+            QStringLiteral("SELECT ID, Code, ParentCode, Name FROM tblAccountingGroup WHERE length(CAST(ParentCode AS "
+                           "VARCHAR(20))) = ? AND length(CAST(Code AS VARCHAR(20))) = ? ORDER BY ParentCode, ID"),
+            {threeDigits ? 2 : 1, threeDigits ? 3 : 2});
+        if (rs->Eof()) return;
         list->clear();
         for (; !rs->Eof(); rs->MoveNext()) {
           list->addItem(rs->Text(QStringLiteral("Name")), static_cast<int>(rs->Long(QStringLiteral("ID"))));
           list->setItemData(list->count() - 1, static_cast<int>(rs->Long(QStringLiteral("Code"))), Qt::UserRole + 1);
         }
-      }
-    } catch (const platform::RuntimeError& e) {
-      scope.Close();
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboAccountingGroup"));
-      return;
-    }
-  }
+      }))
+    return;
   list->setCurrentIndex(-1);
   for (int i = 0; i < list->count(); ++i) {
     if (list->itemText(i).compare(preset, Qt::CaseInsensitive) == 0) {
@@ -232,21 +224,14 @@ void frmRepair::SetBusy(bool busy) {
 
 void frmRepair::RunTool(const QString& routine, const QString& done, const std::function<void(db::Connection&)>& tool) {
   SetBusy(true);
-  bool ran = false;
-  {
-    ConnectionScope scope;
-    if (scope.OpenOrShowError()) {
-      try {
-        tool(*gConnection);
-        ran = true;
-      } catch (const platform::RuntimeError& e) {
-        scope.Close();
-        SetBusy(false);
-        MessageBox::ReportFormError(e.Err(), this, routine);
-        return;
-      }
-    }
-  }
+  bool failed = false;
+  const bool ran = RunOnConnection([&] { tool(*gConnection); },
+                                   [&](const platform::RuntimeError& e) {
+                                     failed = true;
+                                     SetBusy(false);
+                                     MessageBox::ReportFormError(e.Err(), this, routine);
+                                   });
+  if (failed) return;
   SetBusy(false);
   if (ran && !done.isEmpty()) MessageBox::MsgBox(done, kInfo, kWarning);
 }

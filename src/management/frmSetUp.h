@@ -112,7 +112,6 @@ class frmSetUp : public QDialog {
   bool RegistryTexts(QList<QPair<const mduPublicMethod::SettingKey*, QString>>& texts);
   bool CheckWeightPrefix();
   bool SaveDatabaseRows(bool writeGiftRule);
-  void WriteTypesRow(qint16 typeNo, const QStringList& columns, const QVariantList& values);
   bool Loaded(const QString& control) const { return !unloaded_.contains(control); }
   void Refuse(const QString& message, QWidget* focus);
 

@@ -175,23 +175,23 @@ void frmSetUp::SetPicture(const QString& path) {
 
 void frmSetUp::LoadCompany() {
   LoadStep({QStringLiteral("Company")}, [this] {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) {
+    QString logo;
+    if (!RunOnConnection([&] {
+          const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral(
+              "SELECT COALESCE(Company_Name,''), COALESCE(Company_Tel,''), COALESCE(Company_Address,''), "
+              "COALESCE(Company_Logo,''), COALESCE(Company_reg,''), COALESCE(Background,'') FROM Company"));
+          if (rs->Eof()) return;
+          const auto field = [&](int i) { return rs->Fields(i).Value().toString().trimmed(); };
+          Control<QLineEdit>(QStringLiteral("txtCompany"))->setText(field(0));
+          Control<QLineEdit>(QStringLiteral("txtPhone"))->setText(field(1));
+          Control<QLineEdit>(QStringLiteral("txtAddress"))->setText(field(2));
+          Control<QLineEdit>(QStringLiteral("txtRegCompany"))->setText(field(4));
+          Control<QLineEdit>(QStringLiteral("txtBackGround"))->setText(field(5));
+          logo = field(3);
+        })) {
       unloaded_.insert(QStringLiteral("Company"));
       return;
     }
-    const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral(
-        "SELECT COALESCE(Company_Name,''), COALESCE(Company_Tel,''), COALESCE(Company_Address,''), "
-        "COALESCE(Company_Logo,''), COALESCE(Company_reg,''), COALESCE(Background,'') FROM Company"));
-    if (rs->Eof()) return;
-    const auto field = [&](int i) { return rs->Fields(i).Value().toString().trimmed(); };
-    Control<QLineEdit>(QStringLiteral("txtCompany"))->setText(field(0));
-    Control<QLineEdit>(QStringLiteral("txtPhone"))->setText(field(1));
-    Control<QLineEdit>(QStringLiteral("txtAddress"))->setText(field(2));
-    Control<QLineEdit>(QStringLiteral("txtRegCompany"))->setText(field(4));
-    Control<QLineEdit>(QStringLiteral("txtBackGround"))->setText(field(5));
-    const QString logo = field(3);
-    scope.Close();
     if (!logo.isEmpty()) LoadStep({QStringLiteral("Picture1")}, [&] { SetPicture(logo); });
   });
 }
@@ -199,65 +199,57 @@ void frmSetUp::LoadCompany() {
 void frmSetUp::LoadReceiptRows() {
   Control<QLineEdit>(QStringLiteral("txtFishNo"))->setText(QString::number(gFishCount));
   LoadStep({QStringLiteral("Types1005")}, [this] {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) {
+    if (!RunOnConnection([&] {
+          mduPublicMethod::GetFishNote();
+          Control<QLineEdit>(QStringLiteral("txtNote"))->setText(gFishNote);
+        }))
       unloaded_.insert(QStringLiteral("Types1005"));
-      return;
-    }
-    mduPublicMethod::GetFishNote();
-    Control<QLineEdit>(QStringLiteral("txtNote"))->setText(gFishNote);
   });
   LoadStep({QStringLiteral("Types1009")}, [this] {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) {
+    if (!RunOnConnection([&] {
+          // The saved default rule, not the cached one an open sale window may hold.
+          const db::RecordsetPtr rs = gConnection->Execute(
+              QStringLiteral("SELECT COALESCE(Value1,'0'), COALESCE(Value2,'0') FROM Types WHERE TypeNo = 1009"));
+          qint32 buyFactor = 0;
+          qint32 rebate = 0;
+          if (!rs->Eof()) {
+            buyFactor = Numeric::WholeNumber32(Numeric::StrictNumber(rs->Fields(0).Value().toString()));
+            rebate = Numeric::WholeNumber32(Numeric::StrictNumber(rs->Fields(1).Value().toString()));
+          }
+          for (const auto& [name, value] : {std::pair{"txtBuyFactor", buyFactor}, std::pair{"txtAmountRebate", rebate}}) {
+            QLineEdit* box = Control<QLineEdit>(QString::fromLatin1(name));
+            box->setText(QString::number(value));
+            FormatNumberBox(box);
+          }
+        }))
       unloaded_.insert(QStringLiteral("Types1009"));
-      return;
-    }
-    // The saved default rule, not the cached one an open sale window may hold.
-    const db::RecordsetPtr rs = gConnection->Execute(
-        QStringLiteral("SELECT COALESCE(Value1,'0'), COALESCE(Value2,'0') FROM Types WHERE TypeNo = 1009"));
-    qint32 buyFactor = 0;
-    qint32 rebate = 0;
-    if (!rs->Eof()) {
-      buyFactor = Numeric::WholeNumber32(Numeric::StrictNumber(rs->Fields(0).Value().toString()));
-      rebate = Numeric::WholeNumber32(Numeric::StrictNumber(rs->Fields(1).Value().toString()));
-    }
-    for (const auto& [name, value] : {std::pair{"txtBuyFactor", buyFactor}, std::pair{"txtAmountRebate", rebate}}) {
-      QLineEdit* box = Control<QLineEdit>(QString::fromLatin1(name));
-      box->setText(QString::number(value));
-      FormatNumberBox(box);
-    }
   });
   LoadStep({QStringLiteral("Types25")}, [this] {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) {
+    if (!RunOnConnection([&] {
+          const QVariant code = gConnection->Scalar(QStringLiteral("SELECT COALESCE(Code,'') FROM Types WHERE TypeNo = 25"));
+          if (!code.isValid()) return;  // no row: the receipt printer, as designed
+          const double kind = Numeric::NumericPrefix(code.toString());
+          if (kind == 1) {
+            Control<QRadioButton>(QStringLiteral("rdoFishType(0)"))->setChecked(true);
+          } else if (kind == 2) {
+            Control<QRadioButton>(QStringLiteral("rdoFishType(1)"))->setChecked(true);
+          } else {
+            SetUpForms::ClearOption(Control<QRadioButton>(QStringLiteral("rdoFishType(0)")));
+            SetUpForms::ClearOption(Control<QRadioButton>(QStringLiteral("rdoFishType(1)")));
+          }
+        }))
       unloaded_.insert(QStringLiteral("Types25"));
-      return;
-    }
-    const QVariant code = gConnection->Scalar(QStringLiteral("SELECT COALESCE(Code,'') FROM Types WHERE TypeNo = 25"));
-    if (!code.isValid()) return;  // no row: the receipt printer, as designed
-    const double kind = Numeric::NumericPrefix(code.toString());
-    if (kind == 1) {
-      Control<QRadioButton>(QStringLiteral("rdoFishType(0)"))->setChecked(true);
-    } else if (kind == 2) {
-      Control<QRadioButton>(QStringLiteral("rdoFishType(1)"))->setChecked(true);
-    } else {
-      SetUpForms::ClearOption(Control<QRadioButton>(QStringLiteral("rdoFishType(0)")));
-      SetUpForms::ClearOption(Control<QRadioButton>(QStringLiteral("rdoFishType(1)")));
-    }
   });
 }
 
 void frmSetUp::LoadDisplay() {
   LoadStep({QStringLiteral("Display")}, [this] {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) {
+    if (!RunOnConnection([&] {
+          const QVariant text = gConnection->Scalar(QStringLiteral("SELECT COALESCE(Display,'') FROM Display"));
+          if (!text.isValid()) return;
+          Control<QLineEdit>(QStringLiteral("txtDisplay"))->setText(text.toString().trimmed());
+        }))
       unloaded_.insert(QStringLiteral("Display"));
-      return;
-    }
-    const QVariant text = gConnection->Scalar(QStringLiteral("SELECT COALESCE(Display,'') FROM Display"));
-    if (!text.isValid()) return;
-    Control<QLineEdit>(QStringLiteral("txtDisplay"))->setText(text.toString().trimmed());
   });
 }
 

@@ -16,11 +16,10 @@
 #include "core/mduPublicMethod_company.h"
 #include "core/mduPublicMethod_settings.h"
 #include "database/Dialect.h"
-#include "database/Procedure.h"
 #include "management/SetUpForms.h"
+#include "management/SetUpRecords.h"
 #include "management/frmSetUp.h"
 #include "platform/ErrObject.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 using mduPublicMethod::SettingKey;
@@ -32,13 +31,6 @@ constexpr int kInfo = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | Me
 const QString kWarning = QStringLiteral("اخطار!");
 
 double AmountOf(const QLineEdit* box) { return Numeric::NumericPrefix(RemoveCommas(box->text())); }
-
-qint32 NewTypesCounter(db::Connection& connection, qint16 typeNo) {
-  db::Parameters parameters = db::NamedInputs({{"@TypeNo", typeNo}});
-  parameters.Append(db::Command::CreateParameter(QStringLiteral("@Counter"), db::adInteger, db::adParamOutput, 0, 0));
-  db::CallProcedure(connection, QStringLiteral("sp_Types_GetNewCounter"), parameters);
-  return parameters.Item(QStringLiteral("@Counter")).Value.toInt();
-}
 
 }  // namespace
 
@@ -79,89 +71,32 @@ bool frmSetUp::CheckWeightPrefix() {
   return true;
 }
 
-void frmSetUp::WriteTypesRow(qint16 typeNo, const QStringList& columns, const QVariantList& values) {
-  db::Connection& cn = *gConnection;
-  const qint64 count = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = ?"), {typeNo}).toLongLong();
-  if (count > 0) {
-    QStringList sets;
-    for (const QString& column : columns) sets << column + QStringLiteral(" = ?");
-    QVariantList params = values;
-    params << typeNo;
-    cn.Execute(QStringLiteral("UPDATE Types SET %1 WHERE TypeNo = ?").arg(sets.join(QStringLiteral(", "))), params);
-    return;
-  }
-  const qint32 counter = NewTypesCounter(cn, typeNo);
-  QVariantList params{counter, typeNo};
-  params += values;
-  QString marks;
-  for (qsizetype i = 0; i < columns.size(); ++i) marks += QStringLiteral(", ?");
-  const QString names = columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", "));
-  cn.Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo%1) VALUES (?, ?%2)").arg(names, marks), params);
-}
-
 bool frmSetUp::SaveDatabaseRows(bool writeGiftRule) {
-  ConnectionScope scope;
-  if (!scope.OpenOrShowError()) return false;
-  db::Connection& cn = *gConnection;
   const auto text = [this](const char* name) { return Control<QLineEdit>(QString::fromLatin1(name))->text(); };
   const auto option = [this](const char* name) { return Control<QRadioButton>(QString::fromLatin1(name))->isChecked(); };
   const auto check = [this](const char* name) { return Control<QCheckBox>(QString::fromLatin1(name))->isChecked(); };
-  try {
-    cn.BeginTrans();
-    db::TakeLock(cn, QStringLiteral("Types"));
-    if (Loaded(QStringLiteral("Company"))) {
-      // No logo chosen is the empty path, not NULL.
-      const QString logo = LogoPath.trimmed().isNull() ? QStringLiteral("") : LogoPath.trimmed();
-      const qint64 rows = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Company")).toLongLong();
-      if (rows > 0) {
-        cn.Execute(QStringLiteral("UPDATE Company SET Company_Name = ?, Company_Tel = ?, Company_Address = ?, "
-                                  "Company_Logo = ?, Company_reg = ?, Background = ?"),
-                   {text("txtCompany"), text("txtPhone"), text("txtAddress"), logo,
-                    text("txtRegCompany").trimmed(), text("txtBackGround").trimmed()});
-      } else {
-        cn.Execute(QStringLiteral("INSERT INTO Company (Company_Name, Company_Tel, Company_Address, Company_Logo, "
-                                  "Company_reg, Background) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {text("txtCompany").trimmed(), text("txtPhone").trimmed(), text("txtAddress").trimmed(),
-                    logo, text("txtRegCompany").trimmed(), text("txtBackGround").trimmed()});
-      }
-    }
-    if (Loaded(QStringLiteral("Types25")))
-      WriteTypesRow(25, {QStringLiteral("Code")}, {option("rdoFishType(0)") ? QStringLiteral("1") : QStringLiteral("2")});
-    const double copies = Numeric::NumericPrefix(text("txtFishNo"));
-    WriteTypesRow(1001, {QStringLiteral("Code")}, {SetUpForms::PlainNumber(copies == 0 ? 1 : copies)});
-    if (Loaded(QStringLiteral("Types1005"))) WriteTypesRow(1005, {QStringLiteral("Name")}, {text("txtNote").trimmed()});
-    if (writeGiftRule)
-      WriteTypesRow(1009, {QStringLiteral("Value1"), QStringLiteral("Value2")},
-                    {SetUpForms::PlainNumber(AmountOf(Control<QLineEdit>(QStringLiteral("txtBuyFactor")))),
-                     SetUpForms::PlainNumber(AmountOf(Control<QLineEdit>(QStringLiteral("txtAmountRebate"))))});
-    if (Loaded(QStringLiteral("Display"))) {
-      const QString display = text("txtDisplay").trimmed();
-      long affected = 0;
-      cn.Execute(QStringLiteral("UPDATE Display SET Display = ?"), {display}, &affected);
-      if (affected <= 0) cn.Execute(QStringLiteral("INSERT INTO Display (Display) VALUES (?)"), {display});
-    }
-    if (check("chkChangeSaler")) {
-      if (cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 100")).toLongLong() == 0)
-        WriteTypesRow(100, {}, {});
-    } else {
-      cn.Execute(QStringLiteral("DELETE FROM Types WHERE TypeNo = 100"));
-    }
-    WriteTypesRow(1002, {QStringLiteral("Code")}, {option("rdoSalesType(0)") ? QStringLiteral("1") : QStringLiteral("2")});
-    WriteTypesRow(1003, {QStringLiteral("Code")}, {check("chkForosh") ? QStringLiteral("2") : QStringLiteral("1")});
-    if (!check("chkWeight")) Control<QLineEdit>(QStringLiteral("txtWeight"))->clear();
-    WriteTypesRow(1004, {QStringLiteral("Code")}, {text("txtWeight").trimmed()});
-    cn.CommitTrans();
-  } catch (const platform::RuntimeError& e) {
-    try {
-      if (cn.InTransaction()) cn.RollbackTrans();
-    } catch (const platform::RuntimeError&) {
-      // Closing the scope rolls back what is left.
-    }
-    scope.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdSave_Click"));
-    return false;
+  SetUpRecords::SetUpRows rows;
+  if (Loaded(QStringLiteral("Company"))) {
+    // No logo chosen is the empty path, not NULL.
+    const QString logo = LogoPath.trimmed().isNull() ? QStringLiteral("") : LogoPath.trimmed();
+    rows.company = SetUpRecords::Company{text("txtCompany"), text("txtPhone"), text("txtAddress"), logo,
+                                         text("txtRegCompany"), text("txtBackGround")};
   }
-  return true;
+  if (Loaded(QStringLiteral("Types25")))
+    rows.receiptKind = option("rdoFishType(0)") ? QStringLiteral("1") : QStringLiteral("2");
+  const double copies = Numeric::NumericPrefix(text("txtFishNo"));
+  rows.receiptCopies = SetUpForms::PlainNumber(copies == 0 ? 1 : copies);
+  if (Loaded(QStringLiteral("Types1005"))) rows.receiptNote = text("txtNote").trimmed();
+  if (writeGiftRule)
+    rows.giftRule = {SetUpForms::PlainNumber(AmountOf(Control<QLineEdit>(QStringLiteral("txtBuyFactor")))),
+                     SetUpForms::PlainNumber(AmountOf(Control<QLineEdit>(QStringLiteral("txtAmountRebate"))))};
+  if (Loaded(QStringLiteral("Display"))) rows.display = text("txtDisplay").trimmed();
+  rows.changeSaler = check("chkChangeSaler");
+  rows.salesKind = option("rdoSalesType(0)") ? QStringLiteral("1") : QStringLiteral("2");
+  rows.saleCounting = check("chkForosh") ? QStringLiteral("2") : QStringLiteral("1");
+  if (!check("chkWeight")) Control<QLineEdit>(QStringLiteral("txtWeight"))->clear();
+  rows.weightPrefix = text("txtWeight").trimmed();
+  return WithConnection(this, QStringLiteral("cmdSave_Click"), [&] { SetUpRecords::WriteSetUp(*gConnection, rows); });
 }
 
 void frmSetUp::cmdSave_Click() {
@@ -226,15 +161,16 @@ void frmSetUp::cmdSave_Click() {
 
 void frmSetUp::lstCashSetup() {
   lstCash->clear();
-  ConnectionScope scope;
-  if (!scope.OpenOrShowError()) return;
-  const db::RecordsetPtr rs =
-      gConnection->Execute(QStringLiteral("SELECT ID, Station_Name FROM Stations ORDER BY ") +
-                           db::Dialect::NullsLowest(QStringLiteral("Station_Name")) + QStringLiteral(", ID"));
-  for (; !rs->Eof(); rs->MoveNext()) {
-    auto* item = new QListWidgetItem(rs->Text(QStringLiteral("Station_Name")).trimmed(), lstCash);
-    item->setData(Qt::UserRole, static_cast<int>(rs->Long(QStringLiteral("ID"))));
-  }
+  if (!RunOnConnection([&] {
+        const db::RecordsetPtr rs =
+            gConnection->Execute(QStringLiteral("SELECT ID, Station_Name FROM Stations ORDER BY ") +
+                                 db::Dialect::NullsLowest(QStringLiteral("Station_Name")) + QStringLiteral(", ID"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+          auto* item = new QListWidgetItem(rs->Text(QStringLiteral("Station_Name")).trimmed(), lstCash);
+          item->setData(Qt::UserRole, static_cast<int>(rs->Long(QStringLiteral("ID"))));
+        }
+      }))
+    return;
   lstCash->setCurrentRow(-1);
   lstCash->clearSelection();
 }
@@ -242,50 +178,32 @@ void frmSetUp::lstCashSetup() {
 void frmSetUp::cmdAddCash_Click() {
   const QString name = txtCash->text().trimmed();
   if (name.isEmpty()) return;
-  {
-    ConnectionScope scope;
-    if (scope.OpenOrShowError()) {
-      try {
-        db::Connection& cn = *gConnection;
-        cn.BeginTrans();
-        db::TakeLock(cn, QStringLiteral("Stations"));
-        if (cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Stations WHERE TRIM(Station_Name) = ?"), {name}).toLongLong() > 0) {
-          cn.RollbackTrans();
-          scope.Close();
-          MessageBox::MsgBox(QStringLiteral("نام صندوق تكراري است"), kInfo, kWarning);
-          return;
-        }
-        // The program keeps a station key in 16 bits.
-        if (cn.Scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Stations")).toLongLong() >= 32767)
-          throw platform::RuntimeError(6, QStringLiteral("Overflow: no station key is left."),
-                                       QStringLiteral("cmdAddCash_Click"));
-        cn.Execute(QStringLiteral("INSERT INTO Stations (Station_Name) VALUES (?)"), {name});
-        cn.CommitTrans();
-      } catch (const platform::RuntimeError& e) {
-        scope.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdAddCash_Click"));
-        return;
-      }
-    }
+  bool added = true;
+  bool failed = false;
+  RunOnConnection([&] { added = SetUpRecords::AddStation(*gConnection, name); },
+                  [&](const platform::RuntimeError& e) {
+                    failed = true;
+                    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdAddCash_Click"));
+                  });
+  if (failed) return;
+  if (!added) {
+    MessageBox::MsgBox(QStringLiteral("نام صندوق تكراري است"), kInfo, kWarning);
+    return;
   }
   lstCashSetup();
   txtCash->clear();
 }
 
 bool frmSetUp::CanDelete(int stationId) {
-  try {
-    ConnectionScope scope;
-    if (!scope.OpenOrShowError()) return false;
-    const qint64 used =
-        gConnection->Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE StationID = ?) + "
-                                           "(SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE StationID = ?)"),
-                            {stationId, stationId})
-            .toLongLong();
-    if (used > 0) return false;
-  } catch (const platform::RuntimeError& e) {
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("CanDelete"));
+  qint64 used = 0;
+  if (!WithConnection(this, QStringLiteral("CanDelete"), [&] {
+        used = gConnection->Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE StationID = ?) + "
+                                                  "(SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE StationID = ?)"),
+                                   {stationId, stationId})
+                   .toLongLong();
+      }))
     return false;
-  }
+  if (used > 0) return false;
   // This workstation's own register: its next sale would name a register that is gone.
   const SettingKey* station = mduPublicMethod::FindSetting(QString(platform::kAppName), QStringLiteral("UserProfile"),
                                                            QStringLiteral("UserProfile"));
@@ -302,16 +220,6 @@ void frmSetUp::cmdDelCash_Click() {
     MessageBox::MsgBox(QStringLiteral("صندوق مورد نظر داري گردش مي باشد"), kInfo, kWarning);
     return;
   }
-  {
-    ConnectionScope scope;
-    if (scope.OpenOrShowError()) {
-      try {
-        gConnection->Execute(QStringLiteral("DELETE FROM Stations WHERE ID = ?"), {id});
-      } catch (const platform::RuntimeError& e) {
-        scope.Close();
-        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdDelCash_Click"));
-      }
-    }
-  }
+  WithConnection(this, QStringLiteral("cmdDelCash_Click"), [&] { SetUpRecords::DeleteStation(*gConnection, id); });
   lstCashSetup();
 }

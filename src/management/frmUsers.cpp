@@ -22,11 +22,11 @@
 #include "core/Passwords.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
+#include "management/UserRecords.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
 #include "platform/WindowFit.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -40,7 +40,6 @@ const QString kNameTaken = QStringLiteral(" نام کاربر پيش از اين
 const QString kDeleteQuestion = QStringLiteral("آيا براي حذف اطمينان داريد؟");
 const QString kCannotDelete = QStringLiteral(" شما قادر به حذف اين نام کاربري نمي باشيد ");
 const QString kLastAdministrator = QStringLiteral("!حداقل يك مدير ارشد فعال بايد باقي بماند");
-constexpr int kAdministratorToken = 8;
 
 constexpr int kInfoBox = MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
@@ -247,49 +246,41 @@ void frmUsers::tabPermission_Click(int index) {
 void frmUsers::FillComboUserGroup() {
   cmbUserGroup->clear();
   cmbUserGroup->addItem(QString(), 0);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillComboUserGroup"), [&] {
     gSQL = QStringLiteral("SELECT Id, Code, Name, ParentCode FROM UserGroup ORDER BY Id");
     const db::RecordsetPtr rs = gConnection->Execute(gSQL);
     for (; !rs->Eof(); rs->MoveNext())
       cmbUserGroup->addItem(rs->Text(QStringLiteral("Name")), rs->Long(QStringLiteral("Id")));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillComboUserGroup"));
-    return;
-  }
+  });
 }
 
 void frmUsers::GridRefresh() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    list_.Cn = gConnection;
-    gSQL = QStringLiteral(
-        "SELECT COALESCE(UserName, '') AS UserName, COALESCE(Location, '') AS Location, COALESCE(Name, '') AS Name, "
-        "CASE WHEN COALESCE(Active, 0) <> 0 THEN -1 ELSE 0 END AS Active, ID FROM Users ORDER BY COALESCE(UserName, '')");
-    if (list_.Execute(gSQL, 1, 1)) {
-      Grid1->SetRedraw(false);
-      SetDataSource(*Grid1, *list_.Rs);
-      Grid1->SetTextMatrix(0, 0, QString());
-      Grid1->SetTextMatrix(0, kColUserName, QStringLiteral("نام كاربري"));
-      Grid1->SetTextMatrix(0, kColLocation, QStringLiteral("موقعيت"));
-      Grid1->SetTextMatrix(0, kColName, QStringLiteral("مشخصات فرد"));
-      Grid1->SetTextMatrix(0, kColActive, QStringLiteral("فعال"));
-      Grid1->SetTextMatrix(0, kColId, QStringLiteral("ID"));
-      Grid1->SetColCheckBox(kColActive, true);
-      Grid1->SetColHidden(kColId, true);
-      Grid1->SetRedraw(true);
-      Grid1->viewport()->update();
-      NumberRows();
-    }
-  } catch (const platform::RuntimeError& e) {
-    Grid1->SetRedraw(true);
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GridRefresh"));
-    return;
-  }
+  RunOnConnection(
+      [&] {
+        list_.Cn = gConnection;
+        gSQL = QStringLiteral(
+            "SELECT COALESCE(UserName, '') AS UserName, COALESCE(Location, '') AS Location, COALESCE(Name, '') AS Name, "
+            "CASE WHEN COALESCE(Active, 0) <> 0 THEN -1 ELSE 0 END AS Active, ID FROM Users ORDER BY COALESCE(UserName, '')");
+        if (list_.Execute(gSQL, 1, 1)) {
+          Grid1->SetRedraw(false);
+          SetDataSource(*Grid1, *list_.Rs);
+          Grid1->SetTextMatrix(0, 0, QString());
+          Grid1->SetTextMatrix(0, kColUserName, QStringLiteral("نام كاربري"));
+          Grid1->SetTextMatrix(0, kColLocation, QStringLiteral("موقعيت"));
+          Grid1->SetTextMatrix(0, kColName, QStringLiteral("مشخصات فرد"));
+          Grid1->SetTextMatrix(0, kColActive, QStringLiteral("فعال"));
+          Grid1->SetTextMatrix(0, kColId, QStringLiteral("ID"));
+          Grid1->SetColCheckBox(kColActive, true);
+          Grid1->SetColHidden(kColId, true);
+          Grid1->SetRedraw(true);
+          Grid1->viewport()->update();
+          NumberRows();
+        }
+      },
+      [&](const platform::RuntimeError& e) {
+        Grid1->SetRedraw(true);
+        MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GridRefresh"));
+      });
 }
 
 void frmUsers::NumberRows() {
@@ -336,9 +327,7 @@ QString frmUsers::SetPermisionLevel() const {
 
 void frmUsers::Grid1_DblClick() {
   const qint64 id = CurrentRowUserId();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("Grid1_DblClick"), [&] {
     gSQL = QStringLiteral("SELECT Name, Location, UserName, PermissionLevel, Active, UserGroupId FROM Users WHERE ID = ?");
     const db::RecordsetPtr rs = gConnection->Execute(gSQL, {id});
     if (rs->Eof()) {
@@ -361,27 +350,13 @@ void frmUsers::Grid1_DblClick() {
     // A group no item lists (deleted meanwhile) selects none and is kept at saving.
     unlistedGroup_ = index < 0 ? stored : QVariant();
     cmbUserGroup->setCurrentIndex(index);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Grid1_DblClick"));
-    return;
-  }
+  });
 }
 
 QVariant frmUsers::GroupValue() const {
   if (cmbUserGroup->currentIndex() < 0)
     return editUserId_ != 0 && unlistedGroup_.isValid() && !unlistedGroup_.isNull() ? unlistedGroup_ : NullInt();
   return cmbUserGroup->currentData();
-}
-
-bool frmUsers::UserNameExists(const QString& userName, qint64 exceptId) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return true;
-  const qint64 count =
-      gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE TRIM(UserName) = ? AND ID <> ?"),
-                          {userName.trimmed(), exceptId})
-          .toLongLong();
-  return count > 0;
 }
 
 // Check, insert or update run in one transaction under the table lock, so two
@@ -397,100 +372,32 @@ void frmUsers::cmdOk_Click() {
     MessageBox::MsgBox(kPasswordsDiffer, kInfoBox, kWarning);
     return;
   }
-  const QVariant group = GroupValue();
-  const QString name = txtName->text().trimmed();
-  const QString location = txtLocation->text().trimmed();
-  const QString permissions = SetPermisionLevel();
-  const int active = chkActive->isChecked() ? 1 : 0;
+  UserRecords::UserWrite user;
+  user.id = editUserId_;
+  user.name = txtName->text().trimmed();
+  user.userName = userName;
+  user.location = txtLocation->text().trimmed();
+  user.permissions = SetPermisionLevel();
+  user.active = chkActive->isChecked() ? 1 : 0;
+  user.group = GroupValue();
   // Hashing is slow by design: done before the transaction takes the lock.
-  const QString stored = password.isEmpty() ? QString() : HashPassword(password);
-
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    gConnection->BeginTrans();
-    db::TakeLock(*gConnection, QStringLiteral("Users"));
-    if (UserNameExists(userName, editUserId_)) {
-      gConnection->RollbackTrans();
-      connection.Close();
-      MessageBox::MsgBox(kNameTaken, kInfoBox, kWarning);
-      return;
-    }
-    if (editUserId_ != 0 && IsLastAdministrator(editUserId_) &&
-        (active == 0 || !permissions.split(u';').contains(QString::number(kAdministratorToken)))) {
-      gConnection->RollbackTrans();
-      connection.Close();
-      MessageBox::MsgBox(kLastAdministrator, kInfoBox, kWarning);
-      return;
-    }
-    if (editUserId_ != 0) {
-      QVariantList params{name, userName, location, permissions, active, group};
-      gSQL = QStringLiteral("UPDATE Users SET Name = ?, UserName = ?, Location = ?, PermissionLevel = ?, Active = ?, "
-                            "UserGroupId = ?");
-      if (!password.isEmpty()) {
-        gSQL += QStringLiteral(", Password = ?");
-        params.append(stored);
-      }
-      gSQL += QStringLiteral(" WHERE ID = ?");
-      params.append(editUserId_);
-      long affected = 0;
-      gConnection->Execute(gSQL, params, &affected);
-      if (affected == 0)  // deleted at another station meanwhile
-        throw platform::RuntimeError(platform::errnum::kNoCurrentRecord,
-                                     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-                                     QStringLiteral("frmUsers"));
-    } else {
-      gSQL = QStringLiteral("INSERT INTO Users (Name, UserName, Password, PermissionLevel, Location, Active, UserGroupId) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
-      gConnection->Execute(gSQL, {name, userName, stored, permissions, location, active, group});
-    }
-    gConnection->CommitTrans();
-  } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
+  user.password = password.isEmpty() ? QString() : HashPassword(password);
+  UserRecords::Saved saved = UserRecords::Saved::Saved;
+  if (!WithConnection(this, QStringLiteral("cmdOk_Click"), [&] { saved = UserRecords::SaveUser(*gConnection, user); }))
+    return;
+  if (saved == UserRecords::Saved::NameTaken) {
+    MessageBox::MsgBox(kNameTaken, kInfoBox, kWarning);
     return;
   }
-  connection.Close();
+  if (saved == UserRecords::Saved::LastAdministrator) {
+    MessageBox::MsgBox(kLastAdministrator, kInfoBox, kWarning);
+    return;
+  }
   GridRefresh();
   cmdNewUser_Click();
 }
 
-bool frmUsers::IsLastAdministrator(qint64 id) {
-  gSQL = QStringLiteral("SELECT ID, PermissionLevel FROM Users WHERE COALESCE(Active, 0) <> 0");
-  const db::RecordsetPtr rs = gConnection->Execute(gSQL);
-  bool holds = false;
-  int others = 0;
-  for (; !rs->Eof(); rs->MoveNext()) {
-    if (!rs->Text(QStringLiteral("PermissionLevel")).split(u';').contains(QString::number(kAdministratorToken))) continue;
-    if (rs->Long(QStringLiteral("ID")) == id)
-      holds = true;
-    else
-      ++others;
-  }
-  return holds && others == 0;
-}
-
 qint64 frmUsers::DeleteTargetId() const { return editUserId_ != 0 ? editUserId_ : CurrentRowUserId(); }
-
-bool frmUsers::CanYouDelete() {
-  const qint64 id = DeleteTargetId();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  // Documents made by the user, sale lines naming the user as salesperson, price changes.
-  const QString tables[] = {QStringLiteral("Whs_QTYDocH"), QStringLiteral("Whs_QTYDocHInternal"),
-                            QStringLiteral("Whs_QTYDocD"), QStringLiteral("Price_History")};
-  bool used = false;
-  for (const QString& table : tables) {
-    gSQL = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE UserID = ?");
-    if (gConnection->Scalar(gSQL, {id}).toLongLong() > 0) {
-      used = true;
-      break;
-    }
-  }
-  if (!used) used = IsLastAdministrator(id);
-  return !used;
-}
 
 // Deletes the user the fields show (the list's current row when none is loaded),
 // so the user deleted is the one the question was asked about. The guards and the
@@ -499,27 +406,13 @@ void frmUsers::cmdDel_Click() {
   const qint64 id = DeleteTargetId();
   if (id == 0) return;  // no user shown and no user row in the list
   if (MessageBox::MsgBox(kDeleteQuestion, MessageBox::vbOKCancel | kInfoBox) != MessageBox::vbOK) return;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    gConnection->BeginTrans();
-    db::TakeLock(*gConnection, QStringLiteral("Users"));
-    if (!CanYouDelete()) {
-      gConnection->RollbackTrans();
-      connection.Close();
-      MessageBox::MsgBox(kCannotDelete, kInfoBox, kWarning);
-      return;
-    }
-    gSQL = QStringLiteral("DELETE FROM Users WHERE ID = ?");
-    gConnection->Execute(gSQL, {id});
-    gConnection->CommitTrans();
-  } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdDel_Click"));
+  bool deleted = false;
+  if (!WithConnection(this, QStringLiteral("cmdDel_Click"), [&] { deleted = UserRecords::DeleteUser(*gConnection, id); }))
+    return;
+  if (!deleted) {
+    MessageBox::MsgBox(kCannotDelete, kInfoBox, kWarning);
     return;
   }
-  connection.Close();
   GridRefresh();
   cmdNewUser_Click();
 }

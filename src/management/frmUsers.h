@@ -39,17 +39,6 @@ class frmUsers : public QDialog {
   void GridRefresh();
   void SetPermissionToCheck(const QString& permissionLevel);
   QString SetPermisionLevel() const;
-  // True when a Users row other than exceptId has the trimmed user name (the
-  // database's own comparison). Runs on the connection the caller opened.
-  bool UserNameExists(const QString& userName, qint64 exceptId = 0);
-  // True when the user to delete (the one the fields show, else the list's current
-  // row) is named by no document and no price change and is not the last active
-  // administrator. Runs on the connection the caller opened.
-  bool CanYouDelete();
-  // True when user id is active, holds the administrator token and no other active
-  // user does. Runs on the connection the caller opened.
-  bool IsLastAdministrator(qint64 id);
-
   void cmdOk_Click();
   void cmdNewUser_Click();
   void cmdDel_Click();

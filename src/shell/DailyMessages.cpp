@@ -92,19 +92,14 @@ void SendDailySMS() {
   const QString day = mduDate::PreviousDay(gToday);
   DayFigures sales;
   DayFigures returns;
-  {
-    // Without the day's figures nothing goes out and the day stays unmarked.
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      sales = ReadDay(2, day);
-      returns = ReadDay(3, day);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, QStringLiteral("SendDailySMS"));
-      return;
-    }
-  }
+  // Without the day's figures nothing goes out and the day stays unmarked.
+  if (!RunOnConnection(
+          [&] {
+            sales = ReadDay(2, day);
+            returns = ReadDay(3, day);
+          },
+          [](const platform::RuntimeError& e) { Report(e, QStringLiteral("SendDailySMS")); }))
+    return;
   const QString message = gCompanyName + kCrLf + day + kCrLf + QStringLiteral("تعداد ف فروش: ") +
                           DailyFigure(static_cast<double>(sales.count)) + kCrLf + QStringLiteral(" مبلغ فروش: ") +
                           DailyFigure(sales.amount) + kCrLf + QStringLiteral("تعداد ف برگشتي: ") +
@@ -121,23 +116,20 @@ void SendDailySMSUserGroup() {
   const QString day = mduDate::PreviousDay(gToday);
   QString message = day + kCrLf;
   int rows = 0;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) {
-      MarkToday(mark, routine);
-      return;
-    }
-    try {
-      const db::RecordsetPtr rs =
-          db::CallProcedure(*gConnection, QStringLiteral("sp_CalculateSaleByUserGroup"), {{"@Date", day}});
-      for (; !rs->Eof(); rs->MoveNext(), ++rows)
-        message += QStringLiteral("فروش ") + rs->Text(QStringLiteral("Name")) + kCrLf + QStringLiteral("مبلغ ") +
-                   mduShellCommand::Number(rs->Double(QStringLiteral("DocSum"))) + kCrLf;
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, routine);
-      return;
-    }
+  bool opened = false;
+  if (!RunOnConnection(
+          [&] {
+            opened = true;
+            const db::RecordsetPtr rs =
+                db::CallProcedure(*gConnection, QStringLiteral("sp_CalculateSaleByUserGroup"), {{"@Date", day}});
+            for (; !rs->Eof(); rs->MoveNext(), ++rows)
+              message += QStringLiteral("فروش ") + rs->Text(QStringLiteral("Name")) + kCrLf + QStringLiteral("مبلغ ") +
+                         mduShellCommand::Number(rs->Double(QStringLiteral("DocSum"))) + kCrLf;
+          },
+          [&](const platform::RuntimeError& e) { Report(e, routine); })) {
+    // No connection: today is marked all the same; a failed read is tried again.
+    if (!opened) MarkToday(mark, routine);
+    return;
   }
   if (rows > 0) SendToEach(mduPublicMethod::GetSendDailySaleTelUserGroup(), message);
   MarkToday(mark, routine);
@@ -163,24 +155,20 @@ void SendDailyEmail() {
   const double ahead = Numeric::NumericPrefix(daysAhead);
   for (int i = 0; i < static_cast<int>(ahead) && i < 366; ++i) target = mduDate::NextDay(target);
   QStringList commands;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return;
-    try {
-      const db::RecordsetPtr rs = gConnection->Execute(
-          QStringLiteral("SELECT Counter, COALESCE(Name, '') || ' ' || COALESCE(Value1, '') AS FullName, "
-                         "COALESCE(Value6, '') AS MailAddress FROM Types WHERE (TypeNo = 10 OR TypeNo = 11) "
-                         "AND COALESCE(Value9, '') LIKE ? AND Email = 0 ORDER BY Counter"),
-          {QStringLiteral("%") + target.right(5)});
-      for (; !rs->Eof(); rs->MoveNext())
-        commands << mduShellCommand::CommandLine(QStringLiteral("mnuSendMail"),
-                                                 {rs->Text(QStringLiteral("MailAddress")), rs->Text(QStringLiteral("FullName"))});
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      Report(e, routine);
-      return;
-    }
-  }
+  if (!RunOnConnection(
+          [&] {
+            const db::RecordsetPtr rs = gConnection->Execute(
+                QStringLiteral("SELECT Counter, COALESCE(Name, '') || ' ' || COALESCE(Value1, '') AS FullName, "
+                               "COALESCE(Value6, '') AS MailAddress FROM Types WHERE (TypeNo = 10 OR TypeNo = 11) "
+                               "AND COALESCE(Value9, '') LIKE ? AND Email = 0 ORDER BY Counter"),
+                {QStringLiteral("%") + target.right(5)});
+            for (; !rs->Eof(); rs->MoveNext())
+              commands << mduShellCommand::CommandLine(
+                  QStringLiteral("mnuSendMail"),
+                  {rs->Text(QStringLiteral("MailAddress")), rs->Text(QStringLiteral("FullName"))});
+          },
+          [&](const platform::RuntimeError& e) { Report(e, routine); }))
+    return;
   for (const QString& command : commands) {
     if (command.contains(u'@')) mduShellCommand::StartDovrinAcc(command);
   }

@@ -31,8 +31,8 @@
 #include "platform/Settings.h"
 #include "shell/MainCommands.h"
 #include "shell/Permissions.h"
+#include "shell/ShellRecords.h"
 #include "shell/frmMain.h"
-#include "database/WriteLocks.h"
 
 using namespace MainModule;
 
@@ -196,49 +196,25 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmLogin::GetCompanyName() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) {
-    QCoreApplication::exit(1);
-    return;
-  }
-  try {
+  bool opened = false;
+  WithConnection(this, QStringLiteral("GetCompanyName"), [&] {
+    opened = true;
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Company_Name FROM Company LIMIT 1"));
-    if (!rs->Eof()) {
-      const QVariant name = rs->Fields(QStringLiteral("Company_Name")).Value();
-      lblCompanyName->setText(name.isNull() ? kDefaultShopName : name.toString().trimmed());
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("GetCompanyName"));
-    return;
-  }
+    if (rs->Eof()) return;
+    const QVariant name = rs->Fields(QStringLiteral("Company_Name")).Value();
+    lblCompanyName->setText(name.isNull() ? kDefaultShopName : name.toString().trimmed());
+  });
+  if (!opened) QCoreApplication::exit(1);
 }
 
 void frmLogin::Setup() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  const QString userName = FirstUserName();
-  const QString password = FirstUserPassword();
+  QString userName;
   bool created = false;
-  try {
-    // Two stations seeing an empty table at once: the lock lets one of them insert.
-    gConnection->BeginTrans();
-    db::TakeLock(*gConnection, QStringLiteral("Users"));
-    const qint64 users = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong();
-    if (users == 0 && !userName.isEmpty() && !password.trimmed().isEmpty()) {
-      gConnection->Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password, PermissionLevel, Location) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {QStringLiteral("کاربر ارشد"), userName, HashPassword(password), QStringLiteral("8"), userName});
-      created = true;
-    }
-    gConnection->CommitTrans();
-  } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Setup"));
+  if (!WithConnection(this, QStringLiteral("Setup"), [&] {
+        userName = FirstUserName();
+        created = ShellRecords::WriteFirstUser(*gConnection, userName, FirstUserPassword());
+      }))
     return;
-  }
-  connection.Close();
   if (created) txtUserName->setText(userName);
 }
 
@@ -301,29 +277,23 @@ bool frmLogin::SignIn() {
   const QString typed = txtPass->text();
   UserRow user;
   qint64 types100 = 0;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    const db::RecordsetPtr rs = gConnection->Execute(
-        QStringLiteral("SELECT ID, Name, Location, PermissionLevel, Password FROM Users "
-                       "WHERE Active = 1 AND TRIM(UserName) = ? ORDER BY ID LIMIT 1"),
-        {userName});
-    if (!rs->Eof()) {
-      user.found = true;
-      user.id = rs->Long(QStringLiteral("ID"));
-      user.name = rs->Fields(QStringLiteral("Name")).Value();
-      user.location = rs->Text(QStringLiteral("Location")).trimmed();
-      user.permissionLevel = rs->Text(QStringLiteral("PermissionLevel")).trimmed();
-      user.storedPassword = rs->Text(QStringLiteral("Password")).trimmed();
-    }
-    types100 = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 100")).toLongLong();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("cmdOk_Click"));
-    return false;
-  }
   // Hashing is slow by design: the connection is not held meanwhile.
-  connection.Close();
+  if (!WithConnection(this, QStringLiteral("cmdOk_Click"), [&] {
+        const db::RecordsetPtr rs = gConnection->Execute(
+            QStringLiteral("SELECT ID, Name, Location, PermissionLevel, Password FROM Users "
+                           "WHERE Active = 1 AND TRIM(UserName) = ? ORDER BY ID LIMIT 1"),
+            {userName});
+        if (!rs->Eof()) {
+          user.found = true;
+          user.id = rs->Long(QStringLiteral("ID"));
+          user.name = rs->Fields(QStringLiteral("Name")).Value();
+          user.location = rs->Text(QStringLiteral("Location")).trimmed();
+          user.permissionLevel = rs->Text(QStringLiteral("PermissionLevel")).trimmed();
+          user.storedPassword = rs->Text(QStringLiteral("Password")).trimmed();
+        }
+        types100 = gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 100")).toLongLong();
+      }))
+    return false;
 
   bool needsUpgrade = false;
   if (!user.found || !VerifyPassword(typed, user.storedPassword, &needsUpgrade)) return false;

@@ -218,35 +218,33 @@ void frmMain::SetTitle() { setWindowTitle(kSystemTitle + QStringLiteral("  ") + 
 
 void frmMain::SetMainLevelCaptions(qint16 family) {
   HideLevelItems();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
   const QString sql = family == 2 ? QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo < 300 ORDER BY TypeNo")
                                   : QStringLiteral("SELECT TypeNo, Name FROM Code_Parameters WHERE TypeNo > 300 ORDER BY TypeNo");
-  const db::RecordsetPtr rs = gConnection->Execute(sql);
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const int level = static_cast<int>(rs->Long(QStringLiteral("TypeNo")) % 100);
-    if (level < 1 || level > MainMenu::kLevelItemCount) continue;
-    ShowLevelItem(level, rs->Text(QStringLiteral("Name")).trimmed() + QStringLiteral(" Level:") + QString::number(level));
-  }
+  RunOnConnection([&] {
+    const db::RecordsetPtr rs = gConnection->Execute(sql);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      const int level = static_cast<int>(rs->Long(QStringLiteral("TypeNo")) % 100);
+      if (level < 1 || level > MainMenu::kLevelItemCount) continue;
+      ShowLevelItem(level, rs->Text(QStringLiteral("Name")).trimmed() + QStringLiteral(" Level:") + QString::number(level));
+    }
+  });
 }
 
 bool frmMain::ExistsBackground() {
   backgroundPath_.clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
   bool found = false;
-  try {
-    const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Background FROM Company LIMIT 1"));
-    if (!rs->Eof()) {
-      backgroundPath_ = rs->Text(QStringLiteral("Background")).trimmed();
-      found = !backgroundPath_.isEmpty();
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    backgroundPath_.clear();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ExistsBackground"));
+  if (!RunOnConnection(
+          [&] {
+            const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Background FROM Company LIMIT 1"));
+            if (rs->Eof()) return;
+            backgroundPath_ = rs->Text(QStringLiteral("Background")).trimmed();
+            found = !backgroundPath_.isEmpty();
+          },
+          [&](const platform::RuntimeError& e) {
+            backgroundPath_.clear();
+            MessageBox::ReportFormError(e.Err(), this, QStringLiteral("ExistsBackground"));
+          }))
     return false;
-  }
   return found;
 }
 

@@ -203,25 +203,22 @@ void frmMain::SetSMSFactor(const QString& mobile, const QString& text) { shell::
 
 void frmMain::SetBuyFactorByCounter(int counter) {
   try {
-    {
-      ConnectionScope connection;
-      if (connection.OpenOrShowError()) {
-        const db::RecordsetPtr rs = gConnection->Execute(
-            QStringLiteral("SELECT COALESCE(cg.BuyFactor, 0) AS BuyFactor, COALESCE(cg.AmountRebate, 0) AS AmountRebate "
-                           "FROM Types t LEFT OUTER JOIN tblCustomerGroup cg ON t.CstGrpCode = cg.Code "
-                           "WHERE t.Counter = ?"),
-            {counter});
-        if (rs->Eof()) {
-          gBuyFactor = 0;
-          gAmountRebate = 0;
-        } else {
-          const qint32 buyFactor = Numeric::WholeNumber32(rs->Double(QStringLiteral("BuyFactor")));
-          const qint32 amountRebate = Numeric::WholeNumber32(rs->Double(QStringLiteral("AmountRebate")));
-          gBuyFactor = buyFactor;
-          gAmountRebate = amountRebate;
-        }
+    RunOnConnection([&] {
+      const db::RecordsetPtr rs = gConnection->Execute(
+          QStringLiteral("SELECT COALESCE(cg.BuyFactor, 0) AS BuyFactor, COALESCE(cg.AmountRebate, 0) AS AmountRebate "
+                         "FROM Types t LEFT OUTER JOIN tblCustomerGroup cg ON t.CstGrpCode = cg.Code "
+                         "WHERE t.Counter = ?"),
+          {counter});
+      if (rs->Eof()) {
+        gBuyFactor = 0;
+        gAmountRebate = 0;
+      } else {
+        const qint32 buyFactor = Numeric::WholeNumber32(rs->Double(QStringLiteral("BuyFactor")));
+        const qint32 amountRebate = Numeric::WholeNumber32(rs->Double(QStringLiteral("AmountRebate")));
+        gBuyFactor = buyFactor;
+        gAmountRebate = amountRebate;
       }
-    }
+    });
     if (gBuyFactor == 0 && gAmountRebate == 0) mduPublicMethod::SetBuyFactor();
   } catch (const platform::RuntimeError& e) {
     MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SetBuyFactorByCounter"));

@@ -115,29 +115,22 @@ void frmRePass::cmdOk_Click() {
 // row still in the old encoded form that matches is rewritten as a hash.
 bool frmRePass::CheckSupervisorPassword() {
   using namespace MainModule;
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
   const QString typed = txtPass->text();
   struct Supervisor {
     qint64 id;
     QString stored;
   };
   std::vector<Supervisor> supervisors;
-  try {
-    if (!typed.trimmed().isEmpty()) {
-      const db::RecordsetPtr rs = gConnection->Execute(
-          QStringLiteral("SELECT ID, Password, PermissionLevel FROM Users WHERE Active = 1 ORDER BY ID"));
-      for (; !rs->Eof(); rs->MoveNext())
-        if (IsSupervisorList(rs->Text(QStringLiteral("PermissionLevel"))))
-          supervisors.push_back({rs->Long(QStringLiteral("ID")), rs->Text(QStringLiteral("Password"))});
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("CheckSupervisorPassword"));
-    return false;
-  }
   // Hashing is slow by design: the connection is not held meanwhile.
-  connection.Close();
+  if (!WithConnection(this, QStringLiteral("CheckSupervisorPassword"), [&] {
+        if (typed.trimmed().isEmpty()) return;
+        const db::RecordsetPtr rs = gConnection->Execute(
+            QStringLiteral("SELECT ID, Password, PermissionLevel FROM Users WHERE Active = 1 ORDER BY ID"));
+        for (; !rs->Eof(); rs->MoveNext())
+          if (IsSupervisorList(rs->Text(QStringLiteral("PermissionLevel"))))
+            supervisors.push_back({rs->Long(QStringLiteral("ID")), rs->Text(QStringLiteral("Password"))});
+      }))
+    return false;
 
   for (const Supervisor& supervisor : supervisors) {
     bool needsUpgrade = false;

@@ -11,6 +11,7 @@
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "platform/ErrObject.h"
+#include "shell/ShellRecords.h"
 
 using namespace MainModule;
 
@@ -60,33 +61,22 @@ void frmShift::Form_Load() {
 void frmShift::LastActiveShift() {
   mLastActiveShiftCode = 0;
   lblLastActiveShift->clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("LastActiveShift"), [&] {
     const db::RecordsetPtr rs =
         gConnection->Execute(QStringLiteral("SELECT Code, Name FROM tblShift WHERE LastActiveShift = 1"));
-    if (!rs->Eof()) {
-      mLastActiveShiftCode = static_cast<qint32>(rs->Long(QStringLiteral("Code")));
-      lblLastActiveShift->setText(rs->Text(QStringLiteral("Name")));
-    }
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("LastActiveShift"));
-  }
+    if (rs->Eof()) return;
+    mLastActiveShiftCode = static_cast<qint32>(rs->Long(QStringLiteral("Code")));
+    lblLastActiveShift->setText(rs->Text(QStringLiteral("Name")));
+  });
 }
 
 void frmShift::FillCmbShift() {
   cmbShift->clear();
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
+  WithConnection(this, QStringLiteral("FillCmbShift"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Code, Name FROM tblShift ORDER BY Code"));
     for (; !rs->Eof(); rs->MoveNext())
       cmbShift->addItem(rs->Text(QStringLiteral("Name")), static_cast<qint32>(rs->Long(QStringLiteral("Code"))));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("FillCmbShift"));
-  }
+  });
   if (cmbShift->count() > 0) cmbShift->setCurrentIndex(0);
 }
 
@@ -113,18 +103,8 @@ void frmShift::cmdSave_Click() {
 // The mark moves in one transaction: no moment, and no failure, leaves two shifts
 // marked or none.
 void frmShift::Save(qint32 selectedCode) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    gConnection->BeginTrans();
-    gConnection->Execute(QStringLiteral("UPDATE tblShift SET LastActiveShift = 0 WHERE Code = ?"), {mLastActiveShiftCode});
-    gConnection->Execute(QStringLiteral("UPDATE tblShift SET LastActiveShift = 1 WHERE Code = ?"), {selectedCode});
-    gConnection->CommitTrans();
-  } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("Save"));
-  }
+  WithConnection(this, QStringLiteral("Save"),
+                 [&] { ShellRecords::MoveActiveShift(*gConnection, mLastActiveShiftCode, selectedCode); });
 }
 
 void frmShift::cmdCancel_Click() {
