@@ -222,16 +222,7 @@ bool Body::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Body::Run(const QString& routine, const std::function<void(db::Connection&)>& work) {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    work(*gConnection);
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    Report(e, routine);
-    return false;
-  }
-  return true;
+  return RunOnConnection([&] { work(*gConnection); }, [&](const platform::RuntimeError& e) { Report(e, routine); });
 }
 
 bool Body::DocumentCurrent() {
