@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-#include "database/WriteLocks.h"
+#include "database/WriteErrors.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -17,11 +17,6 @@ namespace {
 // unsettled.
 constexpr int kProcessEndWaitMs = 10000;
 constexpr int kProcessPollMs = 10;
-
-[[noreturn]] void RaiseUnsettled(const SaveKey& key, const QString& description) {
-  throw platform::RuntimeError(platform::errnum::kConnectionFailed, description,
-                               QString::fromLatin1(key.Kept() ? detail::kUnsettled : detail::kUnknown));
-}
 
 // Ends the cut session's server process (its transaction then ends too: committed when
 // its COMMIT was through, rolled back otherwise) and waits until it has gone.
@@ -42,7 +37,7 @@ void AwaitProcessEnd(Connection& connection, const SaveKey& key) {
     if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE ") + match, params).toLongLong() == 0)
       return;
     if (waited.elapsed() > kProcessEndWaitMs)
-      RaiseUnsettled(key, QStringLiteral("The server process of the broken connection did not end."));
+      detail::RaiseUnsettled(key.Kept(), QStringLiteral("The server process of the broken connection did not end."));
     QThread::msleep(kProcessPollMs);
   }
 }
@@ -149,24 +144,15 @@ std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key) {
     // held longer than keys are kept may have been purged, so not found says nothing.
     if (!ref && key.HeldTooLong()) {
       key.Settle(SaveKey::Outcome::Unknown);
-      throw platform::RuntimeError(kHeldSaveSettled, QStringLiteral("The held save's key is older than the keys kept."),
-                                   QString::fromLatin1(kHeldUnknown));
+      RaiseHeldUnknown(QStringLiteral("The held save's key is older than the keys kept."));
     }
     key.Settle(ref ? SaveKey::Outcome::Stored : SaveKey::Outcome::NotStored);
     return ref;
   } catch (const platform::RuntimeError& e) {
     if (CommitUnsettled(e.Err()) || CommitUnknown(e.Err())) throw;
-    if (IsConnectionLoss(e.Err())) RaiseUnsettled(key, e.Err().Description);
+    if (IsConnectionLoss(e.Err())) detail::RaiseUnsettled(key.Kept(), e.Err().Description);
     throw;
   }
-}
-
-void RaiseNotStored(const QString& description) {
-  throw platform::RuntimeError(platform::errnum::kConnectionFailed, description, QString::fromLatin1(kNotStored));
-}
-
-void RaiseHeldStored(const QString& ref) {
-  throw platform::RuntimeError(kHeldSaveSettled, ref, QString::fromLatin1(kHeldStored));
 }
 
 }  // namespace detail

@@ -4,7 +4,9 @@
 // when the save starts and written, unique, in the save's own transaction (table
 // SaveKeys). After the connection broke during COMMIT the writer waits until the cut
 // transaction has ended on the server, then looks for its key: stored or not is then
-// known, and saving again with the same key can never store the work twice.
+// known, and saving again with the same key can never store the work twice. db::RunWrite
+// does all of it: it writes the key, settles a cut COMMIT, and holds the key pending
+// when the outcome, or what its step after the commit reads back, is not known yet.
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +14,7 @@
 #include <type_traits>
 
 #include "database/Connection.h"
-#include "platform/ErrObject.h"
+#include "database/WriteErrors.h"
 
 namespace db {
 
@@ -47,9 +49,10 @@ class SaveKey {
   bool Pending() const { return pending_; }
   // The save settled (stored, refused or not stored): the next save makes a new key.
   void Renew();
-  // Keeps the question open: the outcome of the save with this value is not known; the
-  // server process that ran it (when known) is waited for before its key is looked up.
-  // The question is the document's the save was for (For).
+  // Keeps the question open (db::RunWrite holds it; no window does): the outcome of the
+  // save with this value is not known; the server process that ran it (when known) is
+  // waited for before its key is looked up. The question is the document's the save was
+  // for (For).
   void Hold(const QString& value, const ServerProcessKey& process = {});
   // Takes up a question kept by the station: the document it was for and when it was held.
   void Adopt(const QString& value, const ServerProcessKey& process, const QString& fingerprint, qint64 heldAt);
@@ -137,27 +140,7 @@ std::optional<QString> FindSaveKey(Connection& connection, const QString& key);
 // CommitUnknown for a key that is not kept) when the server cannot be reached or the
 // process does not end in time; the key stays pending then.
 std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key);
-// Raises the loss of a save known not to be stored (CommitNotStored).
-[[noreturn]] void RaiseNotStored(const QString& description);
-// Raises, for a save of another document than the held one, that the held one was
-// stored (HeldOtherStored; its Ref is the description); nothing of this save is written.
-[[noreturn]] void RaiseHeldStored(const QString& ref);
-inline constexpr const char* kHeldStored = "held save stored";
-inline constexpr const char* kHeldUnknown = "held save unknown";
 }  // namespace detail
-
-// The number the settle of a held question for another document is raised with.
-constexpr int kHeldSaveSettled = 1207;
-// The held question was for another document and that document is stored: the save on
-// hand wrote nothing; its key is new.
-inline bool HeldOtherStored(const platform::ErrObject& err) {
-  return err.Number == kHeldSaveSettled && err.Source == QLatin1String(detail::kHeldStored);
-}
-// The held question was held longer than keys are kept and its key is not found: it
-// may have been stored; the save on hand wrote nothing. The key is new.
-inline bool HeldUnknown(const platform::ErrObject& err) {
-  return err.Number == kHeldSaveSettled && err.Source == QLatin1String(detail::kHeldUnknown);
-}
 
 // For a window whose checks before saving would take its own stored document for
 // another's (a number taken, a document to replace): the Ref of the held save when it

@@ -9,7 +9,7 @@
 
 #include "database/Dialect.h"
 #include "database/Schema.h"
-#include "database/WriteLocks.h"
+#include "database/WriteErrors.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -60,20 +60,6 @@ void RequireStorableStatement(const QString& sql) {
 }
 
 }  // namespace
-
-bool IsConnectionLoss(const QSqlError& error) {
-  // No state from the server (the client lost it), a connection state, or the server
-  // ending the session (pg_terminate_backend, shutdown).
-  const QString state = error.nativeErrorCode();
-  return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0"));
-}
-
-bool IsWriteConflict(const QSqlError& error) {
-  const QString code = error.nativeErrorCode();
-  // PostgreSQL: deadlock_detected, serialization_failure; SQLite: SQLITE_BUSY, SQLITE_LOCKED.
-  return code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("5") ||
-         code == QLatin1String("6");
-}
 
 void RaiseQueryError(const QSqlError& error, const QString& sql) {
   QString text = error.databaseText().trimmed();

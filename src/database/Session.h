@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/ConnectionInfo.h"
+#include "database/WriteErrors.h"
 
 namespace db {
 
@@ -67,10 +68,6 @@ inline const QString kUnstorableText = QStringLiteral("متن وارده دار�
 // The calling thread's session for a connection string (created on first use).
 std::shared_ptr<Session> ThreadSession(const QString& connectionString);
 
-// PostgreSQL: the failure says the connection is gone.
-bool IsConnectionLoss(const QSqlError& error);
-// A deadlock or serialization failure (SQLite: the database stayed locked).
-bool IsWriteConflict(const QSqlError& error);
 // Raises the provider error of a failed query (kWriteConflict for a write conflict).
 [[noreturn]] void RaiseQueryError(const QSqlError& error, const QString& sql);
 

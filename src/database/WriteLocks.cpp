@@ -35,28 +35,24 @@ RecordsetPtr LockDocument(Connection& connection, const QString& headerTable, co
   return connection.Execute(sql, params);
 }
 
-bool IsWriteConflict(const platform::ErrObject& err) { return err.Number == db::kWriteConflict; }
-
-bool IsConnectionLoss(const platform::ErrObject& err) {
-  // The connection's own failures; a procedure may raise the same number for others.
-  return err.Number == platform::errnum::kConnectionFailed &&
-         (err.Source == QLatin1String("Connection") || err.Source == QLatin1String(detail::kUnsettled) ||
-          err.Source == QLatin1String(detail::kNotStored) || err.Source == QLatin1String(detail::kUnknown));
-}
-
-bool CommitUnsettled(const platform::ErrObject& err) {
-  return err.Number == platform::errnum::kConnectionFailed && err.Source == QLatin1String(detail::kUnsettled);
-}
-
-bool CommitUnknown(const platform::ErrObject& err) {
-  return err.Number == platform::errnum::kConnectionFailed && err.Source == QLatin1String(detail::kUnknown);
-}
-
-bool CommitNotStored(const platform::ErrObject& err) {
-  return err.Number == platform::errnum::kConnectionFailed && err.Source == QLatin1String(detail::kNotStored);
+void HoldStockTable(Connection& connection) {
+  if (connection.GetBackend() == Backend::PostgreSQL)
+    connection.Execute(QStringLiteral("LOCK TABLE Stock IN SHARE ROW EXCLUSIVE MODE"));
+  TakeLock(connection, QStringLiteral("Stock"));
 }
 
 namespace detail {
+
+void RunAfterCommit(SaveKey* key, const QString& value, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const platform::RuntimeError& e) {
+    if (key == nullptr || !IsConnectionLoss(e.Err())) throw;
+    // Stored, but not read back: the next save with the key finds it by the key.
+    key->Hold(value);
+    RaiseUnsettled(key->Kept(), e.Err().Description);
+  }
+}
 
 void RollbackQuietly(Connection& connection, int outerLevel) {
   try {

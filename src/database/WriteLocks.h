@@ -7,20 +7,25 @@
 //      the series of master records (goods, parties, users, ...);
 //   3. the numbering locks, as late as the save allows: the document code and number
 //      (Whs_QTYDocH, Whs_QTYDocHInternal), then the voucher code (tblDocumentH);
-//   4. Stock rows, in barcode order (the stock recomputation after the lines).
+//   4. Stock rows, in barcode order (the stock recomputation after the lines), or the
+//      whole Stock table for the recomputation of every row (HoldStockTable).
 // Connection::LockTable is the primitive under TakeLock; no writer calls it directly.
-// A writer's transaction runs through RunWrite, which runs the whole body again when
-// the database reports a deadlock or a serialization failure.
+// A writer's transaction runs through RunWrite (RunSave for a document whose window
+// keeps no key), which runs the whole body again when the database reports a deadlock
+// or a serialization failure, and settles a COMMIT cut with the connection by the
+// save's key (SaveKey.h). The failures it ends with are told apart in WriteErrors.h.
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "database/Connection.h"
 #include "database/SaveKey.h"
+#include "database/WriteErrors.h"
 #include "platform/ErrObject.h"
 
 namespace db {
@@ -36,34 +41,31 @@ void TakeLock(Connection& connection, const QString& table);
 // then changes stock calls it before them, as the sale holds its rows when it numbers.
 void LockStockRows(Connection& connection, const QStringList& barcodes);
 
+// Holds the whole Stock table still for the recomputation of every row: writers of
+// stock wait until the transaction ends, readers do not (PostgreSQL: a table lock;
+// SQLite's write transaction already excludes other writers); then the Stock lock.
+void HoldStockTable(Connection& connection);
+
 // Locks the header row of one document, the row lock its edits and its deletion both
 // take, and returns the columns asked for; no row when the document is gone. `filter`
 // is an SQL condition with "?" placeholders for params.
 RecordsetPtr LockDocument(Connection& connection, const QString& headerTable, const QString& columns,
                           const QString& filter, const QVariantList& params);
 
-// A deadlock or serialization failure: the transaction was rolled back and may run again.
-bool IsWriteConflict(const platform::ErrObject& err);
-// The server could not be reached or the connection broke.
-bool IsConnectionLoss(const platform::ErrObject& err);
-// The connection broke during COMMIT and the server stayed out of reach: whether the
-// work was stored is not known yet (the writer's save key keeps the question).
-bool CommitUnsettled(const platform::ErrObject& err);
-// The same for a save whose key is not kept: nothing keeps the question.
-bool CommitUnknown(const platform::ErrObject& err);
-// The connection broke during COMMIT and the work is known not to be stored.
-bool CommitNotStored(const platform::ErrObject& err);
-
-// The number a write conflict is raised with (the transaction was rolled back).
-constexpr int kWriteConflict = 1205;
 constexpr int kWriteAttempts = 4;
 
 namespace detail {
-inline constexpr const char* kUnsettled = "COMMIT";
-inline constexpr const char* kNotStored = "COMMIT not stored";
-inline constexpr const char* kUnknown = "COMMIT unknown";
 void RollbackQuietly(Connection& connection, int outerLevel);
 void PauseBeforeRetry(int attempt);
+// A save without a step after its commit.
+struct NoStep {
+  template <typename Result>
+  void operator()(Result&) const {}
+};
+// Runs the step after the commit of a save stored under the key's value. With a key,
+// a lost connection holds the key pending on that value and is raised as a COMMIT
+// whose outcome is unsettled (CommitUnknown for a key that is not kept).
+void RunAfterCommit(SaveKey* key, const QString& value, const std::function<void()>& step);
 }  // namespace detail
 
 // Runs body inside a transaction of its own and commits it when keep(result) holds
@@ -80,8 +82,14 @@ void PauseBeforeRetry(int attempt);
 // and nothing is written again. A key refused as stored before counts the same. A key
 // answers only for the document it was held for (SaveKey::For): for another, the held
 // question is settled first and, stored, raised as HeldOtherStored with nothing written.
-template <typename Body, typename Keep>
-auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep) {
+//
+// afterCommit(result) runs once the work is stored: after the commit, or on a result
+// read back from a stored key (not after a rollback that keep chose); it reads into the
+// result what only the commit settled. When it loses the connection the key is held
+// pending on the stored save's value and the loss is raised as CommitUnsettled: the next
+// save with the key finds the work stored and runs the step again.
+template <typename Body, typename Keep, typename After = detail::NoStep>
+auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep, After afterCommit = {}) {
   using Result = decltype(body());
   const int outerLevel = connection.TransactionLevel();
   const bool keyed = key != nullptr && outerLevel == 0;
@@ -90,63 +98,81 @@ auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep) {
     FromSaveRef(ref, result);
     return result;
   };
+  // The work is stored under value: the step after the commit.
+  auto stored = [&](Result result, const QString& value) {
+    if constexpr (!std::is_same_v<After, detail::NoStep>)
+      detail::RunAfterCommit(keyed ? key : nullptr, value, [&] { afterCommit(result); });
+    return result;
+  };
   if (keyed && key->Pending()) {
     // A question held for another document is settled on its own: stored, this save
     // writes nothing and says so; not stored, this document is saved with a new key.
     const bool other = key->HoldsOther();
+    const QString value = key->Current();
     if (const std::optional<QString> ref = detail::SettleSaveKey(connection, *key)) {
       if (other) detail::RaiseHeldStored(*ref);
-      return storedBefore(*ref);
+      return stored(storedBefore(*ref), value);
     }
   }
   for (int attempt = 1;; ++attempt) {
     std::optional<Result> result;
+    std::optional<QString> storedRef;  // the key found stored before: its Ref
+    QString value;
     bool committing = false;
+    bool committed = false;
     ServerProcessKey process;
     connection.BeginTrans();
     try {
       result.emplace(body());
       if (keep(*result)) {
         if (keyed) {
+          value = key->Value();
           try {
-            detail::WriteSaveKey(connection, key->Value(), ToSaveRef(*result));
+            detail::WriteSaveKey(connection, value, ToSaveRef(*result));
           } catch (const platform::RuntimeError& e) {
             if (IsConnectionLoss(e.Err())) throw;
             detail::RollbackQuietly(connection, outerLevel);
-            if (const std::optional<QString> ref = detail::FindSaveKey(connection, key->Value())) {
-              key->Renew();
-              return storedBefore(*ref);
-            }
-            throw;
+            storedRef = detail::FindSaveKey(connection, value);
+            if (!storedRef) throw;
           }
-          process = connection.ServerProcess();
+          if (!storedRef) process = connection.ServerProcess();
         }
-        committing = true;
-        connection.CommitTrans();
+        if (!storedRef) {
+          committing = true;
+          connection.CommitTrans();
+          committed = true;
+        }
       } else {
         connection.RollbackTrans();
       }
       if (keyed) key->Renew();
-      return std::move(*result);
     } catch (const platform::RuntimeError& e) {
       detail::RollbackQuietly(connection, outerLevel);
       if (committing && keyed && IsConnectionLoss(e.Err())) {
-        key->Hold(key->Value(), process);
-        if (detail::SettleSaveKey(connection, *key)) return std::move(*result);
-        detail::RaiseNotStored(e.Err().Description);
-      }
-      if (outerLevel == 0 && attempt < kWriteAttempts && IsWriteConflict(e.Err())) {
+        key->Hold(value, process);
+        if (!detail::SettleSaveKey(connection, *key)) detail::RaiseNotStored(e.Err().Description);
+        committed = true;
+      } else if (outerLevel == 0 && attempt < kWriteAttempts && IsWriteConflict(e.Err())) {
         detail::PauseBeforeRetry(attempt);
         continue;
+      } else {
+        if (keyed && !key->Pending()) key->Renew();
+        throw;
       }
-      if (keyed && !key->Pending()) key->Renew();
-      throw;
     } catch (...) {
       detail::RollbackQuietly(connection, outerLevel);
       if (keyed) key->Renew();
       throw;
     }
+    if (storedRef) return stored(storedBefore(*storedRef), value);
+    if (committed) return stored(std::move(*result), value);
+    return std::move(*result);
   }
+}
+
+template <typename Body, typename Keep, typename After>
+auto RunWrite(Connection& connection, SaveKey& key, Body body, Keep keep, After afterCommit) {
+  return RunWrite(connection, &key, std::move(body), std::move(keep), std::move(afterCommit));
 }
 
 template <typename Body, typename Keep>

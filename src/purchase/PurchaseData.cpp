@@ -65,8 +65,22 @@ QString VoucherComment(int mode, const QString& docNoText, const QString& dateTe
   return prefix + docNoText + QStringLiteral(" ") + QStringLiteral(" مورخ : ") + dateText.trimmed();
 }
 
-SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDocument& doc) {
-  db::Connection& c = *connection;
+namespace {
+
+// The supplier's ledger account and the warehouse, refused before any lock is taken.
+qint64 CheckedPartyAccount(db::Connection& c, const PurchaseDocument& doc) {
+  db::RecordsetPtr party = db::CallProcedure(c, QStringLiteral("sp_Types_SelectRow"), {{"@Counter", doc.companyId}});
+  const qint64 partyAccount = !party->Eof() ? party->Long(QStringLiteral("AccountingGroupID")) : 0;
+  if (partyAccount == 0)
+    throw platform::RuntimeError(1010, QStringLiteral("کد طرف حساب مشخص نيست"), QStringLiteral("SaveRoutine"));
+  if (!doc.warehouseCode.isValid())
+    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
+                                 QStringLiteral("SaveRoutine"));
+  return partyAccount;
+}
+
+SavedPurchase WritePurchase(db::Connection& c, const PurchaseDocument& doc) {
+  const qint64 partyAccount = CheckedPartyAccount(c, doc);
   SavedPurchase saved;
   QStringList barcodes;
   for (const PurchaseLine& l : doc.lines) barcodes << l.barcode.trimmed();
@@ -105,15 +119,8 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
                        {"@Credit", credit}, {"@Comment", comment}});
   };
   line(doc.accountId, isReturn ? 0 : doc.docSum, isReturn ? doc.docSum : 0);
-  db::RecordsetPtr party = db::CallProcedure(c, QStringLiteral("sp_Types_SelectRow"), {{"@Counter", doc.companyId}});
-  const qint64 partyAccount = !party->Eof() ? party->Long(QStringLiteral("AccountingGroupID")) : 0;
-  if (partyAccount == 0)
-    throw platform::RuntimeError(1010, QStringLiteral("کد طرف حساب مشخص نيست"), QStringLiteral("SaveRoutine"));
   line(static_cast<int>(partyAccount), isReturn ? doc.docSum : 0, isReturn ? 0 : doc.docSum);
 
-  if (!doc.warehouseCode.isValid())
-    throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
-                                 QStringLiteral("SaveRoutine"));
   c.Execute(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, CompanyID, DocDate, UserID, DocSum, "
                            "Discount, DocTime, Sarbar, PayType, Base, Note, DocumentHID, IsUpdatable, WarehouseCode) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -138,6 +145,16 @@ SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDo
                  rows);
   db::CallProcedure(c, QStringLiteral("sp_StockRepair"));
   return saved;
+}
+
+}  // namespace
+
+SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDocument& document) {
+  return WritePurchase(*connection, document);
+}
+
+SavedPurchase SavePurchase(db::Connection& connection, const PurchaseDocument& document, db::SaveKey& key) {
+  return db::RunWrite(connection, key, [&] { return WritePurchase(connection, document); });
 }
 
 }  // namespace purchase

@@ -8,6 +8,7 @@
 
 #include "core/DocumentLines.h"
 #include "database/Connection.h"
+#include "database/SaveKey.h"
 
 namespace purchase {
 
@@ -74,10 +75,14 @@ QString ToSaveRef(const SavedPurchase& saved);
 QString Fingerprint(const PurchaseDocument& document);
 void FromSaveRef(const QString& ref, SavedPurchase& saved);
 
-// Writes the whole invoice inside the caller's open transaction: the key and the number
-// are taken under the header table's lock (a taken number moves up to the first free
-// one), then voucher, header, lines, the window's pending serial numbers and
-// sp_StockRepair. Raises on any failure (1010: the supplier has no ledger account).
+// Writes the whole invoice inside the caller's open transaction: the supplier's ledger
+// account and the warehouse are checked first (1010: the supplier has none), then the key
+// and the number are taken under the header table's lock (a taken number moves up to
+// the first free one), then voucher, header, lines, the window's pending serial numbers
+// and sp_StockRepair. Raises on any failure.
 SavedPurchase SavePurchase(const db::ConnectionPtr& connection, const PurchaseDocument& document);
+// A new invoice's save: the same in a transaction of its own under the save key
+// (db::RunWrite), so a COMMIT cut with the connection is settled and stored once.
+SavedPurchase SavePurchase(db::Connection& connection, const PurchaseDocument& document, db::SaveKey& key);
 
 }  // namespace purchase

@@ -320,10 +320,8 @@ void frmBuyUpdate::frmBuyUdateSetup() {
     }
   });
   FillSearch();
-  {
-    ConnectionScope connection;
-    if (connection.OpenOrShowError()) {
-      try {
+  QVector<QVector<QVariant>> lines;
+  if (lines_->Run(QStringLiteral("frmBuyUdateSetup"), [&](db::Connection&) {
         auto rows = gConnection->Execute(
             QStringLiteral("SELECT D.EAN_Code AS EAN_Code, COALESCE(G.Name, '') AS Name, COALESCE(D.Qty, 0) AS Qty, "
                            "COALESCE(D.MFee, 0) AS MFee, COALESCE(D.Discount, 0) AS Discount, "
@@ -332,37 +330,31 @@ void frmBuyUpdate::frmBuyUdateSetup() {
                            "LEFT JOIN Goods G ON D.EAN_Code = G.EAN_Code LEFT JOIN Types T ON G.Unit = T.Counter "
                            "WHERE D.Code = ? ORDER BY D.ID"),
             {static_cast<qint64>(Code)});
-        QVector<QVector<QVariant>> lines;
         for (; !rows->Eof(); rows->MoveNext()) {
           QVector<QVariant> line;
           for (int f = 0; f < 9; ++f) line.append(rows->Fields(f).Value());
           lines.append(line);
         }
-        connection.Close();
-        Grid1->SetRows(1);
-        Grid1->SetRows(static_cast<int>(lines.size()) + 2);
-        for (int r = 1; r < Grid1->Rows(); ++r)
-          for (int c = 0; c < Grid1->Cols(); ++c) Grid1->SetTextMatrix(r, c, QString());
-        for (int i = 0; i < lines.size(); ++i) {
-          const int r = i + 1;
-          const QVector<QVariant>& l = lines[i];
-          Grid1->SetTextMatrix(r, colNo, QString::number(r));
-          Grid1->SetTextMatrix(r, colBarcode, l[0].toString());
-          Grid1->SetTextMatrix(r, colName, l[1].toString());
-          SetCell(r, colQty, l[2].toDouble());
-          SetCell(r, colFee, l[3].toDouble());
-          SetCell(r, colDiscount, l[4].toDouble());
-          SetCell(r, colTax, l[5].toDouble());
-          SetCell(r, colPrice, l[6].toDouble());
-          Grid1->SetTextMatrix(r, colUnit, l[7].toString());
-          Grid1->SetTextMatrix(r, colID, QString::number(l[8].toLongLong()));
-        }
-        QCoreApplication::processEvents();
-      } catch (const platform::RuntimeError& e) {
-        connection.Close();
-        lines_->Report(e, QStringLiteral("frmBuyUdateSetup"));
-      }
+      })) {
+    Grid1->SetRows(1);
+    Grid1->SetRows(static_cast<int>(lines.size()) + 2);
+    for (int r = 1; r < Grid1->Rows(); ++r)
+      for (int c = 0; c < Grid1->Cols(); ++c) Grid1->SetTextMatrix(r, c, QString());
+    for (int i = 0; i < lines.size(); ++i) {
+      const int r = i + 1;
+      const QVector<QVariant>& l = lines[i];
+      Grid1->SetTextMatrix(r, colNo, QString::number(r));
+      Grid1->SetTextMatrix(r, colBarcode, l[0].toString());
+      Grid1->SetTextMatrix(r, colName, l[1].toString());
+      SetCell(r, colQty, l[2].toDouble());
+      SetCell(r, colFee, l[3].toDouble());
+      SetCell(r, colDiscount, l[4].toDouble());
+      SetCell(r, colTax, l[5].toDouble());
+      SetCell(r, colPrice, l[6].toDouble());
+      Grid1->SetTextMatrix(r, colUnit, l[7].toString());
+      Grid1->SetTextMatrix(r, colID, QString::number(l[8].toLongLong()));
     }
+    QCoreApplication::processEvents();
   }
   OldSupplierId = SupplierId;
   IsUpdatableFlag = true;
@@ -408,13 +400,8 @@ void frmBuyUpdate::FindBarcode(const QString& barcode) {
 QString frmBuyUpdate::GetSumQty() const { return lines_->SumQty(); }
 
 bool frmBuyUpdate::DocNORepeated() {
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    return purchase::DocNoTaken(*gConnection, mode, txtNo->text(), static_cast<qint64>(Code));
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), this, QStringLiteral("DocNORepeated"));
-    return false;
-  }
+  bool taken = false;
+  WithConnection(this, QStringLiteral("DocNORepeated"),
+                 [&] { taken = purchase::DocNoTaken(*gConnection, mode, txtNo->text(), static_cast<qint64>(Code)); });
+  return taken;
 }

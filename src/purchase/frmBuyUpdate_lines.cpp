@@ -118,24 +118,19 @@ void frmBuyUpdate::SaveRoutine() {
 bool frmBuyUpdate::RunLineChange(const QString& routine,
                                  const std::function<purchase::EditResult(db::Connection&)>& change) {
   purchase::EditResult result = purchase::EditResult::Done;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
-    try {
-      result = change(*gConnection);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      if (!DocumentEdit::IsLineGone(e.Err())) {
-        lines_->Report(e, routine);
-        return false;
-      }
-      // Deleted at another station: nothing was written, the invoice is read again.
-      MessageBox::MsgBox(DocumentEdit::LineGoneText(), MessageBox::vbInformation | kRight, QStringLiteral("اخطار!"));
-      frmBuyUdateSetup();
-      ClearRowFields();
-      return false;
-    }
-  }
+  if (!RunOnConnection([&] { result = change(*gConnection); },
+                       [&](const platform::RuntimeError& e) {
+                         if (!DocumentEdit::IsLineGone(e.Err())) {
+                           lines_->Report(e, routine);
+                           return;
+                         }
+                         // Deleted at another station: nothing was written, the invoice is read again.
+                         MessageBox::MsgBox(DocumentEdit::LineGoneText(), MessageBox::vbInformation | kRight,
+                                            QStringLiteral("اخطار!"));
+                         frmBuyUdateSetup();
+                         ClearRowFields();
+                       }))
+    return false;
   if (result == purchase::EditResult::Final) {
     RefuseFinal();
     return false;

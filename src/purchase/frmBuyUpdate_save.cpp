@@ -79,18 +79,12 @@ bool frmBuyUpdate::btnTemporarySave_Click() {
 
   purchase::HeaderOutcome outcome;
   purchase::HeaderResult result = purchase::HeaderResult::Saved;
-  {
-    ConnectionScope connection;
-    if (!connection.OpenOrShowError()) return false;
-    try {
-      result = purchase::SaveHeader(*gConnection, save, outcome);
-    } catch (const platform::RuntimeError& e) {
-      connection.Close();
-      if (outcome.formerSupplierMissing) Warn(QStringLiteral("منبع خريد بروزرساني مي شود"));
-      lines_->Report(e, QStringLiteral("btnTemporarySave_Click"));
-      return false;
-    }
-  }
+  if (!RunOnConnection([&] { result = purchase::SaveHeader(*gConnection, save, outcome); },
+                       [&](const platform::RuntimeError& e) {
+                         if (outcome.formerSupplierMissing) Warn(QStringLiteral("منبع خريد بروزرساني مي شود"));
+                         lines_->Report(e, QStringLiteral("btnTemporarySave_Click"));
+                       }))
+    return false;
   if (outcome.formerSupplierMissing) Warn(QStringLiteral("منبع خريد بروزرساني مي شود"));
   switch (result) {
     case purchase::HeaderResult::Final: RefuseFinal(); return false;

@@ -96,23 +96,19 @@ bool frmBuy::SaveRoutine() {
                       CellValue(r, 7), CellValue(r, 8)});
   }
   saveKey_.For(purchase::Fingerprint(doc), txtNo->text().trimmed(), doc.docSum);
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return false;
-  try {
-    const std::optional<purchase::SavedPurchase> written = saveKey_.Run(this, [&] {
-      return db::RunWrite(*gConnection, saveKey_.Key(), [&] { return purchase::SavePurchase(gConnection, doc); });
-    });
-    if (!written) return false;
-    const purchase::SavedPurchase& saved = *written;
-    Code = static_cast<double>(saved.code);
-    if (saved.docNo != txtNo->text().trimmed()) SetNumberBox(saved.docNo);
-  } catch (const platform::RuntimeError& e) {
-    if (gConnection->InTransaction()) gConnection->RollbackTrans();
-    connection.Close();
-    if (!MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine")))
-      MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
+  std::optional<purchase::SavedPurchase> written;
+  if (!RunOnConnection(
+          [&] {
+            written = saveKey_.Run(this, [&] { return purchase::SavePurchase(*gConnection, doc, saveKey_.Key()); });
+          },
+          [&](const platform::RuntimeError& e) {
+            if (!MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine")))
+              MessageBox::ReportFormError(e.Err(), this, QStringLiteral("SaveRoutine"));
+          }))
     return false;
-  }
+  if (!written) return false;
+  Code = static_cast<double>(written->code);
+  if (written->docNo != txtNo->text().trimmed()) SetNumberBox(written->docNo);
   return true;
 }
 

@@ -420,25 +420,22 @@ QString FailedRoutine(const platform::ErrObject& err) {
 
 void TakeNumbers(db::Connection& connection, SavedInvoice& saved) {
   if (saved.code >= 0) return;
-  bool stored = false;
-  try {
-    // Still inside an outer transaction: the numbers are taken now, not at its commit.
-    if (connection.InTransaction()) {
-      connection.Execute(QStringLiteral("SET CONSTRAINTS tr_sale_numbering IMMEDIATE"));
-      connection.Execute(QStringLiteral("SET CONSTRAINTS tr_sale_numbering DEFERRED"));
-    }
-    stored = InvoiceStored(connection, saved);
-  } catch (const platform::RuntimeError& e) {
-    // Committed, but its numbers could not be read: looked up again at the next save.
-    if (db::IsConnectionLoss(e.Err()))
-      throw platform::RuntimeError(e.Err().Number, e.Err().Description, QString::fromLatin1(db::detail::kUnsettled));
-    throw;
+  // Still inside an outer transaction: the numbers are taken now, not at its commit.
+  if (connection.InTransaction()) {
+    connection.Execute(QStringLiteral("SET CONSTRAINTS tr_sale_numbering IMMEDIATE"));
+    connection.Execute(QStringLiteral("SET CONSTRAINTS tr_sale_numbering DEFERRED"));
   }
   // Stored (its key says so), then deleted at another station before this one read it.
-  if (!stored)
+  if (!InvoiceStored(connection, saved))
     throw platform::RuntimeError(kDeletedBeforeNumbers,
                                  QStringLiteral("فاکتور ثبت شد ولي پيش از خوانده شدن شماره آن در صندوق ديگري حذف شده است."),
                                  QStringLiteral("SaveRoutine"));
+}
+
+SavedInvoice SaveInvoice(db::Connection& connection, const Invoice& invoice, db::SaveKey& key) {
+  return db::RunWrite(
+      connection, key, [&] { return WriteInvoice(connection, invoice); }, [](const SavedInvoice&) { return true; },
+      [&](SavedInvoice& saved) { TakeNumbers(connection, saved); });
 }
 
 double RemainingCardCredit(db::Connection& connection, double cardNo, const CardTables& tables) {

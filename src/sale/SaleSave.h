@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "database/Connection.h"
+#include "database/SaveKey.h"
 #include "platform/ErrObject.h"
 #include "sale/GiftCards.h"
 
@@ -131,10 +132,13 @@ bool DocNORepeated(db::Connection& connection, qint16 transType, qint64 docNo, c
 SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice);
 // After the commit of WriteInvoice's transaction: the numbers taken at the commit
 // (nothing to do when they were taken before); inside a transaction still open they
-// are taken at once. A connection lost meanwhile is raised
-// as a COMMIT whose outcome is unsettled (db::CommitUnsettled); an invoice no longer
-// found raises kDeletedBeforeNumbers.
+// are taken at once. An invoice no longer found raises kDeletedBeforeNumbers.
 void TakeNumbers(db::Connection& connection, SavedInvoice& saved);
+// A new invoice's save: WriteInvoice in a transaction of its own under the save key
+// (db::RunWrite), then TakeNumbers as the step after its commit. A connection lost
+// before the numbers are read holds the key pending and is raised as a COMMIT whose
+// outcome is unsettled (db::CommitUnsettled): the next save with the key reads them.
+SavedInvoice SaveInvoice(db::Connection& connection, const Invoice& invoice, db::SaveKey& key);
 
 // True when the invoice a save wrote is stored (its header with its voucher), its
 // numbers filled in: after a COMMIT whose answer the broken connection took away.

@@ -458,7 +458,6 @@ bool frmSale::SaveRoutine() {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
     return false;
   }
-  QString keyOfSave;
   try {
     // A charged card's credit is read again inside the save from the tables it was read
     // from; the central catalogue is attached before the transaction begins.
@@ -531,30 +530,19 @@ bool frmSale::SaveRoutine() {
     // with the connection is settled by its key (db::RunWrite): stored once, whatever
     // the next save does; a key held for another invoice never answers for this one.
     saveKey_.For(Fingerprint(invoice), shownNo, h.docSum);
-    const std::optional<SavedInvoice> written = saveKey_.Run(this, [&] {
-      keyOfSave = saveKey_.Key().Value();
-      return db::RunWrite(*gConnection, saveKey_.Key(), [&] {
-        keyOfSave = saveKey_.Key().Value();
-        return WriteInvoice(*gConnection, invoice);
-      });
-    });
+    const std::optional<SavedInvoice> written =
+        saveKey_.Run(this, [&] { return SaveInvoice(*gConnection, invoice, saveKey_.Key()); });
     if (!written) return false;
-    SavedInvoice saved = *written;
-    TakeNumbers(*gConnection, saved);
     connection.Close();
-    TakeSavedInvoice(saved, h.docNo, cardBox);
+    TakeSavedInvoice(*written, h.docNo, cardBox);
     return true;
   } catch (const platform::RuntimeError& e) {
     if (gConnection->InTransaction()) gConnection->RollbackTrans();
     connection.Close();
     // The server out of reach (or refusing, conflict after conflict): the connection box,
     // the driver's text in the log, the invoice kept on screen.
-    if (MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine"))) {
-      // Committed, its numbers not read back: the next save finds it by its key.
-      if (db::CommitUnsettled(e.Err()) && !saveKey_.Key().Pending() && !keyOfSave.isEmpty())
-        saveKey_.Key().Hold(keyOfSave);
-      return false;
-    }
+    // Committed, its numbers not read back: the key is held, the next save finds it.
+    if (MessageBox::ReportConnectionTrouble(e.Err(), this, QStringLiteral("SaveRoutine"))) return false;
     QString description = e.Err().Description;
     description.remove(QLatin1Char('"'));
     if (e.Err().Number == kScaleBasketTaken) {

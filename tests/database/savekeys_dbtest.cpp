@@ -177,6 +177,91 @@ TEST_F(SaveKeyTest, AHeldKeyAnswersOnlyForItsOwnDocument) {
   }
 }
 
+// The step after the commit runs on stored work only; a connection lost in it leaves
+// the work stored and the key held, and the next save reads the result back and runs
+// the step again.
+TEST_F(SaveKeyTest, TheStepAfterTheCommitRunsOnStoredWorkAndALossInItHoldsTheKey) {
+  struct Case {
+    const char* name;
+    bool kept;
+    int number;
+    const char* source;
+    bool (*raisedAs)(const platform::ErrObject&);  // none: raised as the step raised it
+  } cases[] = {
+      {"connection lost, a kept key", true, platform::errnum::kConnectionFailed, "Connection", db::CommitUnsettled},
+      {"connection lost, a key of one save", false, platform::errnum::kConnectionFailed, "Connection",
+       db::CommitUnknown},
+      {"another failure", true, 5, "test", nullptr},
+  };
+  const auto always = [](qint64) { return true; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gConnection->Execute(QStringLiteral("DELETE FROM Users"));
+    int runs = 0;
+    int steps = 0;
+    bool stepFails = true;
+    const auto step = [&](qint64& seen) {
+      ++steps;
+      if (stepFails)
+        throw platform::RuntimeError(c.number, QStringLiteral("after"), QString::fromLatin1(c.source));
+      seen += 100;
+    };
+    db::SaveKey key(c.kept);
+    const QString value = key.Value();
+    try {
+      db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }, always, step);
+      ADD_FAILURE() << "the step's failure is raised";
+    } catch (const platform::RuntimeError& e) {
+      EXPECT_EQ(e.Err().Number, c.number);
+      if (c.raisedAs)
+        EXPECT_TRUE(c.raisedAs(e.Err())) << e.Err().Source.toStdString();
+      else
+        EXPECT_EQ(e.Err().Source, QString::fromLatin1(c.source));
+    }
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(Count(QStringLiteral("Users")), 1) << "the work stays stored";
+    EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM SaveKeys WHERE SaveKey = ?"), {value}).toInt(), 1);
+    if (!c.raisedAs) {
+      EXPECT_FALSE(key.Pending()) << "stored and known: nothing to hold";
+      continue;
+    }
+    ASSERT_TRUE(key.Pending());
+    EXPECT_EQ(key.Current(), value) << "held on the stored save's key";
+    stepFails = false;
+    EXPECT_EQ(db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }, always, step), 101)
+        << "the stored result read back, the step run on it";
+    EXPECT_EQ(runs, 1) << "nothing written again";
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(key.Pending());
+  }
+
+  // Refused by keep: rolled back, no step.
+  int runs = 0;
+  int steps = 0;
+  db::SaveKey key;
+  db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }, [](qint64) { return false; },
+               [&](qint64&) { ++steps; });
+  EXPECT_EQ(steps, 0);
+
+  // Inside a caller's transaction: the step runs after the savepoint, and a loss in it
+  // is the caller's (no key held, raised as it came).
+  gConnection->BeginTrans();
+  try {
+    db::RunWrite(*gConnection, key, [&] { return AddUser(runs); }, always, [&](qint64&) {
+      ++steps;
+      throw platform::RuntimeError(platform::errnum::kConnectionFailed, QStringLiteral("after"),
+                                   QStringLiteral("Connection"));
+    });
+    ADD_FAILURE() << "the step's failure is raised";
+  } catch (const platform::RuntimeError& e) {
+    EXPECT_FALSE(db::CommitUnsettled(e.Err()));
+    EXPECT_TRUE(db::IsConnectionLoss(e.Err()));
+  }
+  gConnection->RollbackTrans();
+  EXPECT_EQ(steps, 1);
+  EXPECT_FALSE(key.Pending());
+}
+
 TEST_F(SaveKeyTest, OldKeysArePurgedAndRecentOnesKept) {
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const qint64 day = 24 * 3600;

@@ -1,12 +1,17 @@
 // Saving purchase and purchase-return invoices: header, exact lines, the two voucher
 // lines, stock, the window's own pending serial numbers, numbering under the lock.
 
+#include <QSemaphore>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "core/MainModule.h"
 #include "database/Connection.h"
+#include "database/SaveKey.h"
+#include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "purchase/PurchaseData.h"
 #include "support/TestSupport.h"
@@ -14,6 +19,44 @@
 using namespace MainModule;
 
 namespace {
+
+// Another station's transaction holding the purchase's numbering locks (the invoice's
+// code and number, the voucher's code) until it goes.
+class NumberingHeld {
+ public:
+  explicit NumberingHeld(const QString& connectionString) {
+    thread_.reset(QThread::create([this, connectionString] {
+      try {
+        auto cn = std::make_shared<db::Connection>();
+        cn->Open(connectionString);
+        cn->BeginTrans();
+        db::TakeLock(*cn, QStringLiteral("Whs_QTYDocH"));
+        db::TakeLock(*cn, QStringLiteral("tblDocumentH"));
+        held_.release();
+        release_.acquire();
+        cn->RollbackTrans();
+        cn->Close();
+      } catch (const platform::RuntimeError& e) {
+        failure_ = e.what();
+        held_.release();
+      }
+      db::CloseAllSessions();
+    }));
+    thread_->start();
+    held_.acquire();
+  }
+  ~NumberingHeld() {
+    release_.release();
+    thread_->wait();
+  }
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  std::unique_ptr<QThread> thread_;
+  QSemaphore held_;
+  QSemaphore release_;
+  std::string failure_;
+};
 
 class PurchaseSaveTest : public testsupport::DatabaseTest {
  protected:
@@ -137,6 +180,70 @@ TEST_F(PurchaseSaveTest, TakenNumbersMoveUpOrphanLinesStayAndASupplierWithoutAcc
   }
   EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH")), QStringList{QStringLiteral("3")});
   EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM tblDocumentH")), QStringList{QStringLiteral("3")});
+}
+
+// Refused for what it names, a purchase takes no number: on PostgreSQL another station
+// holding the numbering locks does not hold it up. Nothing of it is written.
+TEST_F(PurchaseSaveTest, ARefusedPurchaseIsRefusedBeforeItsNumbersAndWritesNothing) {
+  struct Case {
+    const char* name;
+    void (*change)(purchase::PurchaseDocument&);
+    int number;
+    QString description;
+  } cases[] = {
+      {"the supplier has no ledger account", [](purchase::PurchaseDocument& d) { d.companyId = 8; }, 1010,
+       QStringLiteral("کد طرف حساب مشخص نيست")},
+      {"no warehouse is selected", [](purchase::PurchaseDocument& d) { d.warehouseCode = QVariant(); },
+       platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected.")},
+      {"neither",
+       [](purchase::PurchaseDocument& d) {
+         d.companyId = 8;
+         d.warehouseCode = QVariant();
+       },
+       1010, QStringLiteral("کد طرف حساب مشخص نيست")},
+  };
+  auto written = [] {
+    QStringList counts;
+    for (const char* table : {"Whs_QTYDocH", "Whs_QTYDocD", "tblDocumentH", "tblDocumentD", "Stock", "SaveKeys"})
+      counts << Query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).join(QString());
+    return counts.join(u'/');
+  };
+  ASSERT_TRUE(OpenConnection());
+  const bool postgres = gConnection->GetBackend() == db::Backend::PostgreSQL;
+  // A save that waits for a numbering lock fails here instead of waiting for good.
+  if (postgres) gConnection->Execute(QStringLiteral("SET lock_timeout = '3s'"));
+  {
+    std::optional<NumberingHeld> other;
+    if (postgres) {
+      other.emplace(gConnectionString);
+      ASSERT_EQ(other->Failure(), std::string());
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      purchase::PurchaseDocument doc = Document(1, QStringLiteral("1"));
+      c.change(doc);
+      db::SaveKey key;
+      try {
+        purchase::SavePurchase(*gConnection, doc, key);
+        ADD_FAILURE() << "saved";
+      } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.Err().Number, c.number) << e.what();
+        EXPECT_EQ(e.Err().Description, c.description);
+      }
+      EXPECT_FALSE(key.Pending());
+      EXPECT_FALSE(gConnection->InTransaction());
+      EXPECT_EQ(written(), QStringLiteral("0/0/0/0/0/0"));
+    }
+  }
+  if (postgres) gConnection->Execute(QStringLiteral("RESET lock_timeout"));
+
+  // With its supplier and warehouse the same invoice is stored whole, under its key.
+  db::SaveKey key;
+  const purchase::SavedPurchase saved = purchase::SavePurchase(*gConnection, Document(1, QStringLiteral("1")), key);
+  CloseConnection();
+  EXPECT_EQ(saved.code, 2);
+  EXPECT_EQ(saved.docNo, QStringLiteral("1"));
+  EXPECT_EQ(written(), QStringLiteral("1/2/1/2/2/1"));
 }
 
 TEST_F(PurchaseSaveTest, TwoStationsSavingAtOnceNeverShareANumberNorLoseLines) {

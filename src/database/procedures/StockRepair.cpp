@@ -61,20 +61,6 @@ void RecomputeWith(Connection& cn, const QString& source, const QVariantList& pa
   InsertMissing(cn, source, params);
 }
 
-// Runs body in the caller's transaction, or in one of its own.
-template <typename Fn>
-void InTransaction(Connection& cn, Fn&& body) {
-  const bool own = !cn.InTransaction();
-  if (own) cn.BeginTrans();
-  try {
-    body();
-  } catch (...) {
-    if (own && cn.InTransaction()) cn.RollbackTrans();
-    throw;
-  }
-  if (own) cn.CommitTrans();
-}
-
 bool OnPostgres(Connection& cn) { return cn.GetBackend() == Backend::PostgreSQL; }
 
 // The recorded changes this transaction applies, taken out of the record: its own and
@@ -201,7 +187,10 @@ void AddChanges(Connection& cn, const QHash<QString, std::pair<double, double>>&
 }  // namespace
 
 void AddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes) {
-  InTransaction(connection, [&] { AddChanges(connection, changes, false); });
+  RunWrite(connection, [&] {
+    AddChanges(connection, changes, false);
+    return true;
+  });
 }
 
 StockStep AddToStockStep(const QString& name, const QHash<QString, std::pair<double, double>>& changes) {
@@ -214,7 +203,7 @@ void CompleteAddToStock(Connection& connection, const QHash<QString, std::pair<d
 }
 
 void RepairChangedStock(Connection& cn) {
-  InTransaction(cn, [&] {
+  RunWrite(cn, [&] {
     // Take the record first and apply exactly what was taken: a change recorded by
     // a writer that commits meanwhile stays in the record for that writer.
     RecordsetPtr taken = TakeChanges(cn);
@@ -228,14 +217,14 @@ void RepairChangedStock(Connection& cn) {
       it->second += taken->Fields(2).Double();
     }
     AddChanges(cn, changes, true);
+    return true;
   });
 }
 
 void RepairAllStock(Connection& cn) {
-  InTransaction(cn, [&] {
+  RunWrite(cn, [&] {
     // The whole table held still: running writers' changes land after the recomputation.
-    if (OnPostgres(cn)) cn.Execute(QStringLiteral("LOCK TABLE Stock IN SHARE ROW EXCLUSIVE MODE"));
-    TakeLock(cn, QStringLiteral("Stock"));
+    HoldStockTable(cn);
     const QString every = QStringLiteral(
         "(SELECT EAN_Code AS Barcode FROM Goods WHERE EAN_Code IS NOT NULL "
         "UNION SELECT EAN_Code FROM Whs_QTYDocD WHERE EAN_Code IS NOT NULL "
@@ -243,6 +232,7 @@ void RepairAllStock(Connection& cn) {
         "UNION SELECT Barcode FROM Stock WHERE Barcode IS NOT NULL)");
     RecomputeWith(cn, every, {});
     cn.Execute(QStringLiteral("DELETE FROM StockChanges"));
+    return true;
   });
 }
 
