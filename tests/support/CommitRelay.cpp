@@ -1,6 +1,8 @@
 #include "support/CommitRelay.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -101,6 +103,16 @@ struct CommitRelay::State {
     [[maybe_unused]] const ssize_t ignored = ::write(wake[1], &byte, 1);
   }
 };
+
+bool CommitRelay::WaitForCutServers(int ms) const {
+  QElapsedTimer waited;
+  waited.start();
+  while (cutServersOpen_ > 0) {
+    if (waited.elapsed() >= ms) return false;
+    QThread::msleep(5);
+  }
+  return true;
+}
 
 bool CommitRelay::IsCommit(const QString& text) {
   static const QRegularExpression commit(QStringLiteral("^\\s*(COMMIT|END)(\\s+(WORK|TRANSACTION))?[\\s;]*$"),
@@ -250,6 +262,7 @@ void CommitRelay::Run() {
       if (cut) {
         // The COMMIT goes on; the program's side closes first, the server's answer is dropped.
         ++commitsCut_;
+        ++cutServersOpen_;
         pair.cut = true;
         Flush(pair.server, pair.toServer);
         CloseFd(pair.client);
@@ -259,10 +272,16 @@ void CommitRelay::Run() {
     }
   };
 
+  // The server's side closed; a cut pair's server process has ended with it.
+  const auto closeServer = [&](Pair& pair) {
+    if (pair.server >= 0 && pair.cut) --cutServersOpen_;
+    CloseFd(pair.server);
+  };
+
   // Sends what waits in both directions and carries out the closes due.
   const auto service = [&](Pair& pair) {
     if (pair.client >= 0 && !Flush(pair.client, pair.toClient)) CloseFd(pair.client);
-    if (pair.server >= 0 && !Flush(pair.server, pair.toServer)) CloseFd(pair.server);
+    if (pair.server >= 0 && !Flush(pair.server, pair.toServer)) closeServer(pair);
     if (pair.client >= 0 && pair.closeClientWhenFlushed && pair.toClient.empty()) CloseFd(pair.client);
     // After a cut, or once the program went, the server's side is shut when what it is
     // owed is out; its answers are read and dropped until it closes.
@@ -275,7 +294,7 @@ void CommitRelay::Run() {
   const auto closeAll = [&] {
     for (Pair& pair : s.pairs) {
       CloseFd(pair.client);
-      CloseFd(pair.server);
+      closeServer(pair);
     }
     s.pairs.clear();
   };
@@ -358,7 +377,7 @@ void CommitRelay::Run() {
         }
       } else if (fds[i].fd == pair.server && pair.server >= 0) {
         if (!ReadInto(pair.server, pair.cut || pair.client < 0 ? nullptr : &pair.toClient)) {
-          CloseFd(pair.server);
+          closeServer(pair);
           pair.toServer.clear();
           pair.closeClientWhenFlushed = true;
         }

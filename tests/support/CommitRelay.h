@@ -52,6 +52,10 @@ class CommitRelay {
   // Returns once they are closed; new connections are relayed as the mode says.
   void CloseAll();
 
+  // Waits until the server has closed every connection whose COMMIT was cut: its
+  // COMMIT has ended there, stored or not. False after ms.
+  bool WaitForCutServers(int ms) const;
+
   int CommitsSeen() const { return commitsSeen_; }  // cut ones included
   int CommitsCut() const { return commitsCut_; }
   int ConnectionsAccepted() const { return accepted_; }
@@ -74,6 +78,7 @@ class CommitRelay {
   std::atomic<int> commitsSeen_{0};
   std::atomic<int> commitsCut_{0};
   std::atomic<int> accepted_{0};
+  std::atomic<int> cutServersOpen_{0};
   std::unique_ptr<State> state_;
   std::thread thread_;
 };

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <optional>
 
 #include "core/MainModule.h"
@@ -35,13 +33,6 @@ std::optional<platform::ErrObject> ErrorOf(const std::function<void()>& write) {
     return e.Err();
   }
   return std::nullopt;
-}
-
-// Reads the writer's state until it is `expected` or kHoldMs have passed.
-void WaitForState(const LostCommitWriter& writer, qint64 code, const QString& expected) {
-  QElapsedTimer waited;
-  waited.start();
-  while (writer.state(code) != expected && waited.elapsed() < kHoldMs) QThread::msleep(50);
 }
 
 QString CatalogueOf(const QString& connectionString) {
@@ -102,6 +93,9 @@ bool LostCommitRig::Arm(LostCommit situation) {
 void LostCommitRig::Disarm() {
   hold_->Release();
   relay_.SetMode(CommitRelay::Mode::PassThrough);
+  // A writer that gave up without reaching the server leaves its cut COMMIT finishing
+  // there: what the test reads next is its outcome.
+  relay_.WaitForCutServers(kHoldMs);
 }
 
 void TryEverySituation(LostCommitRig& rig, const LostCommitWriter& writer) {
@@ -136,9 +130,6 @@ void TryEverySituation(LostCommitRig& rig, const LostCommitWriter& writer) {
       case LostCommit::ServerGone:
         ASSERT_TRUE(err.has_value());
         EXPECT_TRUE(db::CommitUnknown(*err)) << err->Source.toStdString();
-        // The writer gave up without reaching the server: the cut COMMIT may still be
-        // finishing there on a loaded machine.
-        WaitForState(writer, code, writer.after(before));
         break;
     }
     EXPECT_EQ(writer.state(code), writer.after(before)) << "written whole, once";

@@ -57,7 +57,8 @@ class LostCommitRig {
   // taken (HoldError says why).
   bool Arm(LostCommit situation);
   QString HoldError() const { return hold_->Error(); }
-  // After the writer settled: the hold ended, the relay passing through.
+  // After the writer settled: the hold ended, the relay passing through, every cut
+  // COMMIT ended on the server.
   void Disarm();
   int CommitsCut() const { return relay_.CommitsCut(); }
   CommitRelay& Relay() { return relay_; }
