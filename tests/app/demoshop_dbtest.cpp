@@ -116,15 +116,7 @@ class DemoShop : public testsupport::DatabaseTest {
 
   // Rows of a query as texts joined by "|", rows joined by "/".
   static QString Rows(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    QStringList rows;
-    for (db::RecordsetPtr rs = gConnection->Execute(sql, params); !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i) cells << rs->Fields(i).Text();
-      rows << cells.join(u'|');
-    }
-    CloseConnection();
-    return rows.join(u'/');
+    return DatabaseTest::Rows(sql, params).join(u'/');
   }
   static double Stock(const QString& barcode) {
     return Rows(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = ?"), {barcode}).toDouble();

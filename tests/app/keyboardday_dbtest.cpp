@@ -62,17 +62,7 @@ class KeyboardDay : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  static QString Rows(const QString& sql) {
-    EXPECT_TRUE(OpenConnection());
-    QStringList rows;
-    for (db::RecordsetPtr rs = gConnection->Execute(sql); !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i) cells << rs->Fields(i).Text();
-      rows << cells.join(u'|');
-    }
-    CloseConnection();
-    return rows.join(u'/');
-  }
+  static QString Rows(const QString& sql) { return DatabaseTest::Rows(sql).join(u'/'); }
 
   // Runs step on the dialog the key opens; false when it did not show. Afterwards the
   // main window is active again, as the window manager makes it.

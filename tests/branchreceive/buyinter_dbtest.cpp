@@ -103,13 +103,6 @@ class BuyInterTest : public testsupport::DatabaseTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
-
   void Exec(const QString& sql, const QVariantList& params = {}) {
     EXPECT_TRUE(OpenConnection());
     gConnection->Execute(sql, params);

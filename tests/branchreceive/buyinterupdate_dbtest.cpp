@@ -94,12 +94,6 @@ class BuyInterUpdateTest : public testsupport::DatabaseTest {
     CloseConnection();
   }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
   void Exec(const QString& sql, const QVariantList& params = {}) {
     EXPECT_TRUE(OpenConnection());
     gConnection->Execute(sql, params);

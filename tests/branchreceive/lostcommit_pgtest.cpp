@@ -76,15 +76,11 @@ class BuyInterLostCommitTest : public testsupport::DatabaseTest {
   }
   // Receipts of the centre's invoice and their lines, as "headers/lines".
   static QString Stored(const QString& base) {
-    EXPECT_TRUE(OpenConnection());
-    const db::RecordsetPtr rs = gConnection->Execute(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = 1 AND Atf = ?), "
-                       "(SELECT COUNT(*) FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
-                       "WHERE h.TransType = 1 AND h.Atf = ?)"),
-        {base, base});
-    const QString text = rs->Fields(0).Text() + u'/' + rs->Fields(1).Text();
-    CloseConnection();
-    return text;
+    return Rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = 1 AND Atf = ?), "
+                               "(SELECT COUNT(*) FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
+                               "WHERE h.TransType = 1 AND h.Atf = ?)"),
+                {base, base}, {}, QStringLiteral("/"))
+        .value(0);
   }
 
 

@@ -76,13 +76,6 @@ class ReceiveFactorTest : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
-
   void Exec(const QString& sql, const QVariantList& params = {}) {
     EXPECT_TRUE(OpenConnection());
     gConnection->Execute(sql, params);

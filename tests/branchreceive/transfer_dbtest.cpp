@@ -52,12 +52,6 @@ class TransferTest : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
   void Exec(const QString& sql, const QVariantList& params = {}) {
     EXPECT_TRUE(OpenConnection());
     gConnection->Execute(sql, params);
@@ -89,7 +83,6 @@ class TransferTest : public testsupport::DatabaseTest {
     QSqlDatabase::removeDatabase(QStringLiteral("peek"));
     return rows;
   }
-  int Count(const char* table) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(); }
   // A stand-in for mdbtools' mdb-export that prints csv (or fails with the text).
   void FakeExporter(const QByteArray& csv, bool fails = false) {
     ASSERT_TRUE(bin.isValid());

@@ -71,14 +71,11 @@ class SaleInterLostCommitTest : public testsupport::DatabaseTest {
   }
   // Sends and their lines, as "headers/lines".
   static QString Stored() {
-    EXPECT_TRUE(OpenConnection());
-    const db::RecordsetPtr rs = gConnection->Execute(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = 2), "
-                       "(SELECT COUNT(*) FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
-                       "WHERE h.TransType = 2)"));
-    const QString text = rs->Fields(0).Text() + u'/' + rs->Fields(1).Text();
-    CloseConnection();
-    return text;
+    return Rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocHInternal WHERE TransType = 2), "
+                               "(SELECT COUNT(*) FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code "
+                               "WHERE h.TransType = 2)"),
+                {}, {}, QStringLiteral("/"))
+        .value(0);
   }
 
   QPointer<frmSaleInter> window;

@@ -126,12 +126,6 @@ class SaleInter : public testsupport::DatabaseTest {
     db::Parameters none;
     (*db::FindProcedure(QStringLiteral("sp_StockRepairAll")))(*gConnection, none);
   }
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
   double Stock(const char* barcode) {
     return Scalar(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = ?"), {QString::fromLatin1(barcode)}).toDouble();
   }

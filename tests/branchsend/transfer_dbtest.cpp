@@ -56,12 +56,7 @@ class Transfer : public testsupport::DatabaseTest {
   void Exec(const QString& sql, const QVariantList& params = {}) { gConnection->Execute(sql, params); }
 
   QStringList SentFlags() {
-    EXPECT_TRUE(OpenConnection());
-    QStringList flags;
-    auto rows = gConnection->Execute(QStringLiteral("SELECT COALESCE(Atf, '-') AS Atf FROM Whs_QTYDocHInternal ORDER BY Code"));
-    for (; !rows->Eof(); rows->MoveNext()) flags << rows->Text(QStringLiteral("Atf"));
-    CloseConnection();
-    return flags;
+    return Rows(QStringLiteral("SELECT COALESCE(Atf, '-') AS Atf FROM Whs_QTYDocHInternal ORDER BY Code"));
   }
 
   static QByteArray Read(const QString& path) {

@@ -75,12 +75,6 @@ class CodesTest : public testsupport::DatabaseTest {
     gConnection->Execute(sql, params);
     CloseConnection();
   }
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
   qint64 Number(const QString& sql, const QVariantList& params = {}) { return Scalar(sql, params).toLongLong(); }
 
   void AddLevel(int typeNo, const QString& name, int digits) {

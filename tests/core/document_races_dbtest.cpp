@@ -26,7 +26,11 @@ using namespace MainModule;
 
 namespace {
 
-using DocumentRaces = testsupport::DatabaseTest;
+class DocumentRaces : public testsupport::DatabaseTest {
+ protected:
+  // The COUNT(*) statement's value on the connection.
+  static qint64 Count(db::Connection& cn, const QString& sql) { return cn.Scalar(sql).toLongLong(); }
+};
 
 const QString kDay = QStringLiteral("1403/05/10");
 
@@ -72,8 +76,6 @@ QList<Kind> Kinds() {
        }},
   };
 }
-
-qint64 Count(db::Connection& cn, const QString& sql) { return cn.Scalar(sql).toLongLong(); }
 
 double StockOfA(db::Connection& cn) {
   return cn.Scalar(QStringLiteral("SELECT COALESCE(SUM(Stock), 0) FROM Stock WHERE Barcode = 'A'")).toDouble();

@@ -117,25 +117,6 @@ void WriteDocuments(db::Connection& cn, const QString& marker) {
   exec("INSERT INTO RequestD (BranchCode, RequestCode, Ean_Code, Qty) VALUES (5, 3, 'B2', 1)");
 }
 
-// One row as its fields joined by "|", in the statement's column order: texts as they
-// are, numbers plainly, NULL as "NULL".
-QStringList Rows(db::Recordset& rs) {
-  static const QStringList texts = {QStringLiteral("Ean_Code"), QStringLiteral("Name"), QStringLiteral("Base"),
-                                    QStringLiteral("Note")};
-  QStringList out;
-  for (; !rs.Eof(); rs.MoveNext()) {
-    QStringList fields;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-      const db::Field field = rs.Fields(i);
-      fields << (field.IsNull()                                     ? QStringLiteral("NULL")
-                 : texts.contains(field.Name(), Qt::CaseInsensitive) ? field.Text()
-                                                                     : QString::number(field.Double(), 'g', 15));
-    }
-    out << fields.join(u'|');
-  }
-  return out;
-}
-
 class DocumentKindsTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
@@ -160,6 +141,25 @@ class DocumentKindsTest : public testsupport::DatabaseTest {
       cn.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(year));
     }
     DatabaseTest::TearDown();
+  }
+
+  // One row as its fields joined by "|", in the statement's column order: texts as they
+  // are, numbers plainly, NULL as "NULL".
+  static QStringList Rows(db::Recordset& rs) {
+    static const QStringList texts = {QStringLiteral("Ean_Code"), QStringLiteral("Name"), QStringLiteral("Base"),
+                                      QStringLiteral("Note")};
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.FieldCount(); ++i) {
+        const db::Field field = rs.Fields(i);
+        fields << (field.IsNull()                                     ? QStringLiteral("NULL")
+                   : texts.contains(field.Name(), Qt::CaseInsensitive) ? field.Text()
+                                                                       : QString::number(field.Double(), 'g', 15));
+      }
+      out << fields.join(u'|');
+    }
+    return out;
   }
 
   QString year;

@@ -37,13 +37,6 @@ class Lookups : public testsupport::DatabaseTest {
     CloseConnection();
   }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
-
   // Goods A (with levels), B (no Stock row), N (NULL columns), M (two Stock rows);
   // two stations, two code levels, three documents.
   void Fill() {

@@ -31,9 +31,8 @@ class SaveKeyTest : public testsupport::DatabaseTest {
     CloseConnection();
     DatabaseTest::TearDown();
   }
-  static qint64 Count(const QString& from) {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from).toLongLong();
-  }
+  // On the open connection, inside the write when a body counts.
+  static qint64 Count(const QString& from) { return DatabaseTest::Count(*gConnection, from); }
   // A write of one user row whose result is the row count the body saw.
   static qint64 AddUser(int& runs) {
     ++runs;

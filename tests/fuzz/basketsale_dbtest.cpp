@@ -60,8 +60,9 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
     }
     DatabaseTest::TearDown();
   }
+  // On the open connection.
   static int Count(const QString& from, const QVariantList& params = {}) {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from, params).toInt();
+    return DatabaseTest::Count(*gConnection, from, params);
   }
 
   // The goods and the scale system's table of a target, on the open connection.

@@ -27,16 +27,10 @@ QString NonNull(const QString& text) { return text.isNull() ? QStringLiteral("")
 class ExchangeFuzz : public testsupport::DatabaseTest {
  protected:
   static QString Catalogue() {
-    QStringList rows;
-    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral(
-             "SELECT EAN_Code, Name, Cost, Spec_Code, Cost2 FROM Goods ORDER BY ID"));
-         !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < 5; ++i) cells << rs->Fields(i).Text();
-      rows << cells.join(u'|');
-    }
-    return rows.join(u'/') + u'#' + gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock")).toString() + u'#' +
-           gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Price_History")).toString();
+    return Rows(*gConnection, QStringLiteral("SELECT EAN_Code, Name, Cost, Spec_Code, Cost2 FROM Goods ORDER BY ID"))
+               .join(u'/') +
+           u'#' + QString::number(Count(*gConnection, QStringLiteral("Stock"))) + u'#' +
+           QString::number(Count(*gConnection, QStringLiteral("Price_History")));
   }
   // The recorded sale prices of a barcode, oldest first (looked up by the server, as
   // the program does: a driver may drop a leading U+FEFF of what it reads).

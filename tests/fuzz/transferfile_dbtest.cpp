@@ -27,14 +27,11 @@ bool Same(double stored, double given) { return std::fabs(stored - given) <= 0.0
 
 class TransferFuzz : public testsupport::DatabaseTest {
  protected:
-  static QString Count(const char* table) {
-    return gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toString();
-  }
   static QString State() {
-    QStringList rows{Count("Whs_QTYDocHInternal"), Count("Whs_QTYDocDInternal")};
-    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Barcode, Stock FROM Stock ORDER BY Barcode"));
-         !rs->Eof(); rs->MoveNext())
-      rows << rs->Fields(0).Text() + u'=' + rs->Fields(1).Text();
+    QStringList rows{QString::number(Count(*gConnection, QStringLiteral("Whs_QTYDocHInternal"))),
+                     QString::number(Count(*gConnection, QStringLiteral("Whs_QTYDocDInternal")))};
+    rows << Rows(*gConnection, QStringLiteral("SELECT Barcode, Stock FROM Stock ORDER BY Barcode"), {}, {},
+                 QStringLiteral("="));
     return rows.join(u'/');
   }
 };

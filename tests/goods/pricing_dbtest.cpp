@@ -80,14 +80,8 @@ class PricingTest : public testsupport::DatabaseTest {
     gConnection->Execute(sql, params);
     CloseConnection();
   }
-  static QStringList Column(const QString& sql, const QVariantList& params = {}) {
-    QStringList out;
-    EXPECT_TRUE(OpenConnection());
-    for (db::RecordsetPtr rs = gConnection->Execute(sql, params); !rs->Eof(); rs->MoveNext())
-      out << rs->Fields(0).Text();
-    CloseConnection();
-    return out;
-  }
+  // A one-column query's rows.
+  static QStringList Column(const QString& sql, const QVariantList& params = {}) { return Rows(sql, params); }
   static void AddGood(const QString& barcode, const QString& name) {
     Exec(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, ISActive, Type, GType, FavoriteTab) "
                         "VALUES (?, ?, 1000, 1, 2, 1, 0)"),

@@ -72,17 +72,6 @@ class ScaleTest : public testsupport::DatabaseTest {
     gConnection->Execute(sql, params);
     CloseConnection();
   }
-  static QStringList Rows(const QString& sql) {
-    QStringList out;
-    EXPECT_TRUE(OpenConnection());
-    for (db::RecordsetPtr rs = gConnection->Execute(sql); !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Fields(i).Text();
-      out << fields.join(u'|');
-    }
-    CloseConnection();
-    return out;
-  }
   // The scale catalogues of the names given, with their item tables.
   void MakeCatalogues(const QStringList& names) {
     ASSERT_TRUE(OpenConnection());

@@ -36,20 +36,11 @@ class RepairTest : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
-
   void Exec(const QString& sql, const QVariantList& params = {}) {
     EXPECT_TRUE(OpenConnection());
     gConnection->Execute(sql, params);
     CloseConnection();
   }
-
-  int Count(const QString& sqlWhere) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sqlWhere).toInt(); }
 
   qint64 AccountId(int code) {
     return Scalar(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Code = ?"), {code}).toLongLong();

@@ -67,13 +67,6 @@ class SetUpTest : public testsupport::DatabaseTest {
     QCoreApplication::processEvents();
   }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
-
   void Exec(const QString& sql, const QVariantList& params = {}) {
     EXPECT_TRUE(OpenConnection());
     gConnection->Execute(sql, params);

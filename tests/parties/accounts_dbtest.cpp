@@ -59,10 +59,7 @@ class CustomerAccounts : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  QVariant Value(const QString& sql, const QVariantList& params = {}) {
-    ConnectionScope scope;
-    return gConnection->Scalar(sql, params);
-  }
+  QVariant Value(const QString& sql, const QVariantList& params = {}) { return Scalar(sql, params); }
 
   static QList<qint32> Ints(const QStringList& texts) {
     QList<qint32> out;

@@ -61,11 +61,7 @@ class CustomerWindow : public testsupport::DatabaseTest {
     platform::SaveSetting(platform::kAppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
   }
 
-  QVariant Value(const QString& sql, const QVariantList& params = {}) {
-    ConnectionScope scope;
-    EXPECT_TRUE(scope.IsOpen());
-    return gConnection->Scalar(sql, params);
-  }
+  QVariant Value(const QString& sql, const QVariantList& params = {}) { return Scalar(sql, params); }
   int Count(const QString& sql, const QVariantList& params = {}) { return Value(sql, params).toInt(); }
   void Exec(const QString& sql, const QVariantList& params = {}) {
     ConnectionScope scope;

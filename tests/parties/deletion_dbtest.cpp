@@ -60,10 +60,7 @@ class PartyDeletion : public testsupport::DatabaseTest {
     ConnectionScope scope;
     gConnection->Execute(sql, params);
   }
-  int Count(const QString& sql, const QVariantList& params = {}) {
-    ConnectionScope scope;
-    return gConnection->Scalar(sql, params).toInt();
-  }
+  int Count(const QString& sql, const QVariantList& params = {}) { return Scalar(sql, params).toInt(); }
 
   qint32 AddParty(qint16 typeNo, const QString& name) {
     ConnectionScope scope;

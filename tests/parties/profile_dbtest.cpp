@@ -42,10 +42,7 @@ class CustomerProfile : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  QVariant Value(const QString& sql) {
-    ConnectionScope scope;
-    return gConnection->Scalar(sql);
-  }
+  QVariant Value(const QString& sql) { return Scalar(sql); }
 
   static QStringList Items(const QComboBox* combo) {
     QStringList out;

@@ -43,10 +43,7 @@ class SupplierWindow : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  QVariant Value(const QString& sql, const QVariantList& params = {}) {
-    ConnectionScope scope;
-    return gConnection->Scalar(sql, params);
-  }
+  QVariant Value(const QString& sql, const QVariantList& params = {}) { return Scalar(sql, params); }
   int Count(const QString& sql, const QVariantList& params = {}) { return Value(sql, params).toInt(); }
 
   platform::Grid* Suppliers() const { return Child<platform::Grid>(window, "Grid2"); }

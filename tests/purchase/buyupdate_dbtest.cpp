@@ -90,23 +90,15 @@ class BuyUpdate : public testsupport::DatabaseTest {
     return saved.code;
   }
 
+  // The rows with fields joined by " ", rows by ",": numbers plainly on both backends, texts as they are.
   static QString Query(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    QStringList out;
-    auto rows = gConnection->Execute(sql, params);
-    for (; !rows->Eof(); rows->MoveNext()) {
-      QStringList fields;
-      for (int f = 0; f < rows->FieldCount(); ++f) {
-        // Numbers plainly on both backends, texts as they are.
-        const QString text = rows->Fields(f).Text();
-        bool number = false;
-        const double value = text.toDouble(&number);
-        fields << (number ? QString::number(value, 'g', 15) : text);
-      }
-      out << fields.join(u' ');
-    }
-    CloseConnection();
-    return out.join(u',');
+    const auto plain = [](const db::Field& f) {
+      const QString text = f.Text();
+      bool number = false;
+      const double value = text.toDouble(&number);
+      return number ? QString::number(value, 'g', 15) : text;
+    };
+    return Rows(sql, params, plain, QStringLiteral(" ")).join(u',');
   }
 
   static void Type(QLineEdit* box, const QString& text) {

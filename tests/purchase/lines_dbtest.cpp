@@ -93,18 +93,7 @@ class BuyLinesTest : public testsupport::DatabaseTest {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
   }
 
-  static QStringList Query(const QString& sql, const QVariantList& params = {}) {
-    QStringList out;
-    EXPECT_TRUE(OpenConnection());
-    db::RecordsetPtr rs = gConnection->Execute(sql, params);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Fields(i).Text();
-      out << fields.join(u'|');
-    }
-    CloseConnection();
-    return out;
-  }
+  static QStringList Query(const QString& sql, const QVariantList& params = {}) { return Rows(sql, params); }
 
   static QString Count(const char* table) { return Query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0); }
 

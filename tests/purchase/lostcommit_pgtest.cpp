@@ -82,17 +82,13 @@ class BuyLostCommitTest : public testsupport::DatabaseTest {
   }
   // Invoices of one kind, their lines and vouchers, as "headers/lines/vouchers".
   static QString Stored(int transType) {
-    EXPECT_TRUE(OpenConnection());
-    const db::RecordsetPtr rs = gConnection->Execute(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ?), "
-                       "(SELECT COUNT(*) FROM Whs_QTYDocD d JOIN Whs_QTYDocH h ON h.Code = d.Code "
-                       "WHERE h.TransType = ?), "
-                       "(SELECT COUNT(*) FROM tblDocumentH v JOIN Whs_QTYDocH h ON h.DocumentHID = v.ID "
-                       "WHERE h.TransType = ?)"),
-        {transType, transType, transType});
-    const QString text = QStringLiteral("%1/%2/%3").arg(rs->Fields(0).Text(), rs->Fields(1).Text(), rs->Fields(2).Text());
-    CloseConnection();
-    return text;
+    return Rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = ?), "
+                               "(SELECT COUNT(*) FROM Whs_QTYDocD d JOIN Whs_QTYDocH h ON h.Code = d.Code "
+                               "WHERE h.TransType = ?), "
+                               "(SELECT COUNT(*) FROM tblDocumentH v JOIN Whs_QTYDocH h ON h.DocumentHID = v.ID "
+                               "WHERE h.TransType = ?)"),
+                {transType, transType, transType}, {}, QStringLiteral("/"))
+        .value(0);
   }
   static QString Totals(int count) { return QStringLiteral("%1/%2/%1").arg(count).arg(2 * count); }
 

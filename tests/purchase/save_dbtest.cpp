@@ -105,18 +105,7 @@ class PurchaseSaveTest : public testsupport::DatabaseTest {
     return saved;
   }
 
-  static QStringList Query(const QString& sql, const QVariantList& params = {}) {
-    QStringList out;
-    EXPECT_TRUE(OpenConnection());
-    db::RecordsetPtr rs = gConnection->Execute(sql, params);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Fields(i).Text();
-      out << fields.join(u'|');
-    }
-    CloseConnection();
-    return out;
-  }
+  static QStringList Query(const QString& sql, const QVariantList& params = {}) { return Rows(sql, params); }
 };
 
 TEST_F(PurchaseSaveTest, APurchaseAndAReturnWriteHeaderExactLinesVoucherStockAndOnlyTheirOwnSerials) {

@@ -27,6 +27,12 @@ class SaleWindowTest : public testsupport::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
+    PrepareShop();
+  }
+
+  // The station's state and the catalogue's rows before each test. A fixture whose
+  // shop differs puts its own in their place.
+  virtual void PrepareShop() {
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(9, 5, 7)));
     MainModule::gUserID = 7;
     MainModule::gCompanyName = QStringLiteral("Shop");
@@ -53,10 +59,15 @@ class SaleWindowTest : public testsupport::DatabaseTest {
   }
 
   void TearDown() override {
-    for (const QPointer<frmSale>& window : windows) delete window.data();
-    windows.clear();
+    CloseWindows();
     mduDate::SetClock({});
     DatabaseTest::TearDown();
+  }
+
+  // Deletes the sale windows the test opened.
+  void CloseWindows() {
+    for (const QPointer<frmSale>& window : windows) delete window.data();
+    windows.clear();
   }
 
   static void Exec(const char* sql, const QVariantList& params = {}) {
@@ -74,16 +85,7 @@ class SaleWindowTest : public testsupport::DatabaseTest {
   }
   // The rows of a query as texts joined by "|" (NULL as "-"), rows joined by "/".
   static QString Rows(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(MainModule::OpenConnection());
-    QStringList rows;
-    for (db::RecordsetPtr rs = MainModule::gConnection->Execute(sql, params); !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i)
-        cells << (rs->Fields(i).IsNull() ? QStringLiteral("-") : rs->Fields(i).Text());
-      rows << cells.join(u'|');
-    }
-    MainModule::CloseConnection();
-    return rows.join(u'/');
+    return DatabaseTest::Rows(sql, params, TextOrDash).join(u'/');
   }
   // The debit and credit lines of the latest voucher as "account:debt:credit".
   static QString LastVoucher() {
@@ -99,10 +101,10 @@ class SaleWindowTest : public testsupport::DatabaseTest {
     window->show();
     return window;
   }
-  static void Scan(frmSale* w, const QString& code) {
+  static void Scan(frmSale* w, const QString& code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     w->txtBarcode->clear();
     QTest::keyClicks(w->txtBarcode, code);
-    QTest::keyClick(w->txtBarcode, Qt::Key_Return);
+    QTest::keyClick(w->txtBarcode, Qt::Key_Return, modifiers);
   }
   static void Search(frmSale* w, const QString& text) {
     w->txtAccountSearch->setFocus();

@@ -73,17 +73,9 @@ class CallerIDTest : public testsupport::DatabaseTest {
     return rows;
   }
   static QString Logged() {
-    EXPECT_TRUE(OpenConnection());
-    QStringList rows;
-    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral(
-             "SELECT PhoneNumber, CallDate, StartTime, EndTime, TypesCounter FROM tblCallerID ORDER BY ID"));
-         !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i) cells << (rs->Fields(i).IsNull() ? QStringLiteral("-") : rs->Fields(i).Text());
-      rows << cells.join(u'|');
-    }
-    CloseConnection();
-    return rows.join(u'/');
+    return Rows(QStringLiteral("SELECT PhoneNumber, CallDate, StartTime, EndTime, TypesCounter FROM tblCallerID ORDER BY ID"),
+                {}, TextOrDash)
+        .join(u'/');
   }
   QList<frmSale*> SaleWindows() const {
     QList<frmSale*> sales;

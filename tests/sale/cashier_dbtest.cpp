@@ -24,6 +24,7 @@
 #include "sale/RegisterWindows.h"
 #include "sale/SaleRoutines.h"
 #include "sale/SaleState.h"
+#include "sale/SaleWindowFixture.h"
 #include "sale/frmSale.h"
 #include "support/ShopState.h"
 #include "support/TestSupport.h"
@@ -80,10 +81,9 @@ class FakeGoodWindow : public QWidget {
 
 namespace {
 
-class CashierTest : public testsupport::DatabaseTest {
+class CashierTest : public saletest::SaleWindowTest {
  protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
+  void PrepareShop() override {
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     gCompanyName = QStringLiteral("Shop");
     sale::RegisterWindows();
@@ -104,30 +104,9 @@ class CashierTest : public testsupport::DatabaseTest {
   }
 
   void TearDown() override {
-    for (const QPointer<frmSale>& window : windows) delete window.data();
-    windows.clear();
+    CloseWindows();
     WindowRegistry::Register(QStringLiteral("frmGood"), nullptr);
-    mduDate::SetClock({});
-    DatabaseTest::TearDown();
-  }
-
-  void Exec(const char* sql) { gConnection->Execute(QString::fromUtf8(sql)); }
-  void Set(const char* section, const char* key, const char* value) {
-    platform::SaveSetting(platform::kAppName, QString::fromLatin1(section), QString::fromLatin1(key),
-                          QString::fromLatin1(value));
-  }
-
-  frmSale* Open() {
-    auto* window = new frmSale;
-    windows.append(window);
-    window->show();
-    return window;
-  }
-
-  void Scan(frmSale* w, const QString& code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    w->txtBarcode->clear();
-    QTest::keyClicks(w->txtBarcode, code);
-    QTest::keyClick(w->txtBarcode, Qt::Key_Return, modifiers);
+    SaleWindowTest::TearDown();
   }
 
   // Runs act on the next modal dialog; false when none was shown.
@@ -163,7 +142,6 @@ class CashierTest : public testsupport::DatabaseTest {
     return lines;
   }
 
-  QList<QPointer<frmSale>> windows;
   bool modalSeen = false;
 };
 

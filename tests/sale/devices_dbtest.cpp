@@ -21,6 +21,7 @@
 #include "sale/PecTerminal.h"
 #include "sale/PoleDisplay.h"
 #include "sale/RegisterWindows.h"
+#include "sale/SaleWindowFixture.h"
 #include "sale/frmSale.h"
 #include "shell/MainCommands.h"
 #include "shell/frmMain.h"
@@ -42,10 +43,9 @@ const QByteArray kInvoiceLabel = QByteArray::fromHex("ddc798cae6d120ddd1e6d43a20
 
 QByteArray Blanks(int n) { return QByteArray(n, ' '); }
 
-class SaleDevices : public testsupport::DatabaseTest {
+class SaleDevices : public saletest::SaleWindowTest {
  protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
+  void PrepareShop() override {
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(14, 35)));
     gDisplayText = QStringLiteral("Welcome");
     sale::RegisterWindows();
@@ -56,12 +56,10 @@ class SaleDevices : public testsupport::DatabaseTest {
   }
 
   void TearDown() override {
-    for (const QPointer<frmSale>& window : windows) delete window.data();
-    windows.clear();
+    CloseWindows();
     main.reset();
     gIsActivePort = false;
-    mduDate::SetClock({});
-    DatabaseTest::TearDown();
+    SaleWindowTest::TearDown();
   }
 
   static void Set(const QString& section, const QString& key, const QString& value) {
@@ -87,19 +85,6 @@ class SaleDevices : public testsupport::DatabaseTest {
     port->SetPortOpen(true);
   }
 
-  frmSale* Open() {
-    auto* window = new frmSale;
-    windows.append(window);
-    window->show();
-    return window;
-  }
-
-  static void Scan(frmSale* w, const QString& code) {
-    w->txtBarcode->clear();
-    QTest::keyClicks(w->txtBarcode, code);
-    QTest::keyClick(w->txtBarcode, Qt::Key_Return);
-  }
-
   // The terminal on COM6 = the pair, answering within the given seconds.
   static void Terminal(const PtyPair& pair, const char* seconds = "60") {
     Wire(6, pair);
@@ -116,23 +101,13 @@ class SaleDevices : public testsupport::DatabaseTest {
   }
 
   static QString PosRows() {
-    EXPECT_TRUE(OpenConnection());
-    QStringList rows;
-    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral(
-             "SELECT MerchantId, TerminalId, DocNo, DateTime, TranType, CAST(PaymentAmount * 100 AS INTEGER), PRN, Stan, "
-             "ErrorCode, "
-             "ErrorDiscription, PosId FROM tblPOS ORDER BY Id"));
-         !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i) cells << rs->Fields(i).Text();
-      rows << cells.join(u'|');
-    }
-    CloseConnection();
-    return rows.join(u'#');
+    return DatabaseTest::Rows(
+               QStringLiteral("SELECT MerchantId, TerminalId, DocNo, DateTime, TranType, CAST(PaymentAmount * 100 AS "
+                              "INTEGER), PRN, Stan, ErrorCode, ErrorDiscription, PosId FROM tblPOS ORDER BY Id"))
+        .join(u'#');
   }
 
   std::unique_ptr<frmMain> main;
-  QList<QPointer<frmSale>> windows;
 };
 
 // ---- pole display

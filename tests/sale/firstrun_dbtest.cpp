@@ -34,13 +34,7 @@ class FirstRun : public testsupport::DatabaseTest {
 
   // The payment kinds as "Code|Name" rows joined by "/".
   static QString PaymentKinds() {
-    EXPECT_TRUE(OpenConnection());
-    QStringList rows;
-    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Code, Name FROM tblPaymentType ORDER BY Code"));
-         !rs->Eof(); rs->MoveNext())
-      rows << rs->Fields(0).Text() + u'|' + rs->Fields(1).Text();
-    CloseConnection();
-    return rows.join(u'/');
+    return Rows(QStringLiteral("SELECT Code, Name FROM tblPaymentType ORDER BY Code")).join(u'/');
   }
 
   // Runs the schema step of the reserved payment kind again on the catalogue.

@@ -22,6 +22,7 @@
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "sale/RegisterWindows.h"
+#include "sale/SaleWindowFixture.h"
 #include "sale/frmSale.h"
 #include "sale/frmSaleMonitor.h"
 #include "support/ShopState.h"
@@ -40,10 +41,9 @@ namespace {
 const QColor kTint(240, 245, 255);
 const QColor kWhite(255, 255, 255);
 
-class SaleMonitor : public testsupport::DatabaseTest {
+class SaleMonitor : public saletest::SaleWindowTest {
  protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
+  void PrepareShop() override {
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(10, 0)));
     gCompanyName = QStringLiteral("فروشگاه نمونه");
     gCompanyTel = QStringLiteral("021-555");
@@ -61,24 +61,9 @@ class SaleMonitor : public testsupport::DatabaseTest {
   }
 
   void TearDown() override {
-    for (const QPointer<frmSale>& window : windows) delete window.data();
-    windows.clear();
+    CloseWindows();
     delete WindowRegistry::Existing(QStringLiteral("frmSaleMonitor"));
-    mduDate::SetClock({});
-    DatabaseTest::TearDown();
-  }
-
-  frmSale* Open() {
-    auto* window = new frmSale;
-    windows.append(window);
-    window->show();
-    return window;
-  }
-
-  static void Scan(frmSale* w, const QString& code) {
-    w->txtBarcode->clear();
-    QTest::keyClicks(w->txtBarcode, code);
-    QTest::keyClick(w->txtBarcode, Qt::Key_Return);
+    SaleWindowTest::TearDown();
   }
 
   static frmSaleMonitor* Monitor() {
@@ -101,8 +86,6 @@ class SaleMonitor : public testsupport::DatabaseTest {
     const QString folder = qEnvironmentVariable("DOVRIN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) window->grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
   }
-
-  QList<QPointer<frmSale>> windows;
 };
 
 TEST_F(SaleMonitor, ShowsTheLinesAndTheAmountThenThanksAfterTheSave) {

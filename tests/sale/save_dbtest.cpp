@@ -28,6 +28,7 @@
 #include "sale/RegisterWindows.h"
 #include "sale/SaleSave.h"
 #include "sale/SaleState.h"
+#include "sale/SaleWindowFixture.h"
 #include "sale/frmSale.h"
 #include "support/SaleStation.h"
 #include "support/ShopState.h"
@@ -61,10 +62,9 @@ class FakeSerial : public QDialog, public Openers::Dialog {
   QWidget* opener_ = nullptr;
 };
 
-class SaveTest : public testsupport::DatabaseTest {
+class SaveTest : public saletest::SaleWindowTest {
  protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
+  void PrepareShop() override {
     testsupport::SetCashierState(QDateTime(QDate(2024, 7, 31), QTime(9, 5, 7)));
     gUserID = 7;
     gAmountRebate = 0;
@@ -97,11 +97,9 @@ class SaveTest : public testsupport::DatabaseTest {
 
   void TearDown() override {
     sale::SetSaveStepHook({});
-    for (const QPointer<frmSale>& window : windows) delete window.data();
-    windows.clear();
+    CloseWindows();
     WindowRegistry::Register(QStringLiteral("frmSerial"), nullptr);
-    mduDate::SetClock({});
-    DatabaseTest::TearDown();
+    SaleWindowTest::TearDown();
   }
 
   static void SetDay(const QDate& day) {
@@ -109,35 +107,6 @@ class SaveTest : public testsupport::DatabaseTest {
     mduDate::RefreshToday();
   }
 
-  void Exec(const char* sql) { gConnection->Execute(QString::fromUtf8(sql)); }
-  static void Call(const char* procedure) {
-    db::Command command;
-    command.ActiveConnection = gConnection;
-    command.CommandType = db::adCmdStoredProc;
-    command.CommandText = QString::fromLatin1(procedure);
-    command.Execute();
-  }
-  void Set(const char* section, const char* key, const char* value) {
-    platform::SaveSetting(platform::kAppName, QString::fromLatin1(section), QString::fromLatin1(key),
-                          QString::fromLatin1(value));
-  }
-
-  // One row of a query as texts joined by "|" (NULL as "-"); rows joined by "/".
-  static QString Rows(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    QStringList rows;
-    for (db::RecordsetPtr rs = gConnection->Execute(sql, params); !rs->Eof(); rs->MoveNext()) {
-      QStringList cells;
-      for (int i = 0; i < rs->FieldCount(); ++i)
-        cells << (rs->Fields(i).IsNull() ? QStringLiteral("-") : rs->Fields(i).Text());
-      rows << cells.join(u'|');
-    }
-    CloseConnection();
-    return rows.join(u'/');
-  }
-  static qint64 Count(const QString& table) {
-    return Rows(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-  }
   static qint64 AccountId(const QString& name) {
     return Rows(QStringLiteral("SELECT ID FROM tblAccountingGroup WHERE Name = ?"), {name}).toLongLong();
   }
@@ -155,23 +124,6 @@ class SaveTest : public testsupport::DatabaseTest {
                        Rows(QStringLiteral("SELECT COUNT(*) FROM StockChanges"))}
         .join(u'#');
   }
-
-  frmSale* Open() {
-    auto* window = new frmSale;
-    windows.append(window);
-    window->show();
-    return window;
-  }
-
-  static void Scan(frmSale* w, const QString& code) {
-    w->txtBarcode->clear();
-    QTest::keyClicks(w->txtBarcode, code);
-    QTest::keyClick(w->txtBarcode, Qt::Key_Return);
-  }
-
-  static void Save(frmSale* w) { QTest::mouseClick(w->cmdSave, Qt::LeftButton); }
-
-  QList<QPointer<frmSale>> windows;
 };
 
 const QString kSaleComment = QStringLiteral("فاکتور فروش شماره ");

@@ -53,14 +53,8 @@ class DeleteFactorGroup : public testsupport::DatabaseTest {
 
   void Exec(const char* sql) { gConnection->Execute(QString::fromUtf8(sql)); }
 
-  QString Query(const char* sql) {
-    EXPECT_TRUE(OpenConnection());
-    QStringList out;
-    auto rows = gConnection->Execute(QString::fromUtf8(sql));
-    for (; !rows->Eof(); rows->MoveNext()) out << rows->Fields(0).Text();
-    CloseConnection();
-    return out.join(u',');
-  }
+  // A one-column query's rows joined by ",".
+  QString Query(const char* sql) { return Rows(QString::fromUtf8(sql)).join(u','); }
 
   static int RowOf(frmDeleteFactorGroup& window, const QString& code) {
     for (int row = 1; row < window.Grid1->Rows(); ++row)

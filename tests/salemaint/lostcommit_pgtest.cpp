@@ -49,11 +49,11 @@ class RoutineLostCommitTest : public testsupport::DatabaseTest {
     db::CallProcedure(*gConnection, QStringLiteral("sp_StockRepairAll"));
     CloseConnection();
   }
+  // A one-column query's rows as numbers.
   static QList<qint64> Codes(const QString& sql) {
     QList<qint64> codes;
-    EXPECT_TRUE(OpenConnection());
-    for (db::RecordsetPtr rs = gConnection->Execute(sql); !rs->Eof(); rs->MoveNext()) codes << rs->Fields(0).Long();
-    CloseConnection();
+    for (const QString& code : Rows(sql, {}, [](const db::Field& f) { return QString::number(f.Long()); }))
+      codes << code.toLongLong();
     return codes;
   }
 };

@@ -73,17 +73,11 @@ class SaleUpdate : public testsupport::DatabaseTest {
 
   void Exec(const char* sql) { gConnection->Execute(QString::fromUtf8(sql)); }
 
+  // The rows as numbers: fields joined by " ", rows by ",".
   QString Query(const char* sql) {
-    EXPECT_TRUE(OpenConnection());
-    QStringList out;
-    auto rows = gConnection->Execute(QString::fromUtf8(sql));
-    for (; !rows->Eof(); rows->MoveNext()) {
-      QStringList fields;
-      for (int f = 0; f < rows->FieldCount(); ++f) fields << QString::number(rows->Fields(f).Double());
-      out << fields.join(u' ');
-    }
-    CloseConnection();
-    return out.join(u',');
+    return Rows(QString::fromUtf8(sql), {}, [](const db::Field& f) { return QString::number(f.Double()); },
+                QStringLiteral(" "))
+        .join(u',');
   }
 
   static void Type(QLineEdit* box, const QString& text) {

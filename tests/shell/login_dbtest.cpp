@@ -67,13 +67,6 @@ class LoginTest : public testsupport::DatabaseTest {
 
   frmLogin* Login() { return qobject_cast<frmLogin*>(WindowRegistry::Instance(QStringLiteral("frmLogin"))); }
 
-  QVariant Scalar(const QString& sql, const QVariantList& params = {}) {
-    EXPECT_TRUE(OpenConnection());
-    const QVariant value = gConnection->Scalar(sql, params);
-    CloseConnection();
-    return value;
-  }
-
   void Exec(const QString& sql, const QVariantList& params = {}) {
     EXPECT_TRUE(OpenConnection());
     gConnection->Execute(sql, params);

@@ -35,10 +35,7 @@ class RePassTest : public testsupport::DatabaseTest {
   }
 
   QString StoredPassword(qint64 id) {
-    EXPECT_TRUE(OpenConnection());
-    const QString stored = gConnection->Scalar(QStringLiteral("SELECT Password FROM Users WHERE ID = ?"), {id}).toString();
-    CloseConnection();
-    return stored;
+    return Scalar(QStringLiteral("SELECT Password FROM Users WHERE ID = ?"), {id}).toString();
   }
 
   // Opens the prompt modally as the guarded actions do, types `typed` into txtPass

@@ -35,15 +35,7 @@ class SaveKeyPurgeTest : public testsupport::DatabaseTest {
                          {key, static_cast<qint64>(days) * 24 * 3600});
     CloseConnection();
   }
-  static QString Keys() {
-    EXPECT_TRUE(OpenConnection());
-    QStringList keys;
-    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT SaveKey FROM SaveKeys ORDER BY SaveKey"));
-         !rs->Eof(); rs->MoveNext())
-      keys << rs->Fields(0).Text();
-    CloseConnection();
-    return keys.join(u' ');
-  }
+  static QString Keys() { return Rows(QStringLiteral("SELECT SaveKey FROM SaveKeys ORDER BY SaveKey")).join(u' '); }
 };
 
 TEST_F(SaveKeyPurgeTest, OldKeysGoAtTheLoadAndOnceADayAfter) {

@@ -25,12 +25,7 @@ class ShiftTest : public testsupport::DatabaseTest {
   }
 
   static QString Marked() {
-    QStringList codes;
-    for (db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Code FROM tblShift WHERE LastActiveShift = 1 "
-                                                                   "ORDER BY Code"));
-         !rs->Eof(); rs->MoveNext())
-      codes << rs->Fields(0).Text();
-    return codes.join(u',');
+    return Rows(*gConnection, QStringLiteral("SELECT Code FROM tblShift WHERE LastActiveShift = 1 ORDER BY Code")).join(u',');
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <QCoreApplication>
 
+#include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "database/Connection.h"
 
@@ -182,6 +183,44 @@ void DatabaseTest::TearDown() {
   }
   folder.reset();
   boxes.reset();
+}
+
+QVariant DatabaseTest::Scalar(const QString& sql, const QVariantList& params) {
+  MainModule::ConnectionScope scope;
+  EXPECT_TRUE(scope.IsOpen()) << "cannot open the shared connection for: " << sql.toStdString();
+  if (!scope.IsOpen()) return {};
+  return MainModule::gConnection->Scalar(sql, params);
+}
+
+int DatabaseTest::Count(const QString& from, const QVariantList& params) {
+  return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from, params).toInt();
+}
+
+int DatabaseTest::Count(db::Connection& connection, const QString& from, const QVariantList& params) {
+  return connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from, params).toInt();
+}
+
+QString DatabaseTest::TextOrDash(const db::Field& field) {
+  return field.IsNull() ? QStringLiteral("-") : field.Text();
+}
+
+QStringList DatabaseTest::Rows(const QString& sql, const QVariantList& params, const Cell& cell,
+                               const QString& separator) {
+  MainModule::ConnectionScope scope;
+  EXPECT_TRUE(scope.IsOpen()) << "cannot open the shared connection for: " << sql.toStdString();
+  if (!scope.IsOpen()) return {};
+  return Rows(*MainModule::gConnection, sql, params, cell, separator);
+}
+
+QStringList DatabaseTest::Rows(db::Connection& connection, const QString& sql, const QVariantList& params,
+                               const Cell& cell, const QString& separator) {
+  QStringList rows;
+  for (db::RecordsetPtr rs = connection.Execute(sql, params); !rs->Eof(); rs->MoveNext()) {
+    QStringList fields;
+    for (int i = 0; i < rs->FieldCount(); ++i) fields << (cell ? cell(rs->Fields(i)) : rs->Fields(i).Text());
+    rows << fields.join(separator);
+  }
+  return rows;
 }
 
 }  // namespace testsupport

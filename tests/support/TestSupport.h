@@ -7,11 +7,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
 #include "database/Ado.h"
+#include "database/Recordset.h"
 #include "support/BoxRecorder.h"
 
 // Readable QString values in test failures.
@@ -82,6 +85,26 @@ class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+ public:
+  // Readers of the catalogue. Without a connection each opens a level of the shared
+  // connection for its statement and closes it again; given one, they run on it (and
+  // see what its open transaction has written).
+  static QVariant Scalar(const QString& sql, const QVariantList& params = {});
+  // COUNT(*) of a FROM clause: "Goods WHERE ISActive = ?".
+  static int Count(const QString& from, const QVariantList& params = {});
+  static int Count(db::Connection& connection, const QString& from, const QVariantList& params = {});
+  // A field as Rows writes it; empty: its text, NULL as "".
+  using Cell = std::function<QString(const db::Field&)>;
+  // A cell: the field's text, NULL as "-".
+  static QString TextOrDash(const db::Field& field);
+  // Each row of a query, its fields written by cell and joined by separator.
+  static QStringList Rows(const QString& sql, const QVariantList& params = {}, const Cell& cell = {},
+                          const QString& separator = QStringLiteral("|"));
+  static QStringList Rows(db::Connection& connection, const QString& sql, const QVariantList& params = {},
+                          const Cell& cell = {}, const QString& separator = QStringLiteral("|"));
+
+ protected:
   std::unique_ptr<ProgramFolder> folder;
   std::unique_ptr<BoxRecorder> boxes;
 };
