@@ -25,8 +25,9 @@
 //   frmSale_import.cpp     an invoice or pre-invoice taken in as this one's lines
 //   frmSale_save.cpp       the save: checks, the invoice gathered, saved and taken back
 //   frmSale_print.cpp      the receipt, card and station prints, the SMS
-// The save itself (voucher, header, lines, stock, numbers) is sale::WriteInvoice in
-// SaleSave.cpp; what the till reads from the database is in SaleData.cpp.
+// The save itself (voucher, header, lines, stock, then its numbers read back) is
+// sale::SaveInvoice in SaleSave.cpp; the voucher's accounts are sale::BuildVoucher in
+// SaleVoucher.cpp; what the till reads from the database is in SaleData.cpp.
 
 #include <QStringList>
 #include <QVector>

@@ -63,9 +63,7 @@ sale::SavedInvoice SaveAsSaleWindow(sale::Invoice invoice) {
                                  QStringLiteral("SaveRoutine"));
   // One transaction, run again whole after a write conflict, as the sale window saves.
   db::SaveKey key;
-  sale::SavedInvoice saved = db::RunWrite(*gConnection, key, [&] { return sale::WriteInvoice(*gConnection, invoice); });
-  sale::TakeNumbers(*gConnection, saved);
-  return saved;
+  return sale::SaveInvoice(*gConnection, invoice, key);
 }
 
 Children::~Children() {
