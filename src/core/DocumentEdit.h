@@ -12,19 +12,6 @@
 
 namespace DocumentEdit {
 
-// Runs body in a transaction of its own (a savepoint inside the caller's); any failure
-// rolls it back and is raised again, a write conflict runs it again (db::RunWrite). The
-// change has a save key of its own: a COMMIT cut with the connection is settled by it.
-template <typename Body, typename Keep>
-auto InTransaction(db::Connection& connection, Body body, Keep keep) {
-  return db::RunSave(connection, std::move(body), std::move(keep));
-}
-
-template <typename Body>
-auto InTransaction(db::Connection& connection, Body body) {
-  return db::RunSave(connection, std::move(body));
-}
-
 // A document as a change finds it inside its transaction.
 enum class DocumentState { Gone, Final, Editable };
 

@@ -8,7 +8,6 @@
 
 namespace purchase {
 
-using DocumentEdit::InTransaction;
 
 namespace {
 
@@ -57,7 +56,7 @@ void UpdateVoucherLine(db::Connection& connection, qint64 id, qint64 voucherId, 
 }  // namespace
 
 EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 lineId, const EditLine& line) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     if (!StillUpdatable(connection, code)) return EditResult::Final;
     if (lineId != 0) {
       const QVariant found =
@@ -82,7 +81,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 
 }
 
 EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     if (!StillUpdatable(connection, code)) return EditResult::Final;
     DocumentEdit::DeleteLineRows(connection, code, lineId);
     return EditResult::Done;
@@ -90,7 +89,7 @@ EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
 }
 
 HeaderResult SaveHeader(db::Connection& connection, const HeaderSave& s, HeaderOutcome& outcome) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     // Under the header row's lock no other station finalises or deletes the invoice meanwhile.
     auto header = db::LockDocument(
         connection, QStringLiteral("Whs_QTYDocH"),

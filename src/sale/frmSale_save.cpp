@@ -76,15 +76,7 @@ void OnAccountsConnection(bool open, Fill fill, frmSale* form, const QString& ro
     fill();
     return;
   }
-  ConnectionScope connection;
-  if (!connection.OpenOrShowError()) return;
-  try {
-    fill();
-  } catch (const platform::RuntimeError& e) {
-    connection.Close();
-    MessageBox::ReportFormError(e.Err(), form, routine);
-    return;
-  }
+  WithConnection(form, routine, fill);
 }
 
 qint32 SelectedId(const QComboBox* list) {

@@ -7,7 +7,6 @@
 
 namespace salemaint {
 
-using DocumentEdit::InTransaction;
 
 namespace {
 
@@ -41,7 +40,7 @@ QString RefusalText(EditResult result) {
 }
 
 EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
     qint16 tax = line.tax;
     if (rowId != 0) {
@@ -65,7 +64,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint
 }
 
 EditResult DeleteLine(db::Connection& connection, qint64 code, qint64 lineId) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
     DocumentEdit::DeleteLineRows(connection, code, lineId);
     return EditResult::Done;
@@ -87,7 +86,7 @@ qint32 PartyAccountId(db::Connection& connection, qint32 counter) {
 }
 
 SaveResult SaveHeader(db::Connection& connection, const HeaderSave& s, SavedTotals* written) {
-  return InTransaction(connection, [&] {
+  return db::RunSave(connection, [&] {
     switch (Refusal(connection, s.code)) {
       case EditResult::Gone:
       case EditResult::LineGone: return SaveResult::Gone;
