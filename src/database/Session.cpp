@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <algorithm>
 #include <map>
 
 #include "database/Dialect.h"
@@ -45,12 +46,20 @@ QVariant WithoutNul(const QVariant& value) {
   return value;
 }
 
-QVariantList StorableParameters(const QVariantList& params) {
-  QVariantList out = params;
-  for (qsizetype i = 0; i < params.size(); ++i) {
-    const int type = params[i].typeId();
-    if (type == QMetaType::QString || type == QMetaType::QStringList) out[i] = WithoutNul(params[i]);
+bool HoldsNul(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString) return value.toString().contains(QChar(0));
+  if (value.typeId() == QMetaType::QStringList) {
+    const QStringList texts = value.toStringList();
+    return std::any_of(texts.cbegin(), texts.cend(), [](const QString& text) { return text.contains(QChar(0)); });
   }
+  return false;
+}
+
+// The parameters as given, unless one holds a NUL: then a copy without them.
+QVariantList StorableParameters(const QVariantList& params) {
+  if (std::none_of(params.cbegin(), params.cend(), HoldsNul)) return params;
+  QVariantList out = params;
+  for (QVariant& value : out) value = WithoutNul(value);
   return out;
 }
 

@@ -63,6 +63,20 @@ void RecomputeWith(Connection& cn, const QString& source, const QVariantList& pa
 
 bool OnPostgres(Connection& cn) { return cn.GetBackend() == Backend::PostgreSQL; }
 
+// Inside the caller's transaction a step of it (no savepoint: the caller rolls back
+// whole); on its own a write of its own through RunWrite.
+template <typename Fn>
+void InCallersOrOwnWrite(Connection& cn, Fn&& body) {
+  if (cn.InTransaction()) {
+    body();
+    return;
+  }
+  RunWrite(cn, [&] {
+    body();
+    return true;
+  });
+}
+
 // The recorded changes this transaction applies, taken out of the record: its own and
 // any a finished writer left behind (other running writers' rows are not visible).
 // PostgreSQL skips rows another writer is taking, so writers never wait on each other
@@ -187,10 +201,7 @@ void AddChanges(Connection& cn, const QHash<QString, std::pair<double, double>>&
 }  // namespace
 
 void AddToStock(Connection& connection, const QHash<QString, std::pair<double, double>>& changes) {
-  RunWrite(connection, [&] {
-    AddChanges(connection, changes, false);
-    return true;
-  });
+  InCallersOrOwnWrite(connection, [&] { AddChanges(connection, changes, false); });
 }
 
 StockStep AddToStockStep(const QString& name, const QHash<QString, std::pair<double, double>>& changes) {
@@ -203,7 +214,7 @@ void CompleteAddToStock(Connection& connection, const QHash<QString, std::pair<d
 }
 
 void RepairChangedStock(Connection& cn) {
-  RunWrite(cn, [&] {
+  InCallersOrOwnWrite(cn, [&] {
     // Take the record first and apply exactly what was taken: a change recorded by
     // a writer that commits meanwhile stays in the record for that writer.
     RecordsetPtr taken = TakeChanges(cn);
@@ -222,7 +233,7 @@ void RepairChangedStock(Connection& cn) {
 }
 
 void RepairAllStock(Connection& cn) {
-  RunWrite(cn, [&] {
+  InCallersOrOwnWrite(cn, [&] {
     // The whole table held still: running writers' changes land after the recomputation.
     HoldStockTable(cn);
     const QString every = QStringLiteral(
