@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,11 +175,10 @@ void frmBuyInterUpdate::BuildWindow() {
     KeyFilter::Attach(box, FieldKind::Numeric, select);
   KeyFilter::Attach(txtOther, FieldKind::Numeric);
   KeyFilter::Of(txtBarcode)->SetEnterHandler([this] {
-    txtBarcode_Validate(false);
-    txtQTY->setFocus(Qt::TabFocusReason);
+    txtBarcode_KeyPress(13);
     return true;
   });
-  txtBarcode->installEventFilter(this);
+  lines_->LookUpOnLeave();
   for (QLineEdit* box : {txtQTY, txtFEE, txtDiscountPercent})
     connect(box, &QLineEdit::editingFinished, this, &frmBuyInterUpdate::LinePrice);
   for (QLineEdit* box : {txtDiscount, txtOther})
@@ -211,14 +209,6 @@ void frmBuyInterUpdate::Form_Load() {
 void frmBuyInterUpdate::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) gActiveForm = this;
-}
-
-bool frmBuyInterUpdate::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtBarcode && event->type() == QEvent::FocusOut) {
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) txtBarcode_Validate(false);
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 bool frmBuyInterUpdate::OpenDocument(double code, int kind) {

@@ -85,7 +85,6 @@ class frmBuyInterUpdate : public QDialog, public Openers::BarcodeOpener, public 
 
  protected:
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();

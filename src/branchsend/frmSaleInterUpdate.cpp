@@ -144,7 +144,7 @@ void frmSaleInterUpdate::BuildLayout() {
                          txtDiscountPercent})
     KeyFilter::Attach(box, FieldKind::Numeric, FieldOption::SelectAllOnFocus);
   KeyFilter::Attach(txtReceivedPrice, FieldKind::Text, FieldOption::SelectAllOnFocus);
-  txtBarcode->installEventFilter(this);
+  lines_->LookUpOnLeave();
   Grid2->installEventFilter(this);
 
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearch_Click(); });
@@ -177,14 +177,7 @@ void frmSaleInterUpdate::Form_Load() {
 void frmSaleInterUpdate::ReportError(const platform::RuntimeError& error, const QString& routine) { lines_->Report(error, routine); }
 
 bool frmSaleInterUpdate::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == txtBarcode && enter && key->modifiers() == Qt::NoModifier) {
-      txtBarcode_KeyPress(13);
-      return true;
-    }
-  } else if (event->type() == QEvent::KeyRelease && watched == Grid2) {
+  if (event->type() == QEvent::KeyRelease && watched == Grid2) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)
       Grid2->hide();
@@ -196,8 +189,11 @@ bool frmSaleInterUpdate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmSaleInterUpdate::txtBarcode_KeyPress(int keyCode) {
-  // Enter leaves the box, which looks the barcode up.
-  if (keyCode == 13) txtBarcode_Validate();
+  if (keyCode != 13) return;
+  // Enter leaves the box, which looks the barcode up; a code a reader put into the box
+  // while the focus was elsewhere is looked up at once.
+  if (txtBarcode->hasFocus()) SendTabKeystroke(txtBarcode);
+  else txtBarcode_Validate();
 }
 
 void frmSaleInterUpdate::SaleInterUdateSetup() {

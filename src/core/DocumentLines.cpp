@@ -218,7 +218,16 @@ void Body::ActiveOnShow() { window_->installEventFilter(this); }
 
 bool Body::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Show) gActiveForm = window_;
+  if (watched == barcode && event->type() == QEvent::FocusOut && leaveLookUp_) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) RunLookUp(leaveLookUp_);
+  }
   return QObject::eventFilter(watched, event);
+}
+
+void Body::LookUpOnLeave(std::function<void()> lookUp) {
+  leaveLookUp_ = lookUp ? std::move(lookUp) : [this] { LookUpBarcode(); };
+  barcode->installEventFilter(this);
 }
 
 bool Body::Run(const QString& routine, const std::function<void(db::Connection&)>& work) {
@@ -350,7 +359,7 @@ void Body::Wire() {
   ok->installEventFilter(window_);
 
   amounts.TrackTypedSides(this);
-  connect(barcode, &QLineEdit::editingFinished, window_, [this] { ValidateBarcode(); });
+  LookUpOnLeave();
   for (QLineEdit* b : {amounts.qty, amounts.fee})
     connect(b, &QLineEdit::editingFinished, this, [this, b] {
       SetBox(b, BoxValue(b));
@@ -369,14 +378,20 @@ void Body::WireCommands(bool editOnDoubleClick) {
   connect(del, &QPushButton::clicked, this, [this] { routines_.del(); });
 }
 
-void Body::ValidateBarcode() {
-  // The message boxes below take the focus: the box is not looked up again meanwhile.
+void Body::ValidateBarcode() { RunLookUp([this] { LookUpBarcode(); }); }
+
+void Body::RunLookUp(const std::function<void()>& lookUp) {
+  // The message boxes and the entry row take the focus: the box is not looked up again meanwhile.
   if (validating_) return;
   validating_ = true;
   const struct Done {
     bool& flag;
     ~Done() { flag = false; }
   } done{validating_};
+  lookUp();
+}
+
+void Body::LookUpBarcode() {
   const QString text = barcode->text().trimmed();
   if (unknownGood == UnknownGood::LookUp) {
     barcode->setText(text);

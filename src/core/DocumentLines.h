@@ -206,6 +206,10 @@ class Body : public QObject {
   // The barcode box was left: a good found runs afterGood; an unknown one as unknownGood
   // says (a look-up's answer comes back through LookUpResult).
   void ValidateBarcode();
+  // The barcode box looks its code up each time the focus leaves it for another control
+  // of the window (Enter, Tab, a click): lookUp, else ValidateBarcode. Leaving for
+  // another window or a popup looks nothing up, nor does leaving while a look-up runs.
+  void LookUpOnLeave(std::function<void()> lookUp = nullptr);
   // The goods window's answer: the sale price, then afterGood. False when it was not ours.
   bool LookUpResult(const QString& value);
   // The goods search; afterGood when it chose a good.
@@ -282,6 +286,9 @@ class Body : public QObject {
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Runs a look-up of the barcode box unless one is running (its boxes take the focus).
+  void RunLookUp(const std::function<void()>& lookUp);
+  void LookUpBarcode();
   // How many goods have the code; -1 when that could not be read.
   qint64 CountGoods(const QString& code);
   void OfferGoodsBeside(const QString& code);
@@ -292,6 +299,7 @@ class Body : public QObject {
   Columns columns_;
   Routines routines_;
   QString lookUpTag_;  // set when the goods window was opened for this window's answer
+  std::function<void()> leaveLookUp_ = nullptr;  // LookUpOnLeave's
   bool validating_ = false;
   bool outcomeUnknown_ = false;  // a change's COMMIT was cut and its outcome not learnt
   int connectionLosses_ = 0;     // reported, to know whether a reading reached the server

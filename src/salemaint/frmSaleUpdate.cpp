@@ -173,9 +173,10 @@ void frmSaleUpdate::BuildLayout() {
     KeyFilter::Attach(box, FieldKind::Numeric, select);
   KeyFilter::Attach(txtTransporter, FieldKind::Text, select | FieldOption::PersianKeyboard);
   KeyFilter::Attach(txtKilometerEntry, FieldKind::Numeric, select | FieldOption::ThousandsWhileTyping);
-  for (QLineEdit* box : {txtBarcode, txtQTY, txtFEE, txtDiscount, txtOther, txtAccountSearch, txtChassisNo,
-                         txtKilometerEntry, txtTransporter})
+  for (QLineEdit* box : {txtQTY, txtFEE, txtDiscount, txtOther, txtAccountSearch, txtChassisNo, txtKilometerEntry,
+                         txtTransporter})
     box->installEventFilter(this);
+  lines_->LookUpOnLeave([this] { txtBarcode_Validate(); });
   Grid1->installEventFilter(this);
 
   connect(cmdCustomerSearch, &QPushButton::clicked, this, [this] { cmdCustomerSearch_Click(); });
@@ -222,8 +223,7 @@ void frmSaleUpdate::Form_Load() {
 
 bool frmSaleUpdate::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
-    if (watched == txtBarcode) txtBarcode_Validate();
-    else if (watched == txtQTY || watched == txtFEE) LinePrice();
+    if (watched == txtQTY || watched == txtFEE) LinePrice();
     else if (watched == txtDiscount || watched == txtOther) {
       CalculateSum();
       SetTextFormatting();

@@ -107,6 +107,9 @@ class InternalDocs : public testsupport::DatabaseTest {
     w->Code = code;
     w->SaleInterUdateSetup();
     w->show();
+    // Typed keys go to the active window, and its boxes see the focus come and go.
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     return w;
   }
   template <typename W>
@@ -151,6 +154,8 @@ class InternalDocs : public testsupport::DatabaseTest {
       poll->stop();
       poll->deleteLater();
       ASSERT_NE(modal, nullptr) << "no modal window opened";
+      QApplication::setActiveWindow(modal);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
       body(modal);
       if (modal->isVisible()) modal->close();
     });
