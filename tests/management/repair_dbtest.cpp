@@ -195,6 +195,44 @@ TEST_F(RepairTest, PartiesGetLedgerAccountsAndOnePlaceholderSupplier) {
   EXPECT_EQ(accountOf(603, "Name").toString(), QStringLiteral("صندوق"));  // its own account kept
 }
 
+// The customers' ledgers under 11 as made by hand: a free code under the parent is
+// taken whatever the highest one; with none left the run stops with the overflow.
+TEST_F(RepairTest, ACustomerLedgerTakesAFreeCodeUnderItsParent) {
+  const struct {
+    const char* what;
+    const char* accounts;  // (Code, ParentCode) rows under 11 beside the chart
+    int code;              // the customer's ledger code; 0: none is left
+  } cases[] = {
+      {"after the highest", "(1101, 11), (1102, 11)", 1103},
+      {"the top code made by hand", "(1101, 11), (1199, 11)", 1102},
+      {"none free", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(QStringLiteral("DELETE FROM tblAccountingGroup WHERE ParentCode = 11"));
+    Exec(QStringLiteral("DELETE FROM Types"));
+    Exec(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name, Value1) VALUES (601, 11, 'مشتري', 'يك')"));
+    if (*c.accounts)
+      Exec(QStringLiteral("INSERT INTO tblAccountingGroup (Code, ParentCode) VALUES ") + QString::fromLatin1(c.accounts));
+    if (c.code == 0)
+      for (int code = 1101; code <= 1199; ++code)
+        Exec(QStringLiteral("INSERT INTO tblAccountingGroup (Code, ParentCode) VALUES (?, 11)"), {code});
+    Click(window->btnRepairAccounting, MessageBox::vbYes);
+    const QString prompts = boxes->Prompts().join(u'|');
+    if (c.code == 0) {
+      EXPECT_TRUE(prompts.contains(QStringLiteral("Overflow: no free account code is left under 11."))) << prompts.toStdString();
+      EXPECT_EQ(Count(QStringLiteral("Types WHERE Counter = 601 AND AccountingGroupID IS NULL")), 1);
+      EXPECT_EQ(Count(QStringLiteral("tblAccountingGroup WHERE ParentCode = 11")), 99);
+    } else {
+      EXPECT_EQ(boxes->Count(), 2) << prompts.toStdString();
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT A.Code FROM tblAccountingGroup A JOIN Types T ON T.AccountingGroupID = A.ID "
+                                      "WHERE T.Counter = 601"))
+                    .toInt(),
+                c.code);
+    }
+  }
+}
+
 TEST_F(RepairTest, VouchersAreRebuiltInvoiceByInvoice) {
   const qint64 buy = AccountId(51);
   const qint64 buyReturn = AccountId(511);

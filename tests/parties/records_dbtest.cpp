@@ -354,30 +354,56 @@ TEST_F(PartyRecords, CountersAreNeverGivenTwice) {
 TEST_F(PartyRecords, AccountCodesExtendTheirParent) {
   Exec(QStringLiteral("INSERT INTO tblAccountingGroup (Code, ParentCode, Name, IsOpen) VALUES "
                       "(1, NULL, 'assets', 1), (11, 1, 'customers', 1), (14, 1, 'suppliers', 1), "
-                      "(141, 14, 'old supplier ledger', 1), (149, 14, 'last', 1), (3, NULL, 'x', 1)"));
+                      "(141, 14, 'old supplier ledger', 1), (142, 14, 'x', 1), (143, 14, 'x', 1), (144, 14, 'x', 1), "
+                      "(145, 14, 'x', 1), (146, 14, 'x', 1), (147, 14, 'x', 1), (148, 14, 'x', 1), (149, 14, 'last', 1), "
+                      "(3, NULL, 'x', 1)"));
   const struct {
+    const char* what;
     int parent;
-    qint64 code;  // 0: raises
+    const char* accounts;  // (Code, ParentCode) rows added for the case
+    qint64 code;           // 0: raises
+    int heldFrom = 0, heldTo = 0;  // and every code of this run, under 11
   } cases[] = {
-      {11, 11000001},  // the first party ledger under 11
-      {1, 15},         // after 11 and 14: one-digit serials under a one-digit parent
-      {3, 31},
-      {14, 0},         // 141..149 used up
-      {0, 0},
+      {"the first party ledger under 11", 11, "", 11000001},
+      {"the code after the highest child", 11, "(11000001, 11), (11000002, 11)", 11000003},
+      {"a gap below the highest stays while there is room above", 11, "(1101, 11), (1103, 11)", 1104},
+      {"a code another branch holds is skipped", 11, "(1101, 11), (1102, 7)", 1103},
+      {"the top code taken: the lowest gap", 11, "(1101, 11), (1199, 11)", 1102},
+      {"the top code taken, the first code free", 11, "(1199, 11)", 1101},
+      {"the top code taken: gaps another branch holds are skipped", 11, "(1101, 11), (1102, 7), (1103, 8), (1199, 11)",
+       1104},
+      {"the top code taken and a run of children", 11, "(11000001, 11), (11000002, 11), (11999999, 11)", 11000003},
+      {"one-digit serials under a one-digit parent", 1, "", 15},
+      {"the first under a one-digit parent", 3, "", 31},
+      {"none free", 14, "", 0},
+      {"none free, one of them another branch's", 11, "(1101, 11), (1102, 7), (1103, 11), (1199, 11)", 0, 1104, 1198},
+      {"no parent", 0, "", 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     cn->BeginTrans();
+    if (*c.accounts)
+      cn->Execute(QStringLiteral("INSERT INTO tblAccountingGroup (Code, ParentCode) VALUES ") + QString::fromLatin1(c.accounts));
+    for (int code = c.heldFrom; code > 0 && code <= c.heldTo; ++code)
+      cn->Execute(QStringLiteral("INSERT INTO tblAccountingGroup (Code, ParentCode) VALUES (?, 11)"), {code});
     db::Command command;
     command.ActiveConnection = cn;
     command.CommandType = db::adCmdStoredProc;
     command.CommandText = QStringLiteral("SP_GetNewAccountingCode");
     command.Parameters.Append(db::Command::CreateParameter(QStringLiteral("@ParentCode"), db::adInteger, db::adParamInput, 0, c.parent));
     if (c.code == 0) {
-      EXPECT_THROW(command.Execute(), platform::RuntimeError) << c.parent;
+      try {
+        command.Execute();
+        ADD_FAILURE() << "no code expected";
+      } catch (const platform::RuntimeError& e) {
+        if (c.parent > 0) {
+          EXPECT_EQ(e.Err().Description, QStringLiteral("Overflow: no free account code is left under %1.").arg(c.parent));
+        }
+      }
     } else {
       const db::RecordsetPtr rs = command.Execute();
       ASSERT_FALSE(rs->Eof());
-      EXPECT_EQ(rs->Fields(0).Long(), c.code) << c.parent;
+      EXPECT_EQ(rs->Fields(0).Long(), c.code);
     }
     cn->RollbackTrans();
   }
