@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cmath>
 
 namespace db {
@@ -10,5 +11,9 @@ constexpr double kAmountLimit = 1e15;
 
 // An amount both backends store as it is: finite and of less than 16 integer digits.
 inline bool IsStorableAmount(double value) { return std::isfinite(value) && std::fabs(value) < kAmountLimit; }
+
+// A text for a column where the empty text has a meaning of its own: a null QString is
+// bound as NULL, this one as the empty text.
+inline QString StoredText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 }  // namespace db

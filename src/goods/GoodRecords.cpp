@@ -8,6 +8,7 @@
 #include "database/Dialect.h"
 #include "database/Numbering.h"
 #include "database/Procedure.h"
+#include "database/StoredValues.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
@@ -184,7 +185,7 @@ SerialsSaved SaveSerials(db::Connection& connection, const SerialSave& save) {
                                {"@Ean_Code", save.barcode},
                                {"@Code", save.code},
                                {"@ExpireDate", row.expireDate.trimmed()},
-                               {"@Note", row.note.trimmed()},
+                               {"@Note", db::StoredText(row.note.trimmed())},
                                {"@PendingOwner", save.owner}});
             savedNow.insert(number);
             continue;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "database/StoredValues.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
 
@@ -58,11 +59,11 @@ Saved SaveUser(db::Connection& connection, const UserWrite& user) {
         if (user.id == 0) {
           connection.Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Password, PermissionLevel, Location, Active, "
                                             "UserGroupId) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                             {user.name, user.userName, user.password, user.permissions, user.location, user.active,
-                              user.group});
+                             {user.name, user.userName, user.password, db::StoredText(user.permissions), user.location,
+                              user.active, user.group});
           return Saved::Saved;
         }
-        QVariantList params{user.name, user.userName, user.location, user.permissions, user.active, user.group};
+        QVariantList params{user.name, user.userName, user.location, db::StoredText(user.permissions), user.active, user.group};
         QString sql = QStringLiteral("UPDATE Users SET Name = ?, UserName = ?, Location = ?, PermissionLevel = ?, "
                                      "Active = ?, UserGroupId = ?");
         if (!user.password.isEmpty()) {

@@ -27,7 +27,7 @@ bool CanYouDelete(db::Connection& connection, qint64 id);
 struct UserWrite {
   qint64 id = 0;  // the user changed; 0 for a new one
   QString name, userName, location;
-  QString permissions;  // tokens joined by ';'
+  QString permissions;  // tokens joined by ';'; none: the empty text, stored as such
   int active = 0;
   QVariant group;  // UserGroupId, NULL for none
   QString password;  // the stored form; empty keeps a changed user's password

@@ -202,6 +202,36 @@ TEST_F(SerialTest, ANumberSavedForAnotherGoodIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(Rows(), (QList<Row>{{"500", "999", 40, "____/__/__", "", ""}}));
 }
 
+// New rows saved with the note box empty hold the empty text, not NULL: typed and
+// automatic numbers alike.
+TEST_F(SerialTest, NewRowsWithoutANoteHoldTheEmptyText) {
+  const struct {
+    const char* what;
+    bool automatic;
+    const char* number;  // the row saved
+  } cases[] = {
+      {"a typed number", false, "5"},
+      {"an automatic number", true, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenConnection());
+    gConnection->Execute(QStringLiteral("DELETE FROM Serial"));
+    CloseConnection();
+    boxes->Clear();
+    Open(buy, Options(QStringLiteral("111"), 1), [&](frmSerial& w) {
+      w.txtNote->clear();
+      if (c.automatic) Click(w.btnAutoSerial);
+      else Add(w, QString::fromLatin1(c.number));
+      Click(w.btnSave);
+    });
+    EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+    EXPECT_EQ(Rows(), (QList<Row>{{c.number, "111", 1, "____/__/__", "", PendingSerials::OwnerKey(&buy)}}));
+    EXPECT_EQ(Count(QStringLiteral("Serial WHERE Note = ''")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Serial WHERE Note IS NULL")), 0);
+  }
+}
+
 TEST_F(SerialTest, AutomaticNumbersContinueAfterTheLargestSavedNumber) {
   struct Case {
     const char* what;

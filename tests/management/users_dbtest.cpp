@@ -310,6 +310,70 @@ TEST_F(UsersTest, TheLastActiveAdministratorStays) {
   EXPECT_EQ(boxes->Prompts(), (QStringList{kDeleteQuestion, kCannotDelete}));
 }
 
+// A user saved with no permission ticked holds the empty text, not NULL; the users
+// window and the sign-in read it back as no permission.
+TEST_F(UsersTest, NoPermissionTickedIsStoredAsTheEmptyTextAndReadBackAsNone) {
+  AddUser(QStringLiteral("admin"), QStringLiteral("8"));
+  AddUser(QStringLiteral("clerk"), QStringLiteral("2;4"));
+  const struct {
+    const char* what;
+    const char* userName;
+    bool added;  // false: an existing user whose ticks are all taken off
+  } cases[] = {
+      {"a new user", "newbie", true},
+      {"an existing user", "clerk", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString userName = QString::fromLatin1(c.userName);
+    if (c.added) {
+      Click(window->cmdNewUser);
+      Type(window->txtName, userName);
+      Type(window->txtUserName, userName);
+      ClickBox(window->chkActive);
+    } else {
+      Load(userName);
+      for (int token : {2, 4}) Tick(token);
+    }
+    Type(window->txtPassword, QStringLiteral("55"));
+    Type(window->txtConfirm, QStringLiteral("55"));
+    Click(window->cmdOk);
+    ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Users WHERE UserName = ? AND PermissionLevel = ''"), {userName}), 1);
+    EXPECT_EQ(Count(QStringLiteral("Users WHERE PermissionLevel IS NULL")), 0);
+
+    Load(userName);
+    for (int token : frmUsers::PermissionTokens()) EXPECT_FALSE(window->PermissionBox(token)->isChecked()) << token;
+    Click(window->cmdNewUser);
+  }
+  window.reset();
+
+  // Signing in: no menu item of a permission is enabled.
+  frmMain::SetProcessEnder([] {});
+  WindowRegistry::Register(QStringLiteral("frmLogin"), [] { return new frmLogin; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gPermissionLevel = QStringLiteral("unset");
+    auto* login = qobject_cast<frmLogin*>(WindowRegistry::Instance(QStringLiteral("frmLogin")));
+    login->setProperty("Sender", QString());
+    login->show();
+    login->txtUserName->clear();
+    login->txtPass->clear();
+    QTest::keyClicks(login->txtUserName, QString::fromLatin1(c.userName));
+    QTest::keyClicks(login->txtPass, QStringLiteral("55"));
+    QTest::mouseClick(login->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    frmMain* mainWindow = frmMain::Shared();
+    ASSERT_NE(mainWindow, nullptr);
+    EXPECT_EQ(gUserName, QString::fromLatin1(c.userName));
+    EXPECT_EQ(gPermissionLevel, QString());
+    for (const char* item : {"mnuSales", "mnuUser", "mnuGood", "mnuBranchesRecieve"})
+      EXPECT_FALSE(mainWindow->ItemEnabled(QString::fromLatin1(item)).value_or(true)) << item;
+    delete WindowRegistry::Existing(QStringLiteral("frmLogin"));
+    frmMain::DestroyShared();
+  }
+}
+
 TEST_F(UsersTest, ANewCashierSignsInWithTheNewPasswordAndSeesTheCashiersMenus) {
   AddUser(QStringLiteral("admin"), QStringLiteral("8"));
   Type(window->txtName, QStringLiteral("صندوقدار"));
