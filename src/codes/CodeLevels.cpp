@@ -116,8 +116,10 @@ ValueSave SaveValue(db::Connection& connection, LevelValue& value) {
             QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name, NameEng, Code, Note) VALUES (?, ?, ?, ?, ?, ?)"),
             {value.counter, value.typeNo, value.name, value.nameEnglish, value.code, value.note});
       } else {
+        long affected = 0;
         connection.Execute(QStringLiteral("UPDATE Types SET Name = ?, NameEng = ?, Code = ?, Note = ? WHERE Counter = ?"),
-                           {value.name, value.nameEnglish, value.code, value.note, value.counter});
+                           {value.name, value.nameEnglish, value.code, value.note, value.counter}, &affected);
+        if (affected == 0) return ValueSave::Gone;  // deleted at another station meanwhile
         connection.Execute(QStringLiteral("DELETE FROM TypesLink WHERE Counter = ?"), {value.counter});
       }
       for (const qint64 parent : std::as_const(value.parents))

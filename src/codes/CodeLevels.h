@@ -79,11 +79,12 @@ struct LevelValue {
 // True when another value of the TypeNo has the code.
 bool CodeTaken(db::Connection& connection, int typeNo, const QString& code, qint64 exceptCounter);
 
-enum class ValueSave { Saved, CodeTaken };
+enum class ValueSave { Saved, CodeTaken, Gone };
 // Adds the value (counter 0: sp_Types_GetNewCounter gives it one, written back into
 // value) or rewrites a saved one, and replaces its parent links, all in one
 // transaction under the lock of Types; a code another value of the level holds is
-// refused there, so two stations never save one code twice.
+// refused there, so two stations never save one code twice. A saved value no longer
+// there (Gone) writes nothing.
 ValueSave SaveValue(db::Connection& connection, LevelValue& value);
 
 // True when a good holds the value in its column of the level (goods levels 1 to 15).

@@ -33,6 +33,8 @@ constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 const QString kNoCode = QStringLiteral("كد كالا را وارد نمائيد");
 const QString kNoName = QStringLiteral("نام را وارد نمائيد");
 const QString kCodeTaken = QStringLiteral("! كد وارد شده تكراري است  ");
+// The value edited was deleted at another station since the dialog read it.
+const QString kValueGone = QStringLiteral("! قادر به ثبت نميباشيد") + QLatin1Char('\n') + QStringLiteral(".رديف مورد نظر حذف شده است ");
 
 QString CodeLengthMessage(int digits) {
   return QStringLiteral(" كد بايد ") + QString::number(digits) + QStringLiteral("رقم يا حرف باشد.");
@@ -250,8 +252,9 @@ void frmNewPara::cmdSave_Click() {
     }
     codes::ValueSave result = codes::ValueSave::Saved;
     if (!RunOnConnection([&] { result = codes::SaveValue(*gConnection, value); })) return;
-    if (result == codes::ValueSave::CodeTaken) {
-      MessageBox::MsgBox(kCodeTaken, MessageBox::vbCritical | kRtl, QStringLiteral("اخطار!"));
+    if (result != codes::ValueSave::Saved) {
+      MessageBox::MsgBox(result == codes::ValueSave::CodeTaken ? kCodeTaken : kValueGone, MessageBox::vbCritical | kRtl,
+                         QStringLiteral("اخطار!"));
       return;
     }
     Counter = static_cast<double>(value.counter);

@@ -85,7 +85,8 @@ void frmShift::cmdSave_Click() {
     if (cmbShift->currentIndex() < 0) return;
     const qint32 selected = cmbShift->currentData().toInt();
     if (selected != mLastActiveShiftCode) {
-      Save(selected);
+      // The mark did not move: the dialog stays, the choice not taken.
+      if (!Save(selected)) return;
       gShiftCode = static_cast<qint16>(selected);
       gShiftName = cmbShift->currentText();
       gShiftChanged = true;
@@ -102,9 +103,9 @@ void frmShift::cmdSave_Click() {
 
 // The mark moves in one transaction: no moment, and no failure, leaves two shifts
 // marked or none.
-void frmShift::Save(qint32 selectedCode) {
-  WithConnection(this, QStringLiteral("Save"),
-                 [&] { ShellRecords::MoveActiveShift(*gConnection, mLastActiveShiftCode, selectedCode); });
+bool frmShift::Save(qint32 selectedCode) {
+  return WithConnection(this, QStringLiteral("Save"),
+                        [&] { ShellRecords::MoveActiveShift(*gConnection, mLastActiveShiftCode, selectedCode); });
 }
 
 void frmShift::cmdCancel_Click() {

@@ -27,7 +27,8 @@ class frmShift : public QDialog {
  private:
   void LastActiveShift();
   void FillCmbShift();
-  void Save(qint32 selectedCode);
+  // False when the mark did not move (the failure shown).
+  bool Save(qint32 selectedCode);
 
   QLabel* lblLastActiveShift = nullptr;
   QComboBox* cmbShift = nullptr;

@@ -198,6 +198,43 @@ TEST_F(ValuesTest, AFailedSaveTakesBackEverything) {
   QTest::mouseClick(dialog->cmdExit, Qt::LeftButton);
 }
 
+// The value edited was deleted at another station meanwhile: the save says so and
+// writes nothing, neither the value nor links to it; the dialog keeps what was typed.
+TEST_F(ValuesTest, AValueDeletedMeanwhileIsNotSavedAndSaysSo) {
+  const QString gone = QStringLiteral("! قادر به ثبت نميباشيد") + QLatin1Char('\n') + QStringLiteral(".رديف مورد نظر حذف شده است ");
+  const struct {
+    const char* what;
+    bool linked;  // a parent ticked
+  } cases[] = {
+      {"with a parent ticked", true},
+      {"with no parent ticked", false},
+  };
+  frmMain* mainWindow = SignIn();
+  frmParameters* list = OpenValues(mainWindow, 2);
+  ASSERT_NE(list, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes->Clear();
+    AddValue(12, 502, QStringLiteral("222"), QStringLiteral("شلوار"));
+    list->txtSearch_Change();
+    SelectRowOfCode(list, QStringLiteral("222"));
+    QTest::mouseClick(list->cmdEdit, Qt::LeftButton);
+    frmNewPara* dialog = Dialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    dialog->txtName->setText(QStringLiteral("شلوار مردانه"));
+    Tick(dialog, QStringLiteral("[01],[لباس]"), c.linked);
+    Exec(QStringLiteral("DELETE FROM Types WHERE Counter = 12"));  // at another station
+    QTest::mouseClick(dialog->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(boxes->Prompts(), QStringList{gone});
+    EXPECT_EQ(boxes->Boxes().value(0).Icon(), MessageBox::vbCritical);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->txtName->text(), QStringLiteral("شلوار مردانه"));
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM Types WHERE Counter = 12 OR Code = '222'")), 0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM TypesLink WHERE Counter = 12")), 0);
+    QTest::mouseClick(dialog->cmdExit, Qt::LeftButton);
+  }
+}
+
 TEST_F(ValuesTest, AValueInUseOrAParentIsNotDeleted) {
   const QString cannot = QStringLiteral("! قادر به حذف نميباشيد\n");
   const QString usedByGood = cannot + QStringLiteral(".رديف مورد نظر با كالايي مرتبط است ");

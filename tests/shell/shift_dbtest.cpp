@@ -24,6 +24,20 @@ class ShiftTest : public testsupport::DatabaseTest {
     DatabaseTest::TearDown();
   }
 
+  // tblShift holds the rows (VALUES of Code, Name, LastActiveShift; empty: none) and the
+  // shift fields values no dialog sets.
+  static void Start(const char* rows, bool changed) {
+    ASSERT_TRUE(OpenConnection());
+    gConnection->Execute(QStringLiteral("DELETE FROM tblShift"));
+    if (*rows)
+      gConnection->Execute(QStringLiteral("INSERT INTO tblShift (Code, Name, LastActiveShift) VALUES ") +
+                           QString::fromLatin1(rows));
+    CloseConnection();
+    gShiftCode = -1;
+    gShiftName = QStringLiteral("unset");
+    gShiftChanged = changed;
+  }
+
   static QString Marked() {
     return Rows(*gConnection, QStringLiteral("SELECT Code FROM tblShift WHERE LastActiveShift = 1 ORDER BY Code")).join(u',');
   }
@@ -59,15 +73,7 @@ TEST_F(ShiftTest, TheChoiceBecomesTheShiftAndMovesTheMark) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(OpenConnection());
-    gConnection->Execute(QStringLiteral("DELETE FROM tblShift"));
-    if (*c.rows)
-      gConnection->Execute(QStringLiteral("INSERT INTO tblShift (Code, Name, LastActiveShift) VALUES ") +
-                           QString::fromLatin1(c.rows));
-    CloseConnection();
-    gShiftCode = -1;
-    gShiftName = QStringLiteral("unset");
-    gShiftChanged = true;
+    Start(c.rows, true);
 
     frmShift dialog;
     dialog.Form_Load();
@@ -90,6 +96,67 @@ TEST_F(ShiftTest, TheChoiceBecomesTheShiftAndMovesTheMark) {
     CloseConnection();
   }
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+}
+
+// The mark cannot be moved: the failure is shown, the dialog stays and nothing is taken
+// as the shift; once the mark can move, the same choice goes through.
+TEST_F(ShiftTest, AMarkThatDidNotMoveIsNotTakenAsTheShift) {
+  enum class Failure { Connection, Statement };
+  const struct {
+    const char* what;
+    Failure failure;
+    QString prompt;  // the start of the box shown
+  } cases[] = {
+      {"no connection", Failure::Connection, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي")},
+      {"the statement fails", Failure::Statement, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("(1, 'Morning', 1), (2, 'Evening', 0)", false);
+    boxes->Clear();
+
+    frmShift dialog;
+    dialog.Form_Load();
+    dialog.show();
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cmbShift"));
+    list->setCurrentIndex(list->findText(QStringLiteral("Evening")));
+    const QString connection = gConnectionString;
+    if (c.failure == Failure::Connection) {
+      gConnectionString = QStringLiteral("Provider=QNONE;Data Source=x;Initial Catalog=y;");
+    } else {
+      ASSERT_TRUE(OpenConnection());
+      gConnection->Execute(QStringLiteral("ALTER TABLE tblShift RENAME TO tblShiftAway"));
+      CloseConnection();
+    }
+    auto* save = dialog.findChild<QPushButton*>(QStringLiteral("cmdSave"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    gConnectionString = connection;
+    if (c.failure == Failure::Statement) {
+      ASSERT_TRUE(OpenConnection());
+      gConnection->Execute(QStringLiteral("ALTER TABLE tblShiftAway RENAME TO tblShift"));
+      CloseConnection();
+    }
+    ASSERT_EQ(boxes->Count(), 1);
+    if (!c.prompt.isEmpty()) {
+      EXPECT_EQ(boxes->Prompts().value(0), c.prompt);
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(gShiftCode, -1);
+    EXPECT_EQ(gShiftName, QStringLiteral("unset"));
+    EXPECT_FALSE(gShiftChanged);
+    ASSERT_TRUE(OpenConnection());
+    EXPECT_EQ(Marked(), QStringLiteral("1"));
+    CloseConnection();
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(gShiftCode, 2);
+    EXPECT_EQ(gShiftName, QStringLiteral("Evening"));
+    EXPECT_TRUE(gShiftChanged);
+    ASSERT_TRUE(OpenConnection());
+    EXPECT_EQ(Marked(), QStringLiteral("2"));
+    CloseConnection();
+  }
 }
 
 }  // namespace
