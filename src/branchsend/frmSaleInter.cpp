@@ -371,6 +371,8 @@ void frmSaleInter::Form_Load() {
     NewFactor();
     loaded_ = true;
     saveKey_.SettleKept(this);
+    // The first box of the tab order.
+    txtBarcode->setFocus(Qt::OtherFocusReason);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_Load"));
   }
