@@ -2,7 +2,7 @@
 // command that opens it, the edit windows by a row of their list, with Ctrl+Enter and
 // with a double click, and the send and receipt windows also in their return mode) inside
 // a main window laid over the screen as a maximised one under a window manager, with the
-// explorer bar shown, on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
+// explorer bar and the tool bar shown and with both hidden, on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
 // frame lies inside the main window's inner area (a modal window: inside the screen),
 // every control a user can work lies inside the part of the window that shows, or
 // inside a scroll area's content where scrolling brings it into view; every grid or
@@ -660,14 +660,22 @@ TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
   const QStringList names = WindowRegistry::RegisteredNames();
   ASSERT_GE(names.size(), 20);
 
-  for (QScreen* screen : screens) {
-    const QString screenName = QStringLiteral("%1×%2").arg(screen->size().width()).arg(screen->size().height());
+  for (QScreen* screen : screens)
+  for (const bool barsShown : {true, false}) {
+    const QString screenName = QStringLiteral("%1×%2%3")
+                                   .arg(screen->size().width())
+                                   .arg(screen->size().height())
+                                   .arg(barsShown ? QString() : QStringLiteral(" without the bars"));
     frmMain* mainWindow = MainWindowOn(screen);
     ASSERT_EQ(mainWindow->screen(), screen) << screenName.toStdString();
     ASSERT_TRUE(screen->availableGeometry().contains(mainWindow->frameGeometry()) &&
                 mainWindow->geometry().top() == ClientArea(screen).top())
         << screenName.toStdString() << " main window " << Describe(mainWindow->geometry()).toStdString();
     ASSERT_TRUE(mainWindow->RightBar()->isVisible());
+    // The explorer bar and the tool bar shown, then both hidden.
+    mainWindow->RightBar()->setVisible(barsShown);
+    mainWindow->TopBar()->setVisible(barsShown);
+    Settle();
     QWidget* viewport = mainWindow->MdiArea()->viewport();
 
     const bool mainScreen = screen == screens.first();
