@@ -134,6 +134,14 @@ void WriteDemoShop(const db::ConnectionPtr& connection) {
                                        "WHERE NOT EXISTS (SELECT 1 FROM tblPaymentType WHERE Code = ?)"),
                         {code, Text(name), code});
 
+  // A kind of invoice discount and of side cost, which the sale asks for with either.
+  connection->Execute(QStringLiteral("INSERT INTO DiscountType (Name, IsImpactGift) SELECT ?, 1 "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM DiscountType)"),
+                      {Text("تخفيف فروشگاه")});
+  connection->Execute(
+      QStringLiteral("INSERT INTO Overhead (Name) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Overhead)"),
+      {Text("هزينه ارسال")});
+
   // The opening stock: a final purchase from the supplier into the first active warehouse.
   purchase::PurchaseDocument opening;
   opening.mode = 1;

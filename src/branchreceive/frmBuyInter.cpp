@@ -258,6 +258,8 @@ void frmBuyInter::Form_Load() {
   NewFactor();
   FillCentres(QString());
   saveKey_.SettleKept(this);
+  // The clerk starts with the goods, as in the send window.
+  txtBarcode->setFocus(Qt::OtherFocusReason);
 }
 
 void frmBuyInter::NewFactor() {

@@ -89,21 +89,26 @@ void frmSaleInter::BuildLayout() {
   int row = 0;
   txtNo = NewBox(this, "txtNo");
   txtDate1 = new platform::MaskedBox(this, "txtDate1", QStringLiteral("9999/99/99;_"));
-  grid->addWidget(NewLabel(this, QStringLiteral(": شماره فاكتور")), row, 0);
-  grid->addWidget(txtNo, row, 1);
-  grid->addWidget(NewLabel(this, QStringLiteral(": تاريخ")), row, 2);
-  grid->addWidget(txtDate1, row, 3);
-  grid->addWidget(NewLabel(this, QStringLiteral(" :نوع فاكتور")), row, 4);
   rdoType[0] = new QRadioButton(QStringLiteral("ارسال"), this);
   rdoType[1] = new QRadioButton(QStringLiteral("مرجوعي "), this);
   rdoType[0]->setObjectName(QStringLiteral("rdoType0"));
   rdoType[1]->setObjectName(QStringLiteral("rdoType1"));
-  grid->addWidget(rdoType[0], row, 5);
-  grid->addWidget(rdoType[1], row, 6);
-  ++row;
   Label13 = NewLabel(this, QStringLiteral(":شماره فاکتور مرجوعي خريد"), "Label13");
   txtReturnBNo = NewBox(this, "txtReturnBNo");
   lblReturn = NewLabel(this, QStringLiteral("مرجوعي"), "lblReturn");
+  Label13->setBuddy(txtReturnBNo);
+  // The number, the date, the kind and, for a return, the returned purchase's number on
+  // one row; the branch and the price the goods go with on the next, so a return fits
+  // the inner area of a 1024×768 screen beside the explorer bar as a send does.
+  auto* headRow = new QHBoxLayout;
+  for (QWidget* widget : std::initializer_list<QWidget*>{NewLabel(this, QStringLiteral(": شماره فاكتور")), txtNo,
+                                                         NewLabel(this, QStringLiteral(": تاريخ")), txtDate1,
+                                                         NewLabel(this, QStringLiteral(" :نوع فاكتور")), rdoType[0],
+                                                         rdoType[1], Label13, txtReturnBNo, lblReturn})
+    headRow->addWidget(widget);
+  headRow->addStretch(1);
+  grid->addLayout(headRow, row, 0, 1, 7);
+  ++row;
   txtSearch = NewBox(this, "txtSearch");
   cmdCombo = NewButton(this, QStringLiteral("▼"), "cmdCombo");
   txtCustomerName = NewBox(this, "txtCustomerName", true);
@@ -119,18 +124,14 @@ void frmSaleInter::BuildLayout() {
     feeLayout->addWidget(rdoFee[i]);
   }
   rdoFee[0]->setChecked(true);
-  // The branch, the returned purchase's number (a return only) and the price the goods
-  // go with on one row, so a return takes no more height than a send.
   auto* branchRow = new QHBoxLayout;
   for (QPushButton* button : {cmdCombo, cmdNewCustomer}) button->setFixedWidth(36);
   QLabel* branchCaption = NewLabel(this, QStringLiteral("شعبه:"));
   branchCaption->setBuddy(txtSearch);
   QLabel* nameCaption = NewLabel(this, QStringLiteral(": نام شعبه"));
   nameCaption->setBuddy(txtCustomerName);
-  Label13->setBuddy(txtReturnBNo);
   for (QWidget* widget : std::initializer_list<QWidget*>{branchCaption, txtSearch, cmdCombo, nameCaption,
-                                                         txtCustomerName, cmdNewCustomer, Label13, txtReturnBNo,
-                                                         lblReturn})
+                                                         txtCustomerName, cmdNewCustomer})
     branchRow->addWidget(widget);
   branchRow->addStretch(1);
   branchRow->addWidget(frmFeeType);
@@ -371,6 +372,8 @@ void frmSaleInter::Form_Load() {
     NewFactor();
     loaded_ = true;
     saveKey_.SettleKept(this);
+    // The first box of the tab order.
+    txtBarcode->setFocus(Qt::OtherFocusReason);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_Load"));
   }

@@ -152,6 +152,15 @@ bool DocumentList::LoadLines(const QString& routine) {
   return true;
 }
 
+void DocumentList::FocusFirstRow() {
+  if (list_->Rows() > 1) {
+    int col = list_->FixedCols();
+    while (col < list_->Cols() - 1 && list_->ColHidden(col)) ++col;
+    list_->setCurrentCell(1, col);
+  }
+  list_->setFocus(Qt::OtherFocusReason);
+}
+
 int DocumentList::CurrentRow() const { return list_->Rows() < 2 ? 0 : qMax(1, list_->Row()); }
 
 double DocumentList::CurrentCode() const {

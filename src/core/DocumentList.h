@@ -67,6 +67,8 @@ class DocumentList : public QObject {
   bool Load(bool filtered, const QString& routine);
   bool LoadLines(const QString& routine);
 
+  // The focus in the list, on its first data row when it has one.
+  void FocusFirstRow();
   // The current data row (the first when none is current); 0 when the list is empty.
   int CurrentRow() const;
   // The Code of the current row; 0 when the list is empty.

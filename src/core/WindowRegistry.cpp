@@ -86,17 +86,27 @@ QWidget* MainWindow(const QWidget* from) {
 void ShowBeside(const QWidget* from, QWidget* window) {
   QMdiArea* area = nullptr;
   for (QWidget* w = from->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
-  if (area) {
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiSubWindow* candidate : area->subWindowList())
-      if (candidate->widget() == window) sub = candidate;
-    if (!sub) sub = area->addSubWindow(window);
-    sub->show();
-    area->setActiveSubWindow(sub);
+  if (!area) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return;
   }
+  QMdiSubWindow* sub = nullptr;
+  for (QMdiSubWindow* candidate : area->subWindowList())
+    if (candidate->widget() == window) sub = candidate;
+  // Taking the window into a frame clears its focus: the control it chose as it loaded
+  // gets the focus back once it shows.
+  const QPointer<QWidget> first = window->focusWidget();
+  if (!sub) sub = area->addSubWindow(window);
   window->show();
-  window->raise();
-  window->activateWindow();
+  if (sub->isMinimized()) sub->showNormal();
+  sub->show();
+  area->setActiveSubWindow(sub);
+  sub->raise();
+  if (first && first != window && window->isAncestorOf(first) && first->isVisible() && first->isEnabled() &&
+      !first->hasFocus())
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace WindowRegistry

@@ -660,6 +660,8 @@ void frmSetUp::showEvent(QShowEvent* event) {
   QPalette palette = lblTitle_->palette();
   palette.setColor(QPalette::Window, QColor(46, 204, 113));
   lblTitle_->setPalette(palette);
+  // The first page opens on its first box, the shop's name.
+  Control<QLineEdit>(QStringLiteral("txtCompany"))->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSetUp::changeEvent(QEvent* event) {

@@ -256,6 +256,8 @@ void frmOrders::Form_Load() {
   txtCompanyName->setText(gCompanyName);
   txtCompanyTel->setText(gCompanyTel);
   NewOrder();
+  // The first box of the tab order.
+  txtCustomerName->setFocus(Qt::OtherFocusReason);
 }
 
 void frmOrders::SetWindowColor(const QColor& color) {

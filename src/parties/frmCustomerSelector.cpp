@@ -117,6 +117,9 @@ frmCustomerSelector::frmCustomerSelector(QWidget* parent) : QWidget(parent) {
   dateNote->setWordWrap(true);
   grid->addWidget(dateNote, 5, 0, 1, 8);
   for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
+  // Four filters a row fit the inner area of a 1024×768 screen beside the explorer bar.
+  grid->setHorizontalSpacing(4);
+  grid->setContentsMargins(4, 4, 4, 4);
 
   Grid1 = NewList(this, "Grid1");
   btnStartFilter = NewButton(this, "btnStartFilter", QStringLiteral(" 1- شروع جستجو"));
@@ -135,8 +138,11 @@ frmCustomerSelector::frmCustomerSelector(QWidget* parent) : QWidget(parent) {
   layout->addWidget(filters);
   layout->addWidget(Grid1, 1);
   layout->addLayout(buttons);
+  layout->setContentsMargins(4, 4, 4, 4);
   platform::ScrollContent(this);
   resize(sizeHint().expandedTo(QSize(900, 600)));
+  // The list takes the whole inner area, with the height the filters leave.
+  platform::FillMdiAreaAtEachShowing(this);
 
   for (QLineEdit* box : {txtAccountCodeStart, txtAccountCodeEnd, txtAddress})
     KeyFilter::Attach(box, FieldKind::Text, FieldOption::SelectAllOnFocus);

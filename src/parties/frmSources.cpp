@@ -216,6 +216,8 @@ void frmSources::showEvent(QShowEvent* event) {
   supplierCounter_ = 0;
   contactCounter_ = 0;
   txtCode1->setText(GetNewCustomerNo());
+  // The code is proposed: the clerk starts with the name.
+  txtName1->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSources::changeEvent(QEvent* event) {

@@ -350,7 +350,12 @@ void Grid::FitStretchCol() {
   if (stretching_ || stretchCol_ < 0 || stretchCol_ >= columnCount() || isColumnHidden(stretchCol_)) return;
   if (stretchWidth_ < 0) stretchWidth_ = columnWidth(stretchCol_);
   const int others = horizontalHeader()->length() - columnWidth(stretchCol_);
-  const int width = std::max(stretchWidth_, viewport()->width() - others);
+  const int room = viewport()->width() - others;
+  // The room left, at least the width it was given; where that would scroll the grid
+  // sideways, as little of it as the texts it shows need.
+  int width = std::max(stretchWidth_, room);
+  if (room < stretchWidth_)
+    width = std::max(room, std::min(stretchWidth_, std::max(NeededColWidth(stretchCol_), sizeHintForColumn(stretchCol_))));
   if (width == columnWidth(stretchCol_)) return;
   stretching_ = true;
   setColumnWidth(stretchCol_, width);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "platform/SubWindows.h"
+
 namespace platform {
 
 namespace {
@@ -92,27 +94,12 @@ class KeyboardRule : public QObject {
     // The window behind becomes active with its focus back in it before the close, so
     // the next key reaches it without a click: hiding the window with the focus would
     // hand the focus, and the activation, to a window of Qt's choosing.
-    if (next) Activate(area, next);
+    if (next) ActivateSubWindow(area, next);
     sub->close();
     // A window kept for its next showing may take the close as a hide of its own (the
     // close is then refused): whether it still shows is what counts.
-    if (closing && closing->isVisible()) Activate(area, closing);
+    if (closing && closing->isVisible()) ActivateSubWindow(area, closing);
     return true;
-  }
-
-  static void Activate(QMdiArea* area, QMdiSubWindow* sub) {
-    area->setActiveSubWindow(sub);
-    QWidget* inner = sub->widget();
-    QWidget* focus = inner && inner->focusWidget() ? inner->focusWidget() : inner;
-    (focus ? focus : sub)->setFocus(Qt::OtherFocusReason);
-  }
-
-  // The shown window that was active last before sub.
-  static QMdiSubWindow* WindowBehind(const QMdiArea* area, const QMdiSubWindow* sub) {
-    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-      if (*it != sub && (*it)->isVisible() && !(*it)->isMinimized()) return *it;
-    return nullptr;
   }
 };
 

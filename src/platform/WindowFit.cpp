@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
@@ -110,6 +111,10 @@ class SubWindowFitter : public QObject {
         // A sub-window is still being built when it is added (a plain QWidget so far):
         // every child is watched, and only sub-windows are fitted.
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+      } else if (event->type() == QEvent::Resize) {
+        // The area shrank or grew (a bar shown or hidden): the frames stay inside it.
+        for (QObject* child : viewport_->children())
+          if (auto* sub = qobject_cast<QMdiSubWindow*>(child); sub && sub->isVisible()) Fit(sub);
       }
     } else if (event->type() == QEvent::Show) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == viewport_) {
@@ -153,23 +158,46 @@ class SubWindowFitter : public QObject {
 };
 
 // Fills the area with the window each time the window shows in a sub-window that is
-// neither maximised nor minimised.
+// neither maximised nor minimised, and again each time the area changes size (a bar
+// shown or hidden, the main window resized) while the window fills it.
 class AreaFiller : public QObject {
  public:
-  AreaFiller(QWidget* window, const QString& name) : QObject(window) {
+  AreaFiller(QWidget* window, const QString& name) : QObject(window), window_(window) {
     setObjectName(name);
     window->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parent() && event->type() == QEvent::Show && !event->spontaneous()) {
-      auto* window = static_cast<QWidget*>(watched);
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && !sub->isMaximized() && !sub->isMinimized())
-        FillMdiArea(window);
+    if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+      if (QMdiSubWindow* sub = Frame()) {
+        FillMdiArea(window_);
+        if (QMdiArea* area = sub->mdiArea(); area && area->viewport() != viewport_) {
+          if (viewport_) viewport_->removeEventFilter(this);
+          viewport_ = area->viewport();
+          viewport_->installEventFilter(this);
+        }
+      }
+    } else if (watched == viewport_ && event->type() == QEvent::Resize) {
+      // Only a frame that filled the area as it was: one moved or resized by hand stays.
+      const QSize before = static_cast<QResizeEvent*>(event)->oldSize();
+      QMdiSubWindow* sub = window_ && window_->isVisible() ? Frame() : nullptr;
+      if (sub && before.isValid() && sub->pos() == QPoint(0, 0) && sub->width() >= before.width() &&
+          sub->height() >= before.height())
+        FillMdiArea(window_);
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  // The window's sub-window when it is neither maximised nor minimised.
+  QMdiSubWindow* Frame() const {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
+    return sub && !sub->isMaximized() && !sub->isMinimized() ? sub : nullptr;
+  }
+
+  QPointer<QWidget> window_;
+  QPointer<QWidget> viewport_;
 };
 
 }  // namespace
@@ -191,6 +219,8 @@ QScrollArea* ScrollContent(QWidget* window) {
   auto* scroller = new ContentScroller(window);
   scroller->setObjectName(QStringLiteral("contentScroller"));
   scroller->setFrameShape(QFrame::NoFrame);
+  // The window's first control takes the focus as the window opens, not the scroller.
+  scroller->setFocusPolicy(Qt::NoFocus);
   scroller->setWidgetResizable(true);
   scroller->setBackgroundRole(QPalette::Window);
   scroller->viewport()->setAutoFillBackground(false);

@@ -163,7 +163,8 @@ class frmSale : public QWidget,
   void FillComboAccountingGroupDebit(int kind, qint32 party, bool clear);
   void FillComboAccountingGroupCredit(int kind, qint32 party, bool clear);
 
-  // Shortcut keys: the entry controls pass each released key here.
+  // Shortcut keys: the entry controls pass each released key here; the save keys
+  // (F6, Ctrl+F6, Ctrl+Enter) act from every control but the customer search box.
   static bool IsFormKey(int keyCode, int shift);  // a key of the shortcut table
   bool HandlesKey(const QKeyEvent& key, const QWidget* focus) const override;
   bool OwnsKey(const QKeyEvent& key) const override;
@@ -302,6 +303,9 @@ class frmSale : public QWidget,
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The save keys from a control that does not pass its keys to FormKeys.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   // frmSale.cpp

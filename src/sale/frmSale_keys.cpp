@@ -1,6 +1,7 @@
 // Shortcut keys. The entry controls pass every key they release to FormKeys, which
 // forwards the keys of the shortcut table to Form_KeyDown; a shortcut thus acts once,
-// when its key is released in one of those controls after it was pressed there.
+// when its key is released in one of those controls after it was pressed there. The
+// save keys act so from every other control too, the customer search box aside.
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -36,6 +37,12 @@ constexpr int vbKeyDown = 40;
 
 constexpr int Letter(char c) { return c; }
 constexpr int F(int n) { return 111 + n; }
+
+bool IsSaveKey(const QKeyEvent& key) {
+  const int keyCode = VirtualKey(key.key());
+  const int shift = ShiftState(key.modifiers());
+  return (keyCode == F(6) && (shift == 0 || shift == kCtrl)) || (keyCode == vbKeyReturn && shift == kCtrl);
+}
 
 }  // namespace
 
@@ -98,8 +105,31 @@ bool frmSale::IsFormKey(int keyCode, int shift) {
 }
 
 bool frmSale::HandlesKey(const QKeyEvent& key, const QWidget* focus) const {
-  return focus && focus->property("dovrinFormKeys").toBool() && isAncestorOf(focus) &&
-         IsFormKey(VirtualKey(key.key()), ShiftState(key.modifiers()));
+  if (!focus || !isAncestorOf(focus)) return false;
+  if (focus->property("dovrinFormKeys").toBool()) return IsFormKey(VirtualKey(key.key()), ShiftState(key.modifiers()));
+  return focus != txtAccountSearch && IsSaveKey(key);
+}
+
+// The save keys of a control that is not an entry control (a list, a button) reach the
+// window as the control leaves them; the entry controls' own keys came through FormKeys.
+void frmSale::keyPressEvent(QKeyEvent* event) {
+  const QWidget* focus = focusWidget();
+  if (IsSaveKey(*event) && HandlesKey(*event, focus) && !focus->property("dovrinFormKeys").toBool()) {
+    pressedHere_.Press(*event);
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void frmSale::keyReleaseEvent(QKeyEvent* event) {
+  const QWidget* focus = focusWidget();
+  if (IsSaveKey(*event) && HandlesKey(*event, focus) && !focus->property("dovrinFormKeys").toBool()) {
+    event->accept();
+    if (pressedHere_.Release(*event)) FormKeys(VirtualKey(event->key()), ShiftState(event->modifiers()));
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
 }
 
 bool frmSale::OwnsKey(const QKeyEvent& key) const { return IsFormKey(VirtualKey(key.key()), ShiftState(key.modifiers())); }

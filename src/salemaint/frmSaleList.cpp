@@ -127,10 +127,14 @@ void frmSaleList::SetTransType(int transType) {
 }
 
 void frmSaleList::Form_Load() {
+  // The title names the documents listed, in the words of their menu items.
+  setWindowTitle(IsPurchaseKind() ? QStringLiteral("ليست فاكتورهاي خريد") : QStringLiteral("ليست فاکتورهاي فروش"));
   DocumentList::ShowMode(cmdMode1, cmdMode2, lblCaption);
   lblCaption->setText(QStringLiteral("ليست فاكتور ها"));
   FillComboSelectType();
   FillList();
+  // Ctrl+Enter opens the first invoice at once.
+  list_->FocusFirstRow();
 }
 
 void frmSaleList::FillComboSelectType() { DocumentList::FillChoice(cmbSelectType); }

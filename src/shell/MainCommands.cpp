@@ -693,15 +693,7 @@ void ShowModeless(QWidget* window, QMainWindow* mainWindow) {
     window->activateWindow();
     return;
   }
-  QMdiSubWindow* sub = nullptr;
-  for (QMdiSubWindow* candidate : mdi->subWindowList())
-    if (candidate->widget() == window) sub = candidate;
-  if (!sub) sub = mdi->addSubWindow(window);
-  window->show();
-  if (sub->isMinimized()) sub->showNormal();
-  sub->show();
-  mdi->setActiveSubWindow(sub);
-  sub->raise();
+  WindowRegistry::ShowBeside(mdi->viewport(), window);
 }
 
 QString ItemName(const QString& array, int index) { return QStringLiteral("%1(%2)").arg(array).arg(index); }

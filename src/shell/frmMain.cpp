@@ -18,6 +18,7 @@
 
 #include "core/Rights.h"
 #include "core/WindowKeys.h"
+#include "platform/SubWindows.h"
 #include "platform/WindowFit.h"
 #include "shell/ExplorerBar.h"
 #include "shell/MainCommands.h"
@@ -108,6 +109,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->installEventFilter(this);
   installEventFilter(this);  // keys whose focus lies outside the MDI area
   platform::KeepSubWindowsInside(mdiArea_);
+  platform::CloseFramesWithTheirWindows(mdiArea_);
   levelGranted_.fill(true);
 
   BuildMenuBar();

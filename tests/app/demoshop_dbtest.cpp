@@ -261,6 +261,24 @@ TEST_F(DemoShop, ANewcomerSellsBuysFromTheSupplierAndSendsToTheBranch) {
   EXPECT_EQ(Stock(tea), teaStock - 2);
   EXPECT_EQ(Stock(rice), riceStock - 1);
 
+  // A rice with a discount and side costs: the demo holds a kind of each to choose.
+  Type(sale->txtBarcode, rice, Qt::Key_Return);
+  QTest::keyClick(sale->txtBarcode, Qt::Key_J, Qt::ControlModifier);
+  Type(sale->txtDiscount, QStringLiteral("500000"));
+  Type(sale->txtOther, QStringLiteral("200000"));
+  ASSERT_EQ(sale->cmbDiscountType->count(), 2) << "the empty entry and the demo's discount kind";
+  ASSERT_EQ(sale->cmbOverhead->count(), 2) << "the empty entry and the demo's side-cost kind";
+  sale->cmbDiscountType->setCurrentIndex(1);
+  sale->cmbOverhead->setCurrentIndex(1);
+  sale->cmbDiscountType->setFocus();
+  QTest::keyClick(sale->cmbDiscountType, Qt::Key_F6);
+  EXPECT_EQ(boxes->Prompts(), QStringList()) << "the sale with a discount is saved";
+  EXPECT_EQ(Rows(QStringLiteral("SELECT D.Name, O.Name, H.Discount, H.Sarbar FROM Whs_QTYDocH H "
+                                "JOIN DiscountType D ON D.Id = H.DiscountTypeId JOIN Overhead O ON O.Id = H.OverheadID "
+                                "WHERE H.TransType = 2")),
+            QStringLiteral("تخفيف فروشگاه|هزينه ارسال|500000|200000"));
+  EXPECT_EQ(Stock(rice), riceStock - 2);
+
   // Six teas bought from the supplier the search lists.
   auto* buy = qobject_cast<frmBuy*>(WindowRegistry::Instance(QStringLiteral("frmBuy")));
   ASSERT_NE(buy, nullptr);

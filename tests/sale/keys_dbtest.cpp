@@ -334,14 +334,15 @@ TEST_F(KeysTest, KeysWithAltOrShiftAndKeysOutsideTheEntryControlsDoNothing) {
   EXPECT_EQ(SavedSales(), 0);
   EXPECT_TRUE(FakeDialog::opened.isEmpty());
 
-  // In the customer search box and the vehicle boxes the window's keys do nothing.
+  // In the customer search box and the vehicle boxes the window's keys do nothing (but
+  // the save keys, which the vehicle boxes pass too).
   for (QLineEdit* box : {w->txtAccountSearch, w->txtChassisNo, w->txtKilometerEntry, w->txtTransporter}) {
     SCOPED_TRACE(box->objectName().toStdString());
     box->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(box, Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(w->focusWidget(), box);
     QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_F6);
+    if (box == w->txtAccountSearch) QTest::keyClick(box, Qt::Key_F6);
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(w->Lines().Count(), 2);
   }
@@ -361,6 +362,41 @@ TEST_F(KeysTest, KeysWithAltOrShiftAndKeysOutsideTheEntryControlsDoNothing) {
     QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w->focusWidget(), w->txtOther);
   }
+}
+
+// The save keys save from every control of the window, the lists and the buttons among
+// them, as from the barcode box; once, on their release.
+TEST_F(KeysTest, TheSaveKeysSaveFromEveryControlButTheCustomerSearchBox) {
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_F6, Qt::NoModifier}, {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_F6, Qt::ControlModifier}};
+  const std::function<QWidget*(frmSale*)> controls[] = {
+      [](frmSale* w) { return w->cmbDiscountType; }, [](frmSale* w) { return w->cmbOverhead; },
+      [](frmSale* w) { return w->cmbPayType; },      [](frmSale* w) { return w->btnBarcodeSearch; },
+      [](frmSale* w) { return w->cmdSave; },
+  };
+  int saved = 0;
+  for (const auto& control : controls) {
+    for (const auto& [key, modifiers] : keys) {
+      frmSale* w = WithTwoLines();
+      QWidget* box = control(w);
+      const QString what = box->objectName() + u' ' + QKeySequence(key | modifiers).toString();
+      SCOPED_TRACE(what.toStdString());
+      ASSERT_TRUE(box->isVisible());
+      box->setFocus(Qt::OtherFocusReason);
+      ASSERT_EQ(w->focusWidget(), box);
+      QTest::keyPress(box, key, modifiers);
+      EXPECT_EQ(SavedSales(), saved) << "the press alone saves nothing";
+      QTest::keyRelease(box, key, modifiers);
+      EXPECT_EQ(SavedSales(), ++saved) << Boxes().Prompts().join(u'|').toStdString();
+      EXPECT_EQ(w->Lines().Count(), 0) << "the window starts the next invoice";
+    }
+  }
+  // From the customer search box the save keys do nothing.
+  frmSale* w = WithTwoLines();
+  w->txtAccountSearch->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(w->txtAccountSearch, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(w->txtAccountSearch, Qt::Key_F6);
+  EXPECT_EQ(SavedSales(), saved);
 }
 
 TEST_F(KeysTest, CtrlQOnAGridWithoutLinesOffersZeroAndChangesNothing) {

@@ -2,7 +2,7 @@
 // command that opens it, the edit windows by a row of their list, with Ctrl+Enter and
 // with a double click, and the send and receipt windows also in their return mode) inside
 // a main window laid over the screen as a maximised one under a window manager, with the
-// explorer bar shown, on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
+// explorer bar and the tool bar shown and with both hidden, on a 1280×800 and on a 1024×768 screen, over the demo shop after a day's trade: its
 // frame lies inside the main window's inner area (a modal window: inside the screen),
 // every control a user can work lies inside the part of the window that shows, or
 // inside a scroll area's content where scrolling brings it into view; every grid or
@@ -41,6 +41,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -316,6 +317,34 @@ QStringList ControlsOutOfView(const QWidget* window, const QRect& clip) {
   return failures;
 }
 
+// Grids that scroll sideways while the column that takes the room left (a column of
+// names) is wider than its texts need: the columns could fit the room instead.
+QStringList SidewaysWithRoomToSpare(const QWidget* window) {
+  QStringList failures;
+  for (const platform::Grid* grid : window->findChildren<platform::Grid*>()) {
+    const int col = grid->StretchCol();
+    if (!grid->isVisible() || grid->window() != window->window() || col < 0 || col >= grid->Cols() ||
+        grid->ColHidden(col) || !grid->horizontalScrollBar()->isVisible())
+      continue;
+    const int needed = std::max(grid->NeededColWidth(col), static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(col));
+    if (grid->columnWidth(col) > needed)
+      failures << NameOf(grid) + QStringLiteral(": scrolls sideways while column %1 is %2 pixels wide and its texts need %3")
+                                     .arg(col)
+                                     .arg(grid->columnWidth(col))
+                                     .arg(needed);
+  }
+  return failures;
+}
+
+// Frames of the area that show without the window they were made for.
+QStringList EmptyFrames(const QMdiArea* area) {
+  QStringList failures;
+  for (const QMdiSubWindow* sub : area->subWindowList())
+    if (sub->isVisible() && (!sub->widget() || sub->widget()->isHidden()))
+      failures << QStringLiteral("an empty frame \"%1\"").arg(sub->windowTitle());
+  return failures;
+}
+
 // With DOVRIN_SCREENSHOT_DIR naming a folder, each window is saved there as it shows
 // (an MDI child with the main window around it), to be looked at.
 void SavePicture(QWidget* widget, const QString& className, const QString& screenName) {
@@ -584,6 +613,7 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
         problems << QStringLiteral("frame %1 outside the screen %2").arg(Describe(window->frameGeometry()), Describe(clip));
     }
     problems << UnreachableControls(window, clip);
+    problems << SidewaysWithRoomToSpare(window);
     // A dialog's way out shows without scrolling.
     if (const QPushButton* cancel = platform::CancelButtonOf(qobject_cast<QDialog*>(window)); cancel && cancel->isVisible())
       if (const QString why = OutOfView(cancel, window, clip); !why.isEmpty())
@@ -630,14 +660,22 @@ TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
   const QStringList names = WindowRegistry::RegisteredNames();
   ASSERT_GE(names.size(), 20);
 
-  for (QScreen* screen : screens) {
-    const QString screenName = QStringLiteral("%1×%2").arg(screen->size().width()).arg(screen->size().height());
+  for (QScreen* screen : screens)
+  for (const bool barsShown : {true, false}) {
+    const QString screenName = QStringLiteral("%1×%2%3")
+                                   .arg(screen->size().width())
+                                   .arg(screen->size().height())
+                                   .arg(barsShown ? QString() : QStringLiteral(" without the bars"));
     frmMain* mainWindow = MainWindowOn(screen);
     ASSERT_EQ(mainWindow->screen(), screen) << screenName.toStdString();
     ASSERT_TRUE(screen->availableGeometry().contains(mainWindow->frameGeometry()) &&
                 mainWindow->geometry().top() == ClientArea(screen).top())
         << screenName.toStdString() << " main window " << Describe(mainWindow->geometry()).toStdString();
     ASSERT_TRUE(mainWindow->RightBar()->isVisible());
+    // The explorer bar and the tool bar shown, then both hidden.
+    mainWindow->RightBar()->setVisible(barsShown);
+    mainWindow->TopBar()->setVisible(barsShown);
+    Settle();
     QWidget* viewport = mainWindow->MdiArea()->viewport();
 
     const bool mainScreen = screen == screens.first();
@@ -701,13 +739,29 @@ TEST_F(WindowFit, CounterWindowsShowTotalsAndButtonsWithoutScrollingOnTheSmaller
     frmMain* mainWindow = MainWindowOn(small);
     mainWindow->RightBar()->setVisible(barShown);
     Settle();
-    for (const char* name : {"frmSale", "frmBuy", "frmSaleInter", "frmBuyInter"}) {
+    for (const char* name : {"frmSale", "frmBuy", "frmSaleInter", "frmBuyInter", "frmCustomerSelector"}) {
       const QString className = QString::fromLatin1(name);
       const QString item = CommandsOpening(className).first();
       const QString where = className + (barShown ? QStringLiteral(" beside the explorer bar") : QStringLiteral(" without the explorer bar"));
       SCOPED_TRACE(where.toStdString());
       OpenAndCheck(className, item, [&](QWidget* window, bool) {
         SavePicture(mainWindow, className + (barShown ? QStringLiteral("_bar") : QStringLiteral("_nobar")), QStringLiteral("1024×768"));
+        Report(where, QString(), CounterProblems(window));
+      });
+    }
+    // The send and the receipt in their return mode.
+    for (const auto& [name, button] : ModeButtons()) {
+      const QString className = QString::fromLatin1(name);
+      const QString where = className + QStringLiteral(" after ") + QLatin1String(button) +
+                            (barShown ? QStringLiteral(" beside the explorer bar") : QStringLiteral(" without the explorer bar"));
+      SCOPED_TRACE(where.toStdString());
+      OpenAndCheck(className, CommandsOpening(className).first(), [&](QWidget* window, bool) {
+        auto* choice = window->findChild<QAbstractButton*>(QLatin1String(button));
+        ASSERT_NE(choice, nullptr) << button;
+        QTest::mouseClick(choice, Qt::LeftButton);
+        Settle();
+        SavePicture(mainWindow, className + (barShown ? QStringLiteral("_return_bar") : QStringLiteral("_return_nobar")),
+                    QStringLiteral("1024×768"));
         Report(where, QString(), CounterProblems(window));
       });
     }
@@ -757,6 +811,207 @@ TEST_F(WindowFit, CounterWindowsFitAgainAfterTheExplorerBarChanged) {
         Report(where, QString(), problems);
       });
     }
+  }
+}
+
+// Every window of the inner area, opened by each menu command over another window, and
+// closed in each way staff close one: its exit or cancel button, Escape, Ctrl+F4 and
+// the frame's close box. No frame is left without its window; once the window has gone
+// the window behind it is active again, with the focus back in its box.
+TEST_F(WindowFit, AWindowClosedInAnyWayTakesItsFrameAndLeavesTheWindowBehindActive) {
+  QScreen* large = nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->size() == QSize(1280, 800)) large = screen;
+  ASSERT_NE(large, nullptr) << "the offscreen screens of this test were not set up";
+  frmMain* mainWindow = MainWindowOn(large);
+  QMdiArea* area = mainWindow->MdiArea();
+  enum class Way { ExitButton, Escape, CtrlF4, CloseBox };
+  const QList<std::pair<Way, QString>> ways{{Way::ExitButton, QStringLiteral("its exit button")},
+                                            {Way::Escape, QStringLiteral("Escape")},
+                                            {Way::CtrlF4, QStringLiteral("Ctrl+F4")},
+                                            {Way::CloseBox, QStringLiteral("the frame's close box")}};
+  const auto closeAll = [&] {
+    const QList<QMdiSubWindow*> frames = area->subWindowList();
+    for (const QPointer<QMdiSubWindow>& sub : QList<QPointer<QMdiSubWindow>>(frames.begin(), frames.end())) {
+      if (!sub) continue;
+      sub->showNormal();
+      sub->close();
+      Settle();
+    }
+  };
+  int closed = 0;
+  for (const QString& className : WindowRegistry::RegisteredNames()) {
+    for (const QString& item : CommandsOpening(className)) {
+      if (item.isEmpty() || IsModalCommand(item)) continue;
+      for (const auto& [way, wayName] : ways) {
+        const QString where = className + QStringLiteral(" (") + item + QStringLiteral(") closed by ") + wayName;
+        SCOPED_TRACE(where.toStdString());
+        // The window behind, with the focus in its box.
+        auto* behind = new QWidget;
+        behind->setObjectName(QStringLiteral("behind"));
+        auto* box = new QLineEdit(behind);
+        QMdiSubWindow* behindFrame = area->addSubWindow(behind);
+        behindFrame->setAttribute(Qt::WA_DeleteOnClose);
+        behindFrame->show();
+        area->setActiveSubWindow(behindFrame);
+        box->setFocus(Qt::OtherFocusReason);
+        Settle();
+        ASSERT_EQ(MainCommands::Execute(mainWindow, item), MainCommands::Result::Ran) << item.toStdString();
+        Settle();
+        const QPointer<QWidget> window = WindowRegistry::Existing(className);
+        auto* frame = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+        if (!frame || !window->isVisible() || area->activeSubWindow() != frame) {
+          closeAll();
+          continue;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* receiver = focus && window->isAncestorOf(focus) ? focus : window.data();
+        bool tried = true;
+        switch (way) {
+          case Way::ExitButton: {
+            QPushButton* exit = nullptr;
+            for (const char* name : {"cmdExit", "btnExit", "cmdCancel", "btnCancel"})
+              for (QPushButton* button : window->findChildren<QPushButton*>(QLatin1String(name)))
+                if (!exit && button->isVisible() && button->isEnabled()) exit = button;
+            tried = exit != nullptr;
+            if (exit) QTest::mouseClick(exit, Qt::LeftButton);
+            break;
+          }
+          case Way::Escape:
+            QTest::keyClick(receiver, Qt::Key_Escape);
+            break;
+          case Way::CtrlF4:
+            QTest::keyClick(receiver, Qt::Key_F4, Qt::ControlModifier);
+            break;
+          case Way::CloseBox:
+            frame->close();
+            break;
+        }
+        Settle();
+        if (tried) {
+          Report(where, className, EmptyFrames(area));
+          if (!window || !window->isVisible()) {
+            ++closed;
+            EXPECT_EQ(area->activeSubWindow(), behindFrame) << "the window behind is not active";
+            EXPECT_EQ(QApplication::focusWidget(), box) << "the focus is not back in the window behind";
+          }
+        }
+        closeAll();
+      }
+    }
+  }
+  EXPECT_GE(closed, 40) << "too few windows were closed to tell";
+}
+
+// Every window of the inner area, opened with both bars shown and left open while the
+// side bar and the top bar are hidden and shown again, on the smaller screen: after each
+// change its frame lies inside the inner area as it is then; a window that takes the
+// whole area takes it again (or stays maximised), with every control in reach and no
+// grid scrolling sideways with room to spare.
+TEST_F(WindowFit, OpenWindowsFitTheInnerAreaAgainWhenABarChanges) {
+  QScreen* small = nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->size() == QSize(1024, 768)) small = screen;
+  ASSERT_NE(small, nullptr) << "the offscreen screens of this test were not set up";
+  int filling = 0;
+  for (const QString& className : WindowRegistry::RegisteredNames()) {
+    for (const QString& item : CommandsOpening(className)) {
+      if (item.isEmpty() || IsModalCommand(item)) continue;
+      frmMain* mainWindow = MainWindowOn(small);
+      mainWindow->RightBar()->setVisible(true);
+      mainWindow->TopBar()->setVisible(true);
+      Settle();
+      QWidget* viewport = mainWindow->MdiArea()->viewport();
+      ASSERT_EQ(MainCommands::Execute(mainWindow, item), MainCommands::Result::Ran) << item.toStdString();
+      Settle();
+      QWidget* window = WindowRegistry::Existing(className);
+      auto* frame = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+      // Maximised, or kept filling the area at each showing.
+      const bool fills = frame && (frame->isMaximized() ||
+                                   window->findChild<QObject*>(QStringLiteral("areaFiller"), Qt::FindDirectChildrenOnly));
+      if (!frame || !window->isVisible()) continue;
+      filling += fills ? 1 : 0;
+      QWidget* side = mainWindow->RightBar();
+      QWidget* top = mainWindow->TopBar();
+      const QList<std::pair<QWidget*, bool>> changes{{side, false}, {top, false}, {side, true}, {top, true}};
+      for (const auto& [bar, shown] : changes) {
+        bar->setVisible(shown);
+        Settle();
+        const QString where = className + QStringLiteral(" (") + item + QStringLiteral(") after ") +
+                              (bar == mainWindow->RightBar() ? QStringLiteral("the side bar was ") : QStringLiteral("the top bar was ")) +
+                              (shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        QStringList problems;
+        if (fills && !frame->isMaximized() && frame->geometry() != viewport->rect())
+          problems << QStringLiteral("frame %1 does not take the inner area %2").arg(Describe(frame->geometry()), Describe(viewport->rect()));
+        if (!viewport->rect().contains(frame->geometry()))
+          problems << QStringLiteral("frame %1 outside the inner area %2").arg(Describe(frame->geometry()), Describe(viewport->rect()));
+        if (fills) {
+          problems << UnreachableControls(window, GlobalRect(viewport));
+          problems << SidewaysWithRoomToSpare(window);
+        }
+        Report(where, className, problems);
+      }
+      frame->showNormal();
+      frame->close();
+      Settle();
+    }
+  }
+  EXPECT_GE(filling, 6) << "too few windows fill the inner area to tell";
+}
+
+// Each window opens with the focus in the box its tab order puts first, or else in the
+// first box a clerk fills; a list, in its grid on its first row. The invoice list names
+// the documents it lists and does the same when the other list's key opens it again.
+TEST_F(WindowFit, EachWindowOpensWithTheFocusInItsFirstBox) {
+  QScreen* large = nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->size() == QSize(1280, 800)) large = screen;
+  ASSERT_NE(large, nullptr) << "the offscreen screens of this test were not set up";
+  struct FirstBox {
+    const char* item;
+    const char* className;
+    const char* box;
+  };
+  const FirstBox firstBoxes[] = {
+      {"mnuCenterFactorSend", "frmSaleInter", "txtBarcode"},
+      {"mnuOrders", "frmOrders", "txtCustomerName"},
+      {"mnuSource", "frmSources", "txtName1"},
+      {"mnuCustomerSelector", "frmCustomerSelector", "txtAccountCodeStart"},
+      {"mnuBranchesRecieve", "frmBuyInter", "txtBarcode"},
+      {"mnuUser", "frmUsers", "txtName"},
+      {"mnuSetup", "frmSetUp", "txtCompany"},
+      {"mnuSaleList", "frmSaleList", "Grid1"},
+      {"mnuBuyList", "frmSaleList", "Grid1"},
+  };
+  for (const FirstBox& first : firstBoxes) {
+    SCOPED_TRACE(first.item);
+    MainWindowOn(large);
+    const QString className = QLatin1String(first.className);
+    const auto check = [&](QWidget* window, bool) {
+      QWidget* focus = QApplication::focusWidget();
+      EXPECT_TRUE(focus && window->isAncestorOf(focus) && focus->objectName() == QLatin1String(first.box))
+          << first.className << " opens with the focus in " << (focus ? NameOf(focus).toStdString() : "nothing")
+          << ", not in " << first.box;
+    };
+    OpenAndCheck(className, QLatin1String(first.item), check);
+  }
+
+  // The invoice list: the first row current, the title naming the kind, also when the
+  // other list's key changes the list shown.
+  frmMain* mainWindow = MainWindowOn(large);
+  for (const auto& [item, title] : {std::pair{"mnuSaleList", "ليست فاکتورهاي فروش"}, std::pair{"mnuBuyList", "ليست فاكتورهاي خريد"},
+                                    std::pair{"mnuSaleList", "ليست فاکتورهاي فروش"}}) {
+    SCOPED_TRACE(item);
+    ASSERT_EQ(MainCommands::Execute(mainWindow, QLatin1String(item)), MainCommands::Result::Ran);
+    Settle();
+    QWidget* list = WindowRegistry::Existing(QStringLiteral("frmSaleList"));
+    ASSERT_NE(list, nullptr);
+    auto* grid = list->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_GT(grid->Rows(), 1) << "the day's trade lists no invoice";
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(list->windowTitle(), QString::fromUtf8(title));
   }
 }
 
