@@ -370,7 +370,7 @@ TEST_F(GoodSearchTest, PastedTextSearchesTheTextAsShown) {
       ui.txtSearch->selectAll();
       QGuiApplication::clipboard()->setText(c.text);
       QTest::keySequence(ui.txtSearch, QKeySequence::Paste);
-      ASSERT_EQ(ui.txtSearch->text(), c.shown.isNull() ? c.text : c.shown);
+      EXPECT_EQ(ui.txtSearch->text(), c.shown.isNull() ? c.text : c.shown);
       EXPECT_EQ(ui.Barcodes(), c.barcodes) << "the list of the paste";
       QTest::keyClick(ui.txtSearch, Qt::Key_Return);
       EXPECT_EQ(ui.Barcodes(), c.barcodes) << "the search of Enter";
