@@ -122,15 +122,21 @@ KeyFilter* KeyFilter::Attach(QWidget* field, FieldKind kind, FieldOptions option
   if (filter == nullptr) {
     filter = new KeyFilter(field);
     field->installEventFilter(filter);
-    // No key types a NUL, but a paste or a device can put one in: the box shows, and
-    // hands on, the text without it (the database drops it from every text as well).
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-      QObject::connect(edit, &QLineEdit::textChanged, filter, [edit](const QString& text) {
-        if (!text.contains(QChar(0))) return;
-        const int caret = edit->cursorPosition() - static_cast<int>(text.left(edit->cursorPosition()).count(QChar(0)));
-        edit->setText(QString(text).remove(QChar(0)));
+    // No key types a control character, but a paste or a device can put one in: the
+    // box shows, and hands on, the text as the outside-text rule leaves it, so every
+    // routine decides on the text the database will see. A user's edit is signalled
+    // before the change itself: the box is cleaned first, before the handlers of the
+    // edit connected after the filter (a search list's) read it.
+    if (QLineEdit* edit = filter->LineEdit()) {
+      const auto clean = [edit] {
+        const QString text = edit->text();
+        if (MainModule::IsCleanOutsideText(text)) return;
+        const int caret = static_cast<int>(MainModule::CleanOutsideText(text.left(edit->cursorPosition())).size());
+        edit->setText(MainModule::CleanOutsideText(text));
         edit->setCursorPosition(caret);
-      });
+      };
+      QObject::connect(edit, &QLineEdit::textEdited, filter, clean);
+      QObject::connect(edit, &QLineEdit::textChanged, filter, clean);
     }
   }
   filter->kind_ = kind;

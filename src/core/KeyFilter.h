@@ -22,6 +22,10 @@
 //
 // A window that handles Enter itself either sets an Enter handler or installs its
 // own event filter after Attach (the newest filter sees the key first).
+//
+// A line box (or a combo box's line) keeps its text as MainModule::CleanOutsideText
+// leaves it, however the text came (a paste, a device's setText): the box shows, and
+// every routine reads, the text the database will see.
 
 #include <QFlags>
 #include <QObject>

@@ -37,6 +37,41 @@ QString TrimBlanks(const QString& text) {
   return text.mid(begin, end - begin);
 }
 
+namespace {
+
+// The length of the character at i that CleanOutsideText keeps (2 for a surrogate
+// pair), 0 when it drops it.
+qsizetype KeptLength(const QString& text, qsizetype i) {
+  const QChar c = text.at(i);
+  if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter) return 0;
+  if (c.isHighSurrogate()) return i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 0;
+  if (c.isLowSurrogate()) return 0;
+  return 1;
+}
+
+}  // namespace
+
+bool IsCleanOutsideText(const QString& text) {
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype kept = KeptLength(text, i);
+    if (kept == 0) return false;
+    i += kept;
+  }
+  return true;
+}
+
+QString CleanOutsideText(const QString& text) {
+  if (IsCleanOutsideText(text)) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype kept = KeptLength(text, i);
+    out += QStringView(text).mid(i, kept);
+    i += kept == 0 ? 1 : kept;
+  }
+  return out;
+}
+
 QString RemoveCommas(const QString& text) { return Without(text, QLatin1Char(',')); }
 QString RemoveSlashes(const QString& text) { return Without(text, QLatin1Char('/')); }
 QString RemoveDots(const QString& text) { return Without(text, QLatin1Char('.')); }

@@ -17,6 +17,22 @@ QString PadZeros(const QString& text, qint16 width);
 // The text without its leading and trailing blanks (U+0020 only; tabs and line feeds stay).
 QString TrimBlanks(const QString& text);
 
+// Text from outside (a device, a paste, a file) as the program takes it: without C0
+// control characters (U+0000-U+001F, line ends and tabs included), DEL (U+007F), the
+// replacement character U+FFFD (what bytes that were no valid text became) and
+// surrogates that are not half of a pair. Device readers apply it to each piece they
+// split at their own separators; the key filter to every box it serves.
+QString CleanOutsideText(const QString& text);
+// True when CleanOutsideText leaves the text as it is.
+bool IsCleanOutsideText(const QString& text);
+
+// The most characters (UTF-16 units) of a search text that a search looks for; the
+// rest of a longer text is left out, so the list holds every good or party the whole
+// text finds, and perhaps more. Longer than any name or code the windows take (a
+// good's name 50, a barcode 30), and far below what SQLite takes as a LIKE pattern
+// (50,000 bytes; these are at most 1,200).
+inline constexpr qsizetype kLongestSearchText = 400;
+
 // The text without any ",", "/", "." or "'" respectively.
 QString RemoveCommas(const QString& text);
 QString RemoveSlashes(const QString& text);  // 1402/01/05 -> 14020105

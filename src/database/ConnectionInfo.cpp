@@ -41,7 +41,8 @@ bool IsReservedCatalogueName(const QString& name) {
 }
 
 bool IsPlainCatalogueName(const QString& name) {
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+  // Anchored at the text's very ends: "$" would also match before a final line feed.
+  static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,62}")));
   return plain.match(name).hasMatch() && !IsReservedCatalogueName(name);
 }
 

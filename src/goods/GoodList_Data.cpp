@@ -42,10 +42,12 @@ GoodListQuery GoodListFiltered(db::Connection& connection, GoodListTab tab, cons
     // by triggers); the comparison itself still decides for each row.
     condition.sql = QStringLiteral("COALESCE(Stock.Stock, 0) < COALESCE(Goods.G_Min, 0)");
     if (indexed) condition.sql.prepend(QStringLiteral("Goods.BelowMinimum = 1 AND "));
-  } else if (const QString code = MainModule::TrimBlanks(barcode); !code.isEmpty()) {
+  } else if (const QString code = MainModule::TrimBlanks(MainModule::CleanOutsideText(barcode))
+                                       .left(MainModule::kLongestSearchText);
+             !code.isEmpty()) {
     condition = BarcodeBeginsWith(connection, code, indexed);
     order = QStringLiteral(" ORDER BY Goods.EAN_Code");
-  } else if (const QString words = MainModule::TrimBlanks(name); !words.isEmpty()) {
+  } else if (const QString words = CleanSearchText(name); !words.isEmpty()) {
     condition = NameHasWords(connection, words, indexed);
   }
   if (!condition.sql.isEmpty()) query.sql += QStringLiteral(" AND ") + condition.sql;

@@ -42,9 +42,11 @@ enum class GoodListTab { NameAndBarcode, BelowMinimum };
 
 // Every active good with a Stock row, capped by limitClause.
 GoodListQuery GoodListAll(const QString& limitClause);
-// The filter of a tab. NameAndBarcode: a barcode (trimmed, not empty) lists the goods
-// whose barcode begins with it; otherwise every word of name (split at single blanks;
-// an empty word matches all) must occur in the name, ordered by name. BelowMinimum:
+// The filter of a tab. Both texts are taken as the outside-text rule leaves them
+// (MainModule::CleanOutsideText), at most MainModule::kLongestSearchText characters.
+// NameAndBarcode: a barcode (trimmed, not empty) lists the goods whose barcode begins
+// with it; otherwise every word of name (CleanSearchText, NameWords) must occur in the
+// name, ordered by name. BelowMinimum:
 // the goods whose stock is below their minimum, by name.
 // With indexed false the filters read every good (see NameHasWords).
 GoodListQuery GoodListFiltered(db::Connection& connection, GoodListTab tab, const QString& name, const QString& barcode,

@@ -100,9 +100,19 @@ QString Like(const QString& column) {
 // Goods.NameSearch holds the name folded as FoldLetters folds it (kept by triggers).
 QString LikeGoodName() { return LikeFoldedPattern(QStringLiteral("COALESCE(Goods.NameSearch, '')")); }
 
+QStringList NameWords(const QString& text) {
+  QStringList words;
+  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+    if (words.contains(word)) continue;
+    if (words.size() == kNameSearchWords) break;
+    words << word;
+  }
+  return words;
+}
+
 GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed) {
   GoodCondition condition;
-  const QStringList words = text.split(u' ');
+  const QStringList words = NameWords(text);
   if (indexed && connection.GetBackend() == db::Backend::SQLite) AddNameCandidates(connection, condition, words);
   for (const QString& word : words)
     And(condition, LikeGoodName(), {QStringLiteral("%") + EscapeLike(word) + QStringLiteral("%")});
@@ -170,9 +180,9 @@ GoodSearchKind SearchKindOf(const QString& entryText) {
 }
 
 QString CleanSearchText(const QString& typed) {
-  QString text = MainModule::TrimBlanks(typed);
+  QString text = MainModule::TrimBlanks(MainModule::CleanOutsideText(typed));
   text.remove(u'\'');
-  return text;
+  return text.left(MainModule::kLongestSearchText);
 }
 
 GoodSearchQuery DefaultListQuery(bool byStock, const QString& limitClause) {

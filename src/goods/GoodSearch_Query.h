@@ -5,6 +5,7 @@
 // as parameters.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include "database/Recordset.h"
@@ -47,8 +48,15 @@ struct GoodCondition {
 // to the same rows. Building a name condition on SQLite may ask the connection how
 // many names hold the words.
 //
-// Every word of text, split at single blanks, occurs in the name; an empty word
-// matches every name. On SQLite a word that kManyNameHolders names or more hold is not
+// The words a name search looks for: text split at blanks, empty pieces and repeats
+// left out, at most kNameSearchWords (the first ones). A good's name holds at most 50
+// characters (the goods window's name box), so at most 25 words; more would only add
+// a condition each to the statement (SQLite refuses a statement a thousand deep).
+inline constexpr int kNameSearchWords = 25;
+QStringList NameWords(const QString& text);
+
+// Every word of NameWords(text) occurs in the name; a text without a word matches
+// every name. On SQLite a word that kManyNameHolders names or more hold is not
 // looked up in the word index: the names are read in order until the list is full.
 GoodCondition NameHasWords(db::Connection& connection, const QString& text, bool indexed = true);
 // The name begins with the whole text, blanks included.
@@ -65,8 +73,9 @@ db::RecordsetPtr RunSearch(db::Connection& connection, const QString& sql, const
 // The kind of a kind-list entry: "بارکد", "كد معادل" or "نام", letter case ignored.
 GoodSearchKind SearchKindOf(const QString& entryText);
 
-// The typed text as it is searched: blanks trimmed at both ends, then every single
-// quote removed.
+// The typed text as it is searched: as the outside-text rule leaves it
+// (MainModule::CleanOutsideText), blanks trimmed at both ends, every single quote
+// removed, at most MainModule::kLongestSearchText characters.
 QString CleanSearchText(const QString& typed);
 
 // The first active goods by name (with positive stock when byStock), capped by limitClause.

@@ -204,8 +204,7 @@ int frmGoodList::txtBarcode_KeyPress(int KeyAscii) {
 }
 
 void frmGoodList::cmdStart_Click() {
-  QString name = txtName->text().trimmed();
-  name.remove(u'\'');
+  const QString name = goods::CleanSearchText(txtName->text());
   if (txtName->text() != name) txtName->setText(name);
   const bool byName = TabStrip1->currentIndex() == 0;
   const goods::GoodListTab tab = byName ? goods::GoodListTab::NameAndBarcode : goods::GoodListTab::BelowMinimum;

@@ -59,7 +59,7 @@ ListQuery PartyListQuery(const QList<qint16>& kinds, const QString& text, bool f
   }
   query.sql += QStringLiteral(" AND COALESCE(Active, 0) = 1");
   if (filtered) {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = MainModule::CleanOutsideText(text).trimmed().left(MainModule::kLongestSearchText);
     query.sql += SearchesByCode(trimmed)
                      ? QStringLiteral(" AND COALESCE(Code, '') LIKE ? ESCAPE '\\'")
                      : QStringLiteral(" AND lower(COALESCE(Name, '') || ' ' || COALESCE(Value1, '')) LIKE lower(?) ESCAPE '\\'");
@@ -73,7 +73,8 @@ ListQuery AccountListQuery(const QString& text) {
   return {QStringLiteral("SELECT ID, Code, Name FROM tblAccountingGroup WHERE IsOpen = 1 AND ParentCode <> ? "
                          "AND ParentCode <> ? AND lower(Name) LIKE lower(?) ESCAPE '\\' ORDER BY ") +
               db::Dialect::NullsLowest(QStringLiteral("Code")) + QStringLiteral(", ID"),
-          {kCustomerLedgerParent, kSupplierLedgerParent, db::Dialect::LikeContains(text.trimmed())}};
+          {kCustomerLedgerParent, kSupplierLedgerParent,
+           db::Dialect::LikeContains(MainModule::CleanOutsideText(text).trimmed().left(MainModule::kLongestSearchText))}};
 }
 
 }  // namespace parties

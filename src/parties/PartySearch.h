@@ -35,13 +35,14 @@ struct ListQuery {
 
 // The list: Code, Name, Value1 and Counter (NULL-safe) of the active rows of the
 // kinds, by Counter, at most the list limit (LimitClause). With filtered, the rows
-// whose code (SearchesByCode) or "Name Value1" contains the text (letter case
-// ignored), passed as a parameter; every typed character, "%" and "_" too, matches
+// whose code (SearchesByCode) or "Name Value1" contains the text (as the outside-text
+// rule leaves it, trimmed, at most MainModule::kLongestSearchText characters; letter
+// case ignored), passed as a parameter; every typed character, "%" and "_" too, matches
 // itself.
 ListQuery PartyListQuery(const QList<qint16>& kinds, const QString& text = {}, bool filtered = false);
 
-// The open accounts whose name contains the text (letter case ignored, each typed
-// character matching itself), without
+// The open accounts whose name contains the text (cleaned and trimmed as above; letter
+// case ignored, each typed character matching itself), without
 // the parties' own ledgers (the children of 11 and 14): ID, Code and Name, by Code.
 ListQuery AccountListQuery(const QString& text);
 

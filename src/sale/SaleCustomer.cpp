@@ -6,6 +6,7 @@
 
 #include "core/MainModule.h"
 #include "core/Numeric.h"
+#include "core/TextRoutines.h"
 #include "database/Connection.h"
 #include "database/Dialect.h"
 #include "platform/ErrObject.h"
@@ -35,10 +36,12 @@ CustomerSearch SearchKindOf(const QString& boxText) {
 }
 
 std::optional<CustomerRow> FindCustomer(const QString& boxText) {
-  const QString text = boxText.trimmed();
+  // The kind is decided on the text the database will see.
+  const QString box = CleanOutsideText(boxText);
+  const QString text = box.trimmed().left(kLongestSearchText);
   QString condition;
   QVariantList params;
-  switch (SearchKindOf(boxText)) {
+  switch (SearchKindOf(box)) {
     case CustomerSearch::Telephone:
       condition = QStringLiteral("(t.Value2 LIKE ? ESCAPE '\\' OR t.Value3 LIKE ? ESCAPE '\\')");
       params = {db::Dialect::LikeContains(text), db::Dialect::LikeContains(text)};

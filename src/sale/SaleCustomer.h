@@ -31,7 +31,9 @@ struct CustomerRow {
   QString groupName;  // trimmed
 };
 
-// Open connection: the first party of kind 10 or 11 the text finds; nullopt when none.
+// Open connection: the first party of kind 10 or 11 the text finds, the text taken as
+// the outside-text rule leaves it (MainModule::CleanOutsideText), at most
+// MainModule::kLongestSearchText characters; nullopt when none.
 std::optional<CustomerRow> FindCustomer(const QString& boxText);
 // "Name Family  Tel  Mobile  Birthday  Address", each part trimmed.
 QString CustomerDescription(const CustomerRow& row);

@@ -102,7 +102,7 @@ void SerialLineBuffer::Clear() {
 }
 
 bool IsScannedCode(const QString& line) {
-  if (line.size() > mduPublicMethod::kGoodCodeMaxLength) return false;
+  if (line.size() > mduPublicMethod::kGoodCodeMaxLength || !MainModule::IsCleanOutsideText(line)) return false;
   for (const QChar c : line)
     if (!c.isPrint() || c == QChar::ReplacementCharacter) return false;
   return true;
@@ -138,6 +138,22 @@ void DeliverScannedCode(QWidget* window, const QString& code) {
   } else {
     Call(window, "txtBarcode_KeyPress", false);
   }
+}
+
+QString CallerIDText(const QByteArray& bytes) {
+  const QString text = QString::fromUtf8(bytes);
+  if (MainModule::IsCleanOutsideText(text)) return text;
+  const auto separates = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  QString out;
+  qsizetype from = 0;
+  while (from < text.size()) {
+    qsizetype end = from;
+    while (end < text.size() && !separates(text.at(end))) ++end;
+    out += MainModule::CleanOutsideText(text.mid(from, end - from));
+    if (end < text.size()) out += text.at(end++);
+    from = end;
+  }
+  return out;
 }
 
 bool IsCallerText(const QString& text) {

@@ -43,8 +43,10 @@ class SerialLineBuffer {
 };
 
 // Whether a line of the reader can be a code: not longer than a good's code may be
-// and holding printable characters only (no control characters, nothing that was
-// not valid text). Other lines are noise on the port.
+// and holding printable characters only: nothing the outside-text rule removes
+// (MainModule::CleanOutsideText: control characters, what was not valid text) and no
+// other character that does not print. Other lines are noise on the port, refused
+// whole rather than cleaned: what is left of an escape sequence is no code either.
 bool IsScannedCode(const QString& line);
 // The line as the error log shows it: characters that do not print as \xNN.
 QString ShownLine(const QString& line);
@@ -56,6 +58,12 @@ QString ShownLine(const QString& line);
 // frmSale's KeyDown(13, 0); any other window's txtBarcode and KeyPress(13). Raises
 // platform::RuntimeError (438) when the window has no such box or handler.
 void DeliverScannedCode(QWidget* window, const QString& code);
+
+// What the caller-ID unit sent, as text: each piece between blanks, tabs and line ends
+// (which separate the words the number is read from, and stay) as the outside-text rule
+// leaves it, so a control character or a byte that is no text inside the number goes
+// before the number is looked up or logged.
+QString CallerIDText(const QByteArray& bytes);
 
 // Whether a caller-ID text names a caller: it holds "L" or "CallerID:" and neither
 // "On-hook" nor "Off-hook" (case ignored).

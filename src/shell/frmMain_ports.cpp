@@ -143,7 +143,7 @@ void frmMain::tmCallerID_Timer() {
     return;
   }
   try {
-    const QString text = QString::fromUtf8(msComm2_->Input());
+    const QString text = shell::CallerIDText(msComm2_->Input());
     if (text.isEmpty() || !shell::IsCallerText(text)) return;
     const QString number = shell::ParseCallerID(text);
     if (number.isEmpty()) return;

@@ -38,6 +38,37 @@ TEST(TextRoutines, CleanersRemoveOnlyTheirCharacter) {
   EXPECT_EQ(RemoveQuotes(QStringLiteral("a\u2019b")), QStringLiteral("a\u2019b"));
 }
 
+// The outside-text rule: C0 controls, DEL, U+FFFD and unpaired surrogates go; every
+// other character, pairs and Persian text and the zero-width non-joiner included, stays.
+TEST(TextRoutines, OutsideTextLosesControlsReplacementCharactersAndLoneSurrogates) {
+  const QChar nul(0);
+  const QString pair = QString::fromUcs4(U"\U0001F600");
+  const struct {
+    const char* what;
+    QString text;
+    QString clean;
+  } cases[] = {
+      {"plain text", QStringLiteral("rice 50%"), QStringLiteral("rice 50%")},
+      {"Persian with a zero-width non-joiner", QStringLiteral("می\u200Cخواهم"), QStringLiteral("می\u200Cخواهم")},
+      {"a NUL", QStringLiteral("0912") + nul + QStringLiteral("1234567"), QStringLiteral("09121234567")},
+      {"C0 controls, line ends and tabs", QStringLiteral("\x01" "a\tb\r\nc\x1b\x1f"), QStringLiteral("abc")},
+      {"DEL, but not what follows it", QStringLiteral("a\x7f\u0080b"), QStringLiteral("a\u0080b")},
+      {"the replacement character", QString::fromUtf8("12\xff" "34"), QStringLiteral("1234")},
+      {"a lone low surrogate", QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b"), QStringLiteral("ab")},
+      {"a lone high surrogate at the end", QStringLiteral("ab") + QChar(0xD800), QStringLiteral("ab")},
+      {"a high surrogate before a letter", QChar(0xD83D) + QStringLiteral("a"), QStringLiteral("a")},
+      {"two low surrogates", QString(2, QChar(0xDE00)), QString()},
+      {"a pair kept, a lone half dropped", pair + QChar(0xDE00) + pair, pair + pair},
+      {"nothing left", QString(3, nul), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CleanOutsideText(c.text), c.clean);
+    EXPECT_EQ(IsCleanOutsideText(c.text), c.text == c.clean);
+    EXPECT_TRUE(IsCleanOutsideText(CleanOutsideText(c.text)));
+  }
+}
+
 TEST(TextRoutines, IsValidTime) {
   const struct {
     const char* text;

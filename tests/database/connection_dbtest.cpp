@@ -504,6 +504,46 @@ TEST_F(ConnectionTest, ReservedCatalogueNamesAreRefusedNamingTheSetting) {
   gYearDatabase.clear();
 }
 
+// A catalogue name is the plain name and nothing after it: a line end (which "$" of a
+// pattern lets through), a blank or any other character makes it no catalogue name
+// for the look-ups, the attachment and the settings' check.
+TEST_F(ConnectionTest, ACatalogueNameIsThePlainNameAndNothingAfterIt) {
+  const QString own = folder->Catalogue();
+  const struct {
+    const char* what;
+    QString name;
+    bool plain;
+  } cases[] = {
+      {"the shop's catalogue", own, true},
+      {"63 characters", QStringLiteral("D") + QString(62, u'9'), true},
+      {"a leading underscore", QStringLiteral("_Dovrin1403"), true},
+      {"a final line feed", own + u'\n', false},
+      {"a final CR LF", own + QStringLiteral("\r\n"), false},
+      {"a leading line feed", u'\n' + own, false},
+      {"a line feed inside", QStringLiteral("Dovrin\n1403"), false},
+      {"a final tab", own + u'\t', false},
+      {"a final blank", own + u' ', false},
+      {"a NUL at the end", own + QChar(0), false},
+      {"64 characters", QStringLiteral("D") + QString(63, u'9'), false},
+      {"64 characters, the last a line feed", QStringLiteral("D") + QString(62, u'9') + u'\n', false},
+      {"a leading digit", QStringLiteral("1403Dovrin"), false},
+      {"a hyphen", QStringLiteral("Dovrin-1403"), false},
+      {"Persian letters", QStringLiteral("دوورين"), false},
+      {"empty", QString(), false},
+  };
+  ASSERT_TRUE(OpenConnection());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(db::IsPlainCatalogueName(c.name), c.plain);
+    EXPECT_EQ(db::CatalogueNameRefusal(c.name, QStringLiteral("Year/Year")).isEmpty(), c.plain);
+    if (c.plain) continue;
+    EXPECT_FALSE(gConnection->CatalogueExists(c.name));
+    EXPECT_FALSE(gConnection->AttachCatalogue(c.name));
+  }
+  EXPECT_TRUE(gConnection->CatalogueExists(own));
+  CloseConnection();
+}
+
 // A catalogue that a later version of the program made, or data of another program,
 // is not opened, and nothing in it changes; the connection box says why.
 TEST_F(ConnectionTest, CataloguesOfALaterVersionOrOfAnotherProgramAreRefusedUnchanged) {

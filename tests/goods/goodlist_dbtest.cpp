@@ -1,6 +1,8 @@
 // The goods list driven as staff drive it: filtering by name words, barcode and
 // minimum stock, stock colours, ticking, deactivating and deleting goods.
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <utility>
 
 #include "core/MainModule.h"
 #include "core/SharedState.h"
@@ -208,6 +211,63 @@ TEST_F(GoodListTest, FiltersByNameWordsBarcodeBeginningAndMinimum) {
   EXPECT_TRUE(Child<QLabel>(list, "Label5")->isVisible());
   Click(list, "cmdStart");
   EXPECT_EQ(Barcodes(list), (QStringList{QStringLiteral("6262"), QStringLiteral("7261")}));
+}
+
+// Text pasted into the filter boxes is taken as the outside-text rule leaves it (no
+// control characters, NUL, U+FFFD or lone surrogate), and a long name filters by its
+// first 400 characters and of them by the first 25 words, on both backends, without an
+// error box.
+TEST_F(GoodListTest, PastedTextFiltersByTheTextAsShown) {
+  Good(QStringLiteral("8800"), QStringLiteral("rice white"), 30, 0);
+  Good(QStringLiteral("8801"), QStringLiteral("white rice"), 30, 0);
+  Good(QStringLiteral("8802"), QStringLiteral("rice 50%"), 30, 0);
+  Good(QStringLiteral("9900"), QStringLiteral("tea"), 30, 0);
+  frmGoodList* list = Open();
+  auto* txtName = Child<QLineEdit>(list, "txtName");
+  auto* txtBarcode = Child<QLineEdit>(list, "txtBarcode");
+  const QChar nul(0);
+  QStringList thousand;
+  QStringList different;
+  for (int i = 0; i < 1000; ++i) {
+    thousand << (i % 2 ? QStringLiteral("white") : QStringLiteral("rice"));
+    different << QStringLiteral("w%1").arg(i);
+  }
+  const struct {
+    const char* what;
+    QString name, barcode;  // pasted
+    QString shownName;      // the name box after the filter
+    QStringList expected;
+  } cases[] = {
+      {"a control character in a name", QStringLiteral("ri\x01" "ce"), {}, QStringLiteral("rice"),
+       {"8802", "8800", "8801"}},
+      {"a NUL and a lone surrogate", QStringLiteral("whi") + nul + QStringLiteral("te ri") + QChar(0xDC00) +
+                                         QStringLiteral("ce"), {}, QStringLiteral("white rice"), {"8800", "8801"}},
+      {"a replacement character and a line end", QStringLiteral("te") + QChar(0xFFFD) + QStringLiteral("a\r\n"), {},
+       QStringLiteral("tea"), {"9900"}},
+      // The filter looks for the first 400 characters only, and the box shows them.
+      {"a word, 1,000 blanks and a word", QStringLiteral("rice") + QString(1000, u' ') + QStringLiteral("white"), {},
+       QStringLiteral("rice") + QString(396, u' '), {"8802", "8800", "8801"}},
+      {"1,000 words, two of them different", thousand.join(u' '), {}, thousand.join(u' ').left(400), {"8800", "8801"}},
+      {"1,000 different words", different.join(u' '), {}, different.join(u' ').left(400), {}},
+      {"a word as long as the box takes", QString(32767, QChar(0x0628)), {}, QString(400, QChar(0x0628)), {}},
+      {"a control character in a barcode", {}, QStringLiteral("88\x02" "0"), {}, {"8800", "8801", "8802"}},
+      {"a barcode as long as the box takes", {}, QString(32767, u'8'), {}, {}},
+      {"a barcode that is a NUL", {}, QString(nul), {}, {"8802", "8800", "9900", "8801"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [box, text] : {std::pair{txtName, c.name}, std::pair{txtBarcode, c.barcode}}) {
+      box->setFocus();
+      box->clear();
+      if (text.isEmpty()) continue;
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(box, QKeySequence::Paste);
+    }
+    QTest::keyClick(txtBarcode, Qt::Key_Return);
+    EXPECT_EQ(txtName->text(), c.shownName);
+    EXPECT_EQ(Barcodes(list), c.expected);
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  }
 }
 
 TEST_F(GoodListTest, DeletesGoodsWithoutMovementAndEverythingThatBelongsToThem) {

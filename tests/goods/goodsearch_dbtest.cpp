@@ -297,37 +297,84 @@ TEST_F(GoodSearchTest, KindsAndMatchingOptions) {
   EXPECT_EQ(boxes->Count(), 0);
 }
 
-// Text pasted or delivered by a device may hold a NUL: the box drops it and the search
-// runs on the text as shown, on both backends, without an error box.
-TEST_F(GoodSearchTest, PastedTextWithANulSearchesTheTextAsShown) {
+// Words separated by single blanks: count of them, made by word(i).
+QString Words(int count, const std::function<QString(int)>& word) {
+  QStringList words;
+  for (int i = 0; i < count; ++i) words << word(i);
+  return words.join(u' ');
+}
+
+// Text pasted or delivered by a device may hold what no key types: control characters,
+// a NUL, U+FFFD, a lone surrogate. The box keeps the text as the outside-text rule
+// leaves it and the search runs on the text as shown; a search takes the first 400
+// characters, a name search of them at most 25 words, empty ones not counted. On both
+// backends, without an error box.
+TEST_F(GoodSearchTest, PastedTextSearchesTheTextAsShown) {
   enum { Barcode, ItemCode, Name };
   const QChar nul(0);
+  const QString blanks(1000, u' ');
+  // 25 different words, each a piece of "rice white long" and of no other name.
+  const QString pieces = QStringLiteral("long lon ong lo on ng rice ric ice ri ic ce white whit hite whi hit ite wh hi "
+                                        "it te l o n");
   const struct {
+    const char* what;
     int kind;
     bool anywhere;
     QString text;
+    QString shown;  // the box after the paste
     QStringList barcodes;
   } cases[] = {
-      {Name, true, QStringLiteral("ri") + nul + QStringLiteral("ce"), {"91234", "123", "0123"}},
-      {Name, true, QStringLiteral("rice") + nul + QStringLiteral(" white"), {"123", "0123"}},
-      {Name, false, nul + QStringLiteral("rice white"), {"123"}},
-      {Barcode, false, QStringLiteral("12") + nul + QStringLiteral("3"), {"1239", "123"}},
-      {ItemCode, true, QStringLiteral("S-") + nul + QStringLiteral("1"), {"0123", "123", "91234"}},
+      {"a NUL in a word", Name, true, QStringLiteral("ri") + nul + QStringLiteral("ce"), QStringLiteral("rice"),
+       {"91234", "123", "0123"}},
+      {"a NUL before a blank", Name, true, QStringLiteral("rice") + nul + QStringLiteral(" white"),
+       QStringLiteral("rice white"), {"123", "0123"}},
+      {"a leading NUL", Name, false, nul + QStringLiteral("rice white"), QStringLiteral("rice white"), {"123"}},
+      {"a NUL after a blank", Name, false, QStringLiteral("ric ") + nul, QStringLiteral("ric "), {"123"}},
+      {"a NUL in a barcode", Barcode, false, QStringLiteral("12") + nul + QStringLiteral("3"), QStringLiteral("123"),
+       {"1239", "123"}},
+      {"a NUL in an item code", ItemCode, true, QStringLiteral("S-") + nul + QStringLiteral("1"), QStringLiteral("S-1"),
+       {"0123", "123", "91234"}},
+      {"control characters and DEL", Name, true, QStringLiteral("\x01ri\x1b" "ce\x7f wh\x1fite\r\n"),
+       QStringLiteral("rice white"), {"123", "0123"}},
+      {"a lone low surrogate", Name, true, QStringLiteral("ri") + QChar(0xDC00) + QStringLiteral("ce white"),
+       QStringLiteral("rice white"), {"123", "0123"}},
+      {"a lone high surrogate from the start", Name, false, QStringLiteral("rice") + QChar(0xD800) + QStringLiteral(" w"),
+       QStringLiteral("rice w"), {"123"}},
+      {"a replacement character", Name, true, QStringLiteral("brown") + QChar(0xFFFD) + QStringLiteral(" rice"),
+       QStringLiteral("brown rice"), {"91234"}},
+      // The search looks for the first 400 characters only.
+      {"a word, 1,000 blanks and a word", Name, true, QStringLiteral("rice") + blanks + QStringLiteral("white"),
+       QStringLiteral("rice") + blanks + QStringLiteral("white"), {"91234", "123", "0123"}},
+      {"the same from the start", Name, false, QStringLiteral("rice") + blanks + QStringLiteral("white"),
+       QStringLiteral("rice") + blanks + QStringLiteral("white"), {}},
+      {"1,000 words, two of them different", Name, true,
+       Words(1000, [](int i) { return i % 2 ? QStringLiteral("white") : QStringLiteral("rice"); }), QString(),
+       {"123", "0123"}},
+      {"1,000 different words", Name, true, Words(1000, [](int i) { return QStringLiteral("w%1").arg(i); }), QString(),
+       {}},
+      {"25 words found, then 975 that no name holds", Name, true,
+       pieces + u' ' + Words(975, [](int i) { return QStringLiteral("zz%1").arg(i); }), QString(), {"123"}},
+      {"a word as long as the box takes", Name, true, QString(32767, QChar(0x0628)), QString(), {}},
+      {"the same from the start", Name, false, QString(32767, QChar(0x0628)), QString(), {}},
+      {"a barcode as long as the box takes", Barcode, true, QString(32767, QChar(0x0628)), QString(), {}},
+      {"1,000 words from the start", Name, false, Words(1000, [](int i) { return QStringLiteral("w%1").arg(i); }),
+       QString(), {}},
   };
   FakeOpener buy(QStringLiteral("frmBuy"));
   Open(buy, [&](const Ui& ui) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(QString(c.text).replace(nul, QStringLiteral("<NUL>")).toStdString());
+      SCOPED_TRACE(c.what);
       ui.cmbSearch->setCurrentIndex(c.kind);
       Ui::Choose(c.anywhere ? ui.optByMiddle : ui.optByFirst);
       ui.txtSearch->setFocus();
       ui.txtSearch->selectAll();
       QGuiApplication::clipboard()->setText(c.text);
       QTest::keySequence(ui.txtSearch, QKeySequence::Paste);
-      ASSERT_EQ(ui.txtSearch->text(), QString(c.text).remove(nul)) << "the box drops the NUL";
-      EXPECT_EQ(ui.Barcodes(), c.barcodes);
+      EXPECT_EQ(ui.txtSearch->text(), c.shown.isNull() ? c.text : c.shown);
+      EXPECT_EQ(ui.Barcodes(), c.barcodes) << "the list of the paste";
       QTest::keyClick(ui.txtSearch, Qt::Key_Return);
       EXPECT_EQ(ui.Barcodes(), c.barcodes) << "the search of Enter";
+      EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
     }
     QTest::keyClick(ui.txtSearch, Qt::Key_Escape);
   });

@@ -392,6 +392,61 @@ TEST_F(Searches, AccountSearch) {
   EXPECT_EQ(buyer.accounts, QList<Account>({{9, QStringLiteral("حساب O'Neil")}}));
 }
 
+// Pasted text is searched as the outside-text rule leaves it in the box: no control
+// character, NUL, U+FFFD or lone surrogate; a long paste of words or blanks searches
+// without an error box. On both backends.
+TEST_F(Searches, PastedTextSearchesTheTextAsShown) {
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, Value1, Active) VALUES "
+                                      "(21, 11, '2021', 'a_b', NULL, 1), (22, 11, '2022', 'axb', NULL, 1)"));
+  gConnection->Execute(QStringLiteral("INSERT INTO tblAccountingGroup (ID, Code, ParentCode, Name, IsOpen) VALUES "
+                                      "(21, 66, 6, 'x_y', 1), (22, 67, 6, 'xzy', 1)"));
+  CloseConnection();
+  const QChar nul(0);
+  QStringList words;
+  for (int i = 0; i < 1000; ++i) words << QStringLiteral("w%1").arg(i);
+  const struct {
+    const char* what;
+    const char* dialog;
+    int idColumn;
+    QString pasted;
+    QString shown;
+    QList<int> found;
+  } cases[] = {
+      {"a control character", "frmCompanySearch", 4, QStringLiteral("a\x01_b"), QStringLiteral("a_b"), {21}},
+      {"a lone surrogate", "frmCompanySearch", 4, QStringLiteral("a_") + QChar(0xDC00) + QStringLiteral("b"),
+       QStringLiteral("a_b"), {21}},
+      {"a NUL after a blank", "frmCompanySearch", 4, QStringLiteral("a_b ") + nul, QStringLiteral("a_b "), {21}},
+      {"a line end", "frmCompanySearch", 4, QStringLiteral("a_b\r\n"), QStringLiteral("a_b"), {21}},
+      {"1,000 words", "frmCompanySearch", 4, words.join(u' '), words.join(u' '), {}},
+      {"a name and 1,000 blanks", "frmCompanySearch", 4, QStringLiteral("a_b") + QString(1000, u' '),
+       QStringLiteral("a_b") + QString(1000, u' '), {21}},
+      {"a replacement character", "frmSearchAccount", 1, QStringLiteral("x_") + QChar(0xFFFD) + QStringLiteral("y"),
+       QStringLiteral("x_y"), {21}},
+      {"an escape", "frmSearchAccount", 1, QStringLiteral("x\x1b_y"), QStringLiteral("x_y"), {21}},
+      {"a lone surrogate in an account", "frmSearchAccount", 1, QStringLiteral("x") + QChar(0xD800) + QStringLiteral("_y"),
+       QStringLiteral("x_y"), {21}},
+      {"1,000 words in an account", "frmSearchAccount", 1, words.join(u' '), words.join(u' '), {}},
+      {"a word as long as the box takes", "frmCompanySearch", 4, QString(32767, QChar(0x0628)),
+       QString(32767, QChar(0x0628)), {}},
+      {"the same in an account", "frmSearchAccount", 1, QString(32767, QChar(0x0628)), QString(32767, QChar(0x0628)), {}},
+  };
+  FakeCaller caller(QStringLiteral("frmSaleUpdate"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE((QString::fromLatin1(c.dialog) + u' ' + QString::fromLatin1(c.what)).toStdString());
+    EXPECT_TRUE(Run(QString::fromLatin1(c.dialog), &caller, {}, [&](QDialog* dialog) {
+      auto* box = Child<QLineEdit>(dialog, "txtSearch");
+      box->clear();
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keySequence(box, QKeySequence::Paste);
+      EXPECT_EQ(box->text(), c.shown);
+      EXPECT_EQ(Column(dialog->findChild<platform::Grid*>(), c.idColumn), c.found);
+      Click(dialog, "cmdCancel");
+    }));
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+  }
+}
+
 TEST_F(Searches, TypedWildcardsMatchThemselvesAndTheArrowsChooseTheRowEnterTakes) {
   ASSERT_TRUE(OpenConnection());
   gConnection->Execute(QStringLiteral(

@@ -2,12 +2,16 @@
 // through the party search or the new-customer form; the group's discount, colour and
 // label, the account box with the balance, and the loyalty gift applied and saved.
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include "core/Openers.h"
+#include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
+#include "sale/SaleCustomer.h"
 #include "sale/SaleWindowFixture.h"
 
 using namespace MainModule;
@@ -156,6 +160,46 @@ TEST_F(CustomerTest, TheSearchTextsLengthDecidesWhatItMatches) {
   EXPECT_EQ(w->CompanyId(), 0);
   EXPECT_EQ(w->txtCustomerName->text(), QString());
   EXPECT_EQ(w->txtAccount->text(), QString());
+}
+
+// The look-up decides by the text the database will see: what the outside-text rule
+// removes (a NUL, a control character, DEL, U+FFFD, a lone surrogate) counts neither
+// for the length nor for the leading number. As a routine, and pasted into the box.
+TEST_F(CustomerTest, TheLookUpDecidesOnTheTextWithoutWhatTheRuleRemoves) {
+  const QChar nul(0);
+  const struct {
+    const char* what;
+    QString text;
+    int counter;
+  } cases[] = {
+      {"a mobile with a NUL", QStringLiteral("0912") + nul + QStringLiteral("1234567"), 50},
+      {"a mobile with a control character", QStringLiteral("0912\x01" "1234567"), 50},
+      {"a mobile with a lone surrogate", QStringLiteral("0935000000") + QChar(0xDC00) + QStringLiteral("0"), 51},
+      {"a telephone with DEL", QStringLiteral("2233\x7f" "4455"), 50},
+      {"a telephone with a NUL", QStringLiteral("8877") + nul + QStringLiteral("6655"), 51},
+      {"a code after a control character", QStringLiteral("\x02" "1002"), 51},
+      {"a name with a replacement character", QStringLiteral("Kari") + QChar(0xFFFD) + QStringLiteral("mi"), 50},
+      {"a code as it is", QStringLiteral("1002"), 51},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenConnection());
+    const std::optional<sale::CustomerRow> row = sale::FindCustomer(c.text);
+    CloseConnection();
+    EXPECT_EQ(row ? row->counter : 0, c.counter) << "the routine";
+  }
+  frmSale* w = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->txtAccountSearch->setFocus();
+    w->txtAccountSearch->selectAll();
+    QGuiApplication::clipboard()->setText(c.text);
+    QTest::keySequence(w->txtAccountSearch, QKeySequence::Paste);
+    EXPECT_TRUE(IsCleanOutsideText(w->txtAccountSearch->text())) << "the box keeps what the rule leaves";
+    QTest::keyClick(w->txtAccountSearch, Qt::Key_Return);
+    EXPECT_EQ(w->CompanyId(), c.counter) << "pasted into the box";
+  }
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
 }
 
 TEST_F(CustomerTest, TheSearchDialogAndTheNewCustomerFormHandTheirPartyToThisWindowOnly) {

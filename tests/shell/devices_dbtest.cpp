@@ -332,6 +332,70 @@ TEST_F(DevicesTest, WithTheCallerIDOnBothPortsReceiveAndACallerOpensASaleWindow)
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
 }
 
+// What the unit sends inside a number that is no part of it (a control character, a
+// byte that is no text) is gone before the caller is looked up and logged: the sale
+// window finds the customer by the number, the call is logged with it. Tabs and line
+// ends still end the number.
+TEST_F(DevicesTest, ControlCharactersAndBytesThatAreNoTextLeaveTheCallersNumber) {
+  PtyPair unit(folder->FilePath(QStringLiteral("ttyCaller")));
+  ASSERT_TRUE(unit.IsOpen());
+  Set(QStringLiteral("IsActivePort"), QStringLiteral("Enable"), QStringLiteral("1"));
+  Set(QStringLiteral("IsActiveCallerID"), QStringLiteral("Enable"), QStringLiteral("1"));
+  Set(QStringLiteral("PortNo"), QStringLiteral("No2"), QStringLiteral("4"));
+  Set(QStringLiteral("SerialPorts"), QStringLiteral("COM4"), unit.DevicePath());
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Code, Name, Value2, Value5, Active) VALUES "
+                                      "(701, 11, '31', 'Mobile', NULL, '09121234567', 1), "
+                                      "(702, 11, '32', 'Tehran', '88776655', NULL, 1)"));
+  CloseConnection();
+  StartupJobs::SetJobs(StartupJobs::StandardJobs());
+  frmMain* mainWindow = frmMain::LoadShared();
+  ASSERT_TRUE(mainWindow->MSComm2()->PortOpen());
+  auto lastSale = [&]() -> QWidget* {
+    QWidget* last = nullptr;
+    for (QMdiSubWindow* sub : mainWindow->MdiArea()->subWindowList())
+      if (sub->widget()->objectName() == QLatin1String("frmSale")) last = sub->widget();
+    return last;
+  };
+
+  const struct {
+    const char* what;
+    QByteArray line;
+    const char* number;  // as logged
+    const char* code;    // the customer the sale window found
+    int counter;
+  } cases[] = {
+      {"a start-of-heading byte", QByteArray("CallerID:0912\x01" "1234567\r\n"), "09121234567", "31", 701},
+      {"a byte that is no UTF-8", QByteArray("CallerID:0912\xff" "1234567\r\n"), "09121234567", "31", 701},
+      {"a NUL", QByteArray("CallerID:0912\0" "1234567\r\n", 23), "09121234567", "31", 701},
+      {"DEL after the country code", QByteArray("CallerID:+98\x7f" "9121234567\r\n"), "09121234567", "31", 701},
+      {"an escape and an encoded lone surrogate", QByteArray("CallerID:\x1b" "0912\xed\xb0\x80" "1234567\r\n"),
+       "09121234567", "31", 701},
+      {"a control character, then a tab ending the number", QByteArray("CallerID:0912\x02" "1234567\tNAME\r\n"),
+       "09121234567", "31", 701},
+      {"a Tehran number with a control character", QByteArray("CallerID:021\x03" "88776655\r\n"), "88776655", "32", 702},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget* before = lastSale();
+    ASSERT_TRUE(unit.Write(c.line));
+    ASSERT_TRUE(WaitFor([&] { return mainWindow->MSComm2()->InBufferCount() >= c.line.size(); }));
+    mainWindow->tmCallerID_Timer();
+    QWidget* sale = lastSale();
+    ASSERT_NE(sale, before) << "a sale window for the call";
+    EXPECT_EQ(sale->findChild<QLineEdit*>(QStringLiteral("txtAccountSearch"))->text(), QString::fromLatin1(c.code))
+        << "the caller found as the sale's customer";
+    ASSERT_TRUE(OpenConnection());
+    const db::RecordsetPtr logged =
+        gConnection->Execute(QStringLiteral("SELECT PhoneNumber, TypesCounter FROM tblCallerID ORDER BY ID DESC LIMIT 1"));
+    ASSERT_FALSE(logged->Eof());
+    EXPECT_EQ(logged->Text(QStringLiteral("PhoneNumber")), QString::fromLatin1(c.number));
+    EXPECT_EQ(logged->Int(QStringLiteral("TypesCounter")), c.counter) << "the call logged with its caller";
+    CloseConnection();
+  }
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+}
+
 TEST_F(DevicesTest, StartUpOpensBothConfiguredPortsAndAsksTheShift) {
   PtyPair first(folder->FilePath(QStringLiteral("ttyFirst")));
   PtyPair second(folder->FilePath(QStringLiteral("ttySecond")));

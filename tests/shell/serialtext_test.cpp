@@ -112,10 +112,19 @@ TEST(SerialText, CallerIDTextsGiveTheCallersNumber) {
       {"CallerID:09121234567 On-hook", false, "09121234567"},
       {"OFF-HOOK", false, ""},
       {"12345", false, ""},
+      // What the outside-text rule removes goes from each word; blanks, tabs and line
+      // ends still separate them.
+      {"CallerID:0912\x01" "1234567\r\n", true, "09121234567"},
+      {"CallerID:0912\xff" "1234567", true, "09121234567"},
+      {"CallerID:+98\x7f" "9121234567", true, "09121234567"},
+      {"CallerID:0912\x02" "1234567\tNAME", true, "09121234567"},
+      {"CallerID:0912\x03\r\n" "1234567", true, "0912"},
+      {"On\x01-hook CallerID:0912", false, "0912"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(shell::IsCallerText(QString::fromLatin1(c.text)), c.caller);
-    EXPECT_EQ(shell::ParseCallerID(QString::fromLatin1(c.text)), QString::fromLatin1(c.number));
+    const QString text = shell::CallerIDText(QByteArray(c.text));
+    EXPECT_EQ(shell::IsCallerText(text), c.caller);
+    EXPECT_EQ(shell::ParseCallerID(text), QString::fromLatin1(c.number));
   }
 }
