@@ -441,10 +441,12 @@ void frmSale::UpdatePreFactor() { preFactorCode_ = 0; }
 
 bool frmSale::SaveRoutine() {
   mduDate::RefreshToday();
-  txtNo->setText(GetNewDocNo(mode_));
+  // No number could be proposed: GetNewDocNo has said why, and the box keeps its number
+  // for the next save.
+  const QString proposed = GetNewDocNo(mode_);
+  if (proposed.trimmed().isEmpty()) return false;
+  txtNo->setText(proposed);
   FormatNumberBox(txtNo);
-  // No number could be proposed: GetNewDocNo has said why.
-  if (txtNo->text().trimmed().isEmpty()) return false;
   ConnectionScope connection;
   if (!connection.IsOpen()) {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
