@@ -442,8 +442,11 @@ Keeper::Answer Keeper::Answered(const platform::ErrObject& err, QWidget*) {
 }
 
 void Keeper::Held(const db::SaveKey& key) {
-  heldNumber_ = number_;
-  heldAmount_ = amount_;
+  // Held again for the earlier document: its number and total stay.
+  if (!key.HoldsOther()) {
+    heldNumber_ = number_;
+    heldAmount_ = amount_;
+  }
   Question q;
   q.kind = kind_;
   q.key = key.Current();

@@ -172,8 +172,8 @@ class SaleHeldSaveTest : public SaleLostCommitTest {
   }
 
   // The window's invoice of tea and rice (3,500) saved, its COMMIT's answer lost with the
-  // server then out of reach; the server commits it.
-  void CutSave(testsupport::LostCommitRig& rig, frmSale* w, int storedBefore = 0, const QStringList& told = {}) {
+  // server then out of reach; the server commits it: `after` the sales stored then.
+  void CutSave(testsupport::LostCommitRig& rig, frmSale* w, const QString& after, const QStringList& told = {}) {
     Scan(w, QStringLiteral("100"));
     Scan(w, QStringLiteral("200"));
     ASSERT_EQ(w->Lines().Count(), 2);
@@ -183,7 +183,7 @@ class SaleHeldSaveTest : public SaleLostCommitTest {
     rig.Disarm();
     ASSERT_EQ(boxes->Prompts(), told + QStringList{testsupport::UnsettledBox()});
     ASSERT_EQ(w->Lines().Count(), 2) << "the invoice stays on screen";
-    ASSERT_EQ(Stored(2), Totals(storedBefore + 1)) << "the server committed it";
+    ASSERT_EQ(Stored(2), after) << "the server committed it";
   }
   // Another station saves an invoice of salt with the number this window proposed (1)
   // while this window's save is open: its number is taken first.
@@ -239,14 +239,8 @@ TEST_F(SaleHeldSaveTest, TheHeldInvoiceIsNamedByTheNumberItWasStoredUnder) {
     AnotherStationTakesTheNumber(rig.Direct());
     frmSale* w = Open();
     EXPECT_EQ(RemoveCommas(w->txtNo->text()), QStringLiteral("1"));
-    Scan(w, QStringLiteral("100"));
-    Scan(w, QStringLiteral("200"));
-    ASSERT_TRUE(rig.Arm(LostCommit::ServerGone)) << rig.HoldError().toStdString();
-    boxes->Clear();
-    Save(w);
-    rig.Disarm();
+    CutSave(rig, w, QStringLiteral("2/3/2"));
     sale::SetSaveStepHook({});
-    ASSERT_EQ(boxes->Prompts(), QStringList{testsupport::UnsettledBox()});
     ASSERT_EQ(Numbers(), QStringLiteral("1:500/2:3500")) << "the other station's is 1, this one's 2";
     boxes->Clear();
     switch (then) {
@@ -309,7 +303,7 @@ TEST_F(SaleHeldSaveTest, AnIdenticalBasketBegunAfterTheHoldIsAnotherInvoice) {
   int stored = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CutSave(rig, w, stored - 1);
+    CutSave(rig, w, Totals(stored));
     c.begin(w);
     if (c.again) {
       Scan(w, QStringLiteral("100"));
@@ -324,7 +318,7 @@ TEST_F(SaleHeldSaveTest, AnIdenticalBasketBegunAfterTheHoldIsAnotherInvoice) {
     EXPECT_EQ(Stored(2), Totals(stored - 1)) << "two invoices for two customers";
   }
   // The invoice that stayed on screen, saved again: found stored, nothing asked.
-  CutSave(rig, w, stored - 1);
+  CutSave(rig, w, Totals(stored));
   boxes->Clear();
   Save(w);
   EXPECT_EQ(boxes->Prompts(), QStringList());
@@ -346,7 +340,7 @@ TEST_F(SaleHeldSaveTest, AQuestionThatCannotBeKeptIsToldAtOnce) {
   sale::SetSaveStepHook([&](sale::SaveStep step) {
     if (step == sale::SaveStep::Header) qputenv("DOVRIN_SETTINGS_DIR", (dir.filePath(QStringLiteral("plain")) + "/Dovrin").toUtf8());
   });
-  CutSave(rig, w, 0,
+  CutSave(rig, w, Totals(1),
           {QStringLiteral("ثبت شدن اين فاکتور معلوم نيست و در اين صندوق نگه داشته نشد؛ پيش از ثبت دوباره، ثبت شدن آن را "
                           "بررسي کنيد")});
   sale::SetSaveStepHook({});
@@ -367,7 +361,7 @@ TEST_F(SaleHeldSaveTest, AQuestionThatCannotBeKeptIsToldAtOnce) {
 TEST_F(SaleHeldSaveTest, TheStationsClockDecidesNothing) {
   testsupport::LostCommitRig rig;
   frmSale* w = Open();
-  CutSave(rig, w);
+  CutSave(rig, w, Totals(1));
   Close(w);
   Rewrite([](HeldSaves::Question& q) { q.heldAt = QDateTime::currentSecsSinceEpoch() + 3 * 24 * 3600; });
   boxes->Clear();
@@ -377,7 +371,7 @@ TEST_F(SaleHeldSaveTest, TheStationsClockDecidesNothing) {
 
   w = Open();
   boxes->Clear();
-  CutSave(rig, w, 1);
+  CutSave(rig, w, Totals(2));
   Close(w);
   ASSERT_TRUE(OpenConnection());
   // A month on by the server's clock: the session the key was written in began 31 days
@@ -403,6 +397,7 @@ TEST_F(SaleHeldSaveTest, TheStationsClockDecidesNothing) {
 // A save pressed while the server is away leaves the number box as it was: the next save,
 // the server back, is stored.
 TEST_F(SaleHeldSaveTest, TheNumberBoxKeepsItsNumberWhileTheServerIsAway) {
+  gShiftChanged = false;  // the number is proposed by the database
   testsupport::LostCommitRig rig;
   frmSale* w = Open();
   Scan(w, QStringLiteral("100"));
@@ -410,11 +405,15 @@ TEST_F(SaleHeldSaveTest, TheNumberBoxKeepsItsNumberWhileTheServerIsAway) {
   ASSERT_FALSE(number.isEmpty());
   rig.Relay().SetMode(testsupport::CommitRelay::Mode::Refuse);
   rig.Relay().CloseAll();
-  boxes->Clear();
-  Save(w);
-  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي")});
-  EXPECT_EQ(w->txtNo->text(), number);
-  EXPECT_EQ(w->Lines().Count(), 1);
+  // The first save finds the connection broken, the second cannot open one.
+  for (int save = 1; save <= 2; ++save) {
+    SCOPED_TRACE(save);
+    boxes->Clear();
+    Save(w);
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي")});
+    EXPECT_EQ(w->txtNo->text(), number);
+    EXPECT_EQ(w->Lines().Count(), 1);
+  }
   rig.Relay().SetMode(testsupport::CommitRelay::Mode::PassThrough);
   boxes->Clear();
   Save(w);
@@ -437,7 +436,7 @@ TEST_F(SaleHeldSaveTest, TheExitQuestionSaysTheOutcomeIsKept) {
   main.show();
   QApplication::setActiveWindow(&main);
   area->setActiveSubWindow(sub);
-  CutSave(rig, w);
+  CutSave(rig, w, Totals(1));
   const auto exitBox = [](const QString& state) {
     return QStringLiteral("\n\n%1\n\n\n آيا از اين فرم خارج مي شويد ؟\n\n").arg(state);
   };
