@@ -263,6 +263,7 @@ void frmBuyInter::Form_Load() {
 }
 
 void frmBuyInter::NewFactor() {
+  saveKey_.NewDocument();
   companyId_ = 0;
   Barcode.clear();
   editRow_ = 0;

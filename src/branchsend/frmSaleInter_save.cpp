@@ -189,6 +189,7 @@ void frmSaleInter::SetGridHeader() {
 }
 
 void frmSaleInter::NewFactor() {
+  saveKey_.NewDocument();
   SetGridHeader();
   editRow_ = 0;
   entryRow_ = 0;

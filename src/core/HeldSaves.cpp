@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -147,9 +148,9 @@ std::optional<Question> QuestionOf(const QJsonValue& value, QString* fault) {
   q.processId = static_cast<qint64>(process.toDouble());
   if (!o.value(QStringLiteral("processStart")).isString() || !PlainText(q.processStart, 64))
     return refuse("bad process start");
+  // The station's clock when held, right or not: a time ahead is no fault of the file.
   const QJsonValue heldAt = o.value(QStringLiteral("heldAt"));
-  const double latest = static_cast<double>(QDateTime::currentSecsSinceEpoch() + 24 * 3600);
-  if (!heldAt.isDouble() || heldAt.toDouble() <= 0 || heldAt.toDouble() > latest ||
+  if (!heldAt.isDouble() || heldAt.toDouble() <= 0 || heldAt.toDouble() > 1e12 ||
       heldAt.toDouble() != std::floor(heldAt.toDouble()))
     return refuse("bad time held");
   q.heldAt = static_cast<qint64>(heldAt.toDouble());
@@ -180,37 +181,61 @@ class FileLock {
   QLockFile lock_;
 };
 
+bool Store(const QList<Question>& questions) {
+  if (questions.isEmpty()) {
+    QFile::remove(FilePath());
+    return !QFile::exists(FilePath());
+  }
+  QSaveFile file(FilePath());
+  if (file.open(QIODevice::WriteOnly) && file.write(Serialize(questions)) >= 0 && file.commit()) return true;
+  MessageBox::WriteErrorLog(
+      QStringLiteral("HeldSaves: the file %1 could not be written (%2)").arg(FilePath(), file.errorString()));
+  return false;
+}
+
+// The file as it was, kept aside for whoever looks into it.
+void PutAside() {
+  QFile::remove(FilePath() + QStringLiteral(".refused"));
+  QFile::copy(FilePath(), FilePath() + QStringLiteral(".refused"));
+}
+
 QList<Question> LoadUnlocked() {
   QFile file(FilePath());
   if (!file.exists()) return {};
   QString fault;
+  QStringList refused;
   std::optional<QList<Question>> questions;
   if (file.open(QIODevice::ReadOnly)) {
-    questions = Parse(file.read(1 << 22), &fault);
+    questions = Parse(file.read(1 << 22), &fault, &refused);
     file.close();
   } else {
     fault = file.errorString();
   }
-  if (questions) return *questions;
-  // Never trusted: kept aside for whoever looks into it, and the clerk told to check.
+  if (questions && refused.isEmpty()) return *questions;
+  if (questions) {
+    // The others are the program's own, intact: kept; the clerk told to check.
+    MessageBox::WriteErrorLog(QStringLiteral("HeldSaves: questions of the file %1 were refused (%2)")
+                                  .arg(FilePath(), refused.join(QStringLiteral("; "))));
+    PutAside();
+    Store(*questions);
+    MessageBox::MsgBox(QStringLiteral("يکي از ثبت هاي نامعلوم اين صندوق معتبر نيست و کنار گذاشته شد؛ ثبت شدن اسناد قبلي را "
+                                      "بررسي کنيد"),
+                       MessageBox::vbExclamation | kRight, kWarning);
+    return *questions;
+  }
+  // Never trusted: kept aside, and the clerk told to check.
   MessageBox::WriteErrorLog(QStringLiteral("HeldSaves: the file %1 was refused (%2)").arg(FilePath(), fault));
-  QFile::remove(FilePath() + QStringLiteral(".refused"));
-  if (!QFile::rename(FilePath(), FilePath() + QStringLiteral(".refused"))) QFile::remove(FilePath());
+  PutAside();
+  QFile::remove(FilePath());
   MessageBox::MsgBox(QStringLiteral("فايل ثبت هاي نامعلوم اين صندوق معتبر نيست و کنار گذاشته شد؛ ثبت شدن اسناد قبلي را "
                                     "بررسي کنيد"),
                      MessageBox::vbExclamation | kRight, kWarning);
   return {};
 }
 
-void Store(const QList<Question>& questions) {
-  if (questions.isEmpty()) {
-    QFile::remove(FilePath());
-    return;
-  }
-  QSaveFile file(FilePath());
-  if (!file.open(QIODevice::WriteOnly) || file.write(Serialize(questions)) < 0 || !file.commit())
-    MessageBox::WriteErrorLog(QStringLiteral("HeldSaves: the file %1 could not be written (%2)")
-                                  .arg(FilePath(), file.errorString()));
+QHash<QString, StoredRef>& StoredRefs() {
+  static QHash<QString, StoredRef> reads;
+  return reads;
 }
 
 enum class Settle { Told, Unanswered };
@@ -221,7 +246,19 @@ Settle SettleQuestion(const Question& q) {
   db::SaveKey key;
   key.Adopt(q.key, {q.processId, q.processStart}, q.fingerprint, q.heldAt);
   try {
-    const std::optional<QString> ref = db::detail::SettleSaveKey(*MainModule::gConnection, key);
+    std::optional<QString> ref = db::detail::SettleSaveKey(*MainModule::gConnection, key);
+    // Stored: its numbers as stored (the question stays when they cannot be read now).
+    if (ref && StoredRefs().contains(q.kind)) {
+      try {
+        ref = StoredRefs().value(q.kind)(*MainModule::gConnection, *ref);
+      } catch (const platform::RuntimeError& e) {
+        if (db::IsConnectionLoss(e.Err())) throw;
+        // Stored, then gone before its numbers were read: the writer's message says so.
+        Remove(q.key);
+        Tell(e.Err().Description);
+        return Settle::Told;
+      }
+    }
     Remove(q.key);
     Tell(ref ? StoredText(q.kind, StoredNumber(q.kind, *ref, q.number), q.amount)
              : NotStoredText(q.kind, q.number, q.amount));
@@ -265,7 +302,7 @@ QString CurrentCatalogue() {
   }
 }
 
-std::optional<QList<Question>> Parse(const QByteArray& text, QString* fault) {
+std::optional<QList<Question>> Parse(const QByteArray& text, QString* fault, QStringList* refused) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(text, &error);
   const auto refuse = [fault](const QString& why) -> std::optional<QList<Question>> {
@@ -285,14 +322,22 @@ std::optional<QList<Question>> Parse(const QByteArray& text, QString* fault) {
   QSet<QString> keys;
   for (const QJsonValue& value : array) {
     QString why;
-    const std::optional<Question> q = QuestionOf(value, &why);
-    if (!q) return refuse(why);
-    if (keys.contains(q->key)) return refuse(QStringLiteral("a key twice"));
+    std::optional<Question> q = QuestionOf(value, &why);
+    if (q && keys.contains(q->key)) {
+      why = QStringLiteral("a key twice");
+      q.reset();
+    }
+    if (!q) {
+      if (refused) refused->append(why);
+      continue;
+    }
     keys.insert(q->key);
     questions.append(*q);
   }
   return questions;
 }
+
+void SetStoredRef(const QString& kind, StoredRef read) { StoredRefs().insert(kind, std::move(read)); }
 
 QByteArray Serialize(const QList<Question>& questions) {
   QJsonArray array;
@@ -314,7 +359,12 @@ void Put(const Question& q) {
   QList<Question> questions = LoadUnlocked();
   questions.removeIf([&q](const Question& other) { return other.key == q.key; });
   questions.append(q);
-  Store(questions);
+  if (Store(questions)) return;
+  // Kept by the window alone: gone with it, so the clerk must know now.
+  MessageBox::MsgBox(QStringLiteral("ثبت شدن اين %1 معلوم نيست و در اين صندوق نگه داشته نشد؛ پيش از ثبت دوباره، ثبت شدن آن "
+                                    "را بررسي کنيد")
+                         .arg(Noun(q.kind)),
+                     MessageBox::vbExclamation | kRight, kWarning);
 }
 
 void Remove(const QString& key) {
@@ -369,6 +419,8 @@ void Keeper::SettleKept(QWidget*) {
     // Out of reach: the next save of this window settles it.
     if (!key_.Pending()) {
       key_.Adopt(q.key, {q.processId, q.processStart}, q.fingerprint, q.heldAt);
+      // Held by a window closed since: the document this one shows is another.
+      key_.NewDocument();
       heldNumber_ = q.number;
       heldAmount_ = q.amount;
     }
@@ -390,8 +442,11 @@ Keeper::Answer Keeper::Answered(const platform::ErrObject& err, QWidget*) {
 }
 
 void Keeper::Held(const db::SaveKey& key) {
-  heldNumber_ = number_;
-  heldAmount_ = amount_;
+  // Held again for the earlier document: its number and total stay.
+  if (!key.HoldsOther()) {
+    heldNumber_ = number_;
+    heldAmount_ = amount_;
+  }
   Question q;
   q.kind = kind_;
   q.key = key.Current();

@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "database/SaveKey.h"
@@ -39,17 +41,19 @@ QString FilePath();
 // database (or folder) and catalogue; no user or password.
 QString CurrentCatalogue();
 
-// The questions in the file. A damaged or foreign file (format tag, version, checksum,
-// any field out of shape) is refused: the clerk is told, the fault logged, the file put
-// aside as HeldSaves.json.refused, and no question is taken from it.
+// The questions in the file. A damaged or foreign file (format tag, version, checksum)
+// is refused: the clerk is told, the fault logged, the file put aside as
+// HeldSaves.json.refused, and no question is taken from it. A question out of shape in
+// an intact file is refused alone (told, logged, the file put aside and written again
+// without it).
 QList<Question> Load();
 // Adds or replaces the question of q.key / removes the question of key.
 void Put(const Question& q);
 void Remove(const QString& key);
 
-// The text and the file of Load, for a test: the questions, or none when refused
-// (why in *fault).
-std::optional<QList<Question>> Parse(const QByteArray& text, QString* fault);
+// The text and the file of Load, for a test: the questions, or none when the file is
+// refused (why in *fault); a question refused alone is left out, why in *refused.
+std::optional<QList<Question>> Parse(const QByteArray& text, QString* fault, QStringList* refused = nullptr);
 QByteArray Serialize(const QList<Question>& questions);
 
 // Program start, once the server answers: every question of the current database that
@@ -57,6 +61,12 @@ QByteArray Serialize(const QList<Question>& questions);
 // (stored as number N with amount M, not stored, or, held longer than keys are kept
 // and not found, to be checked). Questions the server does not answer for stay.
 void SettleAtStart(QWidget* form);
+
+// A kind whose numbers are taken at the commit: its writer's step after the commit,
+// reading back a stored save's Ref with the numbers it was stored under, so a question
+// settled without its window (opening, program start) names the document as stored.
+using StoredRef = std::function<QString(db::Connection& connection, const QString& ref)>;
+void SetStoredRef(const QString& kind, StoredRef read);
 
 // The save key of a window of new documents.
 class Keeper final : public db::SaveKey::Watcher {
@@ -70,6 +80,10 @@ class Keeper final : public db::SaveKey::Watcher {
   bool Holds(const QString& key) const { return key_.Pending() && key_.Current() == key; }
   // The document the next save writes: its fingerprint, proposed number and total.
   void For(const QString& fingerprint, const QString& number, double amount);
+  // The window begins a new document (SaveKey::NewDocument).
+  void NewDocument() { key_.NewDocument(); }
+  // The outcome of a save of the document on screen is not known yet (its question kept).
+  bool HoldsShown() const { return key_.HoldsShown(); }
 
   // At the window's opening, once the server answers: the station's questions of this
   // window that no open window holds are settled and the clerk told; one the server does

@@ -76,8 +76,19 @@ void SaveKey::Hold(const QString& value, const ServerProcessKey& process) {
   process_ = process;
   if (!again) {
     held_ = document_;
+    heldGeneration_ = generation_;
     heldAt_ = QDateTime::currentSecsSinceEpoch();
   }
+  if (watcher_ != nullptr && kept_) watcher_->Held(*this);
+}
+
+void SaveKey::HoldAgain(const SaveKey& question) {
+  value_ = question.value_;
+  pending_ = true;
+  process_ = question.process_;
+  held_ = question.held_;
+  heldGeneration_ = question.heldGeneration_;
+  heldAt_ = question.heldAt_;
   if (watcher_ != nullptr && kept_) watcher_->Held(*this);
 }
 
@@ -87,12 +98,8 @@ void SaveKey::Adopt(const QString& value, const ServerProcessKey& process, const
   pending_ = true;
   process_ = process;
   held_ = fingerprint;
+  heldGeneration_ = generation_;
   heldAt_ = heldAt;
-}
-
-bool SaveKey::HeldTooLong() const {
-  return pending_ && heldAt_ > 0 &&
-         QDateTime::currentSecsSinceEpoch() - heldAt_ > static_cast<qint64>(kSaveKeyDays) * 24 * 3600;
 }
 
 void SaveKey::Settle(Outcome outcome) {
@@ -142,7 +149,7 @@ std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key) {
     std::optional<QString> ref = FindSaveKey(connection, key.Value());
     // The cut process has ended: the outcome is final, whatever a later look says; a key
     // held longer than keys are kept may have been purged, so not found says nothing.
-    if (!ref && key.HeldTooLong()) {
+    if (!ref && HeldTooLong(connection, key)) {
       key.Settle(SaveKey::Outcome::Unknown);
       RaiseHeldUnknown(QStringLiteral("The held save's key is older than the keys kept."));
     }
@@ -153,6 +160,24 @@ std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key) {
     if (IsConnectionLoss(e.Err())) detail::RaiseUnsettled(key.Kept(), e.Err().Description);
     throw;
   }
+}
+
+bool HeldTooLong(Connection& connection, const SaveKey& key) {
+  constexpr qint64 kept = static_cast<qint64>(kSaveKeyDays) * 24 * 3600;
+  const ServerProcessKey& process = key.CutProcess();
+  if (connection.GetBackend() == Backend::PostgreSQL && !process.started.isEmpty()) {
+    try {
+      return connection
+                 .Scalar(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM now() - CAST(? AS TIMESTAMPTZ)) AS BIGINT)"),
+                         {process.started})
+                 .toLongLong() > kept;
+    } catch (const platform::RuntimeError& e) {
+      if (IsConnectionLoss(e.Err())) throw;
+      // A start the server cannot read: nothing says the key was kept.
+      return true;
+    }
+  }
+  return key.Pending() && key.HeldAt() > 0 && QDateTime::currentSecsSinceEpoch() - key.HeldAt() > kept;
 }
 
 }  // namespace detail

@@ -54,20 +54,26 @@ class SaveKey {
   // waited for before its key is looked up. The question is the document's the save was
   // for (For).
   void Hold(const QString& value, const ServerProcessKey& process = {});
+  // Holds again the question `question` held (its value, process, document and time):
+  // its save was found stored and what its step after the commit reads back was not.
+  void HoldAgain(const SaveKey& question);
   // Takes up a question kept by the station: the document it was for and when it was held.
   void Adopt(const QString& value, const ServerProcessKey& process, const QString& fingerprint, qint64 heldAt);
   const ServerProcessKey& CutProcess() const { return process_; }
 
   // The document the next save writes: a fingerprint of what it writes.
   void For(const QString& fingerprint) { document_ = fingerprint; }
+  // The window begins a new document: a question held before answers for none of its
+  // saves, even when it writes the same (another customer's identical basket).
+  void NewDocument() { ++generation_; }
+  // A question is held for the document the window shows (begun before the hold).
+  bool HoldsShown() const { return pending_ && heldGeneration_ == generation_; }
   const QString& Document() const { return document_; }
   // The document of the question held, and when it was held (seconds since the epoch).
   const QString& HeldDocument() const { return held_; }
   qint64 HeldAt() const { return heldAt_; }
   // A question is held for another document than the one the next save writes.
-  bool HoldsOther() const { return pending_ && held_ != document_; }
-  // Held longer than stored keys are kept: not found, it may have been purged.
-  bool HeldTooLong() const;
+  bool HoldsOther() const { return pending_ && (held_ != document_ || heldGeneration_ != generation_); }
   // The settle's outcome: the watcher is told, then the key is renewed.
   void Settle(Outcome outcome);
 
@@ -79,6 +85,9 @@ class SaveKey {
   QString document_;
   QString held_;
   qint64 heldAt_ = 0;
+  // The documents the window began, and the one the question was held in.
+  qint64 generation_ = 0;
+  qint64 heldGeneration_ = 0;
   Watcher* watcher_ = nullptr;
 };
 
@@ -136,10 +145,17 @@ void WriteSaveKey(Connection& connection, const QString& key, const QString& ref
 std::optional<QString> FindSaveKey(Connection& connection, const QString& key);
 // For a key held pending: waits until its cut transaction has ended on the server (the
 // server process ended, asked to end; bounded), then looks for the key. The Ref when
-// stored, none when not. Raises a COMMIT whose outcome is unsettled (CommitUnsettled;
+// stored, none when not. A key not found that may have been purged (its save older than
+// the keys kept, by the database's clock: HeldTooLong) is settled as unknown and raised
+// as HeldUnknown. Raises a COMMIT whose outcome is unsettled (CommitUnsettled;
 // CommitUnknown for a key that is not kept) when the server cannot be reached or the
 // process does not end in time; the key stays pending then.
 std::optional<QString> SettleSaveKey(Connection& connection, SaveKey& key);
+// The held save may be older than the keys kept. Judged by the database's clock: on
+// PostgreSQL the start of the cut session's server process (no later than the key's
+// time) against the server's now; without a process known, and on SQLite, whose clock
+// is the station's, the time held.
+bool HeldTooLong(Connection& connection, const SaveKey& key);
 }  // namespace detail
 
 // For a window whose checks before saving would take its own stored document for

@@ -43,13 +43,13 @@ void HoldStockTable(Connection& connection) {
 
 namespace detail {
 
-void RunAfterCommit(SaveKey* key, const QString& value, const std::function<void()>& step) {
+void RunAfterCommit(SaveKey* key, const std::function<void()>& hold, const std::function<void()>& step) {
   try {
     step();
   } catch (const platform::RuntimeError& e) {
     if (key == nullptr || !IsConnectionLoss(e.Err())) throw;
     // Stored, but not read back: the next save with the key finds it by the key.
-    key->Hold(value);
+    hold();
     RaiseUnsettled(key->Kept(), e.Err().Description);
   }
 }

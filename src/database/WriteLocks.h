@@ -62,10 +62,10 @@ struct NoStep {
   template <typename Result>
   void operator()(Result&) const {}
 };
-// Runs the step after the commit of a save stored under the key's value. With a key,
-// a lost connection holds the key pending on that value and is raised as a COMMIT
-// whose outcome is unsettled (CommitUnknown for a key that is not kept).
-void RunAfterCommit(SaveKey* key, const QString& value, const std::function<void()>& step);
+// Runs the step after the commit of a stored save. With a key, a lost connection holds
+// the key pending on the stored save's question (hold) and is raised as a COMMIT whose
+// outcome is unsettled (CommitUnknown for a key that is not kept).
+void RunAfterCommit(SaveKey* key, const std::function<void()>& hold, const std::function<void()>& step);
 }  // namespace detail
 
 // Runs body inside a transaction of its own and commits it when keep(result) holds
@@ -80,14 +80,15 @@ void RunAfterCommit(SaveKey* key, const QString& value, const std::function<void
 // the server out of reach, as CommitUnsettled with the key held pending. A save with a
 // pending key looks first: stored, its result is read back from the key (FromSaveRef)
 // and nothing is written again. A key refused as stored before counts the same. A key
-// answers only for the document it was held for (SaveKey::For): for another, the held
-// question is settled first and, stored, raised as HeldOtherStored with nothing written.
+// answers only for the document it was held for (SaveKey::For, SaveKey::NewDocument):
+// for another, the held question is settled first and, stored, raised as HeldOtherStored
+// with the Ref of the stored save (after its step after the commit) and nothing written.
 //
 // afterCommit(result) runs once the work is stored: after the commit, or on a result
 // read back from a stored key (not after a rollback that keep chose); it reads into the
 // result what only the commit settled. When it loses the connection the key is held
-// pending on the stored save's value and the loss is raised as CommitUnsettled: the next
-// save with the key finds the work stored and runs the step again.
+// pending on the stored save's question and the loss is raised as CommitUnsettled: the
+// next save with the key finds the work stored and runs the step again.
 template <typename Body, typename Keep, typename After = detail::NoStep>
 auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep, After afterCommit = {}) {
   using Result = decltype(body());
@@ -98,20 +99,23 @@ auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep, After 
     FromSaveRef(ref, result);
     return result;
   };
-  // The work is stored under value: the step after the commit.
-  auto stored = [&](Result result, const QString& value) {
+  // The work is stored: the step after the commit; hold holds its question again when
+  // the step loses the connection.
+  auto stored = [&](Result result, const auto& hold) {
     if constexpr (!std::is_same_v<After, detail::NoStep>)
-      detail::RunAfterCommit(keyed ? key : nullptr, value, [&] { afterCommit(result); });
+      detail::RunAfterCommit(keyed ? key : nullptr, hold, [&] { afterCommit(result); });
     return result;
   };
   if (keyed && key->Pending()) {
     // A question held for another document is settled on its own: stored, this save
-    // writes nothing and says so; not stored, this document is saved with a new key.
+    // writes nothing and says what was stored; not stored, this document is saved with
+    // a new key.
     const bool other = key->HoldsOther();
-    const QString value = key->Current();
+    const SaveKey question = *key;
     if (const std::optional<QString> ref = detail::SettleSaveKey(connection, *key)) {
-      if (other) detail::RaiseHeldStored(*ref);
-      return stored(storedBefore(*ref), value);
+      Result result = stored(storedBefore(*ref), [&] { key->HoldAgain(question); });
+      if (other) detail::RaiseHeldStored(ToSaveRef(result));
+      return result;
     }
   }
   for (int attempt = 1;; ++attempt) {
@@ -164,8 +168,9 @@ auto RunWrite(Connection& connection, SaveKey* key, Body body, Keep keep, After 
       if (keyed) key->Renew();
       throw;
     }
-    if (storedRef) return stored(storedBefore(*storedRef), value);
-    if (committed) return stored(std::move(*result), value);
+    const auto hold = [&] { key->Hold(value, process); };
+    if (storedRef) return stored(storedBefore(*storedRef), hold);
+    if (committed) return stored(std::move(*result), hold);
     return std::move(*result);
   }
 }

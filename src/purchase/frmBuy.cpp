@@ -238,6 +238,7 @@ void frmBuy::FillComboWarehouseSelector() { purchase::FillComboWarehouseSelector
 void frmBuy::FillComboPayType() { purchase::FillComboPayType(cmbPayType, this); }
 
 void frmBuy::NewFactor() {
+  saveKey_.NewDocument();
   mEditRow = 0;
   mNewRow = 0;
   Code = 0;

@@ -1,5 +1,6 @@
 #include "sale/RegisterWindows.h"
 
+#include "core/HeldSaves.h"
 #include "core/ReceiptPrinter.h"
 #include "core/WindowRegistry.h"
 #include "sale/frmAskQty.h"
@@ -12,6 +13,7 @@
 #include "sale/frmSalePayment.h"
 #include "sale/frmSelectPrice.h"
 #include "sale/SaleReceipts.h"
+#include "sale/SaleSave.h"
 #include "sale/frmUserSelect.h"
 
 namespace sale {
@@ -29,6 +31,13 @@ void RegisterWindows() {
   WindowRegistry::Register(QStringLiteral("frmSalePayment"), [] { return new frmSalePayment; });
   WindowRegistry::Register(QStringLiteral("frmCallerID"), [] { return new frmCallerID; });
   WindowRegistry::Register(QStringLiteral("frmDocumentSelect"), [] { return new frmDocumentSelect; });
+  // A held invoice settled without its window is named by the numbers it was stored under.
+  HeldSaves::SetStoredRef(QStringLiteral("frmSale"), [](db::Connection& connection, const QString& ref) {
+    SavedInvoice saved;
+    FromSaveRef(ref, saved);
+    TakeNumbers(connection, saved);
+    return ToSaveRef(saved);
+  });
   // Other windows (the reprint) print a sale's receipt through the shared hook.
   mduPublicMethod::SetReceiptPrinter([](const mduPublicMethod::ReceiptRequest& r) {
     PrintReceipt(r.code, r.copies, r.customerCode, r.customerName, r.customerTel, r.customerMobile,

@@ -201,6 +201,8 @@ void frmSale::Form_Activate() {
 }
 
 void frmSale::NewFactor() {
+  // Another document: a question held before never answers for it.
+  saveKey_.NewDocument();
   try {
     mduDate::RefreshToday();
     for (QPushButton* b : {btnParsianPos, btnSamanPos, btnMelatPos})
@@ -311,7 +313,12 @@ void frmSale::AskPassword() {
 
 bool frmSale::ExitCheck() {
   if (Grid1->Rows() >= 3) {
-    const QString prompt = QStringLiteral("\n\nفاکتور جاري ذخيره نشده است !\n\n\n آيا از اين فرم خارج مي شويد ؟\n\n");
+    // A save of it whose outcome is not known yet: its question is kept and settled later.
+    const QString state = saveKey_.HoldsShown()
+                              ? QStringLiteral("ثبت شدن فاکتور جاري معلوم نيست و نگه داشته شده است؛ در ثبت بعدي يا باز شدن "
+                                               "دوباره فرم معلوم مي شود")
+                              : QStringLiteral("فاکتور جاري ذخيره نشده است !");
+    const QString prompt = QStringLiteral("\n\n%1\n\n\n آيا از اين فرم خارج مي شويد ؟\n\n").arg(state);
     const int answer = MessageBox::MsgBox(prompt, MessageBox::vbOKCancel | MessageBox::vbDefaultButton2 |
                                                       MessageBox::vbInformation | MessageBox::vbMsgBoxRight |
                                                       MessageBox::vbMsgBoxRtlReading);

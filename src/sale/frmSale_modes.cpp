@@ -57,6 +57,7 @@ void frmSale::ApplyKind(int index) {
 }
 
 void frmSale::rdoType_Click(int index) {
+  saveKey_.NewDocument();
   try {
     ApplyKind(index);
     const bool owing = CellValue(txtSum->text()) > CellValue(txtSumReceived->text());

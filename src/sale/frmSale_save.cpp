@@ -440,11 +440,14 @@ void frmSale::TimerMessage_Timer() {
 void frmSale::UpdatePreFactor() { preFactorCode_ = 0; }
 
 bool frmSale::SaveRoutine() {
+  bool earlierHeld = false;  // a question held for an earlier invoice is settled first
   mduDate::RefreshToday();
-  txtNo->setText(GetNewDocNo(mode_));
+  // No number could be proposed: GetNewDocNo has said why, and the box keeps its number
+  // for the next save.
+  const QString proposed = GetNewDocNo(mode_);
+  if (proposed.trimmed().isEmpty()) return false;
+  txtNo->setText(proposed);
   FormatNumberBox(txtNo);
-  // No number could be proposed: GetNewDocNo has said why.
-  if (txtNo->text().trimmed().isEmpty()) return false;
   ConnectionScope connection;
   if (!connection.IsOpen()) {
     MessageBox::MsgBox(QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"), MessageBox::vbCritical, kWarning);
@@ -522,6 +525,7 @@ bool frmSale::SaveRoutine() {
     // with the connection is settled by its key (db::RunWrite): stored once, whatever
     // the next save does; a key held for another invoice never answers for this one.
     saveKey_.For(Fingerprint(invoice), shownNo, h.docSum);
+    earlierHeld = saveKey_.Key().HoldsOther();
     const std::optional<SavedInvoice> written =
         saveKey_.Run(this, [&] { return SaveInvoice(*gConnection, invoice, saveKey_.Key()); });
     if (!written) return false;
@@ -541,9 +545,10 @@ bool frmSale::SaveRoutine() {
       MessageBox::MsgBox(QStringLiteral("سبد ترازو اين فاکتور در فاکتور ديگري فروخته شده است؛ فاکتور ثبت نشد"), kInfo,
                          kWarning);
     } else if (e.Err().Number == kDeletedBeforeNumbers) {
-      // Nothing of it is left to save or print: the window starts the next invoice.
+      // Nothing of it is left to save or print: the window starts the next invoice (an
+      // earlier invoice's: the one on screen stays, to be saved).
       MessageBox::MsgBox(e.Err().Description, kInfo, kWarning);
-      NewFactor();
+      if (!earlierHeld) NewFactor();
     } else if (e.Err().Number == kGiftCardOverspent) {
       MessageBox::MsgBox(QStringLiteral("مبلغ وارد شده بيشتر از مانده اعتبار کارت مي باشد!"), kInfo, kWarning);
       txtAccount->selectAll();

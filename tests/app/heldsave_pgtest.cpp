@@ -271,7 +271,8 @@ class ReceiptWindow : public Window {
 enum class Then {
   NewDocument,   // (a) another document saved
   LineAdded,     // (b) a line added and saved
-  RungAgain,     // (c) the same document rung again and saved
+  RungAgain,     // (c) the same document, left on screen, saved again
+  SameGoodsAnew, // (c') a new document begun and the same goods rung
   Reopened,      // (d) the window closed and opened again
   ProgramStart,  // (e) the program closed and started again
 };
@@ -280,7 +281,8 @@ const char* ThenName(Then then) {
   switch (then) {
     case Then::NewDocument: return "a new document saved";
     case Then::LineAdded: return "a line added and saved";
-    case Then::RungAgain: return "the same document rung again";
+    case Then::RungAgain: return "the same document saved again";
+    case Then::SameGoodsAnew: return "the same goods in a new document";
     case Then::Reopened: return "the window opened again";
     case Then::ProgramStart: return "the program started again";
   }
@@ -385,11 +387,24 @@ TEST_P(HeldSaveTest, TheHeldSaveAnswersOnlyForItsOwnDocument) {
           << "the changed document stored as it is now";
       break;
     case Then::RungAgain:
-      window->NewDocument();
-      window->Add({QStringLiteral("100"), QStringLiteral("200")}, 1);
       window->Save();
       EXPECT_EQ(boxes->Prompts(), Saved()) << "found stored, the window goes on as after a save";
       EXPECT_EQ(window->Stored(), QStringLiteral("100+200")) << "stored once";
+      break;
+    case Then::SameGoodsAnew:
+      window->NewDocument();
+      window->Add({QStringLiteral("100"), QStringLiteral("200")}, 1);
+      boxes->Answer(MessageBox::vbYes);
+      boxes->Answer(MessageBox::vbYes);
+      window->Save();
+      if (which == 1) {
+        // The purchase window begins no new document: its lines deleted and typed again
+        // are the same document.
+        EXPECT_EQ(boxes->Prompts(), Saved()) << "found stored";
+        EXPECT_EQ(window->Stored(), QStringLiteral("100+200")) << "stored once";
+      } else {
+        EXPECT_EQ(boxes->Prompts().value(0), asked) << "another customer's document: asked";
+      }
       break;
     case Then::Reopened:
       if (which == 3) static_cast<ReceiptWindow*>(window.get())->Hide();
@@ -441,14 +456,14 @@ TEST_P(HeldSaveNoTest, NoKeepsTheOtherDocumentOnScreenUnsaved) {
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Then>>& info) {
   static const char* windows[] = {"Sale", "Purchase", "Send", "Receipt"};
-  static const char* thens[] = {"NewDocument", "LineAdded", "RungAgain", "Reopened", "ProgramStart"};
+  static const char* thens[] = {"NewDocument", "LineAdded", "RungAgain", "SameGoodsAnew", "Reopened", "ProgramStart"};
   return std::string(windows[std::get<0>(info.param)]) + thens[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HeldSaveTest,
                          ::testing::Combine(::testing::Range(0, 4),
                                             ::testing::Values(Then::NewDocument, Then::LineAdded, Then::RungAgain,
-                                                              Then::Reopened, Then::ProgramStart)),
+                                                              Then::SameGoodsAnew, Then::Reopened, Then::ProgramStart)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Windows, HeldSaveNoTest,
                          ::testing::Combine(::testing::Range(0, 4), ::testing::Values(Then::NewDocument)), CaseName);

@@ -1,6 +1,6 @@
-// The station's file of held save questions: what it keeps reads back as kept, and a
+// The station's file of held save questions: what it keeps reads back as kept, a
 // damaged or foreign file is refused (the clerk told, the fault logged, the file put
-// aside), never trusted.
+// aside), never trusted, and a question out of shape in an intact file is refused alone.
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -34,6 +34,8 @@ HeldSaves::Question Sample(const QString& key = QStringLiteral("0123456789abcdef
   return q;
 }
 
+HeldSaves::Question Second() { return Sample(QString(32, u'b')); }
+
 class HeldSavesFile : public ::testing::Test {
  protected:
   void Write(const QByteArray& text) const {
@@ -41,10 +43,10 @@ class HeldSavesFile : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
   }
-  // The sample file with one field of its question changed (undefined: removed) and its
-  // checksum made right, so only the field is at fault.
+  // The file of the sample and a second question with one field of the sample changed
+  // (undefined: removed) and its checksum made right, so only the field is at fault.
   static QByteArray WithField(const char* field, const QJsonValue& value) {
-    QJsonObject root = QJsonDocument::fromJson(HeldSaves::Serialize({Sample()})).object();
+    QJsonObject root = QJsonDocument::fromJson(HeldSaves::Serialize({Sample(), Second()})).object();
     QJsonArray questions = root.value(QStringLiteral("questions")).toArray();
     QJsonObject q = questions.at(0).toObject();
     if (value.isUndefined()) q.remove(QString::fromLatin1(field));
@@ -87,7 +89,6 @@ TEST_F(HeldSavesFile, ADamagedOrForeignFileIsRefusedAndNeverTrusted) {
   foreign.replace("dovrin-held-saves", "another-program");
   QByteArray newer = good;
   newer.replace("\"version\": 1", "\"version\": 2");
-  const qint64 future = QDateTime::currentSecsSinceEpoch() + 7 * 24 * 3600;
   const struct {
     const char* name;
     QByteArray text;
@@ -97,14 +98,6 @@ TEST_F(HeldSavesFile, ADamagedOrForeignFileIsRefusedAndNeverTrusted) {
       {"a figure changed", flipped},
       {"a foreign format", foreign},
       {"a later version", newer},
-      {"an unknown window", WithField("kind", QStringLiteral("frmGoods"))},
-      {"a key out of shape", WithField("key", QStringLiteral("'; DROP TABLE SaveKeys; --"))},
-      {"a fingerprint out of shape", WithField("fingerprint", QStringLiteral("abc"))},
-      {"an amount that is text", WithField("amount", QStringLiteral("1000"))},
-      {"a negative process id", WithField("processId", -1)},
-      {"held in the future", WithField("heldAt", static_cast<double>(future))},
-      {"a field missing", WithField("catalogue", QJsonValue(QJsonValue::Undefined))},
-      {"a field more", WithField("password", QStringLiteral("x"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +121,68 @@ TEST_F(HeldSavesFile, ADamagedOrForeignFileIsRefusedAndNeverTrusted) {
   }
   QString fault;
   EXPECT_TRUE(HeldSaves::Parse(good, &fault)) << fault.toStdString();
+}
+
+// The file intact, one question out of shape: that one is refused (told, logged, the file
+// as it was put aside), the other kept and the file written again without the refused.
+TEST_F(HeldSavesFile, AQuestionOutOfShapeIsRefusedAloneAndTheOthersKept) {
+  const QString told = QStringLiteral(
+      "يکي از ثبت هاي نامعلوم اين صندوق معتبر نيست و کنار گذاشته شد؛ ثبت شدن اسناد قبلي را بررسي کنيد");
+  const struct {
+    const char* name;
+    QByteArray text;
+  } cases[] = {
+      {"an unknown window", WithField("kind", QStringLiteral("frmGoods"))},
+      {"a key out of shape", WithField("key", QStringLiteral("'; DROP TABLE SaveKeys; --"))},
+      {"a fingerprint out of shape", WithField("fingerprint", QStringLiteral("abc"))},
+      {"an amount that is text", WithField("amount", QStringLiteral("1000"))},
+      {"a negative process id", WithField("processId", -1)},
+      {"a time held that is not a time", WithField("heldAt", -5)},
+      {"a field missing", WithField("catalogue", QJsonValue(QJsonValue::Undefined))},
+      {"a field more", WithField("password", QStringLiteral("x"))},
+      {"a key twice", WithField("key", Second().key)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString fault;
+    QStringList refused;
+    const std::optional<QList<HeldSaves::Question>> parsed = HeldSaves::Parse(c.text, &fault, &refused);
+    ASSERT_TRUE(parsed) << fault.toStdString();
+    EXPECT_EQ(refused.size(), 1);
+    ASSERT_EQ(parsed->size(), 1);
+    boxes.Clear();
+    QFile::remove(folder.FilePath(QStringLiteral("ErrorLog.txt")));
+    Write(c.text);
+    const QList<HeldSaves::Question> kept = HeldSaves::Load();
+    ASSERT_EQ(kept.size(), 1) << "the other question kept";
+    EXPECT_EQ(kept.at(0).key, parsed->at(0).key);
+    EXPECT_EQ(boxes.Prompts(), QStringList{told});
+    EXPECT_TRUE(folder.ErrorLog().contains(QStringLiteral("were refused"))) << folder.ErrorLog().toStdString();
+    QFile aside(HeldSaves::FilePath() + QStringLiteral(".refused"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "kept aside for whoever looks into it";
+    EXPECT_EQ(aside.readAll(), c.text);
+    boxes.Clear();
+    EXPECT_EQ(HeldSaves::Load().size(), 1);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << "refused once: the file was written again without it";
+    HeldSaves::Remove(kept.at(0).key);
+  }
+}
+
+// The station's clock set right after a question was held while it ran ahead: the file is
+// the program's own, intact, and every question in it is taken.
+TEST_F(HeldSavesFile, AQuestionHeldWhileTheClockRanAheadIsKept) {
+  HeldSaves::Question ahead = Sample();
+  ahead.heldAt = QDateTime::currentSecsSinceEpoch() + 3 * 24 * 3600;
+  const QByteArray text = HeldSaves::Serialize({ahead, Second()});
+  QString fault;
+  const std::optional<QList<HeldSaves::Question>> parsed = HeldSaves::Parse(text, &fault);
+  ASSERT_TRUE(parsed) << fault.toStdString();
+  EXPECT_EQ(parsed->size(), 2);
+  Write(text);
+  const QList<HeldSaves::Question> kept = HeldSaves::Load();
+  ASSERT_EQ(kept.size(), 2);
+  EXPECT_EQ(kept.at(0).heldAt, ahead.heldAt);
+  EXPECT_TRUE(boxes.Prompts().isEmpty());
 }
 
 }  // namespace
