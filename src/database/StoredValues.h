@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cmath>
 
 namespace db {
@@ -10,5 +11,15 @@ constexpr double kAmountLimit = 1e15;
 
 // An amount both backends store as it is: finite and of less than 16 integer digits.
 inline bool IsStorableAmount(double value) { return std::isfinite(value) && std::fabs(value) < kAmountLimit; }
+
+// Text columns are unbounded on both backends, but PostgreSQL refuses a btree index
+// entry of more than 2704 bytes (a third of a page, its header included) where the
+// value does not compress, and a good's name and barcode share one entry (the lists
+// in name order). A UTF-16 unit takes at most 3 bytes in UTF-8, so two texts of this
+// many units and the entry's header stay below it.
+constexpr qsizetype kIndexedTextLimit = 400;
+
+// A text an indexed column stores on both backends.
+inline bool IsStorableIndexedText(const QString& text) { return text.size() <= kIndexedTextLimit; }
 
 }  // namespace db
