@@ -131,7 +131,7 @@ qint64 CheckedVersion(Session& session) {
   if (tables == 0) return 0;  // a new catalogue
   // Our SQLite catalogues carry the mark; every catalogue of this program, those of
   // earlier versions and the PostgreSQL ones too, has its SchemaVersion: that shape,
-  // and rows of whole numbers from step 1 on, each step once.
+  // and rows of whole numbers from step 1 on.
   if (!versioned || !HasOwnVersionShape(session)) Refuse(kNotACatalogue, foreign);
   const QString sql =
       QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 THEN 1 END), CAST(MIN(Version) AS TEXT), "
@@ -150,7 +150,9 @@ qint64 CheckedVersion(Session& session) {
     Refuse(kLaterVersion, QStringLiteral("بانک اطلاعاتي %1 با نسخه جديدتري از برنامه ساخته شده است ، "
                                          "نسخه جديد برنامه را نصب نمائيد")
                               .arg(name));
-  if (rows > static_cast<qint64>(Steps().size())) Refuse(kNotACatalogue, foreign);
+  // Each step run is recorded once under its number, from 1 to the version: more rows
+  // than that are no record this program kept.
+  if (rows > version) Refuse(kNotACatalogue, foreign);
   return version;
 }
 

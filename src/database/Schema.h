@@ -27,8 +27,8 @@ int LatestVersion();
 // Raises kLaterVersion or kNotACatalogue (a Persian description) for a catalogue this
 // program cannot use: another mark; tables without SchemaVersion as this program
 // makes it (one column Version, a whole number, NOT NULL); a version that is not a
-// whole number from 1 up, rows not starting at step 1 or more of them than there are
-// steps; a step later than LatestVersion. Reads only.
+// whole number from 1 up, rows not starting at step 1 or more of them than the last
+// step's number; a step later than LatestVersion. Reads only.
 void Check(Session& session);
 // Checks again under the schema lock, then runs the steps the catalogue lacks and
 // puts the mark on an SQLite one, in one transaction; a failure rolls all of it back.

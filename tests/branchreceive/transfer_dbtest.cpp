@@ -102,6 +102,36 @@ class TransferTest : public testsupport::DatabaseTest {
     qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
   }
 
+  // Both forms of a file (ours with the rows, the legacy one as mdb-export prints csv)
+  // are refused by their readers with the reason, and by the window, which gives the
+  // reader's reason and then its own box; the catalogue keeps its one good.
+  void ExpectRefused(const QList<ExchangeRow>& rows, const QByteArray& csv, const QString& expected) {
+    const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
+    if (!QFile::exists(legacy)) {
+      QFile placeholder(legacy);
+      ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+    }
+    QString error;
+    ASSERT_TRUE(branchreceive::WriteExchangeFile(path, rows, {}, error)) << error.toStdString();
+    QList<ExchangeRow> read;
+    EXPECT_FALSE(branchreceive::ReadExchangeFile(path, read, error));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_FALSE(branchreceive::ParseExportedTable(csv, read, error));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    EXPECT_TRUE(read.isEmpty());
+    for (const QString& file : {path, legacy}) {
+      FakeExporter(csv);
+      boxes->Clear();
+      Run(window->cmdReceive, file);
+      ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
+      EXPECT_TRUE(boxes->Prompts().first().contains(expected)) << boxes->Prompts().first().toStdString();
+      EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
+    }
+    EXPECT_EQ(Count("Goods"), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
+  }
+
   QString path;
   QByteArray oldPath;
   QTemporaryDir bin;
@@ -352,40 +382,13 @@ TEST_F(TransferTest, ATextWithANulIsRefusedWithItsRow) {
       {"in a name", {QStringLiteral("333"), nul, 5, QString(), 0}, "Name"},
       {"in an equivalent code", {QStringLiteral("444"), QStringLiteral("y"), 5, QStringLiteral("S") + nul, 0}, "Spec_Code"},
   };
-  const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
-  {
-    QFile placeholder(legacy);
-    ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
-  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QList<ExchangeRow> rows = {{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0}, c.bad};
-    const QString expected = QStringLiteral("Row 2 of TransferTemp holds a NUL character in ") + QLatin1String(c.column);
-    QString error;
-    ASSERT_TRUE(branchreceive::WriteExchangeFile(path, rows, {}, error)) << error.toStdString();
-    QList<ExchangeRow> read;
-    EXPECT_FALSE(branchreceive::ReadExchangeFile(path, read, error));
-    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
-    EXPECT_TRUE(read.isEmpty());
-
     const auto quoted = [](const QString& text) { return "\"" + text.toUtf8() + "\""; };
     QByteArray csv = "Ean_Code,Name,cost,Spec_Code,Cost2\n\"111\",\"new\",2,,0\n";
     csv += quoted(c.bad.ean) + "," + quoted(c.bad.name) + ",5," + quoted(c.bad.specCode) + ",0\n";
-    EXPECT_FALSE(branchreceive::ParseExportedTable(csv, read, error));
-    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
-    EXPECT_TRUE(read.isEmpty());
-
-    // The window says so, its reader's reason first, and changes nothing.
-    for (const QString& file : {path, legacy}) {
-      FakeExporter(csv);
-      boxes->Clear();
-      Run(window->cmdReceive, file);
-      ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
-      EXPECT_TRUE(boxes->Prompts().first().contains(expected)) << boxes->Prompts().first().toStdString();
-      EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
-    }
-    EXPECT_EQ(Count("Goods"), 1);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
+    ExpectRefused({{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0}, c.bad}, csv,
+                  QStringLiteral("Row 2 of TransferTemp holds a NUL character in ") + QLatin1String(c.column));
   }
 }
 
@@ -424,11 +427,6 @@ TEST_F(TransferTest, AFieldBeyondItsColumnIsRefusedWithItsRow) {
       {"a wholesale price of -10^15", {QStringLiteral("666"), QStringLiteral("w"), 5, QString(), -1e15},
        QStringLiteral("holds -1000000000000000 in Cost2")},
   };
-  const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
-  {
-    QFile placeholder(legacy);
-    ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
-  }
   const auto quoted = [](const QString& text) { return "\"" + text.toUtf8() + "\""; };
   const auto csvRow = [&](const ExchangeRow& row) {
     return quoted(row.ean) + "," + quoted(row.name) + "," + QByteArray::number(row.cost, 'f', 4) + "," +
@@ -438,28 +436,7 @@ TEST_F(TransferTest, AFieldBeyondItsColumnIsRefusedWithItsRow) {
   const ExchangeRow first{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString expected = QStringLiteral("Row 2 of TransferTemp ") + c.reason;
-    QString error;
-    ASSERT_TRUE(branchreceive::WriteExchangeFile(path, {first, c.bad}, {}, error)) << error.toStdString();
-    QList<ExchangeRow> read;
-    EXPECT_FALSE(branchreceive::ReadExchangeFile(path, read, error));
-    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
-    EXPECT_TRUE(read.isEmpty());
-    const QByteArray csv = header + csvRow(first) + csvRow(c.bad);
-    EXPECT_FALSE(branchreceive::ParseExportedTable(csv, read, error));
-    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
-    EXPECT_TRUE(read.isEmpty());
-    // The window gives the reader's reason, then its own box, and changes nothing.
-    for (const QString& file : {path, legacy}) {
-      FakeExporter(csv);
-      boxes->Clear();
-      Run(window->cmdReceive, file);
-      ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
-      EXPECT_TRUE(boxes->Prompts().first().contains(expected)) << boxes->Prompts().first().toStdString();
-      EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
-    }
-    EXPECT_EQ(Count("Goods"), 1);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
+    ExpectRefused({first, c.bad}, header + csvRow(first) + csvRow(c.bad), QStringLiteral("Row 2 of TransferTemp ") + c.reason);
   }
 
   // At the limits: two goods whose barcode, name and equivalent code take all the units
@@ -468,7 +445,7 @@ TEST_F(TransferTest, AFieldBeyondItsColumnIsRefusedWithItsRow) {
       {Incompressible(limit, 4), Incompressible(limit, 5), 999999999999999.0, Incompressible(limit, 6), -999999999999999.0},
       {Incompressible(limit, 7), Incompressible(limit, 8), 0.0001, Incompressible(limit, 9), 123456789012.3456},
   };
-  for (const QString& file : {path, legacy}) {
+  for (const QString& file : {path, folder->FilePath(QStringLiteral("dbTransfer.mdb"))}) {
     SCOPED_TRACE(file.toStdString());
     Exec(QStringLiteral("DELETE FROM Goods WHERE EAN_Code <> '111'"));
     Exec(QStringLiteral("DELETE FROM Stock"));

@@ -19,6 +19,13 @@ namespace {
 
 using testsupport::UsePostgres;
 
+struct Case {
+  const char* what;
+  QStringList statements;    // both backends
+  QStringList sqlite, pg;    // the backend's own, after those
+  int number;                // the refusal; 0: opened
+};
+
 class CatalogueTest : public testsupport::DatabaseTest {
  protected:
   void TearDown() override {
@@ -125,6 +132,7 @@ class CatalogueTest : public testsupport::DatabaseTest {
     QString string = folder->ConnectionString();
     string.replace(folder->Catalogue(), catalogue);
     int number = 0;
+    description.clear();
     try {
       db::Connection cn;
       cn.Open(string);
@@ -143,17 +151,19 @@ class CatalogueTest : public testsupport::DatabaseTest {
     return name;
   }
 
+  // Runs the case's statements in the catalogue past the program, then opens it: refused
+  // with the case's number, nothing in it changed.
+  void ExpectRefusedUnchanged(const QString& name, const Case& c) {
+    Raw(name, c.statements + (UsePostgres() ? c.pg : c.sqlite));
+    const QByteArray before = Contents(name);
+    EXPECT_EQ(Open(name), c.number) << description.toStdString();
+    EXPECT_TRUE(Contents(name) == before) << "the refused catalogue was changed";
+  }
+
   QString description;
 
  private:
   QStringList made_;
-};
-
-struct Case {
-  const char* what;
-  QStringList statements;    // both backends
-  QStringList sqlite, pg;    // the backend's own, after those
-  int number;                // the refusal; 0: opened
 };
 
 // A version that is no step of this program's: the catalogue is refused and left as it
@@ -199,11 +209,7 @@ TEST_F(CatalogueTest, AVersionIsReadExactlyOrRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString name = OwnCatalogue("version");
-    Raw(name, c.statements + (UsePostgres() ? c.pg : c.sqlite));
-    const QByteArray before = Contents(name);
-    EXPECT_EQ(Open(name), c.number) << description.toStdString();
-    EXPECT_EQ(Contents(name), before) << "the refused catalogue was changed";
+    ExpectRefusedUnchanged(OwnCatalogue("version"), c);
   }
 }
 
@@ -211,7 +217,7 @@ TEST_F(CatalogueTest, AVersionIsReadExactlyOrRefused) {
 // of this program; catalogues of earlier versions, which carry no mark, open and are
 // upgraded and marked.
 TEST_F(CatalogueTest, OwnCataloguesAreKnownByTheirMarkOrTheirVersionTable) {
-  const QList<Case> foreign = {
+  QList<Case> cases = {
       {"an empty SchemaVersion", {QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")}, {}, {},
        db::Schema::kNotACatalogue},
       {"SchemaVersion holding '1.2.3'",
@@ -225,7 +231,6 @@ TEST_F(CatalogueTest, OwnCataloguesAreKnownByTheirMarkOrTheirVersionTable) {
         QStringLiteral("INSERT INTO SchemaVersion VALUES (1, 'a')")},
        {}, {}, db::Schema::kNotACatalogue},
   };
-  QList<Case> cases = foreign;
   if (!UsePostgres()) {
     cases.append({"another program's mark", {QStringLiteral("PRAGMA application_id = 1"), QStringLiteral("CREATE TABLE Foo (A INTEGER)")},
                   {}, {}, db::Schema::kNotACatalogue});
@@ -234,12 +239,8 @@ TEST_F(CatalogueTest, OwnCataloguesAreKnownByTheirMarkOrTheirVersionTable) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString name = NewName("foreign");
-    Raw(name, c.statements + (UsePostgres() ? c.pg : c.sqlite));
-    const QByteArray before = Contents(name);
-    EXPECT_EQ(Open(name), c.number) << description.toStdString();
+    ExpectRefusedUnchanged(NewName("foreign"), c);
     EXPECT_TRUE(description.contains(QStringLiteral("مربوط به اين برنامه نمي باشد"))) << description.toStdString();
-    EXPECT_EQ(Contents(name), before) << "another program's data was written to";
   }
 
   // Made by this version: marked.
@@ -282,7 +283,7 @@ TEST_F(CatalogueTest, AFailedUpgradeLeavesTheFileAsItWas) {
              QStringLiteral("ALTER TABLE SaveKeys RENAME COLUMN SavedAt TO Saved")});
   const QByteArray before = Contents(name);
   EXPECT_EQ(Open(name), platform::errnum::kProviderError) << description.toStdString();
-  EXPECT_EQ(Contents(name), before) << "the catalogue was changed";
+  EXPECT_TRUE(Contents(name) == before) << "the catalogue was changed";
   if (!UsePostgres()) {
     EXPECT_EQ(RawValue(name, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
     EXPECT_FALSE(QFile::exists(FileOf(name) + QStringLiteral("-journal")));
