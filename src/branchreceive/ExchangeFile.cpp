@@ -17,6 +17,7 @@
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "database/Dialect.h"
+#include "database/StoredValues.h"
 #include "database/WriteLocks.h"
 
 namespace branchreceive {
@@ -27,8 +28,11 @@ bool EndsWith(const QString& path, const QString& name) {
   return path.trimmed().endsWith(name, Qt::CaseInsensitive);
 }
 
+// A number as it is (an infinite one stays so, to be refused); a text by its leading number.
 double Price(const QVariant& value) {
   if (value.isNull()) return 0;
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+    return value.toDouble();
   return Numeric::NumericPrefix(value.toString());
 }
 
@@ -46,24 +50,44 @@ ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cos
   return row;
 }
 
-// Appends the row as the receiving side takes it; a text holding a NUL, which no
-// catalogue stores as it is, refuses the file with the row's number.
+// Appends the row as the receiving side takes it. A text holding a NUL, which no
+// catalogue stores as it is, or a field beyond what its column stores on both
+// backends refuses the file with the row's number.
 bool TakeRow(QList<ExchangeRow>& rows, const QVariant& ean, const QVariant& name, const QVariant& cost,
              const QVariant& specCode, const QVariant& cost2, QString& error) {
+  const auto refuse = [&](const QString& reason) {
+    error = QStringLiteral("Row %1 of TransferTemp %2.").arg(rows.size() + 1).arg(reason);
+    rows.clear();
+    return false;
+  };
   const struct {
     const char* column;
     const QVariant& value;
   } texts[] = {{"Ean_Code", ean}, {"Name", name}, {"Spec_Code", specCode}};
-  for (const auto& text : texts) {
-    if (text.value.toString().contains(QChar(0))) {
-      error = QStringLiteral("Row %1 of TransferTemp holds a NUL character in %2.")
-                  .arg(rows.size() + 1)
-                  .arg(QLatin1String(text.column));
-      rows.clear();
-      return false;
-    }
-  }
-  rows.append(Taken(ean, name, cost, specCode, cost2));
+  for (const auto& text : texts)
+    if (text.value.toString().contains(QChar(0)))
+      return refuse(QStringLiteral("holds a NUL character in %1").arg(QLatin1String(text.column)));
+  const ExchangeRow row = Taken(ean, name, cost, specCode, cost2);
+  const struct {
+    const char* column;
+    const QString& value;
+  } taken[] = {{"Ean_Code", row.ean}, {"Name", row.name}, {"Spec_Code", row.specCode}};
+  for (const auto& text : taken)
+    if (!db::IsStorableIndexedText(text.value))
+      return refuse(QStringLiteral("holds %1 characters in %2, more than the %3 its column takes")
+                        .arg(text.value.size())
+                        .arg(QLatin1String(text.column))
+                        .arg(db::kIndexedTextLimit));
+  const struct {
+    const char* column;
+    double value;
+  } prices[] = {{"cost", row.cost}, {"Cost2", row.cost2}};
+  for (const auto& price : prices)
+    if (!db::IsStorableAmount(price.value))
+      return refuse(QStringLiteral("holds %1 in %2, beyond what its column takes (less than 10^15)")
+                        .arg(price.value, 0, 'g', 17)
+                        .arg(QLatin1String(price.column)));
+  rows.append(row);
   return true;
 }
 

@@ -42,9 +42,11 @@ bool WriteExchangeFile(const QString& path, const QList<ExchangeRow>& rows, cons
 
 // The rows of the file at path (ours or legacy), in table order, as the receiving side
 // takes them: barcode and equivalent code trimmed, the name without single quotes and
-// trimmed, the prices by their leading number; every other character kept. False, with
-// the reason (and no rows), when the file cannot be read, holds no table TransferTemp,
-// or a text of a row holds a NUL (the reason names the row).
+// trimmed, the prices as numbers or by their leading number; every other character
+// kept. False, with the reason (and no rows), when the file cannot be read, holds no
+// table TransferTemp, or a row holds a NUL in a text, a text longer than
+// db::kIndexedTextLimit or a price that is not a storable amount (the reason names
+// the row and the column).
 bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& error);
 // The same for mdb-export's CSV output of the table (a header line of column names).
 bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString& error);

@@ -9,6 +9,7 @@
 #include "core/Numeric.h"
 #include "core/mduDate.h"
 #include "database/Procedure.h"
+#include "database/StoredValues.h"
 #include "database/WriteLocks.h"
 
 namespace branchreceive {
@@ -22,9 +23,6 @@ constexpr int kNumberFields[] = {field::kUserID,       field::kDocSum,        fi
 // Fields that hold amounts and quantities.
 constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarbar, field::kReceivedPrice,
                                  field::kQty,    field::kQtyR,     field::kFee,    field::kPrice};
-
-// Amounts and quantities fit the money columns (19 digits, 4 of them decimals).
-constexpr double kLargestAmount = 1e15;
 
 // Fields of whole numbers and the range of their columns: the sale kind a SMALLINT, the
 // centre's user and station its INT columns.
@@ -43,12 +41,12 @@ bool IsWhole(const QString& text) {
   return std::floor(value) == value && std::fabs(value) < 1e15;
 }
 
-// Empty, or a finite number from 0 up to what the columns hold.
+// Empty, or a number from 0 up to what the money columns hold.
 bool IsAmount(const QString& text) {
   if (text.trimmed().isEmpty()) return true;
   if (!Numeric::IsStrictNumber(text)) return false;
   const double value = Numeric::StrictNumber(text);
-  return std::isfinite(value) && value >= 0 && value < kLargestAmount;
+  return db::IsStorableAmount(value) && value >= 0;
 }
 
 // Empty, or a whole number within the column's range.
@@ -99,7 +97,8 @@ bool IsWellFormed(const QStringList& fields) {
     return false;
   if (!IsWhole(fields.at(field::kCode)) || Numeric::StrictNumber(fields.at(field::kCode)) <= 0) return false;
   if (!Numeric::IsStrictNumber(fields.at(field::kCompanyID))) return false;
-  if (fields.at(field::kEanCode).isEmpty()) return false;
+  const QString& barcode = fields.at(field::kEanCode);
+  if (barcode.isEmpty() || !db::IsStorableIndexedText(barcode)) return false;
   for (int index : kNumberFields) {
     const QString& text = fields.at(index);
     if (!text.trimmed().isEmpty() && !Numeric::IsStrictNumber(text)) return false;

@@ -85,7 +85,8 @@ class TransferFileReader {
   // an amount or quantity that is negative, not finite or beyond the money columns,
   // a sale kind, user or station that is no whole number within its column,
   // a date that is no Solar Hijri date, a time that is no time of day, a control
-  // character, an empty barcode, or a document whose lines do not stand together is
+  // character, an empty barcode or one longer than its indexed column stores
+  // (db::kIndexedTextLimit), or a document whose lines do not stand together is
   // malformed. A text that does not end with CR LF was cut short.
   static ReadResult Parse(const QString& text, TransferFile& file);
 };

@@ -35,7 +35,9 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
   std::shared_ptr<Session> session = ThreadSession(connectionString);
   session->EnsureOpen();
   if (!session->schemaChecked) {
+    // The journal mode writes to an SQLite file: only once it is known to be ours.
     Schema::Ensure(*session);
+    Dialect::PrepareJournal(*session);
     session->schemaChecked = true;
   }
   connectionString_ = connectionString;

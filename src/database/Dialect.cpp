@@ -70,7 +70,6 @@ void Prepare(Session& session) {
     // From the first statement on, another station's write is waited for this way.
     if (handle) sqlite3_busy_handler(handle, BusyWait, nullptr);
     // A commit reaches the disk before it returns, so a saved sale survives a power cut.
-    Exec(session, QStringLiteral("PRAGMA journal_mode=WAL"));
     Exec(session, QStringLiteral("PRAGMA synchronous=FULL"));
     Exec(session, QStringLiteral("PRAGMA foreign_keys=ON"));
     Exec(session, QStringLiteral("PRAGMA cache_size=-65536"));
@@ -86,6 +85,10 @@ void Prepare(Session& session) {
     Exec(session, QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(session.info.catalogue));
     Exec(session, QStringLiteral("SET search_path TO %1").arg(session.info.catalogue));
   }
+}
+
+void PrepareJournal(Session& session) {
+  if (session.info.backend == Backend::SQLite) Exec(session, QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void PrepareAttached(Session& session, const QString& catalogue) {

@@ -15,8 +15,12 @@ namespace Dialect {
 constexpr int kSqliteBusyTimeoutMs = 60000;
 
 // Backend set-up of a freshly opened physical connection: SQLite pragmas and the
-// SQL functions SQLite lacks; PostgreSQL's catalogue schema and search path.
+// SQL functions SQLite lacks, none of which writes to the file; PostgreSQL's
+// catalogue schema and search path.
 void Prepare(Session& session);
+// SQLite's write-ahead journal, which rewrites the file's header: set only on a
+// catalogue known to be this program's, with its schema in place.
+void PrepareJournal(Session& session);
 // The same durability for an SQLite catalogue attached to the session.
 void PrepareAttached(Session& session, const QString& catalogue);
 

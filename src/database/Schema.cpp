@@ -84,29 +84,81 @@ int TableCount(Session& session) {
       .toInt();
 }
 
-}  // namespace
+// SchemaVersion as this program makes it: one column Version, a whole number, NOT NULL.
+bool HasOwnVersionShape(Session& session) {
+  const bool lite = session.info.backend == Backend::SQLite;
+  const QString sql = lite ? QStringLiteral("SELECT name, upper(type), \"notnull\" FROM pragma_table_info('SchemaVersion')")
+                           : QStringLiteral("SELECT column_name, upper(data_type), CASE WHEN is_nullable = 'NO' THEN 1 ELSE 0 END "
+                                            "FROM information_schema.columns WHERE table_schema = '%1' "
+                                            "AND table_name = 'schemaversion'")
+                                 .arg(session.info.catalogue.toLower());
+  QSqlQuery query(session.db);
+  if (!query.exec(sql)) RaiseQueryError(query.lastError(), sql);
+  int columns = 0;
+  bool own = true;
+  while (query.next()) {
+    ++columns;
+    const QString type = query.value(1).toString();
+    // SQLite's rule for a column of whole numbers; PostgreSQL's SMALLINT, INTEGER, BIGINT.
+    const bool whole = lite ? type.contains(QLatin1String("INT"))
+                            : type == u"SMALLINT" || type == u"INTEGER" || type == u"BIGINT";
+    own = own && whole && query.value(2).toInt() == 1 &&
+          query.value(0).toString().compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0;
+  }
+  return own && columns == 1;
+}
 
-void Check(Session& session) {
+// The step a catalogue of this program holds, read exactly; 0 for a new, empty one.
+// Raises kNotACatalogue or kLaterVersion for one this program cannot use.
+qint64 CheckedVersion(Session& session) {
+  const bool lite = session.info.backend == Backend::SQLite;
   const QString name = session.info.catalogue;
   const QString foreign = QStringLiteral("بانک اطلاعاتي %1 مربوط به اين برنامه نمي باشد").arg(name);
   int tables = 0;
+  qint64 mark = 0;
   bool versioned = false;
   try {
     tables = TableCount(session);
+    if (lite) mark = Scalar(session, QStringLiteral("PRAGMA application_id")).toLongLong();
     versioned = tables > 0 && HasVersionTable(session);
   } catch (const platform::RuntimeError& e) {
     // SQLite: a file that is no database at all.
-    if (session.info.backend == Backend::SQLite) Refuse(kNotACatalogue, foreign);
+    if (lite) Refuse(kNotACatalogue, foreign);
     throw;
   }
-  if (tables == 0) return;  // a new catalogue
-  if (!versioned) Refuse(kNotACatalogue, foreign);
-  const int version = Scalar(session, QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
+  // Another program's mark, with or without tables of its own.
+  if (mark != 0 && mark != kCatalogueMark) Refuse(kNotACatalogue, foreign);
+  if (tables == 0) return 0;  // a new catalogue
+  // Our SQLite catalogues carry the mark; every catalogue of this program, those of
+  // earlier versions and the PostgreSQL ones too, has its SchemaVersion: that shape,
+  // and rows of whole numbers from step 1 on.
+  if (!versioned || !HasOwnVersionShape(session)) Refuse(kNotACatalogue, foreign);
+  const QString sql =
+      QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 THEN 1 END), CAST(MIN(Version) AS TEXT), "
+                     "CAST(MAX(Version) AS TEXT) FROM SchemaVersion")
+          .arg(lite ? QStringLiteral("typeof(Version) <> 'integer' OR Version < 1") : QStringLiteral("Version < 1"));
+  QSqlQuery query(session.db);
+  if (!query.exec(sql)) RaiseQueryError(query.lastError(), sql);
+  if (!query.next()) Refuse(kNotACatalogue, foreign);
+  const qint64 rows = query.value(0).toLongLong();
+  bool first = false, last = false;
+  const qint64 lowest = query.value(2).toString().toLongLong(&first);
+  const qint64 version = query.value(3).toString().toLongLong(&last);
+  // A text, blob, real, NULL, zero or negative is no step of any version of the program.
+  if (rows == 0 || query.value(1).toLongLong() != 0 || !first || !last || lowest != 1) Refuse(kNotACatalogue, foreign);
   if (version > LatestVersion())
     Refuse(kLaterVersion, QStringLiteral("بانک اطلاعاتي %1 با نسخه جديدتري از برنامه ساخته شده است ، "
                                          "نسخه جديد برنامه را نصب نمائيد")
                               .arg(name));
+  // Each step run is recorded once under its number, from 1 to the version: more rows
+  // than that are no record this program kept.
+  if (rows > version) Refuse(kNotACatalogue, foreign);
+  return version;
 }
+
+}  // namespace
+
+void Check(Session& session) { CheckedVersion(session); }
 
 int LatestVersion() { return Steps().empty() ? 0 : Steps().rbegin()->first; }
 
@@ -137,13 +189,8 @@ void Ensure(Session& session) {
                         .arg(Dialect::LockKey(session.info.catalogue + QStringLiteral(".schema"))));
     }
     // Looked at again under the lock: another station may have made it meanwhile.
-    Check(session);
-    int current = 0;
-    if (HasVersionTable(session)) {
-      current = Scalar(session, QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
-    } else {
-      Exec(session, QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));
-    }
+    const qint64 current = CheckedVersion(session);
+    if (current == 0) Exec(session, QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));
     for (const auto& [version, step] : Steps()) {
       if (version <= current) continue;
       QStringList files = step.common;
@@ -154,6 +201,10 @@ void Ensure(Session& session) {
       }
       Exec(session, QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (%1)").arg(version));
     }
+    // A catalogue made here, or by a version before the mark, takes it with its steps.
+    if (backend == Backend::SQLite &&
+        Scalar(session, QStringLiteral("PRAGMA application_id")).toLongLong() != kCatalogueMark)
+      Exec(session, QStringLiteral("PRAGMA application_id = %1").arg(kCatalogueMark));
     Exec(session, QStringLiteral("COMMIT"));
   } catch (...) {
     QSqlQuery rollback(session.db);

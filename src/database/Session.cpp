@@ -133,6 +133,7 @@ void Session::EnsureOpen() {
     // is left as it is.
     if (info.backend == Backend::SQLite) Schema::Check(*this);
     Dialect::Prepare(*this);
+    if (schemaChecked) Dialect::PrepareJournal(*this);
   } catch (...) {
     ClosePhysical();
     throw;

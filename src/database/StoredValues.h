@@ -16,4 +16,14 @@ inline bool IsStorableAmount(double value) { return std::isfinite(value) && std:
 // bound as NULL, this one as the empty text.
 inline QString StoredText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
+// Text columns are unbounded on both backends, but PostgreSQL refuses a btree index
+// entry of more than 2704 bytes (a third of a page, its header included) where the
+// value does not compress, and a good's name and barcode share one entry (the lists
+// in name order). A UTF-16 unit takes at most 3 bytes in UTF-8, so two texts of this
+// many units and the entry's header stay below it.
+constexpr qsizetype kIndexedTextLimit = 400;
+
+// A text an indexed column stores on both backends.
+inline bool IsStorableIndexedText(const QString& text) { return text.size() <= kIndexedTextLimit; }
+
 }  // namespace db

@@ -21,6 +21,7 @@
 #include "branchreceive/frmTransfer.h"
 #include "core/MainModule.h"
 #include "core/SharedState.h"
+#include "database/StoredValues.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -99,6 +100,36 @@ class TransferTest : public testsupport::DatabaseTest {
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (oldPath.isNull()) oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+  }
+
+  // Both forms of a file (ours with the rows, the legacy one as mdb-export prints csv)
+  // are refused by their readers with the reason, and by the window, which gives the
+  // reader's reason and then its own box; the catalogue keeps its one good.
+  void ExpectRefused(const QList<ExchangeRow>& rows, const QByteArray& csv, const QString& expected) {
+    const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
+    if (!QFile::exists(legacy)) {
+      QFile placeholder(legacy);
+      ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+    }
+    QString error;
+    ASSERT_TRUE(branchreceive::WriteExchangeFile(path, rows, {}, error)) << error.toStdString();
+    QList<ExchangeRow> read;
+    EXPECT_FALSE(branchreceive::ReadExchangeFile(path, read, error));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_FALSE(branchreceive::ParseExportedTable(csv, read, error));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    EXPECT_TRUE(read.isEmpty());
+    for (const QString& file : {path, legacy}) {
+      FakeExporter(csv);
+      boxes->Clear();
+      Run(window->cmdReceive, file);
+      ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
+      EXPECT_TRUE(boxes->Prompts().first().contains(expected)) << boxes->Prompts().first().toStdString();
+      EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
+    }
+    EXPECT_EQ(Count("Goods"), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
   }
 
   QString path;
@@ -351,40 +382,86 @@ TEST_F(TransferTest, ATextWithANulIsRefusedWithItsRow) {
       {"in a name", {QStringLiteral("333"), nul, 5, QString(), 0}, "Name"},
       {"in an equivalent code", {QStringLiteral("444"), QStringLiteral("y"), 5, QStringLiteral("S") + nul, 0}, "Spec_Code"},
   };
-  const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
-  {
-    QFile placeholder(legacy);
-    ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
-  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QList<ExchangeRow> rows = {{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0}, c.bad};
-    const QString expected = QStringLiteral("Row 2 of TransferTemp holds a NUL character in ") + QLatin1String(c.column);
-    QString error;
-    ASSERT_TRUE(branchreceive::WriteExchangeFile(path, rows, {}, error)) << error.toStdString();
-    QList<ExchangeRow> read;
-    EXPECT_FALSE(branchreceive::ReadExchangeFile(path, read, error));
-    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
-    EXPECT_TRUE(read.isEmpty());
-
     const auto quoted = [](const QString& text) { return "\"" + text.toUtf8() + "\""; };
     QByteArray csv = "Ean_Code,Name,cost,Spec_Code,Cost2\n\"111\",\"new\",2,,0\n";
     csv += quoted(c.bad.ean) + "," + quoted(c.bad.name) + ",5," + quoted(c.bad.specCode) + ",0\n";
-    EXPECT_FALSE(branchreceive::ParseExportedTable(csv, read, error));
-    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
-    EXPECT_TRUE(read.isEmpty());
+    ExpectRefused({{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0}, c.bad}, csv,
+                  QStringLiteral("Row 2 of TransferTemp holds a NUL character in ") + QLatin1String(c.column));
+  }
+}
 
-    // The window says so, its reader's reason first, and changes nothing.
-    for (const QString& file : {path, legacy}) {
-      FakeExporter(csv);
-      boxes->Clear();
-      Run(window->cmdReceive, file);
-      ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
-      EXPECT_TRUE(boxes->Prompts().first().contains(expected)) << boxes->Prompts().first().toStdString();
-      EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
+// A text of n units that does not compress: CJK characters, 3 bytes each in UTF-8, in
+// no order a compressor finds.
+QString Incompressible(qsizetype n, quint32 seed) {
+  QString text;
+  for (qsizetype i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += QChar(static_cast<char16_t>(0x4E00 + (seed >> 16) % 0x5000));
+  }
+  return text;
+}
+
+// Each field of a good is bounded to what its column stores on both backends: texts
+// of indexed columns to db::kIndexedTextLimit units (a PostgreSQL index entry holds
+// 2704 bytes, and a good's name and barcode share one), prices to db::kAmountLimit. A
+// file with a field beyond is refused whole with its row and column, in both forms;
+// one at the limits is received the same on both.
+TEST_F(TransferTest, AFieldBeyondItsColumnIsRefusedWithItsRow) {
+  Good(QStringLiteral("111"), QStringLiteral("old"), 1);
+  const qsizetype limit = db::kIndexedTextLimit;
+  const struct {
+    const char* what;
+    ExchangeRow bad;
+    QString reason;
+  } cases[] = {
+      {"a barcode", {Incompressible(limit + 1, 1), QStringLiteral("x"), 5, QString(), 0},
+       QStringLiteral("holds 401 characters in Ean_Code")},
+      {"a name of 5,000 characters", {QStringLiteral("333"), Incompressible(5000, 2), 5, QString(), 0},
+       QStringLiteral("holds 5000 characters in Name")},
+      {"an equivalent code", {QStringLiteral("444"), QStringLiteral("y"), 5, Incompressible(limit + 1, 3), 0},
+       QStringLiteral("holds 401 characters in Spec_Code")},
+      {"a price of 10^15", {QStringLiteral("555"), QStringLiteral("z"), 1e15, QString(), 0},
+       QStringLiteral("holds 1000000000000000 in cost")},
+      {"a wholesale price of -10^15", {QStringLiteral("666"), QStringLiteral("w"), 5, QString(), -1e15},
+       QStringLiteral("holds -1000000000000000 in Cost2")},
+  };
+  const auto quoted = [](const QString& text) { return "\"" + text.toUtf8() + "\""; };
+  const auto csvRow = [&](const ExchangeRow& row) {
+    return quoted(row.ean) + "," + quoted(row.name) + "," + QByteArray::number(row.cost, 'f', 4) + "," +
+           quoted(row.specCode) + "," + QByteArray::number(row.cost2, 'f', 4) + "\n";
+  };
+  const QByteArray header = "Ean_Code,Name,cost,Spec_Code,Cost2\n";
+  const ExchangeRow first{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRefused({first, c.bad}, header + csvRow(first) + csvRow(c.bad), QStringLiteral("Row 2 of TransferTemp ") + c.reason);
+  }
+
+  // At the limits: two goods whose barcode, name and equivalent code take all the units
+  // (the name and barcode's index entry 2400 bytes), the largest prices.
+  const QList<ExchangeRow> atLimits = {
+      {Incompressible(limit, 4), Incompressible(limit, 5), 999999999999999.0, Incompressible(limit, 6), -999999999999999.0},
+      {Incompressible(limit, 7), Incompressible(limit, 8), 0.0001, Incompressible(limit, 9), 123456789012.3456},
+  };
+  for (const QString& file : {path, folder->FilePath(QStringLiteral("dbTransfer.mdb"))}) {
+    SCOPED_TRACE(file.toStdString());
+    Exec(QStringLiteral("DELETE FROM Goods WHERE EAN_Code <> '111'"));
+    Exec(QStringLiteral("DELETE FROM Stock"));
+    Exec(QStringLiteral("DELETE FROM Price_History"));
+    QString error;
+    ASSERT_TRUE(branchreceive::WriteExchangeFile(path, atLimits, {}, error)) << error.toStdString();
+    FakeExporter(header + csvRow(atLimits.at(0)) + csvRow(atLimits.at(1)));
+    boxes->Clear();
+    Run(window->cmdReceive, file);
+    ASSERT_EQ(boxes->Prompts(), QStringList{kReceived});
+    for (const ExchangeRow& row : atLimits) {
+      EXPECT_EQ(Count(QStringLiteral("Goods WHERE EAN_Code = ? AND Name = ? AND Spec_Code = ? AND Cost = ? AND Cost2 = ?"),
+                      {row.ean, row.name, row.specCode, row.cost, row.cost2}),
+                1);
+      EXPECT_EQ(Count(QStringLiteral("Stock WHERE Barcode = ?"), {row.ean}), 1);
     }
-    EXPECT_EQ(Count("Goods"), 1);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
   }
 }
 

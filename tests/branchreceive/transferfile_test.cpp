@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "branchreceive/TransferFile.h"
+#include "database/StoredValues.h"
 
 using namespace branchreceive;
 
@@ -121,6 +122,7 @@ TEST(TransferFileReader, DamagedValuesAreRefusedWithTheirLineNumber) {
       {"NUL in the note", with(field::kNote, QStringLiteral("ab") + QChar(0) + QStringLiteral("c"))},
       {"tab in the number", with(field::kDocNo, "B\t1")},
       {"escape in the barcode", with(field::kEanCode, QStringLiteral("11") + QChar(0x1b))},
+      {"barcode beyond its indexed column", with(field::kEanCode, QString(db::kIndexedTextLimit + 1, u'7'))},
       {"delete in the note", with(field::kNote, QStringLiteral("x") + QChar(0x7f))},
   };
   for (const Case& c : cases) {
@@ -132,11 +134,13 @@ TEST(TransferFileReader, DamagedValuesAreRefusedWithTheirLineNumber) {
     EXPECT_EQ(result.lineNo, 3);
     EXPECT_TRUE(file.invoices.isEmpty());
   }
-  // Limits that hold: zero, empty amounts, a leap day, a time without seconds.
+  // Limits that hold: zero, empty amounts, a leap day, a time without seconds, the
+  // largest amount and the longest barcode.
   TransferFile file;
   const QString fine = with(field::kQty, "0") + "\r\n" + with(field::kQtyR, "") + "\r\n" +
                        with(field::kDocDate, "1403/12/30") + "\r\n" + with(field::kDocTime, "23:59") + "\r\n" +
-                       with(field::kFee, "999999999999999") + "\r\n";
+                       with(field::kFee, "999999999999999") + "\r\n" +
+                       with(field::kEanCode, QString(db::kIndexedTextLimit, u'7')) + "\r\n";
   const ReadResult result = TransferFileReader::Parse(fine, file);
   EXPECT_TRUE(result.Ok()) << result.lineNo;
 }

@@ -3,7 +3,8 @@
 // A small mutation driver for the readers of outside input: the seeds of a target
 // (every file of tests/fuzz/corpus/<target>/, the inputs that once failed among them)
 // are run first, then mutations of them from a fixed seed, so every run sees the same
-// inputs. A failing input is printed in hexadecimal with its number.
+// inputs. A failing input is printed in hexadecimal with its number. Targets that
+// compare what was stored with what the input said make their inputs (RunMade).
 
 #include <QByteArray>
 #include <QDir>
@@ -97,6 +98,13 @@ class Mutator {
   std::mt19937_64 random_;
 };
 
+// A generator's seed fixed per target: the target's name hashed (FNV-1a).
+inline std::uint64_t TargetSeed(const char* target) {
+  std::uint64_t seed = 1469598103934665603u;
+  for (const char* c = target; *c; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211u;
+  return seed;
+}
+
 // Runs check on every seed, then on `count` mutations of them; stops
 // early when `budgetMs` have passed (inputs already run stay checked). Returns how
 // many ran. check reports failures through gtest; the first input that fails is shown.
@@ -104,9 +112,7 @@ class Mutator {
 inline int Run(const char* target, const QList<QByteArray>& seeds, int count,
                const std::function<void(const QByteArray&)>& check, int budgetMs = 1500) {
   EXPECT_FALSE(seeds.isEmpty()) << "no seeds for " << target;
-  std::uint64_t seed = 1469598103934665603u;  // the target's name hashed (FNV-1a): fixed per target
-  for (const char* c = target; *c; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211u;
-  Mutator mutator(seeds, seed);
+  Mutator mutator(seeds, TargetSeed(target));
   QElapsedTimer clock;
   clock.start();
   int ran = 0;
@@ -120,6 +126,29 @@ inline int Run(const char* target, const QList<QByteArray>& seeds, int count,
       return ran;
     }
     if (i >= 0 && clock.elapsed() > budgetMs) break;
+  }
+  std::printf("fuzz %s: %d inputs in %lld ms\n", target, ran, static_cast<long long>(clock.elapsed()));
+  return ran;
+}
+
+// Runs check on `count` inputs the target makes itself (its values first, the file
+// written from them), input i from a generator seeded by the target and i, so that a
+// failing input is made again from its number; stops early when `budgetMs` have passed.
+inline int RunMade(const char* target, int count, const std::function<void(std::mt19937_64&)>& check,
+                   int budgetMs = 1500) {
+  QElapsedTimer clock;
+  clock.start();
+  int ran = 0;
+  for (int i = 0; i < count; ++i) {
+    std::mt19937_64 random(TargetSeed(target) + static_cast<std::uint64_t>(i));
+    const bool failedBefore = ::testing::Test::HasFailure();
+    check(random);
+    ++ran;
+    if (!failedBefore && ::testing::Test::HasFailure()) {
+      ADD_FAILURE() << target << " input " << i;
+      return ran;
+    }
+    if (clock.elapsed() > budgetMs) break;
   }
   std::printf("fuzz %s: %d inputs in %lld ms\n", target, ran, static_cast<long long>(clock.elapsed()));
   return ran;

@@ -2,12 +2,14 @@
 // row: Mizan PLU, weight, quantity; Takin item code, amount), read by the sale's basket
 // reader and sold through the sale save: a basket with an item of a NaN, negative,
 // infinite or too large quantity in the table is refused whole and nothing is stored;
-// an accepted basket's lines are stored as read (barcodes, quantities, prices), the
+// an accepted basket's lines are stored as the table's rows say (barcodes, quantities,
+// prices, compared with the test's own reading of the table), the
 // basket is recorded once and a second sale of it is refused; stock equals its
 // recomputation.
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "core/MainModule.h"
@@ -94,8 +96,10 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
   }
 
   // Sells a basket as read through the sale save, the sale window's way, and checks what
-  // was stored; expectRefused tells whether the table's values refuse it.
-  void SellBasket(const QVector<sale::BasketItem>& items, const QString& taken, bool expectRefused) {
+  // was stored against the lines the table's rows make (read by the test);
+  // expectRefused tells whether the table's values refuse it.
+  void SellBasket(const QVector<sale::BasketItem>& items, const QString& taken, bool expectRefused,
+                  QVector<sale::InvoiceLine> expected) {
     const bool accepted = sale::BadBasketItem(items, kMaxWeight) < 0;
     EXPECT_EQ(accepted, !expectRefused);
     QVector<sale::InvoiceLine> lines;
@@ -112,18 +116,26 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
     invoice.scaleBaskets = {taken};
     const sale::SavedInvoice saved = testsupport::SaveAsSaleWindow(invoice);
     ++sold;
-    qsizetype n = 0;
+    // The sold lines against the table's rows, in one order (the scale keeps its own).
+    QVector<sale::InvoiceLine> stored;
     for (db::RecordsetPtr rs = gConnection->Execute(
              QStringLiteral("SELECT EAN_Code, Qty, Fee, Price FROM Whs_QTYDocD WHERE Code = ? ORDER BY ID"), {saved.code});
-         !rs->Eof(); rs->MoveNext(), ++n) {
-      ASSERT_LT(n, lines.size());
-      const sale::InvoiceLine& line = lines.at(n);
-      EXPECT_EQ(rs->Text(QStringLiteral("EAN_Code")), line.barcode);
-      EXPECT_TRUE(Same(rs->Double(QStringLiteral("Qty")), line.qty)) << rs->Double(QStringLiteral("Qty")) << " " << line.qty;
-      EXPECT_TRUE(Same(rs->Double(QStringLiteral("Fee")), line.fee));
-      EXPECT_TRUE(Same(rs->Double(QStringLiteral("Price")), line.price));
+         !rs->Eof(); rs->MoveNext())
+      stored.append({rs->Text(QStringLiteral("EAN_Code")), rs->Double(QStringLiteral("Qty")), rs->Double(QStringLiteral("Fee")),
+                     rs->Double(QStringLiteral("Price"))});
+    const auto byGoodAndQty = [](const sale::InvoiceLine& a, const sale::InvoiceLine& b) {
+      return a.barcode != b.barcode ? a.barcode < b.barcode : a.qty < b.qty;
+    };
+    std::sort(stored.begin(), stored.end(), byGoodAndQty);
+    std::sort(expected.begin(), expected.end(), byGoodAndQty);
+    ASSERT_EQ(stored.size(), expected.size()) << "sold lines against the table's rows";
+    for (qsizetype n = 0; n < stored.size(); ++n) {
+      const sale::InvoiceLine& line = expected.at(n);
+      EXPECT_EQ(stored.at(n).barcode, line.barcode);
+      EXPECT_TRUE(Same(stored.at(n).qty, line.qty)) << stored.at(n).qty << " " << line.qty;
+      EXPECT_TRUE(Same(stored.at(n).fee, line.fee)) << stored.at(n).fee << " " << line.fee;
+      EXPECT_TRUE(Same(stored.at(n).price, line.price)) << stored.at(n).price << " " << line.price;
     }
-    EXPECT_EQ(n, lines.size());
     EXPECT_EQ(Count(QStringLiteral("ScaleBasket WHERE BasketKey = ?"), {taken}), 1);
 
     // The same basket sold again is refused and stores nothing.
@@ -153,8 +165,9 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
 
 TEST_F(BasketSaleFuzz, MizanBasketsSoldThroughTheSale) {
   ASSERT_TRUE(MainModule::OpenConnection());
-  // PLU -> good: 700 weighed (grams), 701 counted, 702 weighed.
+  // PLU -> good: 700 weighed (grams), 701 counted, 702 weighed; and its price.
   const QHash<qint64, int> types{{700, 1}, {701, 2}, {702, 1}};
+  const QHash<qint64, double> prices{{700, 1000}, {701, 500.25}, {702, 2000.5}};
   MakeScaleTable("INSERT INTO Goods (EAN_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
                  "('700', 'Cheese', 1000, 9, 1, 1, 1), ('701', 'Bread', 500.25, 0, 1, 2, 1), ('702', 'Meat', 2000.5, 0, 1, 1, 1)",
                  sale::kMizanCatalogue,
@@ -169,6 +182,7 @@ TEST_F(BasketSaleFuzz, MizanBasketsSoldThroughTheSale) {
         InsertRows(input, QStringLiteral("INSERT INTO MizanNet.MizanNetDetail VALUES (?, ?, ?, ?)"), {key}, 3);
         // What the table holds for the basket's goods, as the database reads it.
         bool expectRefused = false;
+        QVector<sale::InvoiceLine> expected;
         for (db::RecordsetPtr rs = gConnection->Execute(
                  QStringLiteral("SELECT PluNo, Weight, Qty, CASE WHEN COALESCE(Weight, 0) = 0 THEN 1 ELSE 0 END AS NoWeight "
                                 "FROM MizanNet.MizanNetDetail WHERE TotalBarcode = ?"),
@@ -181,8 +195,10 @@ TEST_F(BasketSaleFuzz, MizanBasketsSoldThroughTheSale) {
           const double amount = rs->Fields(column).IsNull() ? 0 : rs->Fields(column).Double();
           const double qty = *type == 1 ? amount / 1000 : amount;
           if (Refuses(qty)) expectRefused = true;
+          const qint64 plu = rs->Long(QStringLiteral("PluNo"));
+          if (qty != 0) expected.append({QString::number(plu), qty, prices.value(plu), qty * prices.value(plu)});
         }
-        SellBasket(sale::ReadMizanBasket(*gConnection, key), sale::MizanTakenKey(key), expectRefused);
+        SellBasket(sale::ReadMizanBasket(*gConnection, key), sale::MizanTakenKey(key), expectRefused, expected);
       },
       3000);
   ExpectBothOutcomes("basketsale", baskets);
@@ -193,6 +209,8 @@ TEST_F(BasketSaleFuzz, TakinBasketsSoldThroughTheSale) {
   ASSERT_TRUE(MainModule::OpenConnection());
   // Item codes of goods (their equivalent codes); the amount is the line's quantity.
   const QSet<qint64> codes{55, 56, 77};
+  const QHash<qint64, std::pair<QString, double>> goods{
+      {55, {QStringLiteral("703"), 3000}}, {56, {QStringLiteral("704"), 1250.5}}, {77, {QStringLiteral("705"), 800}}};
   MakeScaleTable("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
                  "('703', '55', 'Olives', 3000, 9, 1, 1, 1), ('704', '56', 'Rice', 1250.5, 0, 1, 2, 1), "
                  "('705', '77', 'Dates', 800, 0, 1, 1, 0)",
@@ -210,6 +228,7 @@ TEST_F(BasketSaleFuzz, TakinBasketsSoldThroughTheSale) {
         InsertRows(input, QStringLiteral("INSERT INTO OnlineSales.Sales VALUES (?, ?, ?, ?, ?)"),
                    {day, label.receipt, label.scaleNo}, 2);
         bool expectRefused = false;
+        QVector<sale::InvoiceLine> expected;
         for (db::RecordsetPtr rs = gConnection->Execute(
                  QStringLiteral("SELECT ItemCode, Amount FROM OnlineSales.Sales WHERE Date = ? AND Receipt = ? AND ScaleNo = ?"),
                  {day, label.receipt, label.scaleNo});
@@ -221,8 +240,11 @@ TEST_F(BasketSaleFuzz, TakinBasketsSoldThroughTheSale) {
           const double qty = amount.Value().typeId() == QMetaType::QString ? Numeric::NumericPrefix(amount.Text().trimmed())
                                                                             : amount.Double();
           if (Refuses(qty)) expectRefused = true;
+          const auto& [barcode, price] = goods.value(rs->Long(QStringLiteral("ItemCode")));
+          if (qty != 0) expected.append({barcode, qty, price, qty * price});
         }
-        SellBasket(sale::ReadTakinBasket(*gConnection, day, label), sale::TakinTakenKey(day, label), expectRefused);
+        SellBasket(sale::ReadTakinBasket(*gConnection, day, label), sale::TakinTakenKey(day, label), expectRefused,
+                   expected);
       },
       3000);
   ExpectBothOutcomes("basketsale_takin", baskets);

@@ -1,0 +1,293 @@
+// Which catalogues the program opens: its own, of every earlier version, upgraded and
+// marked; a version that is no whole number of its steps, another program's data and
+// a later version's catalogue refused, with nothing in them changed.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "database/Connection.h"
+#include "database/Schema.h"
+#include "platform/ErrObject.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testsupport::UsePostgres;
+
+struct Case {
+  const char* what;
+  QStringList statements;    // both backends
+  QStringList sqlite, pg;    // the backend's own, after those
+  int number;                // the refusal; 0: opened
+};
+
+class CatalogueTest : public testsupport::DatabaseTest {
+ protected:
+  void TearDown() override {
+    db::CloseAllSessions();
+    if (UsePostgres())
+      for (const QString& name : made_) Raw(QString(), {QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(name)});
+    DatabaseTest::TearDown();
+  }
+
+  QString NewName(const char* stem) {
+    made_ << testsupport::UniqueCatalogueName(QLatin1String(stem));
+    return made_.last();
+  }
+  QString FileOf(const QString& catalogue) const {
+    return QDir(folder->DataFolder()).filePath(catalogue + QStringLiteral(".db"));
+  }
+
+  // A connection past the program: SQLite to the catalogue's file, PostgreSQL to the
+  // server's database.
+  QSqlDatabase RawDatabase(const QString& catalogue, bool readOnly) const {
+    QSqlDatabase raw = QSqlDatabase::addDatabase(UsePostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                 QStringLiteral("raw"));
+    if (UsePostgres()) {
+      const testsupport::PgAddress server = testsupport::PgAddress::FromEnvironment();
+      raw.setHostName(server.host);
+      if (server.port > 0) raw.setPort(server.port);
+      raw.setDatabaseName(server.database);
+      raw.setUserName(server.user);
+      raw.setPassword(server.password);
+    } else {
+      raw.setDatabaseName(FileOf(catalogue));
+      if (readOnly) raw.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
+    return raw;
+  }
+
+  // Runs the statements in the catalogue past the program: SQLite on a connection of
+  // its own to the file, left with the rollback journal (as a file copied from another
+  // station may be); PostgreSQL in the schema (made when missing). An empty catalogue
+  // runs them on the server's database.
+  void Raw(const QString& catalogue, const QStringList& statements) {
+    db::CloseAllSessions();
+    {
+      QSqlDatabase raw = RawDatabase(catalogue, false);
+      ASSERT_TRUE(raw.open()) << raw.lastError().text().toStdString();
+      QSqlQuery query(raw);
+      QStringList all;
+      if (UsePostgres() && !catalogue.isEmpty())
+        all << QStringLiteral("SET client_min_messages TO warning")
+            << QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(catalogue)
+            << QStringLiteral("SET search_path TO %1").arg(catalogue);
+      all << statements;
+      if (!UsePostgres()) all << QStringLiteral("PRAGMA journal_mode=DELETE");
+      for (const QString& sql : all) EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+      query = QSqlQuery();
+      raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+  }
+
+  // One value read past the program.
+  QString RawValue(const QString& catalogue, const QString& sql) {
+    db::CloseAllSessions();
+    QString value;
+    {
+      QSqlDatabase raw = RawDatabase(catalogue, true);
+      if (raw.open()) {
+        QSqlQuery query(raw);
+        if (UsePostgres()) query.exec(QStringLiteral("SET search_path TO %1").arg(catalogue));
+        if (query.exec(sql) && query.next()) value = query.value(0).toString();
+      }
+      raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return value;
+  }
+
+  // What the catalogue holds: SQLite the file's bytes; PostgreSQL its tables, the
+  // columns of its SchemaVersion and their values.
+  QByteArray Contents(const QString& catalogue) {
+    if (!UsePostgres()) {
+      db::CloseAllSessions();
+      QFile file(FileOf(catalogue));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    }
+    const QString schema = catalogue.toLower();
+    return (RawValue(catalogue, QStringLiteral("SELECT string_agg(table_name, ',' ORDER BY table_name) FROM "
+                                               "information_schema.tables WHERE table_schema = '%1'")
+                                    .arg(schema)) +
+            u'#' +
+            RawValue(catalogue, QStringLiteral("SELECT string_agg(column_name || ' ' || data_type || ' ' || is_nullable, ',') "
+                                               "FROM information_schema.columns WHERE table_schema = '%1' "
+                                               "AND table_name = 'schemaversion'")
+                                    .arg(schema)) +
+            u'#' +
+            RawValue(catalogue, QStringLiteral("SELECT string_agg(COALESCE(CAST(Version AS TEXT), 'NULL'), ',' "
+                                               "ORDER BY CAST(Version AS TEXT)) FROM SchemaVersion")))
+        .toUtf8();
+  }
+
+  // Opens the catalogue as the program does: 0 when it opened, else the error's number.
+  int Open(const QString& catalogue) {
+    db::CloseAllSessions();
+    QString string = folder->ConnectionString();
+    string.replace(folder->Catalogue(), catalogue);
+    int number = 0;
+    description.clear();
+    try {
+      db::Connection cn;
+      cn.Open(string);
+    } catch (const platform::RuntimeError& e) {
+      number = e.Err().Number;
+      description = e.Err().Description;
+    }
+    db::CloseAllSessions();
+    return number;
+  }
+
+  // A catalogue of this version, made by the program.
+  QString OwnCatalogue(const char* stem) {
+    const QString name = NewName(stem);
+    EXPECT_EQ(Open(name), 0) << description.toStdString();
+    return name;
+  }
+
+  // Runs the case's statements in the catalogue past the program, then opens it: refused
+  // with the case's number, nothing in it changed.
+  void ExpectRefusedUnchanged(const QString& name, const Case& c) {
+    Raw(name, c.statements + (UsePostgres() ? c.pg : c.sqlite));
+    const QByteArray before = Contents(name);
+    EXPECT_EQ(Open(name), c.number) << description.toStdString();
+    EXPECT_TRUE(Contents(name) == before) << "the refused catalogue was changed";
+  }
+
+  QString description;
+
+ private:
+  QStringList made_;
+};
+
+// A version that is no step of this program's: the catalogue is refused and left as it
+// was. 32 bits held the version before, and a text or blob read as 0.
+TEST_F(CatalogueTest, AVersionIsReadExactlyOrRefused) {
+  const QString widen = QStringLiteral("ALTER TABLE SchemaVersion ALTER COLUMN Version TYPE BIGINT");
+  const QList<Case> cases = {
+      {"a step beyond 32 bits (was read as 38)", {}, {QStringLiteral("INSERT INTO SchemaVersion VALUES (4294967334)")},
+       {widen, QStringLiteral("INSERT INTO SchemaVersion VALUES (4294967334)")}, db::Schema::kLaterVersion},
+      {"the last step beyond 32 bits (was read as 37)", {QStringLiteral("DELETE FROM SchemaVersion WHERE Version = 38")},
+       {QStringLiteral("INSERT INTO SchemaVersion VALUES (4294967333)")},
+       {widen, QStringLiteral("INSERT INTO SchemaVersion VALUES (4294967333)")}, db::Schema::kLaterVersion},
+      {"the largest 64-bit step (was read as -1)", {},
+       {QStringLiteral("INSERT INTO SchemaVersion VALUES (9223372036854775807)")},
+       {widen, QStringLiteral("INSERT INTO SchemaVersion VALUES (9223372036854775807)")}, db::Schema::kLaterVersion},
+      {"a text", {}, {QStringLiteral("INSERT INTO SchemaVersion VALUES ('1.2.3')")},
+       {QStringLiteral("ALTER TABLE SchemaVersion ALTER COLUMN Version TYPE VARCHAR"),
+        QStringLiteral("INSERT INTO SchemaVersion VALUES ('1.2.3')")},
+       db::Schema::kNotACatalogue},
+      {"a blob", {}, {QStringLiteral("INSERT INTO SchemaVersion VALUES (X'3339')")},
+       {QStringLiteral("ALTER TABLE SchemaVersion ALTER COLUMN Version TYPE BYTEA USING convert_to(CAST(Version AS TEXT), 'UTF8')"),
+        QStringLiteral("INSERT INTO SchemaVersion VALUES ('\\x3339')")},
+       db::Schema::kNotACatalogue},
+      {"a real", {}, {QStringLiteral("INSERT INTO SchemaVersion VALUES (38.5)")},
+       {QStringLiteral("ALTER TABLE SchemaVersion ALTER COLUMN Version TYPE NUMERIC"),
+        QStringLiteral("INSERT INTO SchemaVersion VALUES (38.5)")},
+       db::Schema::kNotACatalogue},
+      {"a NULL",
+       {},
+       {QStringLiteral("CREATE TABLE Versions (Version INTEGER)"),
+        QStringLiteral("INSERT INTO Versions SELECT Version FROM SchemaVersion"), QStringLiteral("DROP TABLE SchemaVersion"),
+        QStringLiteral("ALTER TABLE Versions RENAME TO SchemaVersion"), QStringLiteral("INSERT INTO SchemaVersion VALUES (NULL)")},
+       {QStringLiteral("ALTER TABLE SchemaVersion ALTER COLUMN Version DROP NOT NULL"),
+        QStringLiteral("INSERT INTO SchemaVersion VALUES (NULL)")},
+       db::Schema::kNotACatalogue},
+      {"a negative step", {QStringLiteral("INSERT INTO SchemaVersion VALUES (-1)")}, {}, {}, db::Schema::kNotACatalogue},
+      {"a step 0", {QStringLiteral("INSERT INTO SchemaVersion VALUES (0)")}, {}, {}, db::Schema::kNotACatalogue},
+      {"more rows than steps", {QStringLiteral("INSERT INTO SchemaVersion SELECT Version FROM SchemaVersion")}, {}, {},
+       db::Schema::kNotACatalogue},
+      {"no row of the first step", {QStringLiteral("DELETE FROM SchemaVersion WHERE Version = 1")}, {}, {},
+       db::Schema::kNotACatalogue},
+      {"no row", {QStringLiteral("DELETE FROM SchemaVersion")}, {}, {}, db::Schema::kNotACatalogue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRefusedUnchanged(OwnCatalogue("version"), c);
+  }
+}
+
+// Another program's data with a table named SchemaVersion is not taken for a catalogue
+// of this program; catalogues of earlier versions, which carry no mark, open and are
+// upgraded and marked.
+TEST_F(CatalogueTest, OwnCataloguesAreKnownByTheirMarkOrTheirVersionTable) {
+  QList<Case> cases = {
+      {"an empty SchemaVersion", {QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")}, {}, {},
+       db::Schema::kNotACatalogue},
+      {"SchemaVersion holding '1.2.3'",
+       {QStringLiteral("CREATE TABLE SchemaVersion (Version VARCHAR(20))"),
+        QStringLiteral("INSERT INTO SchemaVersion VALUES ('1.2.3')"), QStringLiteral("CREATE TABLE Foo (A INTEGER)")},
+       {}, {}, db::Schema::kNotACatalogue},
+      {"'1.2.3' in a column of whole numbers", {QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")},
+       {QStringLiteral("INSERT INTO SchemaVersion VALUES ('1.2.3')")}, {}, db::Schema::kNotACatalogue},
+      {"SchemaVersion of two columns",
+       {QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL, Name VARCHAR(20))"),
+        QStringLiteral("INSERT INTO SchemaVersion VALUES (1, 'a')")},
+       {}, {}, db::Schema::kNotACatalogue},
+  };
+  if (!UsePostgres()) {
+    cases.append({"another program's mark", {QStringLiteral("PRAGMA application_id = 1"), QStringLiteral("CREATE TABLE Foo (A INTEGER)")},
+                  {}, {}, db::Schema::kNotACatalogue});
+    cases.append({"another program's mark on an empty file", {QStringLiteral("PRAGMA application_id = 1")}, {}, {},
+                  db::Schema::kNotACatalogue});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRefusedUnchanged(NewName("foreign"), c);
+    EXPECT_TRUE(description.contains(QStringLiteral("مربوط به اين برنامه نمي باشد"))) << description.toStdString();
+  }
+
+  // Made by this version: marked.
+  const QString fresh = OwnCatalogue("fresh");
+  if (!UsePostgres()) {
+    EXPECT_EQ(RawValue(fresh, QStringLiteral("PRAGMA application_id")).toLongLong(), db::Schema::kCatalogueMark);
+  }
+  // Made by earlier versions (no mark), at the last step and a step behind.
+  const QString unmarked = QStringLiteral("PRAGMA application_id = 0");
+  const QList<Case> earlier = {
+      {"at the last step", {}, {unmarked}, {}, 0},
+      {"a step behind",
+       {QStringLiteral("DELETE FROM SchemaVersion WHERE Version = 38"), QStringLiteral("DROP INDEX ix_SaveKeys_SavedAt")},
+       {unmarked}, {}, 0},
+  };
+  for (const Case& c : earlier) {
+    SCOPED_TRACE(c.what);
+    const QString name = OwnCatalogue("earlier");
+    Raw(name, c.statements + (UsePostgres() ? c.pg : c.sqlite));
+    ASSERT_EQ(Open(name), 0) << description.toStdString();
+    EXPECT_EQ(RawValue(name, QStringLiteral("SELECT CAST(MAX(Version) AS TEXT) FROM SchemaVersion")),
+              QString::number(db::Schema::LatestVersion()));
+    EXPECT_EQ(RawValue(name, QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT Version) FROM SchemaVersion")),
+              QStringLiteral("0"));
+    if (!UsePostgres()) {
+      EXPECT_EQ(RawValue(name, QStringLiteral("PRAGMA application_id")).toLongLong(), db::Schema::kCatalogueMark);
+      EXPECT_EQ(RawValue(name, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+      EXPECT_EQ(RawValue(name, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ix_SaveKeys_SavedAt'")),
+                QStringLiteral("1"));
+    }
+  }
+}
+
+// A catalogue that passes the checks and whose upgrade then fails is rolled back whole:
+// SQLite's journal mode, which rewrites the file's header, is set only after the
+// upgrade, so the file is byte for byte as it was.
+TEST_F(CatalogueTest, AFailedUpgradeLeavesTheFileAsItWas) {
+  const QString name = OwnCatalogue("failing");
+  Raw(name, {QStringLiteral("DELETE FROM SchemaVersion WHERE Version = 38"), QStringLiteral("DROP INDEX ix_SaveKeys_SavedAt"),
+             QStringLiteral("ALTER TABLE SaveKeys RENAME COLUMN SavedAt TO Saved")});
+  const QByteArray before = Contents(name);
+  EXPECT_EQ(Open(name), platform::errnum::kProviderError) << description.toStdString();
+  EXPECT_TRUE(Contents(name) == before) << "the catalogue was changed";
+  if (!UsePostgres()) {
+    EXPECT_EQ(RawValue(name, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    EXPECT_FALSE(QFile::exists(FileOf(name) + QStringLiteral("-journal")));
+  }
+}
+
+}  // namespace
