@@ -354,8 +354,11 @@ void Grid::FitStretchCol() {
   // The room left, at least the width it was given; where that would scroll the grid
   // sideways, as little of it as the texts it shows need.
   int width = std::max(stretchWidth_, room);
-  if (room < stretchWidth_)
-    width = std::max(room, std::min(stretchWidth_, std::max(NeededColWidth(stretchCol_), sizeHintForColumn(stretchCol_))));
+  if (room < stretchWidth_) {
+    const int texts = std::max({NeededColWidth(stretchCol_), sizeHintForColumn(stretchCol_),
+                                fontMetrics().horizontalAdvance(QStringLiteral("0000"))});
+    width = std::max(room, std::min(stretchWidth_, texts));
+  }
   if (width == columnWidth(stretchCol_)) return;
   stretching_ = true;
   setColumnWidth(stretchCol_, width);

@@ -70,8 +70,9 @@ class Grid : public QTableWidget {
   static inline const QString kBarcodeSample = QStringLiteral("0000000000000");  // EAN-13
   static inline const QString kAmountSample = QStringLiteral("999,999,999,999");
   // The column that takes the width the other columns leave (a column of names),
-  // whenever the grid has that column: it is never narrower than the width it was given
-  // and widens with the grid; -1 (the default) for none.
+  // whenever the grid has that column: it widens with the grid and is never narrower
+  // than the width it was given, except where that would scroll the grid sideways while
+  // its texts need less; -1 (the default) for none.
   int StretchCol() const { return stretchCol_; }
   void SetStretchCol(int col);
   bool ColHidden(int col) const { return isColumnHidden(col); }

@@ -16,7 +16,7 @@ class QWidget;
 namespace platform {
 
 // Moves the window's layout, with every control in it, into a frameless scroll area
-// that fills the window. The content stretches to the room the window has and
+// that fills the window (and takes no focus: the window's first control does). The content stretches to the room the window has and
 // scrolls where that is less than the controls need; the window's size hint stays
 // the content's, so it still opens as large as its content asks. A top-level window
 // with scrolling content is kept inside its screen's available geometry when shown.
@@ -35,8 +35,8 @@ QRect FittedInto(const QRect& frame, const QRect& bounds);
 // geometry of its screen.
 void FitIntoScreen(QWidget* window);
 
-// Every sub-window of the area, each time it is shown, is moved and shrunk so its
-// frame lies inside the area's viewport.
+// Every sub-window of the area, each time it is shown and each time the area changes
+// size, is moved and shrunk so its frame lies inside the area's viewport.
 void KeepSubWindowsInside(QMdiArea* area);
 
 // A window shown in an MDI area takes the area's whole inner room (a document window
@@ -45,7 +45,8 @@ QMdiSubWindow* FillMdiArea(QWidget* window);
 
 // The window takes the inner room of an area kept by KeepSubWindowsInside each time its
 // sub-window is shown, also when it keeps its sub-window between showings and the
-// room changed meanwhile (a bar shown or hidden). Call once, when the window is built.
+// room changed meanwhile, and again whenever the room changes while it fills it (a bar
+// shown or hidden, the main window resized). Call once, when the window is built.
 void FillMdiAreaAtEachShowing(QWidget* window);
 
 }  // namespace platform

@@ -290,8 +290,9 @@ TEST(Grid, AColumnIsNeverNarrowerThanItsHeadingAndItsSample) {
   EXPECT_GT(bound.ColWidth(2), headingWidth) << "bound captions fit";
 }
 
-// The stretch column takes the width the others leave, and never less than it was given,
-// whatever changes: the grid's width, another column's width or visibility, the columns.
+// The stretch column takes the width the others leave, and never less than it was given
+// (but where the grid would scroll sideways, down to what its texts need), whatever
+// changes: the grid's width, another column's width or visibility, the columns.
 TEST(Grid, TheStretchColumnTakesTheWidthLeft) {
   Grid grid;
   grid.SetCols(4);
@@ -328,8 +329,16 @@ TEST(Grid, TheStretchColumnTakesTheWidthLeft) {
   grid.SetColWidth(2, 120);
   grid.resize(250, 200);
   QApplication::processEvents();
-  EXPECT_EQ(grid.ColWidth(2), 120) << "too narrow a grid: the column keeps its width and the grid scrolls";
+  // Too narrow a grid: the column gives up the room its texts do not need (an empty one
+  // keeps four digits' width) before the grid scrolls sideways.
+  EXPECT_EQ(grid.ColWidth(2), grid.fontMetrics().horizontalAdvance(QStringLiteral("0000"))) << "too narrow a grid";
+  if (grid.Rows() < 2) grid.SetRows(2);
+  grid.SetTextMatrix(1, 2, QStringLiteral("a name a column of names shows whole"));
+  grid.resize(260, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.ColWidth(2), std::min(120, static_cast<QAbstractItemView&>(grid).sizeHintForColumn(2))) << "the column keeps what its texts need";
   grid.SetStretchCol(-1);
+  grid.SetColWidth(2, 120);
   grid.resize(900, 200);
   QApplication::processEvents();
   EXPECT_EQ(grid.ColWidth(2), 120) << "no stretch column";

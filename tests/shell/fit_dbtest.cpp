@@ -356,6 +356,13 @@ void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
+// The offscreen screen of this size, nullptr when there is none.
+QScreen* ScreenSized(const QSize& size) {
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->size() == size) return screen;
+  return nullptr;
+}
+
 class WindowFit : public testsupport::RegisteredWindowsTest {
  protected:
   void SetUp() override {
@@ -731,9 +738,7 @@ TEST_F(WindowFit, EveryRegisteredWindowFitsAndEveryControlCanBeReached) {
 // every control, the totals and the buttons among them, shows without scrolling, the
 // lines grid taking the height that is left.
 TEST_F(WindowFit, CounterWindowsShowTotalsAndButtonsWithoutScrollingOnTheSmallerScreen) {
-  QScreen* small = nullptr;
-  for (QScreen* screen : QGuiApplication::screens())
-    if (screen->size() == QSize(1024, 768)) small = screen;
+  QScreen* small = ScreenSized(QSize(1024, 768));
   ASSERT_NE(small, nullptr) << "the offscreen screens of this test were not set up";
   for (const bool barShown : {true, false}) {
     frmMain* mainWindow = MainWindowOn(small);
@@ -778,9 +783,7 @@ TEST_F(WindowFit, CounterWindowsShowTotalsAndButtonsWithoutScrollingOnTheSmaller
 // again after the bar was shown or hidden fits the room it has then: windows that keep
 // their sub-window between showings as well as those that get a new one.
 TEST_F(WindowFit, CounterWindowsFitAgainAfterTheExplorerBarChanged) {
-  QScreen* small = nullptr;
-  for (QScreen* screen : QGuiApplication::screens())
-    if (screen->size() == QSize(1024, 768)) small = screen;
+  QScreen* small = ScreenSized(QSize(1024, 768));
   ASSERT_NE(small, nullptr) << "the offscreen screens of this test were not set up";
   for (const bool firstShown : {false, true}) {
     frmMain* mainWindow = MainWindowOn(small);
@@ -819,9 +822,7 @@ TEST_F(WindowFit, CounterWindowsFitAgainAfterTheExplorerBarChanged) {
 // the frame's close box. No frame is left without its window; once the window has gone
 // the window behind it is active again, with the focus back in its box.
 TEST_F(WindowFit, AWindowClosedInAnyWayTakesItsFrameAndLeavesTheWindowBehindActive) {
-  QScreen* large = nullptr;
-  for (QScreen* screen : QGuiApplication::screens())
-    if (screen->size() == QSize(1280, 800)) large = screen;
+  QScreen* large = ScreenSized(QSize(1280, 800));
   ASSERT_NE(large, nullptr) << "the offscreen screens of this test were not set up";
   frmMain* mainWindow = MainWindowOn(large);
   QMdiArea* area = mainWindow->MdiArea();
@@ -909,9 +910,7 @@ TEST_F(WindowFit, AWindowClosedInAnyWayTakesItsFrameAndLeavesTheWindowBehindActi
 // whole area takes it again (or stays maximised), with every control in reach and no
 // grid scrolling sideways with room to spare.
 TEST_F(WindowFit, OpenWindowsFitTheInnerAreaAgainWhenABarChanges) {
-  QScreen* small = nullptr;
-  for (QScreen* screen : QGuiApplication::screens())
-    if (screen->size() == QSize(1024, 768)) small = screen;
+  QScreen* small = ScreenSized(QSize(1024, 768));
   ASSERT_NE(small, nullptr) << "the offscreen screens of this test were not set up";
   int filling = 0;
   for (const QString& className : WindowRegistry::RegisteredNames()) {
@@ -963,9 +962,7 @@ TEST_F(WindowFit, OpenWindowsFitTheInnerAreaAgainWhenABarChanges) {
 // first box a clerk fills; a list, in its grid on its first row. The invoice list names
 // the documents it lists and does the same when the other list's key opens it again.
 TEST_F(WindowFit, EachWindowOpensWithTheFocusInItsFirstBox) {
-  QScreen* large = nullptr;
-  for (QScreen* screen : QGuiApplication::screens())
-    if (screen->size() == QSize(1280, 800)) large = screen;
+  QScreen* large = ScreenSized(QSize(1280, 800));
   ASSERT_NE(large, nullptr) << "the offscreen screens of this test were not set up";
   struct FirstBox {
     const char* item;
