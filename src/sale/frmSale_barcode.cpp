@@ -200,6 +200,8 @@ void frmSale::btnBarcodeSearch_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     btnBarcodeSearch->setEnabled(false);
     txtBarcode->clear();
+    // Only the search's choice is added: a code left from a not-found entry is not.
+    entryBarcode_.clear();
     Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
     QApplication::restoreOverrideCursor();
     btnBarcodeSearch->setEnabled(true);

@@ -258,8 +258,9 @@ TEST_F(PricingTest, ExtraPricesAddedDeletedAndSavedWithoutTouchingThePriceHistor
 }
 
 // An extra price no backend stores exactly (16 integer digits or more) is refused with
-// the system's word and stays out of the list; the goods window's own price boxes take
-// no more digits than a price can have.
+// the system's word and stays out of the list; the goods window's own price boxes keep
+// what was typed whole when they show it with separators, and its save refuses a price
+// beyond the bound.
 TEST_F(PricingTest, APriceNoBackendStoresIsRefused) {
   AddGood(QStringLiteral("100"), QStringLiteral("Tea"));
   frmGood* good = Good();
@@ -290,11 +291,24 @@ TEST_F(PricingTest, APriceNoBackendStoresIsRefused) {
   });
   EXPECT_EQ(Column(QStringLiteral("SELECT CAST(Price AS BIGINT) FROM tblRelatedCode WHERE Ean_Code = '100'")),
             QStringList{QStringLiteral("999999999999999")});
+  QApplication::setActiveWindow(good);
   for (const char* box : {"txtCost", "txtTotalPrice", "txtArticlePrice"}) {
     SCOPED_TRACE(box);
     Type(Box(good, box), QStringLiteral("1234567890123456"));
     EXPECT_LE(RemoveCommas(Box(good, box)->text()).size(), 15);
+    // What the box took stays whole once it is left and shown with separators.
+    const QString taken = RemoveCommas(Box(good, box)->text());
+    QTest::keyClick(Box(good, box), Qt::Key_Tab);
+    EXPECT_FALSE(Box(good, box)->hasFocus());
+    EXPECT_EQ(RemoveCommas(Box(good, box)->text()), taken);
   }
+  // A box shown with separators then takes more characters: the save refuses the price.
+  Type(Box(good, "txtCost"), QStringLiteral("1234567890123456"));
+  boxes->Clear();
+  Click(good, "cmdSave");
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")});
+  EXPECT_EQ(Column(QStringLiteral("SELECT CAST(Cost AS BIGINT) FROM Goods WHERE EAN_Code = '100'")),
+            QStringList{QStringLiteral("1000")});
 }
 
 TEST_F(PricingTest, ExtraPricesSaveWholeOrNotAtAll) {

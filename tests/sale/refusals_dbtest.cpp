@@ -67,7 +67,8 @@ class RefusalTest : public saletest::SaleWindowTest {
 
 // A No to the more-than-usual question ends the entry as if it had not begun: the line
 // clicked keeps what it had, and neither the next Add nor a goods search left without a
-// choice sells the refused quantity or good.
+// choice sells the refused quantity or good. A search left without a choice adds nothing
+// either after a code that was not found.
 TEST_F(RefusalTest, ARefusedQuantityLeavesNoEntryBehind) {
   const QStringList before = {QStringLiteral("100 1 1,000 0 1,000"), QStringLiteral("200 1 2,500 0 2,500")};
   struct Case {
@@ -75,6 +76,7 @@ TEST_F(RefusalTest, ARefusedQuantityLeavesNoEntryBehind) {
     bool editLine;                       // line 2 clicked, else a new entry of good 500
     std::function<void(frmSale*)> then;  // what the clerk does after the No
     QStringList prompts;                 // boxes after the question
+    bool notFound = false;               // no question: a code not found scanned instead
   };
   const Case cases[] = {
       {"an edited line, then 5 and Add", true,
@@ -92,12 +94,25 @@ TEST_F(RefusalTest, ARefusedQuantityLeavesNoEntryBehind) {
       {"an edited line, then Add", true, [](frmSale* w) { ClickAdd(w); }, {kNotFound}},
       {"a new entry, then the goods search cancelled", false, [](frmSale* w) { SearchCancelled(w); }, {}},
       {"a new entry, then Add", false, [](frmSale* w) { ClickAdd(w); }, {kNotFound}},
+      {"a code not found, then the goods search cancelled", false, [](frmSale* w) { SearchCancelled(w); }, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     frmSale* w = Open();
     Scan(w, QStringLiteral("100"));
     Scan(w, QStringLiteral("200"));
+    if (c.notFound) {
+      boxes->Clear();
+      Scan(w, QStringLiteral("999"));
+      ASSERT_EQ(boxes->Prompts(), QStringList{kNotFound});
+      boxes->Clear();
+      boxes->AnswerText(QStringLiteral("100"));
+      c.then(w);
+      EXPECT_EQ(Lines(w), before);
+      EXPECT_EQ(boxes->Prompts(), c.prompts);
+      CloseWindows();
+      continue;
+    }
     if (c.editLine) {
       QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {},
                         w->Grid1->visualRect(w->Grid1->model()->index(2, 2)).center());
