@@ -16,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/Openers.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
@@ -472,7 +473,7 @@ bool Body::OkAccepted() {
     barcode->setFocus();
     return false;
   }
-  return true;
+  return MainModule::PriceAccepted(BoxValue(amounts.fee), amounts.fee);
 }
 
 void Body::LoadRow(int r) {

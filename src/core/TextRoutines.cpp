@@ -162,6 +162,8 @@ QString FormatNumberBox(QLineEdit* box) {
   if (Numeric::NumericPrefix(text) == 0) return text;
   const int decimals = text.contains(QLatin1Char('.')) ? mduPublicMethod::GetQtyDecimals() : 0;
   const QString formatted = GroupThousands(Numeric::NumericPrefix(RemoveCommas(text)), decimals);
+  // A box's max length limits what is typed: the separators added here are not cut off.
+  if (box->maxLength() < formatted.size()) box->setMaxLength(static_cast<int>(formatted.size()));
   box->setText(formatted);
   box->setCursorPosition(static_cast<int>(formatted.size()));
   return formatted;

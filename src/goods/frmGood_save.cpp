@@ -10,6 +10,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
@@ -74,6 +75,8 @@ void frmGood::cmdSave_Click() {
       txtName->setFocus(Qt::OtherFocusReason);
       return;
     }
+    for (QLineEdit* price : {txtCost, txtTotalPrice, txtArticlePrice})
+      if (!PriceAccepted(NumberOf(price), price)) return;
     if (!CheckScaleSpecCodes()) return;
     if (cmbFavoriteTab->currentIndex() < 0) cmbFavoriteTab->setCurrentIndex(0);
     GetLevelID();

@@ -14,6 +14,7 @@
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/PriceCheck.h"
 #include "goods/GoodRecords.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
@@ -133,6 +134,7 @@ void frmRelatedCode::btnOK_Click() {
     txtPRICE->setFocus(Qt::OtherFocusReason);
     return;
   }
+  if (!PriceAccepted(Numeric::NumericPrefix(price), txtPRICE)) return;
   for (int r = 0; r < Grid1->Rows(); ++r) {
     if (Grid1->TextMatrix(r, 1).compare(price, Qt::CaseInsensitive) != 0) continue;
     MessageBox::MsgBox(QStringLiteral("قيمت وارده در ليست وجود دارد"), MessageBox::vbInformation,

@@ -94,6 +94,13 @@ WeighedLabel ParseWeighedLabel(const QString& text, const QString& weightCode) {
   return label;
 }
 
+double WeighedLabel::Kilograms() const {
+  if (grams.isEmpty()) return std::nan("");
+  for (const QChar c : grams)
+    if (c < u'0' || c > u'9') return std::nan("");
+  return grams.toDouble() / 1000;
+}
+
 Change ComputeChange(double total, double handedOver) {
   if (total > handedOver) return {total - handedOver, QStringLiteral("مبلغ قابل دريافت")};
   if (total == handedOver) return {0, QStringLiteral("تسويه شد")};

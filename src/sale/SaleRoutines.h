@@ -30,6 +30,9 @@ QString FormatCell(const QString& plainText, int decimals, bool leadingZero);
 // with a "." the length of the rounded whole number (halves to even), otherwise the
 // length of the text as typed, separators included.
 int QtyDigitCount(const QString& quantityText);
+// The largest count the item entry takes without the more-than-usual question (three
+// digits); what no clerk is asked about, as a basket's count, stays within it.
+constexpr double kMaxUsualCount = 999;
 
 // What an entry in the barcode box is, in the order it is tested.
 enum class BarcodeKind {
@@ -59,7 +62,9 @@ BarcodeKind ClassifyBarcodeText(const QString& text, const BarcodeSettings& sett
 struct WeighedLabel {
   bool isLabel = false;
   QString barcode;
-  QString grams;
+  QString grams;  // the weight characters as printed
+  // The weight in kilograms; NaN when its characters are not all digits.
+  double Kilograms() const;
 };
 WeighedLabel ParseWeighedLabel(const QString& text, const QString& weightCode);
 

@@ -6,6 +6,7 @@
 #include "database/Connection.h"
 #include "database/WriteLocks.h"
 #include "platform/ErrObject.h"
+#include "sale/SaleRoutines.h"
 
 namespace sale {
 
@@ -18,8 +19,7 @@ namespace {
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n % 100, 2, 10, QLatin1Char('0')); }
 
 // The good of a basket item, looked up by one column; false when there is none.
-bool FindGood(db::Connection& connection, const QString& column, const QString& value, BasketItem& item,
-              int* type = nullptr) {
+bool FindGood(db::Connection& connection, const QString& column, const QString& value, BasketItem& item) {
   const db::RecordsetPtr good = connection.Execute(
       QStringLiteral("SELECT Ean_Code, Name, Cost, TaxValue, Type FROM Goods WHERE %1 = ? LIMIT 1").arg(column), {value});
   if (good->Eof()) return false;
@@ -27,15 +27,19 @@ bool FindGood(db::Connection& connection, const QString& column, const QString& 
   item.name = good->Text(QStringLiteral("Name")).trimmed();
   item.price = good->Double(QStringLiteral("Cost"));
   item.tax = Numeric::WholeNumber(good->Double(QStringLiteral("TaxValue")));
-  if (type) *type = static_cast<int>(good->Long(QStringLiteral("Type")));
+  item.weighed = good->Long(QStringLiteral("Type")) == 1;
   return true;
 }
 
 }  // namespace
 
+bool CountAccepted(double count) { return std::isfinite(count) && count > 0 && count <= kMaxUsualCount; }
+
 qsizetype BadBasketItem(const QVector<BasketItem>& items, double maxWeight) {
-  for (qsizetype i = 0; i < items.size(); ++i)
-    if (items.at(i).qty != 0 && !WeightAccepted(items.at(i).qty, maxWeight)) return i;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const BasketItem& item = items.at(i);
+    if (item.qty != 0 && !(item.weighed ? WeightAccepted(item.qty, maxWeight) : CountAccepted(item.qty))) return i;
+  }
   return -1;
 }
 
@@ -74,12 +78,10 @@ QVector<BasketItem> ReadMizanBasket(db::Connection& connection, const QString& b
       {basketKey});
   for (; !rows->Eof(); rows->MoveNext()) {
     BasketItem item;
-    int type = 0;
-    if (!FindGood(connection, QStringLiteral("Ean_Code"), QString::number(rows->Long(QStringLiteral("PluNo"))), item,
-                  &type))
+    if (!FindGood(connection, QStringLiteral("Ean_Code"), QString::number(rows->Long(QStringLiteral("PluNo"))), item))
       continue;
     const double amount = rows->Double(QStringLiteral("Amount"));
-    item.qty = type == 1 ? amount / 1000 : amount;
+    item.qty = item.weighed ? amount / 1000 : amount;
     items.append(item);
   }
   return items;

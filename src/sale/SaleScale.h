@@ -51,11 +51,16 @@ struct BasketItem {
   double price = 0;
   qint16 tax = 0;
   double qty = 0;
+  bool weighed = false;  // the good's Type is 1: qty is kilograms, else a count
 };
 
-// The first item whose quantity a line may not take by the weight service's rule
-// (WeightAccepted); -1 when every item may. Items of quantity 0 are passed over, as
-// the lines leave them out.
+// A count a basket line may take without the clerk's word: above zero and at most
+// kMaxUsualCount, the largest the item entry takes without asking.
+bool CountAccepted(double count);
+
+// The first item whose quantity a line may not take: a weighed good's by the weight
+// service's rule (WeightAccepted), a counted good's as a count (CountAccepted); -1 when
+// every item may. Items of quantity 0 are passed over, as the lines leave them out.
 qsizetype BadBasketItem(const QVector<BasketItem>& items, double maxWeight);
 
 // Makes the scale catalogue reachable; raises when the server does not have it. Must

@@ -12,6 +12,7 @@
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/Rights.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
@@ -135,6 +136,7 @@ void frmGoodModal::cmdSave_Click() {
   if (name.isEmpty()) return refuse(QStringLiteral("نام كالا را وارد نمائيد"), txtName);
   if (RemoveCommas(txtCost->text()).length() >= 17)
     return refuse(QStringLiteral("قيمت وارد شده صحيح نمي باشد"), txtCost);
+  if (!PriceAccepted(PriceBoxValue(), txtCost)) return;
   if (!MayDefineGoods()) {
     MessageBox::MsgBox(QStringLiteral("شما مجوز تعريف کالا را نداريد"), MessageBox::vbExclamation | kRightToLeft,
                        gCompanyName);
@@ -161,6 +163,8 @@ void frmGoodModal::cmdSave_Click() {
 }
 
 void frmGoodModal::btnExit_Click() {
+  // The price goes back to the line of the good: a price no line can hold stays here.
+  if (!PriceAccepted(PriceBoxValue(), txtCost)) return;
   HandBack(true);
   reject();
 }

@@ -217,15 +217,10 @@ void frmSale::NewFactor() {
     customerTel_.clear();
     customerMobile_.clear();
     customerAddress_.clear();
-    entryBarcode_.clear();
-    labelGrams_.clear();
+    ClearEntryValues();
     editRowNo_ = 0;
     newLineNo_ = 0;
-    entryTax_ = 0;
-    entryPrice_ = 0;
-    entryUnitPrice_ = 0;
     docCode_ = 0;
-    entryQty_ = 0;
     gRemainAccount = 0;
     selectedCode_ = 0;
     selectedType_ = 0;

@@ -327,6 +327,8 @@ class frmSale : public QWidget,
   // frmSale_lines.cpp
   void RefreshQtyLabel();
   void ResetEntryFields();
+  // The item-entry values back to their state between entries (the boxes untouched).
+  void ClearEntryValues();
   void txtQTY_Validate();
   void ShowLine(int lineNo);
   void ShowLineQuantity(int lineNo);
@@ -335,6 +337,8 @@ class frmSale : public QWidget,
   // frmSale_barcode.cpp
   void HandleBarcodeText();
   bool AddFoundGood(bool askQty);
+  // The entry of the barcode box's code ends with nothing added, the code selected.
+  void ReadyForNextScan();
   bool DefineNewGood(const QString& barcode);
   bool ReadRFIDCard(double cardNo);
   bool ReadKeyboardCard(double cardNo);
@@ -345,6 +349,9 @@ class frmSale : public QWidget,
 
   // frmSale_scale.cpp, frmSale_gooddef.cpp
   void BuildScaleAndGoodButtons();
+  // A weight (kilograms) from the scale that a line may take; else says so, naming what
+  // the scale gave (shown).
+  bool ScaleWeightAccepted(double weight, const QString& shown);
   bool BasketRefused(const QString& takenKey);
   void AddBasketLines(const QVector<sale::BasketItem>& items);
   void FinishBasket();

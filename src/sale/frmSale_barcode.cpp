@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
@@ -105,6 +106,10 @@ void frmSale::GetBarcode() {
       if (!gWeightCode.isEmpty()) {
         const WeighedLabel label = ParseWeighedLabel(text, gWeightCode);
         if (label.isLabel) {
+          // A label's weight is taken only within the weight service's bound.
+          const double kilograms = label.Kilograms();
+          if (!ScaleWeightAccepted(kilograms, std::isnan(kilograms) ? label.grams : PlainNumber(kilograms)))
+            return ReadyForNextScan();
           entryBarcode_ = label.barcode;
           labelGrams_ = label.grams;
         } else {
@@ -117,19 +122,14 @@ void frmSale::GetBarcode() {
       }
 
       const std::optional<ActiveGood> good = FindActiveGood(entryBarcode_);
-      if (!good) {
-        // No connection: the entry stops here, nothing is added.
-        entryBarcode_.clear();
-        labelGrams_.clear();
-        return;
-      }
+      if (!good) return ReadyForNextScan();
       if (good->found) {
         goodAskQty_ = good->askQty;
         break;
       }
       if (!converted) {
         QString barcode;
-        if (!RunOnConnection([&] { barcode = ConvertSpecCodeToEanCode(text); })) return;
+        if (!RunOnConnection([&] { barcode = ConvertSpecCodeToEanCode(text); })) return ReadyForNextScan();
         if (!barcode.isEmpty()) {
           txtBarcode->setText(barcode);
           converted = true;
@@ -160,8 +160,19 @@ void frmSale::GetBarcode() {
     CalculateSum();
     SendToDisPlay(txtSum->text());
   } catch (const platform::RuntimeError& e) {
+    // The connection lost in the middle of a look-up comes here, its box shown.
     ReportError(e, QStringLiteral("GetBarcode"));
+    ReadyForNextScan();
   }
+}
+
+void frmSale::ReadyForNextScan() {
+  // After a refused label or a failed look-up (its box shown): nothing is added, and the
+  // code stays in the box selected, so the next scan replaces it.
+  entryBarcode_.clear();
+  labelGrams_.clear();
+  txtBarcode->setFocus(Qt::OtherFocusReason);
+  txtBarcode->selectAll();
 }
 
 bool frmSale::AddFoundGood(bool askQty) {
@@ -189,6 +200,8 @@ void frmSale::btnBarcodeSearch_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     btnBarcodeSearch->setEnabled(false);
     txtBarcode->clear();
+    // Only the search's choice is added: a code left from a not-found entry is not.
+    entryBarcode_.clear();
     Openers::ShowModal(QStringLiteral("frmGoodSearch"), this);
     QApplication::restoreOverrideCursor();
     btnBarcodeSearch->setEnabled(true);

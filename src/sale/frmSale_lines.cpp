@@ -115,20 +115,12 @@ void frmSale::AddToList() {
     // The grid shows the line formatted; the numbers stay in lines_.
     ShowLine(row);
 
-    entryBarcode_.clear();
-    labelGrams_.clear();
-    entryUserName_.clear();
+    ClearEntryValues();
     txtBarcode->clear();
     txtName->clear();
     txtQTY->setText(QStringLiteral("0"));
     txtFEE->setText(QStringLiteral("0"));
     txtPRICE->setText(QStringLiteral("0"));
-    entryQty_ = 0;
-    entryPrice_ = 0;
-    entryUnitPrice_ = 0;
-    entryTax_ = 0;
-    entryUserId_ = 0;
-    entryGType_ = 1;
 
     editRowNo_ = 0;
     Grid1->SetRowCol(Grid1->Rows() - 1, kBarcode);
@@ -193,7 +185,14 @@ void frmSale::cmdOk_Click() {
             QStringLiteral("'تعداد' وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد؟"),
             MessageBox::vbYesNo | MessageBox::vbQuestion | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
             gCompanyName);
-        if (answer == MessageBox::vbNo) return;
+        if (answer == MessageBox::vbNo) {
+          // A refused quantity ends the entry as if it had not begun: the line being
+          // edited stays as it was, and no later Add or search takes what was refused.
+          ClearEntryValues();
+          ResetEntryFields();
+          txtBarcode->setFocus(Qt::OtherFocusReason);
+          return;
+        }
       }
       AfterGoodSelect();
       AddToList();
@@ -239,6 +238,19 @@ void frmSale::cmdDel_Click() {
     fillingGrid_ = false;
     ReportError(e, QStringLiteral("cmdDel_Click"));
   }
+}
+
+void frmSale::ClearEntryValues() {
+  entryBarcode_.clear();
+  labelGrams_.clear();
+  entryQty_ = 0;
+  entryPrice_ = 0;
+  entryUnitPrice_ = 0;
+  entryTax_ = 0;
+  entryGType_ = 1;
+  entryUserName_.clear();
+  entryUserId_ = 0;
+  goodAskQty_ = false;
 }
 
 void frmSale::ResetEntryFields() {

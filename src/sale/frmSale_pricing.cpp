@@ -6,8 +6,9 @@
 #include <QMetaObject>
 
 #include "core/MainModule.h"
-#include "core/SaleInvoice.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
+#include "core/SaleInvoice.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
@@ -72,6 +73,11 @@ void frmSale::AfterGoodSelect() {
     }
     if (entryUnitPrice_ == 0)
       entryUnitPrice_ = CellValue(MessageBox::InputBox(QStringLiteral("قيمت را وارد نمائيد"), gCompanyName));
+    // A price no line can store ends the entry: AddToList then adds nothing.
+    if (!PriceAccepted(entryUnitPrice_)) {
+      ClearEntryValues();
+      ResetEntryFields();
+    }
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("AfterGoodSelect"));
   }

@@ -18,6 +18,7 @@
 #include "core/mduPublicMethod_settings.h"
 #include "platform/Grid.h"
 #include "platform/HttpGet.h"
+#include "sale/SaleRoutines.h"
 #include "sale/SaleScale.h"
 #include "sale/frmSale.h"
 
@@ -45,10 +46,13 @@ bool BasketAccepted(const QString& label, const QVector<BasketItem>& items) {
   const qint16 bound = MaxWeight();
   const qsizetype bad = BadBasketItem(items, bound);
   if (bad < 0) return true;
-  MessageBox::MsgBox(QStringLiteral("سبد ترازو ") + label + QStringLiteral(" پذيرفته نيست : ") + items.at(bad).name +
-                         QStringLiteral(" ") + QString::number(items.at(bad).qty) + QStringLiteral("\r\n") +
-                         QStringLiteral("مقدار هر قلم بايد بيشتر از صفر و حداکثر ") + QString::number(bound) +
-                         QStringLiteral(" کيلوگرم باشد"),
+  const BasketItem& item = items.at(bad);
+  const QString rule = item.weighed ? QStringLiteral("مقدار هر قلم بايد بيشتر از صفر و حداکثر ") + QString::number(bound) +
+                                          QStringLiteral(" کيلوگرم باشد")
+                                    : QStringLiteral("تعداد هر کالاي شمارشي بايد بيشتر از صفر و حداکثر ") +
+                                          QString::number(kMaxUsualCount) + QStringLiteral(" باشد");
+  MessageBox::MsgBox(QStringLiteral("سبد ترازو ") + label + QStringLiteral(" پذيرفته نيست : ") + item.name +
+                         QStringLiteral(" ") + QString::number(item.qty) + QStringLiteral("\r\n") + rule,
                      MessageBox::vbExclamation | kRightToLeft, kWarning);
   return false;
 }
@@ -84,14 +88,7 @@ void frmSale::btnGetScaleWeight_Click() {
   try {
     const QString reply = GetScaleWeight().trimmed();
     const double weight = Numeric::StrictNumber(reply);
-    const qint16 bound = MaxWeight();
-    if (!WeightAccepted(weight, bound)) {
-      MessageBox::MsgBox(QStringLiteral("وزن دريافت شده از ترازو پذيرفته نيست : ") + reply + QStringLiteral("\r\n") +
-                             QStringLiteral("وزن بايد بيشتر از صفر و حداکثر ") + QString::number(bound) +
-                             QStringLiteral(" کيلوگرم باشد"),
-                         MessageBox::vbExclamation | kRightToLeft, kWarning);
-      return;
-    }
+    if (!ScaleWeightAccepted(weight, reply)) return;
     // The line above the cursor: the line just added when the cursor is on the entry row.
     const int lineNo = Grid1->Row() - 1;
     if (Grid1->Rows() > 2 && lineNo >= 1 && lineNo <= lines_.Count()) {
@@ -103,6 +100,16 @@ void frmSale::btnGetScaleWeight_Click() {
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("btnGetScaleWeight_Click"));
   }
+}
+
+bool frmSale::ScaleWeightAccepted(double weight, const QString& shown) {
+  const qint16 bound = MaxWeight();
+  if (WeightAccepted(weight, bound)) return true;
+  MessageBox::MsgBox(QStringLiteral("وزن دريافت شده از ترازو پذيرفته نيست : ") + shown + QStringLiteral("\r\n") +
+                         QStringLiteral("وزن بايد بيشتر از صفر و حداکثر ") + QString::number(bound) +
+                         QStringLiteral(" کيلوگرم باشد"),
+                     MessageBox::vbExclamation | kRightToLeft, kWarning);
+  return false;
 }
 
 // ---- networked scale baskets

@@ -1,14 +1,14 @@
 // Fuzzed scale baskets as each scale system's table holds them (a line of the input a
 // row: Mizan PLU, weight, quantity; Takin item code, amount), read by the sale's basket
 // reader and sold through the sale save: a basket with an item of a NaN, negative,
-// infinite or too large quantity in the table is refused whole and nothing is stored;
+// infinite or too large quantity in the table (kilograms of a weighed good, a count of
+// a counted one) is refused whole and nothing is stored;
 // an accepted basket's lines are stored as the table's rows say (barcodes, quantities,
 // prices, compared with the test's own reading of the table), the
 // basket is recorded once and a second sale of it is refused; stock equals its
 // recomputation.
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +17,7 @@
 #include "core/mduDate.h"
 #include "fuzz/Fuzz.h"
 #include "platform/ErrObject.h"
+#include "sale/SaleRoutines.h"
 #include "sale/SaleScale.h"
 #include "support/Catalogues.h"
 #include "support/SaleStation.h"
@@ -75,8 +76,11 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
     accounts = testsupport::ReadCashSaleAccounts(*gConnection);
   }
 
-  // A quantity the table holds that refuses its basket.
-  static bool Refuses(double qty) { return std::isnan(qty) || qty < 0 || qty > kMaxWeight; }
+  // A quantity the table holds that refuses its basket: kilograms of a weighed good
+  // above the bound, a count of a counted good above the item entry's.
+  static bool Refuses(double qty, bool weighed) {
+    return std::isnan(qty) || qty < 0 || qty > (weighed ? kMaxWeight : sale::kMaxUsualCount);
+  }
 
   // The input's lines as rows of a scale table, the basket's own values first; an empty
   // field is NULL. A row the table would not hold is left out, as the scale system would.
@@ -111,7 +115,10 @@ class BasketSaleFuzz : public testsupport::DatabaseTest {
       ++refused;
       return;
     }
-    for (const sale::InvoiceLine& line : lines) EXPECT_TRUE(sale::WeightAccepted(line.qty, kMaxWeight)) << line.qty;
+    for (const sale::BasketItem& item : items) {
+      if (item.qty == 0) continue;
+      EXPECT_FALSE(Refuses(item.qty, item.weighed)) << item.qty;
+    }
     sale::Invoice invoice = testsupport::CashSale(lines, 1, accounts);
     invoice.scaleBaskets = {taken};
     const sale::SavedInvoice saved = testsupport::SaveAsSaleWindow(invoice);
@@ -194,7 +201,7 @@ TEST_F(BasketSaleFuzz, MizanBasketsSoldThroughTheSale) {
           const int column = rs->Long(QStringLiteral("NoWeight")) ? 2 : 1;
           const double amount = rs->Fields(column).IsNull() ? 0 : rs->Fields(column).Double();
           const double qty = *type == 1 ? amount / 1000 : amount;
-          if (Refuses(qty)) expectRefused = true;
+          if (Refuses(qty, *type == 1)) expectRefused = true;
           const qint64 plu = rs->Long(QStringLiteral("PluNo"));
           if (qty != 0) expected.append({QString::number(plu), qty, prices.value(plu), qty * prices.value(plu)});
         }
@@ -207,8 +214,9 @@ TEST_F(BasketSaleFuzz, MizanBasketsSoldThroughTheSale) {
 
 TEST_F(BasketSaleFuzz, TakinBasketsSoldThroughTheSale) {
   ASSERT_TRUE(MainModule::OpenConnection());
-  // Item codes of goods (their equivalent codes); the amount is the line's quantity.
-  const QSet<qint64> codes{55, 56, 77};
+  // Item codes of goods (their equivalent codes) and whether the good is weighed; the
+  // amount is the line's quantity.
+  const QHash<qint64, bool> codes{{55, true}, {56, false}, {77, true}};
   const QHash<qint64, std::pair<QString, double>> goods{
       {55, {QStringLiteral("703"), 3000}}, {56, {QStringLiteral("704"), 1250.5}}, {77, {QStringLiteral("705"), 800}}};
   MakeScaleTable("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
@@ -233,13 +241,14 @@ TEST_F(BasketSaleFuzz, TakinBasketsSoldThroughTheSale) {
                  QStringLiteral("SELECT ItemCode, Amount FROM OnlineSales.Sales WHERE Date = ? AND Receipt = ? AND ScaleNo = ?"),
                  {day, label.receipt, label.scaleNo});
              !rs->Eof(); rs->MoveNext()) {
-          if (!codes.contains(rs->Long(QStringLiteral("ItemCode")))) continue;
+          const auto weighed = codes.constFind(rs->Long(QStringLiteral("ItemCode")));
+          if (weighed == codes.constEnd()) continue;
           // A number the table holds is the quantity; a text (SQLite keeps one that is no
           // number) is read the way an amount text is read.
           const db::Field amount = rs->Fields(QStringLiteral("Amount"));
           const double qty = amount.Value().typeId() == QMetaType::QString ? Numeric::NumericPrefix(amount.Text().trimmed())
                                                                             : amount.Double();
-          if (Refuses(qty)) expectRefused = true;
+          if (Refuses(qty, *weighed)) expectRefused = true;
           const auto& [barcode, price] = goods.value(rs->Long(QStringLiteral("ItemCode")));
           if (qty != 0) expected.append({barcode, qty, price, qty * price});
         }

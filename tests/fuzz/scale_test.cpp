@@ -40,25 +40,30 @@ TEST(Fuzz, ScaleLabels) {
 
 TEST(Fuzz, ScaleBaskets) {
   fuzz::Run("scalebasket", 4000, [](const QByteArray& input) {
-    // One item a line of the input, its quantity whatever the text reads as.
+    // One item a line of the input, its quantity whatever the text reads as; every other
+    // item a weighed good's.
     QVector<sale::BasketItem> items;
     for (const QByteArray& line : input.split('\n')) {
       sale::BasketItem item;
       item.barcode = QStringLiteral("700");
+      item.weighed = items.size() % 2 == 0;
       const QString text = QString::fromUtf8(line).trimmed();
       bool ok = false;  // "nan" and "inf" too, as a driver may read them
       const double read = text.toDouble(&ok);
       item.qty = ok ? read : Numeric::NumericPrefix(text);
       items.append(item);
     }
+    // Kilograms up to 50 for a weighed good, a count up to 999 for a counted one.
+    const auto sound = [](const sale::BasketItem& item) {
+      return std::isfinite(item.qty) && item.qty > 0 && item.qty <= (item.weighed ? 50 : 999);
+    };
     const qsizetype bad = sale::BadBasketItem(items, 50);
     if (bad < 0) {
-      for (const sale::BasketItem& item : items)
-        EXPECT_TRUE(item.qty == 0 || (std::isfinite(item.qty) && item.qty > 0 && item.qty <= 50)) << item.qty;
+      for (const sale::BasketItem& item : items) EXPECT_TRUE(item.qty == 0 || sound(item)) << item.qty;
     } else {
       ASSERT_LT(bad, items.size());
-      EXPECT_FALSE(sale::WeightAccepted(items.at(bad).qty, 50));
-      for (qsizetype i = 0; i < bad; ++i) EXPECT_TRUE(items.at(i).qty == 0 || sale::WeightAccepted(items.at(i).qty, 50));
+      EXPECT_FALSE(sound(items.at(bad)));
+      for (qsizetype i = 0; i < bad; ++i) EXPECT_TRUE(items.at(i).qty == 0 || sound(items.at(i)));
     }
   });
 }

@@ -18,6 +18,7 @@
 #include "core/MainModule.h"
 #include "core/Openers.h"
 #include "core/SharedState.h"
+#include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
 #include "goods/RegisterWindows.h"
 #include "goods/frmGood.h"
@@ -254,6 +255,60 @@ TEST_F(PricingTest, ExtraPricesAddedDeletedAndSavedWithoutTouchingThePriceHistor
             QStringList{QStringLiteral("1")});
   // Extra prices are not sale-price changes.
   EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM Price_History")), QStringList{QStringLiteral("0")});
+}
+
+// An extra price no backend stores exactly (16 integer digits or more) is refused with
+// the system's word and stays out of the list; the goods window's own price boxes keep
+// what was typed whole when they show it with separators, and its save refuses a price
+// beyond the bound.
+TEST_F(PricingTest, APriceNoBackendStoresIsRefused) {
+  AddGood(QStringLiteral("100"), QStringLiteral("Tea"));
+  frmGood* good = Good();
+  Box(good, "txtBarcode")->setText(QStringLiteral("100"));
+  Box(good, "txtName")->setText(QStringLiteral("Tea"));
+  const struct {
+    const char* price;
+    bool taken;
+  } cases[] = {{"1234567890123456", false}, {"99999999999999999999", false}, {"999999999999999", true}};
+  WithPrices(good, [&](frmRelatedCode& w) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.price);
+      boxes->Clear();
+      const int rows = w.Grid1->Rows();
+      AddPrice(w, QLatin1String(c.price));
+      if (c.taken) {
+        EXPECT_EQ(boxes->Count(), 0);
+        EXPECT_EQ(w.Grid1->Rows(), rows + 1);
+      } else {
+        EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")});
+        EXPECT_EQ(w.Grid1->Rows(), rows);
+        EXPECT_EQ(w.txtPRICE->selectedText(), QLatin1String(c.price));
+      }
+    }
+    boxes->Clear();
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(boxes->Prompts(), QStringList{kSaved});
+  });
+  EXPECT_EQ(Column(QStringLiteral("SELECT CAST(Price AS BIGINT) FROM tblRelatedCode WHERE Ean_Code = '100'")),
+            QStringList{QStringLiteral("999999999999999")});
+  QApplication::setActiveWindow(good);
+  for (const char* box : {"txtCost", "txtTotalPrice", "txtArticlePrice"}) {
+    SCOPED_TRACE(box);
+    Type(Box(good, box), QStringLiteral("1234567890123456"));
+    EXPECT_LE(RemoveCommas(Box(good, box)->text()).size(), 15);
+    // What the box took stays whole once it is left and shown with separators.
+    const QString taken = RemoveCommas(Box(good, box)->text());
+    QTest::keyClick(Box(good, box), Qt::Key_Tab);
+    EXPECT_FALSE(Box(good, box)->hasFocus());
+    EXPECT_EQ(RemoveCommas(Box(good, box)->text()), taken);
+  }
+  // A box shown with separators then takes more characters: the save refuses the price.
+  Type(Box(good, "txtCost"), QStringLiteral("1234567890123456"));
+  boxes->Clear();
+  Click(good, "cmdSave");
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")});
+  EXPECT_EQ(Column(QStringLiteral("SELECT CAST(Cost AS BIGINT) FROM Goods WHERE EAN_Code = '100'")),
+            QStringList{QStringLiteral("1000")});
 }
 
 TEST_F(PricingTest, ExtraPricesSaveWholeOrNotAtAll) {

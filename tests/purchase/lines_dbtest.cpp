@@ -235,6 +235,32 @@ TEST_F(BuyLinesTest, TheEntryBoxesDeriveDiscountAndTaxFromTheTypedSideAndTheLine
   }
 }
 
+// A purchase price no backend stores exactly (16 integer digits or more) is refused with
+// the system's word when the line is confirmed: no line, the price box selected.
+TEST_F(BuyLinesTest, APriceNoBackendStoresIsRefused) {
+  const struct {
+    const char* fee;
+    bool taken;
+  } cases[] = {{"1234567890123456", false}, {"99999999999999999999", false}, {"999999999999999", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fee);
+    frmBuy* w = Open(1);
+    Supplier(w, 7, QStringLiteral("Supplier"), QStringLiteral("12"));
+    boxes->Clear();
+    Line(w, QStringLiteral("A"), {{w->txtQTY, QStringLiteral("1")}, {w->txtFEE, QLatin1String(c.fee)}});
+    if (c.taken) {
+      EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+      EXPECT_EQ(w->Grid1->TextMatrix(1, 2), QStringLiteral("A"));
+    } else {
+      EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")});
+      EXPECT_EQ(w->Grid1->Rows(), 2) << "no line";
+      EXPECT_EQ(QApplication::focusWidget(), w->txtFEE);
+      EXPECT_EQ(w->txtFEE->selectedText(), w->txtFEE->text());
+    }
+    delete window;
+  }
+}
+
 // A quantity or price changed after the discount or tax was given sets the gross amount;
 // the percents stay and the line takes them against it.
 TEST_F(BuyLinesTest, AChangedQuantityOrPriceKeepsTheDiscountAndTaxPercents) {

@@ -140,6 +140,9 @@ TEST_F(GoodDefinitionTest, BadInputAndFailedSavesWriteNothingAndHandNothingBack)
       {"no barcode", "", "Cup", "10", QStringLiteral("بارکد كالا را وارد نمائيد")},
       {"no name", "890", " ", "10", QStringLiteral("نام كالا را وارد نمائيد")},
       {"a price of 17 digits", "890", "Cup", "12345678901234567", QStringLiteral("قيمت وارد شده صحيح نمي باشد")},
+      // What neither backend stores exactly: SQLite would round it, PostgreSQL refuse it.
+      {"a price of 16 digits", "890", "Cup", "1234567890123456", QStringLiteral("قيمت وارد شده صحيح نمي باشد")},
+      {"a price of 10^15", "890", "Cup", "1000000000000000", QStringLiteral("قيمت وارد شده صحيح نمي باشد")},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.what);
@@ -154,6 +157,7 @@ TEST_F(GoodDefinitionTest, BadInputAndFailedSavesWriteNothingAndHandNothingBack)
         },
         [&] { Scan(w, QStringLiteral("890")); }));
     EXPECT_EQ(boxes->Prompts().value(0), r.message);
+    EXPECT_EQ(Good(QStringLiteral("890")), QString());
   }
 
   // Without the goods right an unknown barcode is just not found.
@@ -184,6 +188,36 @@ TEST_F(GoodDefinitionTest, BadInputAndFailedSavesWriteNothingAndHandNothingBack)
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("RoutineName : cmdSave_Click")));
   EXPECT_TRUE(Lines(w).isEmpty());
   EXPECT_EQ(boxes->Prompts().last(), kNotFound);
+}
+
+// The largest price both backends store exactly (15 integer digits) is stored and sold
+// as typed; one beyond it is not handed back to the line even by the exit button.
+TEST_F(GoodDefinitionTest, APriceIsBoundedByWhatBothBackendsStore) {
+  frmSale* w = Open();
+  ASSERT_TRUE(InDialog(
+      [](QWidget* d) {
+        Type(d, "txtName", QStringLiteral("Cup"));
+        Type(d, "txtCost", QStringLiteral("999999999999999"));
+        Click(d, "cmdSave");
+      },
+      [&] { Scan(w, QStringLiteral("890")); }));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT CAST(Cost AS BIGINT) FROM Goods WHERE EAN_Code = '890'")),
+            QStringLiteral("999999999999999"));
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("890 1 999,999,999,999,999 0 999,999,999,999,999")});
+
+  boxes->Clear();
+  ASSERT_TRUE(InDialog(
+      [](QWidget* d) {
+        Type(d, "txtCost", QStringLiteral("1234567890123456"));
+        Click(d, "btnExit");
+        EXPECT_TRUE(d->isVisible()) << "a price no line can hold is not handed back";
+        Type(d, "txtCost", QStringLiteral("1200"));
+        Click(d, "btnExit");
+        EXPECT_FALSE(d->isVisible());
+      },
+      [&] { QTest::mouseClick(w->btnGoodDefinition, Qt::LeftButton); }));
+  EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")});
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("890 1 1,200 0 1,200")});
 }
 
 TEST_F(GoodDefinitionTest, ThePriceOfTheLastGoodChangesItsLine) {

@@ -51,6 +51,13 @@ class WeightService {
   QHash<QTcpSocket*, QByteArray> pending_;
 };
 
+// The message that refuses a basket for one of its items.
+QString BasketRefusal(const char* label, const char* item, bool counted) {
+  return QStringLiteral("سبد ترازو ") + QLatin1String(label) + QStringLiteral(" پذيرفته نيست : ") + QLatin1String(item) +
+         (counted ? QStringLiteral("\r\nتعداد هر کالاي شمارشي بايد بيشتر از صفر و حداکثر 999 باشد")
+                  : QStringLiteral("\r\nمقدار هر قلم بايد بيشتر از صفر و حداکثر 50 کيلوگرم باشد"));
+}
+
 const char* const kScaleTables[][2] = {
     {"MizanNet", "CREATE TABLE MizanNet.MizanNetDetail (TotalBarcode VARCHAR(30), PluNo INTEGER, Weight NUMERIC(18,3), "
                  "Qty NUMERIC(18,3))"},
@@ -292,11 +299,12 @@ TEST_F(ScaleTest, ABasketWithAQuantityNoLineMayTakeIsRefusedWhole) {
   const struct {
     const char* label;
     const char* item;  // the refused item as the message shows it
+    bool counted;      // a good whose Type is not 1
   } refused[] = {
-      {"91234568", "Meat -0.75"},
-      {"92234568", "Meat nan"},
-      {"93234568", "Meat 50.001"},
-      {"000000000000042002", "Olives -2"},
+      {"91234568", "Meat -0.75", false},
+      {"92234568", "Meat nan", false},
+      {"93234568", "Meat 50.001", false},
+      {"000000000000042002", "Olives -2", true},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.label);
@@ -304,14 +312,71 @@ TEST_F(ScaleTest, ABasketWithAQuantityNoLineMayTakeIsRefusedWhole) {
     Scan(w, QLatin1String(r.label));
     EXPECT_TRUE(Lines(w).isEmpty()) << Lines(w).join(u'\n').toStdString();
     EXPECT_EQ(w->txtBarcode->text(), QString());
-    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("سبد ترازو ") + QLatin1String(r.label) +
-                                            QStringLiteral(" پذيرفته نيست : ") + QLatin1String(r.item) +
-                                            QStringLiteral("\r\nمقدار هر قلم بايد بيشتر از صفر و حداکثر 50 کيلوگرم باشد")});
+    EXPECT_EQ(boxes->Prompts(), QStringList{BasketRefusal(r.label, r.item, r.counted)});
   }
   boxes->Clear();
   Scan(w, QStringLiteral("000000000000043002"));
   EXPECT_EQ(Lines(w), QStringList{QStringLiteral("703 4 3,000 0 12,000")});
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'\n').toStdString();
+}
+
+// A counted good's item (Type not 1) is bounded as a count: more than 0 and at most the
+// count the item entry takes without its more-than-usual question; a weighed good's, in
+// Mizan and Takin alike, by Scale/MaxWeight in kilograms.
+TEST_F(ScaleTest, CountedGoodsAreBoundedAsCountsWeighedOnesAsKilograms) {
+  mduDate::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Goods (EAN_Code, Spec_Code, Name, Cost, TaxValue, GType, Type, ISActive) VALUES "
+       "('704', '56', 'Dates', 800, 0, 1, 1, 1), ('705', '57', 'Cups', 100, 0, 1, NULL, 1)");
+  CloseConnection();
+  MakeScaleCatalogues({
+      // Labels 9n234568 are the keys 00000n0000023456 of the day; Takin labels receipt r of scale 2.
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000100000234560503240', 702, 0, 60)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000200000234560503240', 702, 0, 999)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000300000234560503240', 702, 0, 1000)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000400000234560503240', 700, 60000, 0)",
+      "INSERT INTO MizanNet.MizanNetDetail VALUES ('00000500000234560503240', 700, 50000, 0)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 41, 2, 55, 60)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 42, 2, 57, 12)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 43, 2, 55, 1000)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 44, 2, 56, 60)",
+      "INSERT INTO OnlineSales.Sales VALUES ('02/12/15', 45, 2, 56, 2.25)",
+  });
+  Set("Scale", "IsActiveMizan", QStringLiteral("1"));
+  Set("Scale", "IsActiveTakin", QStringLiteral("1"));
+  const struct {
+    const char* what;
+    const char* label;
+    const char* line;     // the line added; null: refused
+    const char* item;     // the refused item as the message shows it
+    bool counted;
+  } cases[] = {
+      {"Mizan, 60 loaves", "91234568", "702 60 500 9 32,700", nullptr, true},
+      {"Mizan, 999 loaves", "92234568", "702 999 500 9 544,455", nullptr, true},
+      {"Mizan, 1000 loaves", "93234568", nullptr, "Bread 1000", true},
+      {"Mizan, 60 kg of cheese", "94234568", nullptr, "Cheese 60", false},
+      {"Mizan, 50 kg of cheese", "95234568", "700 50 1,000 9 54,500", nullptr, false},
+      {"Takin, 60 of a counted good", "000000000000041002", "703 60 3,000 0 180,000", nullptr, true},
+      {"Takin, 12 of a good of no Type", "000000000000042002", "705 12 100 0 1,200", nullptr, true},
+      {"Takin, 1000 of a counted good", "000000000000043002", nullptr, "Olives 1000", true},
+      {"Takin, 60 kg of a weighed good", "000000000000044002", nullptr, "Dates 60", false},
+      {"Takin, 2.25 kg of a weighed good", "000000000000045002", "704 2 800 0 1,800", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmSale* w = Open();
+    boxes->Clear();
+    Scan(w, QLatin1String(c.label));
+    EXPECT_EQ(w->txtBarcode->text(), QString());
+    if (c.line) {
+      EXPECT_EQ(Lines(w), QStringList{QLatin1String(c.line)});
+      EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'\n').toStdString();
+    } else {
+      EXPECT_TRUE(Lines(w).isEmpty()) << Lines(w).join(u'\n').toStdString();
+      EXPECT_EQ(boxes->Prompts(), QStringList{BasketRefusal(c.label, c.item, c.counted)});
+    }
+    CloseWindows();
+  }
 }
 
 // An infinite or NaN amount the table holds is no quantity: read as 0 the item would be
