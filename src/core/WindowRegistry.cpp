@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/SubWindows.h"
+
 namespace WindowRegistry {
 
 namespace {
@@ -46,6 +48,11 @@ QWidget* Instance(const QString& className) {
   if (!it->instance) {
     it->instance = it->factory();
     if (it->instance && it->instance->objectName().isEmpty()) it->instance->setObjectName(className);
+  } else if (auto* frame = qobject_cast<QMdiSubWindow*>(it->instance->parentWidget());
+             frame && platform::FrameIsGoing(frame)) {
+    // Its frame was closed and is deleted at the event loop's next turn, the window with
+    // it: opened again before that, the window leaves the frame for a new one.
+    frame->setWidget(nullptr);
   }
   return it->instance;
 }

@@ -11,6 +11,9 @@ namespace platform {
 
 namespace {
 
+// A frame closed for good: deleted, with what it holds, at the event loop's next turn.
+constexpr char kGoing[] = "frameGoing";
+
 // Watches the area's sub-windows and the windows inside them.
 class FrameCloser : public QObject {
  public:
@@ -59,9 +62,11 @@ class FrameCloser : public QObject {
   bool CloseFrame(QMdiSubWindow* sub, QCloseEvent* event) {
     const QPointer<QMdiSubWindow> frame = sub;
     const QPointer<QMdiSubWindow> behind = area_->activeSubWindow() == sub ? WindowBehind(area_, sub) : nullptr;
+    const bool deletes = sub->testAttribute(Qt::WA_DeleteOnClose);
     closing_.insert(sub);
     QCoreApplication::sendEvent(sub, event);
     closing_.remove(sub);
+    if (frame && event->isAccepted()) MarkGoing(frame, deletes);
     // A window kept for its next showing may hide its frame and refuse the close.
     if (behind && area_ && (event->isAccepted() || !frame || !frame->isVisible())) ActivateSubWindow(area_, behind);
     return true;
@@ -71,9 +76,17 @@ class FrameCloser : public QObject {
   void FollowWindow(QMdiSubWindow* sub) {
     if (area_->activeSubWindow() == sub)
       if (QMdiSubWindow* behind = WindowBehind(area_, sub)) ActivateSubWindow(area_, behind);
+    const QPointer<QMdiSubWindow> frame = sub;
+    const bool deletes = sub->testAttribute(Qt::WA_DeleteOnClose);
     leaving_.insert(sub);
     sub->close();
     leaving_.remove(sub);
+    if (frame) MarkGoing(frame, deletes);
+  }
+
+  // Qt clears a closing frame's WA_DeleteOnClose as it schedules its deletion.
+  static void MarkGoing(QMdiSubWindow* sub, bool deletedOnClose) {
+    if (deletedOnClose && !sub->testAttribute(Qt::WA_DeleteOnClose)) sub->setProperty(kGoing, true);
   }
 
   QPointer<QMdiArea> area_;
@@ -88,6 +101,8 @@ void CloseFramesWithTheirWindows(QMdiArea* area) {
   if (area->findChild<QObject*>(QStringLiteral("frameCloser"), Qt::FindDirectChildrenOnly)) return;
   new FrameCloser(area);
 }
+
+bool FrameIsGoing(const QMdiSubWindow* sub) { return sub->property(kGoing).toBool(); }
 
 QMdiSubWindow* WindowBehind(const QMdiArea* area, const QMdiSubWindow* sub) {
   const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);

@@ -13,6 +13,10 @@ namespace platform {
 // Installs the rule on the area, once; every sub-window the area gets follows it.
 void CloseFramesWithTheirWindows(QMdiArea* area);
 
+// Whether the frame has closed for good (its deletion, and that of the window inside,
+// waits for the event loop's next turn).
+bool FrameIsGoing(const QMdiSubWindow* sub);
+
 // The shown window of the area that was active last before sub; nullptr when none is.
 QMdiSubWindow* WindowBehind(const QMdiArea* area, const QMdiSubWindow* sub);
 

@@ -28,7 +28,7 @@
 #include "goods/frmGood.h"
 #include "platform/ErrObject.h"
 #include "platform/Grid.h"
-#include "support/CommitRelay.h"
+#include "support/ServerOutOfReach.h"
 #include "support/TestSupport.h"
 
 using namespace MainModule;
@@ -728,34 +728,22 @@ TEST_F(GoodTest, MoveDataAndExtraPrices) {
 // and those of a save (level values), tell it by the connection box, never by the
 // driver's text, and what was typed stays.
 TEST_F(GoodTest, LookUpsTellALostServerByTheConnectionBox) {
-  const QString reachable = gConnectionString;
-  std::unique_ptr<testsupport::CommitRelay> relay;
-  if (testsupport::UsePostgres()) {
-    relay = std::make_unique<testsupport::CommitRelay>();
-    gConnectionString = relay->ConnectionString(folder->Catalogue());
-  }
+  testsupport::ServerOutOfReach server(*folder);
   Open();
   ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
-  if (relay) {
-    relay->SetMode(testsupport::CommitRelay::Mode::Refuse);
-    relay->CloseAll();
-  } else {
-    QFile blocker(folder->FilePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    gConnectionString.replace(folder->DataFolder(), blocker.fileName() + QStringLiteral("/Data"));
-  }
+  server.Cut();
   Open();
   Type(QStringLiteral("txtBarcode"), QStringLiteral("12"));
   Type(QStringLiteral("txtName"), QStringLiteral("كالا"));
   Ctrl(Qt::Key_Return);
   const QStringList shown = boxes->Prompts();
-  gConnectionString = reachable;
+  server.Mend();
   ASSERT_FALSE(shown.isEmpty());
   for (const QString& prompt : shown) EXPECT_EQ(prompt, QStringLiteral("خطا در برقراري ارتباط با سرور بانک اطلاعاتي"));
   EXPECT_EQ(Text(QStringLiteral("txtBarcode")), QStringLiteral("12"));
   EXPECT_EQ(Text(QStringLiteral("txtName")), QStringLiteral("كالا"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods")).toInt(), 0);
-  if (relay) {
+  if (server.Relayed()) {
     EXPECT_TRUE(folder->ErrorLog().contains(QString::number(platform::errnum::kConnectionFailed)))
         << "the driver's text goes to the log";
   }

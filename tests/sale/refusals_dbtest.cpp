@@ -13,7 +13,7 @@
 #include "goods/RegisterWindows.h"
 #include "platform/ErrObject.h"
 #include "sale/SaleWindowFixture.h"
-#include "support/CommitRelay.h"
+#include "support/ServerOutOfReach.h"
 #include "support/Modal.h"
 
 using namespace MainModule;
@@ -223,29 +223,10 @@ TEST_F(RefusalTest, AnUnstorablePriceAddsNoLine) {
 // the data folder out of reach): a scan shows the connection box, and the code stays in
 // the barcode box selected, so that the next scan, with the server back, replaces it.
 TEST_F(RefusalTest, AfterALookUpTheServerDidNotAnswerTheNextScanReplacesTheCode) {
-  const QString reachable = gConnectionString;
-  std::unique_ptr<testsupport::CommitRelay> relay;
-  if (testsupport::UsePostgres()) {
-    relay = std::make_unique<testsupport::CommitRelay>();
-    gConnectionString = relay->ConnectionString(folder->Catalogue());
-  }
+  testsupport::ServerOutOfReach server(*folder);
   frmSale* w = Open();
   QApplication::setActiveWindow(w);
   ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
-  const auto cut = [&] {
-    if (relay) {
-      relay->SetMode(testsupport::CommitRelay::Mode::Refuse);
-      relay->CloseAll();
-    } else {
-      QFile blocker(folder->FilePath(QStringLiteral("blocker")));
-      ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-      gConnectionString.replace(folder->DataFolder(), blocker.fileName() + QStringLiteral("/Data"));
-    }
-  };
-  const auto mend = [&] {
-    if (relay) relay->SetMode(testsupport::CommitRelay::Mode::PassThrough);
-    else gConnectionString = reachable;
-  };
   const struct {
     const char* what;
     const char* first;  // scanned with the server gone
@@ -258,7 +239,7 @@ TEST_F(RefusalTest, AfterALookUpTheServerDidNotAnswerTheNextScanReplacesTheCode)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     gWeightCode = QLatin1String(c.weightCode);
-    cut();
+    server.Cut();
     boxes->Clear();
     w->txtBarcode->clear();
     QTest::keyClicks(w->txtBarcode, QLatin1String(c.first));
@@ -271,7 +252,7 @@ TEST_F(RefusalTest, AfterALookUpTheServerDidNotAnswerTheNextScanReplacesTheCode)
     EXPECT_EQ(w->LabelGrams(), QString());
 
     // The next scan, typed into the box as a scanner types it.
-    mend();
+    server.Mend();
     boxes->Clear();
     const int lines = static_cast<int>(Lines(w).size());
     QTest::keyClicks(w->txtBarcode, QLatin1String(c.next));
@@ -280,7 +261,6 @@ TEST_F(RefusalTest, AfterALookUpTheServerDidNotAnswerTheNextScanReplacesTheCode)
     ASSERT_EQ(Lines(w).size(), lines + 1);
     EXPECT_TRUE(Lines(w).last().startsWith(QLatin1String(c.next) + u' ')) << Lines(w).last().toStdString();
   }
-  gConnectionString = reachable;
 }
 
 }  // namespace
