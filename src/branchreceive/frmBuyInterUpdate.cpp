@@ -22,6 +22,7 @@
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
@@ -416,6 +417,7 @@ void frmBuyInterUpdate::cmdOK_Click() {
     return;
   }
   if (mode != 1 && mode != 4) return;
+  if (!MainModule::PriceAccepted(BoxNumber(txtFEE), txtFEE)) return;
   branchreceive::InternalLine line;
   line.barcode = txtBarcode->text().trimmed();
   line.qty = BoxNumber(txtQTY);

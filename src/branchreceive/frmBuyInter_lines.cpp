@@ -10,6 +10,7 @@
 #include "core/DocumentKinds.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/Numeric.h"
 #include "core/TextRoutines.h"
 #include "core/WindowRegistry.h"
@@ -78,6 +79,7 @@ void frmBuyInter::cmdOk_Click() {
     lines_->SayNotFound();
     return;
   }
+  if (!MainModule::PriceAccepted(BoxNumber(txtFEE), txtFEE)) return;
   Yield(2);
   AddToList();
   Yield(2);

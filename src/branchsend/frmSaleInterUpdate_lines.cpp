@@ -10,6 +10,7 @@
 #include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "core/mduPublicMethod_lookups.h"
 #include "core/mduPublicMethod_settings.h"
@@ -92,6 +93,7 @@ void frmSaleInterUpdate::cmdOk_Click() {
     return;
   }
   if (mode == 2 && mduPublicMethod::IsExistQty() && !ChecKStock()) return;
+  if (!MainModule::PriceAccepted(Value(txtFEE->text()), txtFEE)) return;
   if (!SaveRoutine()) return;
   CalculateSum();
   SetTextFormatting();

@@ -11,6 +11,7 @@
 #include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_lookups.h"
@@ -224,6 +225,7 @@ void frmSaleInter::EditRowRoutine() {
 
 void frmSaleInter::cmdOk_Click() {
   if (BarcodeExists()) {
+    if (!MainModule::PriceAccepted(Value(txtFEE->text()), txtFEE)) return;
     AddToList();
     Yield();
     CalculateSum();

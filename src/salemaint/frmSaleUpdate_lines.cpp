@@ -11,6 +11,7 @@
 #include "core/DocumentLines.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/SaleInvoice.h"
 #include "core/Numeric.h"
 #include "core/SharedState.h"
@@ -274,6 +275,7 @@ void frmSaleUpdate::cmdOk_Click() {
     return;
   }
   if (mduPublicMethod::IsExistQty() && mode == 2 && !ChecKStock()) return;
+  if (!MainModule::PriceAccepted(Number(txtFEE), txtFEE)) return;
   LinePrice();
   salemaint::EditLine line;
   line.barcode = barcode;

@@ -175,4 +175,60 @@ TEST_F(BarcodeLeave, TheSendsLineIsSavedAtTheGoodsPrice) {
   }
 }
 
+// A price past what both backends store is refused in every edit window with the
+// system's word for a wrong price, and no line takes it; a price within it is stored.
+TEST_F(BarcodeLeave, APriceNoBackendStoresIsRefused) {
+  const struct {
+    const char* window;
+    const char* lines;  // the document's lines of tea
+  } windows[] = {
+      {"frmSaleInterUpdate", "SELECT Fee FROM Whs_QTYDocDInternal WHERE Code = 1 AND EAN_Code = '100'"},
+      {"frmBuyInterUpdate", "SELECT Fee FROM Whs_QTYDocDInternal WHERE Code = 2 AND EAN_Code = '100'"},
+      {"frmSaleUpdate", "SELECT Fee FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"},
+  };
+  const struct {
+    const char* price;
+    bool stored;
+  } prices[] = {{"1234567890123456", false}, {"1000000000000000", false}, {"999999999999", true}};
+  for (const auto& w : windows) {
+    for (const auto& p : prices) {
+      SCOPED_TRACE(std::string(w.window) + ", " + p.price);
+      ASSERT_TRUE(OpenConnection());
+      gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE EAN_Code = '100'"));
+      gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"));
+      RepairStock();
+      CloseConnection();
+      boxes->Clear();
+      QWidget* window = Open(w.window);
+      QLineEdit* barcode = Box(window, "txtBarcode");
+      QLineEdit* fee = Box(window, "txtFEE");
+      QLineEdit* qty = Box(window, "txtQTY");
+      barcode->setFocus(Qt::TabFocusReason);
+      barcode->selectAll();
+      QTest::keyClicks(barcode, QStringLiteral("100"));
+      QTest::keyClick(barcode, Qt::Key_Tab);
+      qty->setFocus(Qt::TabFocusReason);
+      qty->selectAll();
+      QTest::keyClicks(qty, QStringLiteral("1"));
+      fee->setFocus(Qt::TabFocusReason);
+      fee->selectAll();
+      QTest::keyClicks(fee, QString::fromLatin1(p.price));
+      QTest::keyClick(fee, Qt::Key_Tab);
+      boxes->Clear();
+      QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+      const QStringList stored =
+          Rows(QString::fromLatin1(w.lines), {}, [](const db::Field& f) { return QString::number(f.Double(), 'f', 0); });
+      if (p.stored) {
+        EXPECT_EQ(stored, QStringList{QString::fromLatin1(p.price)});
+        EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+      } else {
+        EXPECT_TRUE(stored.isEmpty()) << stored.join(u'|').toStdString();
+        EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")});
+      }
+      window->hide();
+      delete window;
+    }
+  }
+}
+
 }  // namespace
