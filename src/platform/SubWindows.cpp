@@ -30,7 +30,7 @@ class FrameCloser : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     // The viewport, not the area: while the area is being destroyed its viewport still
     // sends events.
-    if (!viewport_ || !area_) return QObject::eventFilter(watched, event);
+    if (!viewport_ || !Area()) return QObject::eventFilter(watched, event);
     if (watched == viewport_) {
       // A sub-window is still being built when it is added: every child is watched.
       if (event->type() == QEvent::ChildAdded) static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
@@ -61,21 +61,24 @@ class FrameCloser : public QObject {
   // before it hides, so Qt does not hand the activation to another window.
   bool CloseFrame(QMdiSubWindow* sub, QCloseEvent* event) {
     const QPointer<QMdiSubWindow> frame = sub;
-    const QPointer<QMdiSubWindow> behind = area_->activeSubWindow() == sub ? WindowBehind(area_, sub) : nullptr;
+    QMdiArea* area = Area();
+    const QPointer<QMdiSubWindow> behind = area->activeSubWindow() == sub ? WindowBehind(area, sub) : nullptr;
     const bool deletes = sub->testAttribute(Qt::WA_DeleteOnClose);
     closing_.insert(sub);
     QCoreApplication::sendEvent(sub, event);
     closing_.remove(sub);
     if (frame && event->isAccepted()) MarkGoing(frame, deletes);
     // A window kept for its next showing may hide its frame and refuse the close.
-    if (behind && area_ && (event->isAccepted() || !frame || !frame->isVisible())) ActivateSubWindow(area_, behind);
+    area = Area();
+    if (behind && area && (event->isAccepted() || !frame || !frame->isVisible())) ActivateSubWindow(area, behind);
     return true;
   }
 
   // The window inside has gone: its frame closes without asking it again.
   void FollowWindow(QMdiSubWindow* sub) {
-    if (area_->activeSubWindow() == sub)
-      if (QMdiSubWindow* behind = WindowBehind(area_, sub)) ActivateSubWindow(area_, behind);
+    QMdiArea* area = Area();
+    if (area->activeSubWindow() == sub)
+      if (QMdiSubWindow* behind = WindowBehind(area, sub)) ActivateSubWindow(area, behind);
     const QPointer<QMdiSubWindow> frame = sub;
     const bool deletes = sub->testAttribute(Qt::WA_DeleteOnClose);
     leaving_.insert(sub);
@@ -89,8 +92,12 @@ class FrameCloser : public QObject {
     if (deletedOnClose && !sub->testAttribute(Qt::WA_DeleteOnClose)) sub->setProperty(kGoing, true);
   }
 
-  QPointer<QMdiArea> area_;
-  QPointer<QWidget> viewport_;
+  // The area, or nullptr once it is being destroyed (its children still send events
+  // then, and it is no longer a QMdiArea).
+  QMdiArea* Area() const { return qobject_cast<QMdiArea*>(area_.data()); }
+
+  QPointer<QObject> area_;
+  QPointer<QObject> viewport_;
   QSet<const QMdiSubWindow*> closing_;  // frames closing by their own close
   QSet<const QMdiSubWindow*> leaving_;  // frames following the window they held
 };
