@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Dovrin, starts a private PostgreSQL cluster on 127.0.0.1, runs every
 # test (database tests on SQLite and on PostgreSQL), stops the cluster.
+# The suite builds the Release type (no debug information) unless DOVRIN_BUILD_TYPE
+# says otherwise, so that it fits a small disk.
 #   --sanitize  the same suite on a Debug build with AddressSanitizer and
 #               UndefinedBehaviorSanitizer, in its own folder (build-sanitize, or
 #               $DOVRIN_BUILD_DIR-sanitize); any report, leaks included, fails its test.
@@ -25,6 +27,8 @@ if [ "$sanitize" -eq 1 ]; then
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+else
+  export DOVRIN_BUILD_TYPE=${DOVRIN_BUILD_TYPE:-Release}
 fi
 "$root/scripts/build.sh"
 build=${DOVRIN_BUILD_DIR:-$root/build}
