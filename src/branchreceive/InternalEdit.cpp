@@ -2,6 +2,7 @@
 
 #include "core/DocumentEdit.h"
 #include "core/InternalDocuments.h"
+#include "core/PriceCheck.h"
 #include "database/Procedure.h"
 #include "database/WriteLocks.h"
 
@@ -23,9 +24,7 @@ const QString kLines = QStringLiteral("Whs_QTYDocDInternal");
 
 // DocSum from the lines and the discount and side costs the header holds.
 void WriteDocSum(db::Connection& connection, qint64 code) {
-  connection.Execute(QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocSum = ? - COALESCE(Discount, 0) + "
-                                    "COALESCE(Sarbar, 0) WHERE Code = ?"),
-                     {DocumentEdit::StoredTotal(connection, kLines, code, 0, 0), code});
+  DocumentEdit::WriteTotals(connection, code, QStringLiteral("Whs_QTYDocHInternal"), kLines);
 }
 
 }  // namespace
@@ -65,6 +64,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 kind, qint
                              {lineId, code}, &removed);
           if (removed == 0) return EditResult::LineGone;
         }
+        MainModule::RequireStorable({line.fee, line.NetFee(), line.Price()}, QStringLiteral("SaveRoutine"));
         connection.Execute(
             QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Discount, Fee, Price) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),

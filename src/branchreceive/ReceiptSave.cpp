@@ -1,5 +1,6 @@
 #include "branchreceive/ReceiptSave.h"
 
+#include "core/PriceCheck.h"
 #include "database/InsertRows.h"
 #include "database/Procedure.h"
 #include "database/WriteLocks.h"
@@ -35,6 +36,9 @@ SavedReceipt SaveReceipt(db::Connection& connection, const Receipt& r, const QSt
                          const QString& suggestedNo, bool replaceReceived, db::SaveKey& key) {
   const bool receipt = r.kind == InternalDocuments::kReceiptFromCentre;
   const auto write = [&] {
+    MainModule::RequireStorable({r.docSum, r.discount, r.sarbar}, QStringLiteral("cmdSave_Click"));
+    for (const ReceiptLine& line : r.lines)
+      MainModule::RequireStorable({line.mfee, line.price}, QStringLiteral("cmdSave_Click"));
     SavedReceipt saved;
     // The replaced receipt under its row lock; then the numbers, held to the commit.
     if (replaceReceived) {

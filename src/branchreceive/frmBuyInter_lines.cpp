@@ -80,6 +80,9 @@ void frmBuyInter::cmdOk_Click() {
     return;
   }
   if (!MainModule::PriceAccepted(BoxNumber(txtFEE), txtFEE)) return;
+  const int row = editRow_ > 0 && editRow_ < Grid1->Rows() ? editRow_ : 0;
+  const double percent = BoxNumber(txtDiscountPercent);
+  if (!lines_->LineTotalAccepted(BoxNumber(txtQTY) * BoxNumber(txtFEE) * (100 - percent) / 100, row)) return;
   Yield(2);
   AddToList();
   Yield(2);

@@ -2,6 +2,7 @@
 
 #include "core/DocumentEdit.h"
 #include "core/InternalDocuments.h"
+#include "core/PriceCheck.h"
 #include "database/Procedure.h"
 #include "database/WriteLocks.h"
 
@@ -18,11 +19,7 @@ bool StillThere(db::Connection& connection, qint64 code) {
 // Stock, then the header's total from its lines and its own discount and side costs.
 void AfterLineChange(db::Connection& connection, qint64 code) {
   db::CallProcedure(connection, QStringLiteral("sp_StockRepair"));
-  connection.Execute(
-      QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocSum = "
-                     "COALESCE((SELECT SUM(COALESCE(Price, 0)) FROM Whs_QTYDocDInternal WHERE Code = ?), 0) "
-                     "- COALESCE(Discount, 0) + COALESCE(Sarbar, 0) WHERE Code = ?"),
-      {code, code});
+  DocumentEdit::WriteTotals(connection, code, QStringLiteral("Whs_QTYDocHInternal"), QStringLiteral("Whs_QTYDocDInternal"));
 }
 
 }  // namespace
@@ -52,6 +49,7 @@ qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const E
         qty += connection.Scalar(QStringLiteral("SELECT COALESCE(Qty, 0) FROM Whs_QTYDocDInternal WHERE ID = ?"), {id})
                    .toDouble();
     }
+    MainModule::RequireStorable({line.fee, qty * line.fee}, QStringLiteral("SaveRoutine"));
     const QVariantList values{line.barcode.trimmed(), qty, line.fee, line.discount, line.fee, qty * line.fee};
     if (id != 0) {
       connection.Execute(QStringLiteral("UPDATE Whs_QTYDocDInternal SET EAN_Code = ?, Qty = ?, MFee = ?, Discount = ?, "

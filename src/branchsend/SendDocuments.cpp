@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/PriceCheck.h"
 #include "database/InsertRows.h"
 #include "database/Procedure.h"
 #include "database/WriteLocks.h"
@@ -55,6 +56,10 @@ SaveResult SaveDocument(db::Connection& connection, const InternalDocument& docu
   return db::RunWrite(
       connection, key ? *key : once,
       [&] {
+        MainModule::RequireStorable({document.docSum, document.discount, document.sarbar, document.receivedPrice},
+                                    QStringLiteral("cmdSave_Click"));
+        for (const InternalLine& line : document.lines)
+          MainModule::RequireStorable({line.fee, line.price}, QStringLiteral("cmdSave_Click"));
         SaveResult result;
         // The replaced return under its row lock; then the numbers, held to the commit.
         if (document.replaceCode != 0)

@@ -1,5 +1,6 @@
 #include "core/DocumentEdit.h"
 
+#include "core/PriceCheck.h"
 #include "database/Procedure.h"
 
 namespace DocumentEdit {
@@ -21,7 +22,9 @@ double StoredTotal(db::Connection& connection, const QString& linesTable, qint64
   const double lines =
       connection.Scalar(QStringLiteral("SELECT COALESCE(SUM(Price), 0) FROM %1 WHERE Code = ?").arg(linesTable), {code})
           .toDouble();
-  return lines - discount + sarbar;
+  const double total = lines - discount + sarbar;
+  MainModule::RequireStorable({lines, total}, QStringLiteral("StoredTotal"));
+  return total;
 }
 
 double ReceivedWith(double shownTotal, double shownReceived, double storedTotal) {
@@ -40,14 +43,15 @@ bool IsLineGone(const platform::ErrObject& err) {
   return err.Number == platform::errnum::kIllegalOperation && err.Description == LineGoneText();
 }
 
-void WriteTotals(db::Connection& connection, qint64 code) {
+void WriteTotals(db::Connection& connection, qint64 code, const QString& headerTable, const QString& linesTable) {
   auto saved = connection.Execute(
-      QStringLiteral("SELECT COALESCE(Discount, 0) AS Discount, COALESCE(Sarbar, 0) AS Sarbar FROM Whs_QTYDocH WHERE Code = ?"),
+      QStringLiteral("SELECT COALESCE(Discount, 0) AS Discount, COALESCE(Sarbar, 0) AS Sarbar FROM %1 WHERE Code = ?")
+          .arg(headerTable),
       {code});
   if (saved->Eof()) return;
-  const double docSum = StoredTotal(connection, QStringLiteral("Whs_QTYDocD"), code, saved->Double(QStringLiteral("Discount")),
+  const double docSum = StoredTotal(connection, linesTable, code, saved->Double(QStringLiteral("Discount")),
                                     saved->Double(QStringLiteral("Sarbar")));
-  connection.Execute(QStringLiteral("UPDATE Whs_QTYDocH SET DocSum = ? WHERE Code = ?"), {docSum, code});
+  connection.Execute(QStringLiteral("UPDATE %1 SET DocSum = ? WHERE Code = ?").arg(headerTable), {docSum, code});
 }
 
 void DeleteLineRows(db::Connection& connection, qint64 code, qint64 lineId) {

@@ -23,7 +23,8 @@ DocumentState LockForChange(db::Connection& connection, const QString& headerTab
 // The document's total as its stored lines make it: their Price summed (in linesTable),
 // less the discount, plus the side costs. Read inside the change's transaction after
 // LockForChange, it includes every line change another station has committed, and no
-// other can commit before this transaction ends.
+// other can commit before this transaction ends. A sum no column stores exactly raises
+// MainModule::RequireStorable's refusal.
 double StoredTotal(db::Connection& connection, const QString& linesTable, qint64 code, double discount, double sarbar);
 
 // The amount received to write with the stored total: a document the window showed as
@@ -41,8 +42,10 @@ bool IsLineGone(const platform::ErrObject& err);
 QString NoWarehouseText();
 
 // Writes the header's DocSum = lines total - the header's saved discount + its saved side
-// costs, inside the caller's transaction; only the header save changes those two.
-void WriteTotals(db::Connection& connection, qint64 code);
+// costs, inside the caller's transaction; only the header save changes those two. The
+// internal documents give their own tables.
+void WriteTotals(db::Connection& connection, qint64 code, const QString& headerTable = QStringLiteral("Whs_QTYDocH"),
+                 const QString& linesTable = QStringLiteral("Whs_QTYDocD"));
 
 // Deletes the line lineId of the invoice, recomputes stock and writes the header total,
 // inside the caller's transaction.

@@ -476,6 +476,11 @@ bool Body::OkAccepted() {
   return MainModule::PriceAccepted(BoxValue(amounts.fee), amounts.fee);
 }
 
+bool Body::LineTotalAccepted(double lineTotal, int replacedRow) {
+  const double replaced = replacedRow >= 1 && replacedRow < grid->Rows() ? CellValue(replacedRow, columns_.price) : 0;
+  return MainModule::AmountsAccepted({lineTotal, Sum().total - replaced + lineTotal}, amounts.fee);
+}
+
 void Body::LoadRow(int r) {
   barcode->setText(grid->TextMatrix(r, columns_.barcode));
   name->setText(grid->TextMatrix(r, columns_.name));

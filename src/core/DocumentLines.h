@@ -219,6 +219,10 @@ class Body : public QObject {
 
   // True when the barcode box holds a good that OK can take (else the box has the focus).
   bool OkAccepted();
+  // True when a line of lineTotal, put in grid row replacedRow (a new line: 0 or the
+  // empty entry row), leaves a line and a lines total both backends store exactly. Else
+  // the price refusal, the fee box focused.
+  bool LineTotalAccepted(double lineTotal, int replacedRow);
   // Runs work on the shared connection; a connection that does not open is shown, a
   // failed statement reported under routine. True when work ran through.
   bool Run(const QString& routine, const std::function<void(db::Connection&)>& work);

@@ -8,6 +8,7 @@
 #include "core/ConnectionTrouble.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "database/WriteLocks.h"
 #include "platform/Settings.h"
@@ -54,6 +55,10 @@ void ShowError(const platform::ErrObject& err) {
 
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
                      bool showMessage) {
+  if (MainModule::IsUnstorableAmount(err)) {
+    if (showMessage) MainModule::SayPriceWrong();
+    return;
+  }
   const QPointer<QWidget> window(form);
   QString record = ErrorLines(err);
   if (showMessage) ShowError(err);
@@ -68,6 +73,10 @@ QString ModuleErrorRecord(const platform::ErrObject& err, const QString& moduleN
 }
 
 void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {
+  if (MainModule::IsUnstorableAmount(err)) {
+    MainModule::SayPriceWrong();
+    return;
+  }
   ShowError(err);
   WriteErrorLog(ModuleErrorRecord(err, moduleName, routineName));
 }

@@ -8,6 +8,7 @@
 #include "core/MainModule.h"
 #include "core/Numeric.h"
 #include "core/PendingSerials.h"
+#include "core/PriceCheck.h"
 #include "database/Command.h"
 #include "database/Numbering.h"
 #include "database/InsertRows.h"
@@ -80,6 +81,8 @@ qint64 CheckedPartyAccount(db::Connection& c, const PurchaseDocument& doc) {
 }
 
 SavedPurchase WritePurchase(db::Connection& c, const PurchaseDocument& doc) {
+  MainModule::RequireStorable({doc.docSum, doc.discount, doc.sarbar}, QStringLiteral("cmdSave_Click"));
+  for (const PurchaseLine& l : doc.lines) MainModule::RequireStorable({l.fee, l.price}, QStringLiteral("cmdSave_Click"));
   const qint64 partyAccount = CheckedPartyAccount(c, doc);
   SavedPurchase saved;
   QStringList barcodes;

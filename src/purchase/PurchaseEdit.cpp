@@ -1,6 +1,7 @@
 #include "purchase/PurchaseEdit.h"
 
 #include "core/Numeric.h"
+#include "core/PriceCheck.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "purchase/PurchaseData.h"
@@ -23,10 +24,12 @@ bool StillUpdatable(db::Connection& connection, qint64 code) {
 }
 
 void InsertLine(db::Connection& connection, qint64 code, const EditLine& l) {
+  const double netFee = NetFee(l.fee, l.discountPercent, l.taxPercent);
+  const double price = CalculateRowPrice(l.fee, l.qty, l.discountPercent, l.taxPercent);
+  MainModule::RequireStorable({l.fee, netFee, price}, QStringLiteral("SaveRoutine"));
   connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Discount, Fee, Price, TaxValue) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {code, l.barcode, l.qty, l.fee, l.discountPercent, NetFee(l.fee, l.discountPercent, l.taxPercent),
-                      CalculateRowPrice(l.fee, l.qty, l.discountPercent, l.taxPercent), l.taxPercent});
+                     {code, l.barcode, l.qty, l.fee, l.discountPercent, netFee, price, l.taxPercent});
 }
 
 // The account of the party row; found false when the party has no Types row.

@@ -54,8 +54,9 @@ void frmBuy::AfterGoodSelect() {
 void frmBuy::cmdOk_Click() {
   if (!mLines->OkAccepted()) return;
   if (Barcode.isEmpty()) Barcode = txtBarcode->text().trimmed();
-  cmdOk->setEnabled(false);
   RecomputeLine();
+  if (!mLines->LineTotalAccepted(CalculateRowPrice(), mEditRow)) return;
+  cmdOk->setEnabled(false);
   AddToList();
   CalculateSum();
   Grid1->SetRowCol(Grid1->Rows() - 1, 2);

@@ -173,6 +173,9 @@ class frmSale : public QWidget,
 
   // Lines grid and manual line panel.
   void AddToList();
+  // True when the line, put in line row (0: a new line), leaves a line and an invoice
+  // total both backends store exactly; else the price refusal.
+  bool LineFits(int row, const sale::SaleLine& line);
   void EditRowRoutine();
   void cmdOk_Click();
   void cmdDel_Click();

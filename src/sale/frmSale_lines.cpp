@@ -9,6 +9,7 @@
 
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "core/mduPublicMethod_settings.h"
@@ -49,10 +50,18 @@ void frmSale::ShowLineQuantity(int lineNo) {
   Grid1->SetTextMatrix(lineNo, kTotal, PlainNumber(line.Total()));
 }
 
+bool frmSale::LineFits(int row, const SaleLine& line) {
+  // A line or an invoice whose total no column stores exactly is refused as its price is.
+  const double linesTotal = lines_.Total() - (row != 0 ? lines_.Line(row).Total() : 0) + line.Total();
+  return AmountsAccepted({line.fee, line.Total(), linesTotal});
+}
+
 void frmSale::Grid1_AfterEdit(int row, int col) {
   if (row < 1 || row > lines_.Count() || (col != kQty && col != kFee)) return;
-  SaleLine& line = lines_.Line(row);
+  SaleLine line = lines_.Line(row);
   (col == kQty ? line.qty : line.fee) = CellValue(Grid1->TextMatrix(row, col));
+  // A refused cell shows the line as it was.
+  if (LineFits(row, line)) lines_.Line(row) = line;
   fillingGrid_ = true;
   ShowLine(row);
   fillingGrid_ = false;
@@ -68,49 +77,40 @@ void frmSale::AddToList() {
     fillingGrid_ = true;
     const bool weighed = !labelGrams_.isEmpty();
     const double labelQty = weighed ? CellValue(labelGrams_) / 1000 : 0;
-    int row = 0;
-    if (editRowNo_ >= 1 && editRowNo_ <= lines_.Count()) {
-      row = editRowNo_;
-      SaleLine& line = lines_.Line(row);
+    // The line as it will stand: the one edited, the same good's line merged, or a new one.
+    const bool editing = editRowNo_ >= 1 && editRowNo_ <= lines_.Count();
+    int row = editing ? editRowNo_ : (gSalesAddToListQty == 0 ? lines_.Find(entryBarcode_) : 0);
+    const bool merging = !editing && row != 0;
+    SaleLine line = row != 0 ? lines_.Line(row) : SaleLine{};
+    if (!merging) {
       line.barcode = entryBarcode_;
       line.name = txtName->text().trimmed();
-      line.qty = entryQty_;
-      line.fee = entryUnitPrice_;
-      line.tax = entryTax_;
+      line.qty = editing || !weighed ? entryQty_ : labelQty;
+    } else {
+      // The merged line takes the latest price and tax for its whole quantity.
+      line.qty += weighed ? labelQty : entryQty_;
+    }
+    line.fee = entryUnitPrice_;
+    line.tax = entryTax_;
+    line.gtype = entryGType_;
+    if (!merging || !weighed) {
       line.salerName = entryUserName_;
       line.salerId = entryUserId_;
-      line.gtype = entryGType_;
-      lastBarcode_ = entryBarcode_;
+    }
+    if (!LineFits(row, line)) {
+      fillingGrid_ = false;
+      ClearEntryValues();
+      ResetEntryFields();
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    if (editing || !weighed) lastBarcode_ = entryBarcode_;
+    if (row != 0) {
+      lines_.Line(row) = line;
     } else {
-      const int same = gSalesAddToListQty == 0 ? lines_.Find(entryBarcode_) : 0;
-      if (same != 0) {
-        // The merged line takes the latest price and tax for its whole quantity.
-        row = same;
-        SaleLine& line = lines_.Line(row);
-        line.qty += weighed ? labelQty : entryQty_;
-        line.fee = entryUnitPrice_;
-        line.tax = entryTax_;
-        line.gtype = entryGType_;
-        if (!weighed) {
-          line.salerName = entryUserName_;
-          line.salerId = entryUserId_;
-          lastBarcode_ = entryBarcode_;
-        }
-      } else {
-        SaleLine line;
-        line.barcode = entryBarcode_;
-        line.name = txtName->text().trimmed();
-        line.qty = weighed ? labelQty : entryQty_;
-        line.fee = entryUnitPrice_;
-        line.tax = entryTax_;
-        line.salerName = entryUserName_;
-        line.salerId = entryUserId_;
-        line.gtype = entryGType_;
-        if (!weighed) lastBarcode_ = entryBarcode_;
-        row = lines_.Append(line);
-        Grid1->SetRows(row + 2);
-        Grid1->SetRowHeight(Grid1->Rows() - 1, platform::TwipsToPixels(400));
-      }
+      row = lines_.Append(line);
+      Grid1->SetRows(row + 2);
+      Grid1->SetRowHeight(Grid1->Rows() - 1, platform::TwipsToPixels(400));
     }
     // The grid shows the line formatted; the numbers stay in lines_.
     ShowLine(row);

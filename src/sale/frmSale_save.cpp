@@ -18,6 +18,7 @@
 #include "core/MessageBox.h"
 #include "core/Numeric.h"
 #include "core/PendingSerials.h"
+#include "core/PriceCheck.h"
 #include "core/SaleInvoice.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
@@ -277,6 +278,10 @@ bool frmSale::SaveChecks() {
   if (txtNo->text().trimmed().isEmpty()) return stop(QStringLiteral("شماره فاكتور وارد نشده است !"), txtNo);
   if (txtNo->text().size() > 8 &&
       !ask(QStringLiteral(" شماره فاکتو وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد ؟"), false))
+    return false;
+  // Amounts no column stores exactly are refused before anything is asked about them.
+  if (!AmountsAccepted({discount}, txtDiscount) || !AmountsAccepted({other}, txtOther) ||
+      !AmountsAccepted({total, received}))
     return false;
   if (txtOther->text().size() > 11 &&
       !ask(QStringLiteral(" هزينه هاي جانبي وارد شده بيشتر از حد معمول است , آيا ادامه مي دهيد ؟"), false))

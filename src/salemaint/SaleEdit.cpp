@@ -1,6 +1,7 @@
 #include "salemaint/SaleEdit.h"
 
 #include "core/DocumentEdit.h"
+#include "core/PriceCheck.h"
 #include "database/Procedure.h"
 #include "platform/ErrObject.h"
 #include "database/WriteLocks.h"
@@ -54,6 +55,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint
         tax = static_cast<qint16>(qRound(saved->Double(QStringLiteral("TaxValue"))));
       connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE ID = ?"), {rowId});
     }
+    MainModule::RequireStorable({line.fee, line.price}, QStringLiteral("SaveRoutine"));
     connection.Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee, Discount, Fee, Price, TaxValue) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                        {code, line.barcode, line.qty, line.fee, line.discount, line.fee, line.price, tax});

@@ -15,7 +15,9 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Grid.h"
 #include "salemaint/frmSaleUpdate.h"
+#include "support/QuantityAnswer.h"
 #include "support/RegisteredWindowsTest.h"
 
 using namespace MainModule;
@@ -99,6 +101,7 @@ class BarcodeLeave : public testsupport::RegisteredWindowsTest {
       return w;
     }
     QWidget* w = WindowRegistry::Instance(QString::fromLatin1(name));
+    if (window == "frmBuy" || window == "frmSaleInter" || window == "frmBuyInter") return w;
     w->setProperty("mode", 1);
     w->setProperty("Code", 100.0);
     QMetaObject::invokeMethod(w, "frmBuyUdateSetup", Qt::DirectConnection);
@@ -175,27 +178,45 @@ TEST_F(BarcodeLeave, TheSendsLineIsSavedAtTheGoodsPrice) {
   }
 }
 
-// A price past what both backends store is refused in every edit window with the
-// system's word for a wrong price, and no line takes it; a price within it is stored.
-TEST_F(BarcodeLeave, APriceNoBackendStoresIsRefused) {
+// A price, a line total or a document total past what both backends store is refused
+// in every edit window with the system's word for a wrong price: no line takes it and
+// the document's total stays; within the bound the line is stored.
+TEST_F(BarcodeLeave, AnAmountNoBackendStoresIsRefused) {
   const struct {
     const char* window;
     const char* lines;  // the document's lines of tea
+    const char* total;  // the document's stored total
   } windows[] = {
-      {"frmSaleInterUpdate", "SELECT Fee FROM Whs_QTYDocDInternal WHERE Code = 1 AND EAN_Code = '100'"},
-      {"frmBuyInterUpdate", "SELECT Fee FROM Whs_QTYDocDInternal WHERE Code = 2 AND EAN_Code = '100'"},
-      {"frmSaleUpdate", "SELECT Fee FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"},
+      {"frmSaleInterUpdate", "SELECT Fee FROM Whs_QTYDocDInternal WHERE Code = 1 AND EAN_Code = '100'",
+       "SELECT DocSum FROM Whs_QTYDocHInternal WHERE Code = 1"},
+      {"frmBuyInterUpdate", "SELECT Fee FROM Whs_QTYDocDInternal WHERE Code = 2 AND EAN_Code = '100'",
+       "SELECT DocSum FROM Whs_QTYDocHInternal WHERE Code = 2"},
+      {"frmSaleUpdate", "SELECT Fee FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'",
+       "SELECT DocSum FROM Whs_QTYDocH WHERE Code = 101"},
   };
+  // Each document also holds one rice line of 30.
   const struct {
+    const char* qty;
     const char* price;
     bool stored;
-  } prices[] = {{"1234567890123456", false}, {"1000000000000000", false}, {"999999999999", true}};
+  } entries[] = {
+      {"1", "1234567890123456", false}, {"1", "1000000000000000", false}, {"1", "999999999999", true},
+      {"5", "300000000000000", false},   // the line's total
+      {"1", "999999999999999", false},   // the document's total with the rice
+      {"1", "999999999999969", true},    // the largest document total stored
+  };
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocDInternal (Code, EAN_Code, Qty, MFee, Fee, Price) VALUES "
+                                      "(1, '200', 1, 30, 30, 30), (2, '200', 1, 30, 30, 30)"));
+  CloseConnection();
   for (const auto& w : windows) {
-    for (const auto& p : prices) {
-      SCOPED_TRACE(std::string(w.window) + ", " + p.price);
+    for (const auto& e : entries) {
+      SCOPED_TRACE(std::string(w.window) + ", " + e.qty + " x " + e.price);
       ASSERT_TRUE(OpenConnection());
       gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE EAN_Code = '100'"));
       gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"));
+      gConnection->Execute(QStringLiteral("UPDATE Whs_QTYDocHInternal SET DocSum = 30"));
+      gConnection->Execute(QStringLiteral("UPDATE Whs_QTYDocH SET DocSum = 30 WHERE Code = 101"));
       RepairStock();
       CloseConnection();
       boxes->Clear();
@@ -209,25 +230,92 @@ TEST_F(BarcodeLeave, APriceNoBackendStoresIsRefused) {
       QTest::keyClick(barcode, Qt::Key_Tab);
       qty->setFocus(Qt::TabFocusReason);
       qty->selectAll();
-      QTest::keyClicks(qty, QStringLiteral("1"));
+      QTest::keyClicks(qty, QString::fromLatin1(e.qty));
       fee->setFocus(Qt::TabFocusReason);
       fee->selectAll();
-      QTest::keyClicks(fee, QString::fromLatin1(p.price));
+      QTest::keyClicks(fee, QString::fromLatin1(e.price));
       QTest::keyClick(fee, Qt::Key_Tab);
       boxes->Clear();
       QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-      const QStringList stored =
-          Rows(QString::fromLatin1(w.lines), {}, [](const db::Field& f) { return QString::number(f.Double(), 'f', 0); });
-      if (p.stored) {
-        EXPECT_EQ(stored, QStringList{QString::fromLatin1(p.price)});
+      const auto whole = [](const db::Field& f) { return QString::number(f.Double(), 'f', 0); };
+      const QStringList stored = Rows(QString::fromLatin1(w.lines), {}, whole);
+      const QStringList total = Rows(QString::fromLatin1(w.total), {}, whole);
+      if (e.stored) {
+        EXPECT_EQ(stored, QStringList{QString::fromLatin1(e.price)});
+        const double lineTotal = QString::fromLatin1(e.price).toDouble() * QString::fromLatin1(e.qty).toDouble();
+        EXPECT_EQ(total, QStringList{QString::number(lineTotal + 30, 'f', 0)});
         EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
       } else {
         EXPECT_TRUE(stored.isEmpty()) << stored.join(u'|').toStdString();
+        EXPECT_EQ(total, QStringList{QStringLiteral("30")});
         EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")});
       }
       window->hide();
       delete window;
     }
+  }
+  // A refused amount is the clerk's input, not a fault: nothing is logged.
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
+// The new documents hold their lines until saved: a line whose total, or a document
+// whose lines total, no backend stores exactly is refused with the same word and the
+// grid keeps what it had. Purchase and receipt take the typed price; the send takes
+// the last purchase price, its quantity asked as the barcode is entered.
+TEST_F(BarcodeLeave, ANewDocumentTakesNoLineNoBackendStores) {
+  const QString price = QStringLiteral("300000000000000");
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("UPDATE Whs_QTYDocD SET Fee = ? WHERE Code = 100 AND EAN_Code = '100'"), {price});
+  CloseConnection();
+  double askedQty = 0;
+  WindowRegistry::Register(QStringLiteral("frmAskQty"),
+                           [&] { return new testsupport::QuantityAnswer([&] { return askedQty; }); });
+  const struct {
+    double qty;
+    int lines;  // the grid's lines after it
+    bool refused;
+  } entries[] = {
+      {5, 0, true},   // the line's total
+      {3, 1, false},  // 900,000,000,000,000
+      {1, 1, true},   // the lines' total: a second line, or the first merged
+  };
+  for (const char* name : {"frmBuy", "frmBuyInter", "frmSaleInter"}) {
+    SCOPED_TRACE(name);
+    const bool send = std::string(name) == "frmSaleInter";
+    boxes->Clear();
+    QWidget* window = Open(name);
+    auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+    ASSERT_NE(grid, nullptr);
+    QPushButton* ok = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>())
+      if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) ok = button;
+    ASSERT_NE(ok, nullptr);
+    const auto type = [&](const char* box, const QString& text, Qt::Key leave) {
+      QLineEdit* typed = Box(window, box);
+      typed->setFocus(Qt::TabFocusReason);
+      typed->selectAll();
+      QTest::keyClicks(typed, text);
+      QTest::keyClick(typed, leave);
+    };
+    for (const auto& e : entries) {
+      SCOPED_TRACE(e.qty);
+      boxes->Clear();
+      askedQty = e.qty;
+      if (send) {
+        type("txtBarcode", QStringLiteral("100"), Qt::Key_Return);
+      } else {
+        type("txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
+        type("txtQTY", QString::number(e.qty), Qt::Key_Tab);
+        type("txtFEE", price, Qt::Key_Tab);
+        QTest::mouseClick(ok, Qt::LeftButton);
+      }
+      int lines = 0;
+      for (int r = 1; r < grid->Rows(); ++r) lines += grid->TextMatrix(r, 2).trimmed().isEmpty() ? 0 : 1;
+      EXPECT_EQ(lines, e.lines);
+      EXPECT_EQ(boxes->Prompts(), e.refused ? QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")} : QStringList{});
+    }
+    window->hide();
+    delete window;
   }
 }
 

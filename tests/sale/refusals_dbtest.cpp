@@ -219,6 +219,63 @@ TEST_F(RefusalTest, AnUnstorablePriceAddsNoLine) {
   }
 }
 
+// A line whose total, or an invoice whose total, no backend stores exactly is refused
+// with the same word: the lines stay as they were and the entry ends clean.
+TEST_F(RefusalTest, ATotalNoBackendStoresAddsNoLine) {
+  const QString big = QStringLiteral("300 1 600,000,000,000,000 0 600,000,000,000,000");
+  const struct {
+    const char* what;
+    const char* first;   // the price of a first line of good 300, none: no first line
+    const char* qty;     // typed before the entry
+    const char* barcode;
+    const char* price;   // the answer to the price prompt of the entry
+    QStringList lines;
+  } cases[] = {
+      {"the line's total", nullptr, "5", "300", "300000000000000", {}},
+      {"the line's total, within the bound", nullptr, "3", "300", "300000000000000",
+       {QStringLiteral("300 3 300,000,000,000,000 0 900,000,000,000,000")}},
+      {"the invoice's total", "999999999999999", "", "500", "", {QStringLiteral("300 1 999,999,999,999,999 0 999,999,999,999,999")}},
+      {"the same good merged", "600000000000000", "", "300", "600000000000000", {big}},
+      {"the invoice's total, within the bound", "999999999999699", "", "500", "",
+       {QStringLiteral("300 1 999,999,999,999,699 0 999,999,999,999,699"), QStringLiteral("500 1 300 0 300")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmSale* w = Open();
+    if (c.first) {
+      boxes->AnswerText(QLatin1String(c.first));
+      Scan(w, QStringLiteral("300"));
+    }
+    boxes->Clear();
+    if (*c.price) boxes->AnswerText(QLatin1String(c.price));
+    if (*c.qty) TypeInto(w->txtQTY, QLatin1String(c.qty));
+    TypeInto(w->txtBarcode, QLatin1String(c.barcode));
+    ClickAdd(w);
+    EXPECT_EQ(Lines(w), c.lines);
+    const bool refused = c.lines.size() == (c.first ? 1 : 0);
+    EXPECT_EQ(boxes->Prompts().contains(kBadPrice), refused) << boxes->Prompts().join(u'|').toStdString();
+    if (refused) {
+      EXPECT_EQ(w->Barcode(), QString());
+    }
+    CloseWindows();
+  }
+}
+
+// Side costs that take the invoice's total past what both backends store: the save is
+// refused with the same word and nothing is stored.
+TEST_F(RefusalTest, AnInvoiceWhoseTotalNoBackendStoresIsNotSaved) {
+  frmSale* w = Open();
+  boxes->AnswerText(QStringLiteral("999999999999999"));
+  Scan(w, QStringLiteral("300"));
+  TypeInto(w->txtOther, QStringLiteral("1"));
+  const int invoices = Count(QStringLiteral("Whs_QTYDocH"));
+  boxes->Clear();
+  Save(w);
+  EXPECT_EQ(boxes->Prompts(), QStringList{kBadPrice});
+  EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH")), invoices);
+  EXPECT_EQ(Lines(w).size(), 1);
+}
+
 // The server out of reach under the till (PostgreSQL: the link cut and refused; SQLite:
 // the data folder out of reach): a scan shows the connection box, and the code stays in
 // the barcode box selected, so that the next scan, with the server back, replaces it.
