@@ -63,6 +63,8 @@ class frmBuyInter : public QWidget, public Openers::BarcodeOpener, public Opener
   void cmdCustomer_Click();
   void cmdOk_Click();
   void AddToList();
+  // The entry row's line total: quantity x fee less the discount percent.
+  double EntryLineTotal() const;
   void EditRowRoutine();
   void cmdDel_Click();
   void CalculateSum();

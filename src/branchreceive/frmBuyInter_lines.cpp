@@ -80,14 +80,16 @@ void frmBuyInter::cmdOk_Click() {
     return;
   }
   if (!MainModule::PriceAccepted(BoxNumber(txtFEE), txtFEE)) return;
-  const int row = editRow_ > 0 && editRow_ < Grid1->Rows() ? editRow_ : 0;
-  const double percent = BoxNumber(txtDiscountPercent);
-  if (!lines_->LineTotalAccepted(BoxNumber(txtQTY) * BoxNumber(txtFEE) * (100 - percent) / 100, row)) return;
+  if (!lines_->LineTotalAccepted(EntryLineTotal(), editRow_)) return;
   Yield(2);
   AddToList();
   Yield(2);
   CalculateSum();
   Grid1->scrollToBottom();
+}
+
+double frmBuyInter::EntryLineTotal() const {
+  return BoxNumber(txtQTY) * BoxNumber(txtFEE) * (100 - BoxNumber(txtDiscountPercent)) / 100;
 }
 
 void frmBuyInter::AddToList() {
@@ -103,7 +105,7 @@ void frmBuyInter::AddToList() {
   Grid1->SetTextMatrix(row, 4, PlainNumber(qty));
   Grid1->SetTextMatrix(row, 5, PlainNumber(fee));
   Grid1->SetTextMatrix(row, 6, PlainNumber(percent));
-  Grid1->SetTextMatrix(row, 7, PlainNumber(qty * fee * (100 - percent) / 100));
+  Grid1->SetTextMatrix(row, 7, PlainNumber(EntryLineTotal()));
   Grid1->SetTextMatrix(row, 8, txtUnit->text().trimmed());
   // The last row stays an empty entry row, also when the entry row itself was filled
   // in place: otherwise the next new line would overwrite this one.
