@@ -6,15 +6,20 @@
 #   --sanitize  the same suite on a Debug build with AddressSanitizer and
 #               UndefinedBehaviorSanitizer, in its own folder (build-sanitize, or
 #               $DOVRIN_BUILD_DIR-sanitize); any report, leaks included, fails its test.
+#   -- ARGS     what follows goes to ctest (scripts/test.sh -- -R '^sale\.' runs the
+#               sale tests only, on both databases).
 # DOVRIN_JOBS limits parallel compiles and tests (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sanitize=0
-for arg in "$@"; do
-  case $arg in
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case $1 in
     --sanitize) sanitize=1 ;;
-    *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "usage: scripts/test.sh [--sanitize] [-- ctest arguments]" >&2; exit 2 ;;
   esac
+  shift
 done
 jobs=${DOVRIN_JOBS:-$(nproc)}
 "$root/scripts/setup.sh"
@@ -59,13 +64,13 @@ pgversion=$("$pgbin/postgres" --version)
 
 status=0
 log="$pgdir/ctest.log"
-ctest --test-dir "$build" --output-on-failure -j"$jobs" 2>&1 | tee "$log" || true
+ctest --test-dir "$build" --output-on-failure -j"$jobs" "${ctest_args[@]}" 2>&1 | tee "$log" || true
 grep -q '^100% tests passed' "$log" || status=1
 
 total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
 pg_passed=$(grep -cE '_pg \.+ +Passed' "$log" || true)
 # Database tests on SQLite: those whose PostgreSQL copy has a SQLite twin.
-names=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+names=$(ctest --test-dir "$build" -N "${ctest_args[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
 sqlite_db=$(grep '_pg$' <<<"$names" | sed 's/_pg$//' | grep -cxF -f <(printf '%s\n' "$names") || true)
 skipped=$(grep -cE 'Test +#.*(\*\*\*Skipped|Not Run)' "$log" || true)
 echo "test: $total tests ran; $pg_passed database tests passed on PostgreSQL ($pgversion), $sqlite_db on SQLite; $skipped skipped"
