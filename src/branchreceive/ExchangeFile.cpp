@@ -37,14 +37,16 @@ double Price(const QVariant& value) {
 }
 
 // The row as the receiving side takes it.
+// Its texts as the outside-text rule leaves them.
 ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cost, const QVariant& specCode,
                   const QVariant& cost2) {
+  const auto text = [](const QVariant& value) { return MainModule::CleanOutsideText(value.toString()); };
   ExchangeRow row;
-  row.ean = ean.toString().trimmed();
-  row.name = MainModule::RemoveQuotes(name.toString()).trimmed();
+  row.ean = text(ean).trimmed();
+  row.name = MainModule::RemoveQuotes(text(name)).trimmed();
   row.cost = Price(cost);
   // A missing spec code is the empty text, never NULL.
-  row.specCode = specCode.isNull() ? QStringLiteral("") : specCode.toString().trimmed();
+  row.specCode = specCode.isNull() ? QStringLiteral("") : text(specCode).trimmed();
   if (row.specCode.isNull()) row.specCode = QStringLiteral("");
   row.cost2 = Price(cost2);
   return row;
@@ -54,9 +56,11 @@ ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cos
 // catalogue stores as it is, or a field beyond what its column stores on both
 // backends refuses the file with the row's number.
 bool TakeRow(QList<ExchangeRow>& rows, const QVariant& ean, const QVariant& name, const QVariant& cost,
-             const QVariant& specCode, const QVariant& cost2, QString& error) {
+             const QVariant& specCode, const QVariant& cost2, QString& error, RefusedField* refused) {
+  QString column;
   const auto refuse = [&](const QString& reason) {
     error = QStringLiteral("Row %1 of TransferTemp %2.").arg(rows.size() + 1).arg(reason);
+    if (refused) *refused = {static_cast<int>(rows.size() + 1), column};
     rows.clear();
     return false;
   };
@@ -65,28 +69,34 @@ bool TakeRow(QList<ExchangeRow>& rows, const QVariant& ean, const QVariant& name
     const QVariant& value;
   } texts[] = {{"Ean_Code", ean}, {"Name", name}, {"Spec_Code", specCode}};
   for (const auto& text : texts)
-    if (text.value.toString().contains(QChar(0)))
-      return refuse(QStringLiteral("holds a NUL character in %1").arg(QLatin1String(text.column)));
+    if (text.value.toString().contains(QChar(0))) {
+      column = QLatin1String(text.column);
+      return refuse(QStringLiteral("holds a NUL character in %1").arg(column));
+    }
   const ExchangeRow row = Taken(ean, name, cost, specCode, cost2);
   const struct {
     const char* column;
     const QString& value;
   } taken[] = {{"Ean_Code", row.ean}, {"Name", row.name}, {"Spec_Code", row.specCode}};
   for (const auto& text : taken)
-    if (!db::IsStorableIndexedText(text.value))
+    if (!db::IsStorableIndexedText(text.value)) {
+      column = QLatin1String(text.column);
       return refuse(QStringLiteral("holds %1 characters in %2, more than the %3 its column takes")
                         .arg(text.value.size())
-                        .arg(QLatin1String(text.column))
+                        .arg(column)
                         .arg(db::kIndexedTextLimit));
+    }
   const struct {
     const char* column;
     double value;
   } prices[] = {{"cost", row.cost}, {"Cost2", row.cost2}};
   for (const auto& price : prices)
-    if (!db::IsStorableAmount(price.value))
+    if (!db::IsStorableAmount(price.value)) {
+      column = QLatin1String(price.column);
       return refuse(QStringLiteral("holds %1 in %2, beyond what its column takes (less than 10^15)")
                         .arg(price.value, 0, 'g', 17)
-                        .arg(QLatin1String(price.column)));
+                        .arg(column));
+    }
   rows.append(row);
   return true;
 }
@@ -112,7 +122,7 @@ class FileDatabase {
   QSqlDatabase db_;
 };
 
-bool ReadOurFile(const QString& path, QList<ExchangeRow>& rows, QString& error) {
+bool ReadOurFile(const QString& path, QList<ExchangeRow>& rows, QString& error, RefusedField* refused) {
   if (!QFileInfo::exists(path)) {
     error = QStringLiteral("The file does not exist.");
     return false;
@@ -128,7 +138,7 @@ bool ReadOurFile(const QString& path, QList<ExchangeRow>& rows, QString& error) 
     return false;
   }
   while (query.next())
-    if (!TakeRow(rows, query.value(0), query.value(1), query.value(2), query.value(3), query.value(4), error))
+    if (!TakeRow(rows, query.value(0), query.value(1), query.value(2), query.value(3), query.value(4), error, refused))
       return false;
   // A damaged page ends the reading with an error, not as the last row would.
   if (query.lastError().isValid()) {
@@ -239,7 +249,8 @@ bool WriteExchangeFile(const QString& path, const QList<ExchangeRow>& rows, cons
   return written;
 }
 
-bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString& error) {
+bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString& error, RefusedField* refused) {
+  if (refused) *refused = {};
   const QString text = QString::fromUtf8(csv);
   qsizetype at = 0;
   const QList<QVariant> header = NextRecord(text, at);
@@ -259,15 +270,16 @@ bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString
     const QList<QVariant> fields = NextRecord(text, at);
     if (fields.size() == 1 && fields.first().isNull()) continue;  // a blank line
     const auto value = [&](int i) { return fields.value(columns[i]); };
-    if (!TakeRow(rows, value(0), value(1), value(2), value(3), value(4), error)) return false;
+    if (!TakeRow(rows, value(0), value(1), value(2), value(3), value(4), error, refused)) return false;
   }
   return true;
 }
 
-bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& error) {
+bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& error, RefusedField* refused) {
   rows.clear();
+  if (refused) *refused = {};
   const QString file = path.trimmed();
-  if (CheckExchangePath(file) == ExchangePath::Ours) return ReadOurFile(file, rows, error);
+  if (CheckExchangePath(file) == ExchangePath::Ours) return ReadOurFile(file, rows, error, refused);
   if (!QFileInfo::exists(file)) {
     error = QStringLiteral("The file does not exist.");
     return false;
@@ -285,7 +297,7 @@ bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& er
     if (error.isEmpty()) error = QStringLiteral("mdb-export could not read the file.");
     return false;
   }
-  return ParseExportedTable(exporter.readAllStandardOutput(), rows, error);
+  return ParseExportedTable(exporter.readAllStandardOutput(), rows, error, refused);
 }
 
 int CountChangedGoods(db::Connection& connection, const QList<ExchangeRow>& rows) {

@@ -40,16 +40,24 @@ QList<ExchangeRow> ReadGoods(db::Connection& connection);
 // could not be written; the file that was there is then unchanged.
 bool WriteExchangeFile(const QString& path, const QList<ExchangeRow>& rows, const Progress& progress, QString& error);
 
+// The row (from 1) and the column (its name in TransferTemp) of a refused field.
+struct RefusedField {
+  int row = 0;  // 0: no row was refused
+  QString column;
+};
+
 // The rows of the file at path (ours or legacy), in table order, as the receiving side
-// takes them: barcode and equivalent code trimmed, the name without single quotes and
-// trimmed, the prices as numbers or by their leading number; every other character
-// kept. False, with the reason (and no rows), when the file cannot be read, holds no
-// table TransferTemp, or a row holds a NUL in a text, a text longer than
-// db::kIndexedTextLimit or a price that is not a storable amount (the reason names
-// the row and the column).
-bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& error);
+// takes them: each text as MainModule::CleanOutsideText leaves it, barcode and
+// equivalent code trimmed, the name without single quotes and trimmed, the prices as
+// numbers or by their leading number; every other character kept. False, with the
+// reason (and no rows), when the file cannot be read, holds no table TransferTemp, or a
+// row holds a NUL in a text, a text longer than db::kIndexedTextLimit or a price that
+// is not a storable amount (the reason names the row and the column, and so does
+// refused).
+bool ReadExchangeFile(const QString& path, QList<ExchangeRow>& rows, QString& error, RefusedField* refused = nullptr);
 // The same for mdb-export's CSV output of the table (a header line of column names).
-bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString& error);
+bool ParseExportedTable(const QByteArray& csv, QList<ExchangeRow>& rows, QString& error,
+                        RefusedField* refused = nullptr);
 
 // How many goods of the catalogue the rows would change (name, prices or equivalent code).
 int CountChangedGoods(db::Connection& connection, const QList<ExchangeRow>& rows);

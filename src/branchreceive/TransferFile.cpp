@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/CodePage.h"
 #include "core/InternalDocuments.h"
 #include "core/Numeric.h"
+#include "core/TextRoutines.h"
 #include "core/mduDate.h"
 #include "database/Procedure.h"
 #include "database/StoredValues.h"
@@ -16,10 +18,6 @@ namespace branchreceive {
 
 namespace {
 
-// Fields that hold numbers; an empty one is a NULL at the centre.
-constexpr int kNumberFields[] = {field::kUserID,       field::kDocSum,        field::kDiscount, field::kStationID,
-                                 field::kSalesType,    field::kSarbar,        field::kReceivedPrice, field::kQty,
-                                 field::kQtyR,         field::kFee,           field::kPrice};
 // Fields that hold amounts and quantities.
 constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarbar, field::kReceivedPrice,
                                  field::kQty,    field::kQtyR,     field::kFee,    field::kPrice};
@@ -35,26 +33,25 @@ constexpr WholeField kWholeFields[] = {{field::kUserID, -2147483648.0, 214748364
                                        {field::kStationID, -2147483648.0, 2147483647.0},
                                        {field::kSalesType, -32768, 32767}};
 
-bool IsWhole(const QString& text) {
-  if (!Numeric::IsStrictNumber(text)) return false;
-  const double value = Numeric::StrictNumber(text);
-  return std::floor(value) == value && std::fabs(value) < 1e15;
+// A field of digits and text that is not blank.
+bool IsFilled(const QString& text) { return !MainModule::TrimBlanks(text).isEmpty(); }
+
+// A whole number above 0 below 10^15: a document key.
+bool IsKey(const QString& text) {
+  const std::optional<double> value = TransferNumber(text);
+  return IsFilled(text) && value && std::floor(*value) == *value && *value > 0 && *value < 1e15;
 }
 
 // Empty, or a number from 0 up to what the money columns hold.
 bool IsAmount(const QString& text) {
-  if (text.trimmed().isEmpty()) return true;
-  if (!Numeric::IsStrictNumber(text)) return false;
-  const double value = Numeric::StrictNumber(text);
-  return db::IsStorableAmount(value) && value >= 0;
+  const std::optional<double> value = TransferNumber(text);
+  return value && db::IsStorableAmount(*value) && *value >= 0;
 }
 
 // Empty, or a whole number within the column's range.
 bool IsWholeIn(const QString& text, const WholeField& column) {
-  if (text.trimmed().isEmpty()) return true;
-  if (!Numeric::IsStrictNumber(text)) return false;
-  const double value = Numeric::StrictNumber(text);
-  return std::floor(value) == value && value >= column.lowest && value <= column.highest;
+  const std::optional<double> value = TransferNumber(text);
+  return value && std::floor(*value) == *value && *value >= column.lowest && *value <= column.highest;
 }
 
 // "HH:MM" or "HH:MM:SS" of a day.
@@ -85,36 +82,61 @@ bool IsDocumentDate(const QString& text) {
 }
 
 // A character no field may hold: the control characters (the line ends are taken
-// off before), which a database may refuse midway or store as damage.
-bool HasControlCharacter(const QString& line) {
-  for (const QChar c : line)
+// off before), which a database may refuse midway or store as damage, and whatever
+// else the outside-text rule would take out (a text the backends would not store alike).
+bool HasForbiddenCharacter(const QString& field) {
+  for (const QChar c : field)
     if (c.category() == QChar::Other_Control) return true;
-  return false;
+  return !MainModule::IsCleanOutsideText(field);
 }
 
-bool IsWellFormed(const QStringList& fields) {
-  if (fields.size() != TransferFileReader::kFieldsRead && fields.size() != TransferFileReader::kFieldsWritten)
-    return false;
-  if (!IsWhole(fields.at(field::kCode)) || Numeric::StrictNumber(fields.at(field::kCode)) <= 0) return false;
-  if (!Numeric::IsStrictNumber(fields.at(field::kCompanyID))) return false;
-  const QString& barcode = fields.at(field::kEanCode);
-  if (barcode.isEmpty() || !db::IsStorableIndexedText(barcode)) return false;
-  for (int index : kNumberFields) {
-    const QString& text = fields.at(index);
-    if (!text.trimmed().isEmpty() && !Numeric::IsStrictNumber(text)) return false;
+// Whether one field is as the centre writes it.
+bool IsFieldWellFormed(int index, const QString& text) {
+  if (HasForbiddenCharacter(text)) return false;
+  switch (index) {
+    case field::kCode:
+      return IsKey(text);
+    case field::kCompanyID:
+      return IsFilled(text) && TransferNumber(text).has_value();
+    case field::kDocDate:
+      return IsDocumentDate(text);
+    case field::kDocTime:
+      return text.trimmed().isEmpty() || IsTimeOfDay(text);
+    case field::kEanCode:
+      return !text.isEmpty() && db::IsStorableIndexedText(text);
+    default:
+      break;
   }
-  for (int index : kAmountFields)
-    if (!IsAmount(fields.at(index))) return false;
   for (const WholeField& column : kWholeFields)
-    if (!IsWholeIn(fields.at(column.index), column)) return false;
-  if (!IsDocumentDate(fields.at(field::kDocDate))) return false;
-  const QString time = fields.at(field::kDocTime);
-  return time.trimmed().isEmpty() || IsTimeOfDay(time);
+    if (column.index == index) return IsWholeIn(text, column);
+  if (std::find(std::begin(kAmountFields), std::end(kAmountFields), index) != std::end(kAmountFields))
+    return IsAmount(text);
+  return true;
+}
+
+// The first field, in file order, that is not as the centre writes it; kWholeLine for
+// a line of the wrong field count, kWellFormed for a line without fault.
+constexpr int kWellFormed = -2;
+constexpr int kWholeLine = -1;
+int FaultyField(const QStringList& fields) {
+  if (fields.size() != TransferFileReader::kFieldsRead && fields.size() != TransferFileReader::kFieldsWritten)
+    return kWholeLine;
+  for (qsizetype i = 0; i < fields.size(); ++i)
+    if (!IsFieldWellFormed(static_cast<int>(i), fields.at(i))) return static_cast<int>(i);
+  return kWellFormed;
 }
 
 }  // namespace
 
-double TransferLine::Number(int index) const { return Numeric::NumericPrefix(fields.value(index)); }
+std::optional<double> TransferNumber(const QString& text) {
+  const QString number = MainModule::TrimBlanks(text);
+  if (number.isEmpty()) return 0.0;
+  // StrictNumber would also take other white space around the digits.
+  if (number.trimmed().size() != number.size() || !Numeric::IsStrictNumber(number)) return std::nullopt;
+  return Numeric::StrictNumber(number);
+}
+
+double TransferLine::Number(int index) const { return TransferNumber(fields.value(index)).value_or(0.0); }
 
 int TransferFile::LineCount() const {
   int count = 0;
@@ -153,15 +175,15 @@ ReadResult TransferFileReader::Parse(const QString& text, TransferFile& file) {
     QString line = lines.at(i);
     if (line.endsWith(u'\r')) line.chop(1);
     const int lineNo = static_cast<int>(i + 1);
-    if (HasControlCharacter(line)) return {ReadResult::Malformed, lineNo};
-    if (line.trimmed().isEmpty()) continue;
+    if (line.trimmed().isEmpty() && !HasForbiddenCharacter(line)) continue;
     lastLineNo = lineNo;
     TransferLine entry{lineNo, line.split(u',')};
-    if (!IsWellFormed(entry.fields)) return {ReadResult::Malformed, lineNo};
-    const auto key = static_cast<qint64>(Numeric::StrictNumber(entry.Field(field::kCode)));
+    const int faulty = FaultyField(entry.fields);
+    if (faulty != kWellFormed) return {ReadResult::Malformed, lineNo, faulty};
+    const auto key = static_cast<qint64>(entry.Number(field::kCode));
     if (parsed.invoices.isEmpty() || parsed.invoices.last().sourceKey != key) {
       // A document's lines stand together: its key coming back later is a damaged file.
-      if (seen.contains(key)) return {ReadResult::Malformed, lineNo};
+      if (seen.contains(key)) return {ReadResult::Malformed, lineNo, field::kCode};
       seen.insert(key);
       parsed.invoices.append(TransferInvoice{key, {}});
     }
@@ -193,7 +215,7 @@ QStringList UnknownBarcodes(db::Connection& connection, const TransferFile& file
 int ForeignBranchLine(const TransferFile& file, qint16 branchCode) {
   for (const TransferInvoice& invoice : file.invoices)
     for (const TransferLine& line : invoice.lines)
-      if (Numeric::StrictNumber(line.Field(field::kCompanyID)) != branchCode) return line.lineNo;
+      if (line.Number(field::kCompanyID) != branchCode) return line.lineNo;
   return 0;
 }
 

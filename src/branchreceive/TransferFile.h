@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "database/Connection.h"
 
@@ -37,12 +38,18 @@ constexpr int kFee = 18;
 constexpr int kPrice = 19;
 }  // namespace field
 
+// A number field as the reader's check and the import both read it: blanks (U+0020)
+// around it are allowed, nothing but blanks reads as 0 (a NULL at the centre), else the
+// rest must be a number as Numeric::StrictNumber reads it. Any other character, a
+// no-break space included, makes it no number: nullopt.
+std::optional<double> TransferNumber(const QString& text);
+
 struct TransferLine {
   int lineNo = 0;  // line of the file, from 1
   QStringList fields;
 
   QString Field(int index) const { return fields.value(index); }
-  // The field's numeric prefix, 0 when there is none.
+  // The field read by TransferNumber; 0 when it is no number (the reader refuses such a line).
   double Number(int index) const;
 };
 
@@ -65,6 +72,7 @@ struct ReadResult {
   enum Problem { None, CannotOpen, BadText, Malformed, CutShort };
   Problem problem = None;
   int lineNo = 0;  // Malformed: the first bad line; CutShort: the last line
+  int field = -1;  // Malformed: the first bad field of the line (from 0); -1 when its field count is
   bool Ok() const { return problem == None; }
 };
 
@@ -81,13 +89,15 @@ class TransferFileReader {
   // Reads the file in the code page and parses it whole; file is left empty on a problem.
   static ReadResult Read(const QString& path, const QString& codePage, TransferFile& file);
   // Parses the text: blank lines are passed over; a line of the wrong field count,
-  // a document key that is no whole number, a branch or amount that is no number,
-  // an amount or quantity that is negative, not finite or beyond the money columns,
-  // a sale kind, user or station that is no whole number within its column,
-  // a date that is no Solar Hijri date, a time that is no time of day, a control
-  // character, an empty barcode or one longer than its indexed column stores
-  // (db::kIndexedTextLimit), or a document whose lines do not stand together is
-  // malformed. A text that does not end with CR LF was cut short.
+  // a document key that is no whole number, a branch or amount that is no number
+  // (TransferNumber), an amount or quantity that is negative, not finite or beyond the
+  // money columns, a sale kind, user or station that is no whole number within its
+  // column, a date that is no Solar Hijri date, a time that is no time of day, a
+  // control character or any character the outside-text rule would take out
+  // (MainModule::CleanOutsideText), an empty barcode or one longer than its indexed
+  // column stores (db::kIndexedTextLimit), or a document whose lines do not stand
+  // together (its key's field) is malformed, with the first such field named. A text
+  // that does not end with CR LF was cut short.
   static ReadResult Parse(const QString& text, TransferFile& file);
 };
 

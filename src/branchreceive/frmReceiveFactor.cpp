@@ -36,6 +36,13 @@ const QString kForeignBranch = QStringLiteral("فايل ورودي متعلق ب
 const QString kDone = QStringLiteral("عمليات با موفقيت انجام شد");
 // Messages of this window for a file that cannot be used.
 const QString kMalformedLine = QStringLiteral("سطر %1 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!");
+const QString kMalformedField =
+    QStringLiteral("فيلد %2 (%3) در سطر %1 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!");
+// What each field of a line holds, in file order.
+const char16_t* const kFieldCaptions[] = {
+    u"کد سند مرکز", u"شماره فاکتور", u"نوع سند",     u"کد شعبه",      u"تاريخ فاکتور", u"کاربر",   u"عطف",
+    u"توضيحات",    u"جمع فاکتور",   u"تخفيف",       u"ساعت",         u"صندوق",        u"نوع فروش", u"سربار",
+    u"مبلغ دريافتي", u"كد كالا",     u"تعداد/مقدار", u"تعداد دوم",    u"قيمت واحد",    u"قيمت کل", u"رديف مرکز"};
 const QString kCutShort = QStringLiteral("فايل ورودي پس از سطر %1 ناقص مي باشد ، فايل ورودي را بررسي نمائيد!");
 const QString kCannotRead = QStringLiteral("فايل ورودي قابل خواندن نمي باشد ، فايل ورودي را بررسي نمائيد!");
 const QString kImportFailed =
@@ -153,6 +160,8 @@ bool frmReceiveFactor::CheckFile(const QString& path, TransferFile& file) {
   if (path.isEmpty()) return refuse(kNoFile);
   if (!TransferFileReader::IsValidFileName(path)) return refuse(kBadFileName);
   const ReadResult read = TransferFileReader::Read(path, platform::TransferCodePage(), file);
+  if (read.problem == ReadResult::Malformed && read.field >= 0 && read.field < int(std::size(kFieldCaptions)))
+    return refuse(kMalformedField.arg(read.lineNo).arg(read.field + 1).arg(QString::fromUtf16(kFieldCaptions[read.field])));
   if (read.problem == ReadResult::Malformed) return refuse(kMalformedLine.arg(read.lineNo));
   if (read.problem == ReadResult::CutShort) return refuse(kCutShort.arg(read.lineNo));
   if (!read.Ok()) return refuse(kCannotRead);

@@ -34,12 +34,28 @@ const QString kReceived = QStringLiteral("اطلاعات جديد با موفق�
 // Messages of this window for a file that cannot be used and for the overwrite.
 const QString kCannotWrite = QStringLiteral("فايل انتقال قابل ايجاد نمي باشد ، هيچ تغييري در فايل داده نشد!");
 const QString kCannotRead = QStringLiteral("فايل انتقال قابل خواندن نمي باشد ، فايل را بررسي نمائيد!");
+const QString kRefusedField = QStringLiteral("رديف %1 فايل انتقال در ستون %2 نامعتبر مي باشد ، فايل را بررسي نمائيد!");
 const QString kOverwrite =
     QStringLiteral("نام و قيمت %1 کالاي موجود با اطلاعات فايل جايگزين مي شود ، آيا ادامه مي دهيد ؟");
 const QString kNotReceived = QStringLiteral("دريافت کالاها انجام نشد ، هيچ تغييري ذخيره نشد!");
 constexpr int kRtl = MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading;
 
 using platform::NewButton;
+
+// A column of the file as the goods window names what it holds.
+QString ColumnCaption(const QString& column) {
+  const struct {
+    const char* column;
+    const char16_t* caption;
+  } captions[] = {{"Ean_Code", u"بارکد"},
+                  {"Name", u"نام"},
+                  {"cost", u"قيمت فروش"},
+                  {"Spec_Code", u"کد معادل"},
+                  {"Cost2", u"قيمت فروش عمده"}};
+  for (const auto& entry : captions)
+    if (column.compare(QLatin1String(entry.column), Qt::CaseInsensitive) == 0) return QString::fromUtf16(entry.caption);
+  return column;
+}
 
 }  // namespace
 
@@ -180,12 +196,14 @@ void frmTransfer::cmdReceive_Click() {
   prgLoad->setValue(0);
   QList<ExchangeRow> rows;
   QString error;
-  if (!ReadExchangeFile(txtPath->text(), rows, error)) {
+  RefusedField refused;
+  if (!ReadExchangeFile(txtPath->text(), rows, error, &refused)) {
     SetRunning(false);
     MessageBox::ReportFormError(
         platform::RuntimeError(platform::errnum::kFileNotFound, error, QStringLiteral("cmdReceive_Click")).Err(), this,
         QStringLiteral("cmdReceive_Click"));
-    MessageBox::MsgBox(kCannotRead, MessageBox::vbCritical | kRtl, kWarning);
+    MessageBox::MsgBox(refused.row > 0 ? kRefusedField.arg(refused.row).arg(ColumnCaption(refused.column)) : kCannotRead,
+                       MessageBox::vbCritical | kRtl, kWarning);
     return;
   }
   const auto receive = [&] {

@@ -44,6 +44,9 @@ namespace {
 qsizetype KeptLength(const QString& text, qsizetype i) {
   const QChar c = text.at(i);
   if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter) return 0;
+  // The two noncharacters: SQLite hands them back as U+FFFD, and a leading U+FFFE is
+  // taken there for a byte-order mark that swaps every character after it.
+  if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) return 0;
   if (c.isHighSurrogate()) return i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 0;
   if (c.isLowSurrogate()) return 0;
   return 1;

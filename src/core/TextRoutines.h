@@ -19,9 +19,11 @@ QString TrimBlanks(const QString& text);
 
 // Text from outside (a device, a paste, a file) as the program takes it: without C0
 // control characters (U+0000-U+001F, line ends and tabs included), DEL (U+007F), the
-// replacement character U+FFFD (what bytes that were no valid text became) and
+// replacement character U+FFFD (what bytes that were no valid text became), the
+// noncharacters U+FFFE and U+FFFF (which the two backends would not store alike) and
 // surrogates that are not half of a pair. Device readers apply it to each piece they
-// split at their own separators; the key filter to every box it serves.
+// split at their own separators; the key filter to every box it serves; the exchange
+// files to each text of a row; the transfer file refuses a line it would change.
 QString CleanOutsideText(const QString& text);
 // True when CleanOutsideText leaves the text as it is.
 bool IsCleanOutsideText(const QString& text);

@@ -32,6 +32,14 @@ const QString kDone = QStringLiteral("عمليات با موفقيت انجام 
 const QString kNoFile = QStringLiteral("هيچ فايلي براي باز کردن انتخاب نشده است");
 const QString kBadFileName = QStringLiteral("فايل مورد نظر نامعتبر مي باشد");
 
+// The refusal of a line for one of its fields, counted from 1 as the clerk reads them.
+QString BadField(int line, int field, const QString& caption) {
+  return QStringLiteral("فيلد %2 (%3) در سطر %1 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!")
+      .arg(line)
+      .arg(field)
+      .arg(caption);
+}
+
 QString Overwrite(const QString& docNo) {
   return QStringLiteral("فاکتور شماره ") + docNo + QStringLiteral("قبلا ثبت شده است,آيا دوباره Overwrite شود؟");
 }
@@ -239,8 +247,8 @@ TEST_F(ReceiveFactorTest, AFileThatFailsACheckIsNeitherListedNorImported) {
        MessageBox::vbExclamation},
       {"later line of another branch", {{1, "A", "111"}, {2, "B", "111", 1, 1, 3}}, path, kForeignBranch,
        MessageBox::vbExclamation},
-      {"a malformed line", {{1, "A", "111"}, {2, "B", "111"}, {1, "A", "222"}}, path,
-       QStringLiteral("سطر 3 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!"), MessageBox::vbCritical},
+      {"a document split apart", {{1, "A", "111"}, {2, "B", "111"}, {1, "A", "222"}}, path,
+       BadField(3, 1, QStringLiteral("کد سند مرکز")), MessageBox::vbCritical},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,13 +389,18 @@ TEST_F(ReceiveFactorTest, ADamagedFileIsRefusedWithItsLineBeforeAnythingIsWritte
     QString text;
     QString message;
   };
-  const QString line3 = QStringLiteral("سطر 3 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!");
+  QStringList fields21 = Fields({3, "C", "333"}).split(u',');
+  fields21.append(QStringLiteral("x"));
   const QList<Case> cases = {
-      {"NUL in a note", good + Fields({3, "C", "333", 1, 100, 7, QStringLiteral("a") + QChar(0) + "b"}) + "\r\n", line3},
-      {"negative quantity", good + Fields({3, "C", "333", -5}) + "\r\n", line3},
-      {"price beyond the column", good + Fields({3, "C", "333", 1, 1e300}) + "\r\n", line3},
+      {"NUL in a note", good + Fields({3, "C", "333", 1, 100, 7, QStringLiteral("a") + QChar(0) + "b"}) + "\r\n",
+       BadField(3, 8, QStringLiteral("توضيحات"))},
+      {"negative quantity", good + Fields({3, "C", "333", -5}) + "\r\n", BadField(3, 17, QStringLiteral("تعداد/مقدار"))},
+      {"price beyond the column", good + Fields({3, "C", "333", 1, 1e300}) + "\r\n",
+       BadField(3, 19, QStringLiteral("قيمت واحد"))},
       {"no date", good + Fields({3, "C", "333"}).replace(QStringLiteral("1403/02/03"), QStringLiteral("1403/02/40")) + "\r\n",
-       line3},
+       BadField(3, 5, QStringLiteral("تاريخ فاکتور"))},
+      {"a field too many: the line is named alone", good + fields21.join(u',') + "\r\n",
+       QStringLiteral("سطر 3 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!")},
       {"cut short", good + Fields({3, "C", "333"}),
        QStringLiteral("فايل ورودي پس از سطر 3 ناقص مي باشد ، فايل ورودي را بررسي نمائيد!")},
   };
@@ -422,11 +435,74 @@ TEST_F(ReceiveFactorTest, ASaleKindBeyondItsColumnIsRefusedAtTheCheck) {
                                      QStringLiteral("CP1256")));
     }
     Check(path);
-    EXPECT_EQ(boxes->Prompts(),
-              QStringList{QStringLiteral("سطر 2 فايل ورودي نامعتبر مي باشد ، فايل ورودي را بررسي نمائيد!")});
+    EXPECT_EQ(boxes->Prompts(), QStringList{BadField(2, 13, QStringLiteral("نوع فروش"))});
     Import();
     EXPECT_EQ(boxes->Count(), 1);
     EXPECT_EQ(Receipts(), 0);
+  }
+}
+
+// A number field is read one way by the check and by the import: blanks (U+0020)
+// around it are allowed, any other character (a no-break space, 0xA0 in CP1256,
+// before or after the digits, or alone) refuses the file at the check with its line
+// and field, so an amount is never listed as one number and stored as another. A
+// character the outside-text rule takes out (U+FFFE or U+FFFF from a file in UTF-8)
+// refuses its field too: no backend stores it apart from the other.
+TEST_F(ReceiveFactorTest, ANumberFieldIsReadOneWayByTheCheckAndTheImport) {
+  platform::SaveSetting(platform::kBranchAppName, QStringLiteral("FC"), QStringLiteral("ShowPrice"), QStringLiteral("1"));
+  const QString nbsp(QChar(0xA0));
+  const struct {
+    const char* what;
+    const char* codePage;
+    int index;      // the field of line 2 that is changed (from 0)
+    QString value;
+    QString refusal;              // empty: imported
+    const char* stored = nullptr;  // a column of the imported receipt's row
+    double holds = 0;              // what it holds
+  } cases[] = {
+      {"a no-break space before the sum", "CP1256", 8, nbsp + "9000", BadField(2, 9, QStringLiteral("جمع فاکتور"))},
+      {"a no-break space before the quantity", "CP1256", 16, nbsp + "3", BadField(2, 17, QStringLiteral("تعداد/مقدار"))},
+      {"a no-break space after the fee", "CP1256", 18, "100" + nbsp, BadField(2, 19, QStringLiteral("قيمت واحد"))},
+      {"a no-break space before the line total", "CP1256", 19, nbsp + "100", BadField(2, 20, QStringLiteral("قيمت کل"))},
+      {"a no-break space alone", "CP1256", 14, nbsp, BadField(2, 15, QStringLiteral("مبلغ دريافتي"))},
+      {"a no-break space in the branch", "CP1256", 3, nbsp + "7", BadField(2, 4, QStringLiteral("کد شعبه"))},
+      {"U+FFFE in a note", "UTF-8", 7, QStringLiteral("a") + QChar(0xFFFE) + "b", BadField(2, 8, QStringLiteral("توضيحات"))},
+      {"a note beginning with U+FFFF", "UTF-8", 7, QChar(0xFFFF) + QStringLiteral("ab"),
+       BadField(2, 8, QStringLiteral("توضيحات"))},
+      {"U+FFFE before a barcode", "UTF-8", 15, QChar(0xFFFE) + QStringLiteral("222"),
+       BadField(2, 16, QStringLiteral("كد كالا"))},
+      {"blanks around the sum", "CP1256", 8, "  9000 ", {}, "SELECT DocSum FROM Whs_QTYDocHInternal WHERE Atf = '2'", 9000},
+      {"a hexadecimal quantity with its sign", "CP1256", 16, "&H+5", {},
+       "SELECT Qty FROM Whs_QTYDocDInternal d JOIN Whs_QTYDocHInternal h ON h.Code = d.Code WHERE h.Atf = '2'", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(QStringLiteral("DELETE FROM Whs_QTYDocDInternal"));
+    Exec(QStringLiteral("DELETE FROM Whs_QTYDocHInternal"));
+    boxes->Clear();
+    platform::SaveSetting(platform::kAppName, QStringLiteral("TransferFile"), QStringLiteral("CodePage"),
+                          QString::fromLatin1(c.codePage));
+    QStringList second = Fields({2, "B", "222"}).split(u',');
+    second[c.index] = c.value;
+    {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(platform::ToCodePage(Fields({1, "A", "111"}) + "\r\n" + second.join(u',') + "\r\n",
+                                     QString::fromLatin1(c.codePage)));
+    }
+    Check(path);
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(boxes->Prompts(), QStringList{c.refusal});
+      EXPECT_TRUE(window->HGrid->TextMatrix(1, 1).isEmpty());
+      Import();
+      EXPECT_EQ(boxes->Count(), 1);
+      EXPECT_EQ(Receipts(), 0);
+      continue;
+    }
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    Import();
+    EXPECT_EQ(boxes->Prompts(), QStringList{kDone});
+    EXPECT_EQ(Scalar(QString::fromLatin1(c.stored)).toDouble(), c.holds);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,10 @@ const QString kWrongPath = QStringLiteral("مسير صحيح انتخاب نشد
 const QString kSent = QStringLiteral("عمليات با موفقيت انجام شد");
 const QString kReceived = QStringLiteral("اطلاعات جديد با موفقيت ذخيره گرديد.");
 const QString kCannotRead = QStringLiteral("فايل انتقال قابل خواندن نمي باشد ، فايل را بررسي نمائيد!");
+// The refusal of one field, as the clerk reads it: the row and the column's caption.
+QString RefusedField(int row, const QString& caption) {
+  return QStringLiteral("رديف %1 فايل انتقال در ستون %2 نامعتبر مي باشد ، فايل را بررسي نمائيد!").arg(row).arg(caption);
+}
 QString Overwrite(int count) {
   return QStringLiteral("نام و قيمت %1 کالاي موجود با اطلاعات فايل جايگزين مي شود ، آيا ادامه مي دهيد ؟").arg(count);
 }
@@ -104,8 +109,10 @@ class TransferTest : public testsupport::DatabaseTest {
 
   // Both forms of a file (ours with the rows, the legacy one as mdb-export prints csv)
   // are refused by their readers with the reason, and by the window, which gives the
-  // reader's reason and then its own box; the catalogue keeps its one good.
-  void ExpectRefused(const QList<ExchangeRow>& rows, const QByteArray& csv, const QString& expected) {
+  // reader's reason and then its own box naming the row and the column in Persian;
+  // the catalogue keeps its one good.
+  void ExpectRefused(const QList<ExchangeRow>& rows, const QByteArray& csv, const QString& expected,
+                     const QString& told) {
     const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
     if (!QFile::exists(legacy)) {
       QFile placeholder(legacy);
@@ -126,7 +133,7 @@ class TransferTest : public testsupport::DatabaseTest {
       Run(window->cmdReceive, file);
       ASSERT_EQ(boxes->Count(), 2) << boxes->Prompts().join(u'|').toStdString();
       EXPECT_TRUE(boxes->Prompts().first().contains(expected)) << boxes->Prompts().first().toStdString();
-      EXPECT_EQ(boxes->Prompts().last(), kCannotRead);
+      EXPECT_EQ(boxes->Prompts().last(), told);
     }
     EXPECT_EQ(Count("Goods"), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE EAN_Code = '111'")).toString(), QStringLiteral("old"));
@@ -377,10 +384,13 @@ TEST_F(TransferTest, ATextWithANulIsRefusedWithItsRow) {
     const char* what;
     ExchangeRow bad;
     const char* column;
+    QString caption;
   } cases[] = {
-      {"in a barcode", {QStringLiteral("11") + nul + QStringLiteral("1"), QStringLiteral("x"), 5, QString(), 0}, "Ean_Code"},
-      {"in a name", {QStringLiteral("333"), nul, 5, QString(), 0}, "Name"},
-      {"in an equivalent code", {QStringLiteral("444"), QStringLiteral("y"), 5, QStringLiteral("S") + nul, 0}, "Spec_Code"},
+      {"in a barcode", {QStringLiteral("11") + nul + QStringLiteral("1"), QStringLiteral("x"), 5, QString(), 0}, "Ean_Code",
+       QStringLiteral("بارکد")},
+      {"in a name", {QStringLiteral("333"), nul, 5, QString(), 0}, "Name", QStringLiteral("نام")},
+      {"in an equivalent code", {QStringLiteral("444"), QStringLiteral("y"), 5, QStringLiteral("S") + nul, 0}, "Spec_Code",
+       QStringLiteral("کد معادل")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -388,7 +398,8 @@ TEST_F(TransferTest, ATextWithANulIsRefusedWithItsRow) {
     QByteArray csv = "Ean_Code,Name,cost,Spec_Code,Cost2\n\"111\",\"new\",2,,0\n";
     csv += quoted(c.bad.ean) + "," + quoted(c.bad.name) + ",5," + quoted(c.bad.specCode) + ",0\n";
     ExpectRefused({{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0}, c.bad}, csv,
-                  QStringLiteral("Row 2 of TransferTemp holds a NUL character in ") + QLatin1String(c.column));
+                  QStringLiteral("Row 2 of TransferTemp holds a NUL character in ") + QLatin1String(c.column),
+                  RefusedField(2, c.caption));
   }
 }
 
@@ -415,17 +426,18 @@ TEST_F(TransferTest, AFieldBeyondItsColumnIsRefusedWithItsRow) {
     const char* what;
     ExchangeRow bad;
     QString reason;
+    QString caption;
   } cases[] = {
       {"a barcode", {Incompressible(limit + 1, 1), QStringLiteral("x"), 5, QString(), 0},
-       QStringLiteral("holds 401 characters in Ean_Code")},
+       QStringLiteral("holds 401 characters in Ean_Code"), QStringLiteral("بارکد")},
       {"a name of 5,000 characters", {QStringLiteral("333"), Incompressible(5000, 2), 5, QString(), 0},
-       QStringLiteral("holds 5000 characters in Name")},
+       QStringLiteral("holds 5000 characters in Name"), QStringLiteral("نام")},
       {"an equivalent code", {QStringLiteral("444"), QStringLiteral("y"), 5, Incompressible(limit + 1, 3), 0},
-       QStringLiteral("holds 401 characters in Spec_Code")},
+       QStringLiteral("holds 401 characters in Spec_Code"), QStringLiteral("کد معادل")},
       {"a price of 10^15", {QStringLiteral("555"), QStringLiteral("z"), 1e15, QString(), 0},
-       QStringLiteral("holds 1000000000000000 in cost")},
+       QStringLiteral("holds 1000000000000000 in cost"), QStringLiteral("قيمت فروش")},
       {"a wholesale price of -10^15", {QStringLiteral("666"), QStringLiteral("w"), 5, QString(), -1e15},
-       QStringLiteral("holds -1000000000000000 in Cost2")},
+       QStringLiteral("holds -1000000000000000 in Cost2"), QStringLiteral("قيمت فروش عمده")},
   };
   const auto quoted = [](const QString& text) { return "\"" + text.toUtf8() + "\""; };
   const auto csvRow = [&](const ExchangeRow& row) {
@@ -436,7 +448,8 @@ TEST_F(TransferTest, AFieldBeyondItsColumnIsRefusedWithItsRow) {
   const ExchangeRow first{QStringLiteral("111"), QStringLiteral("new"), 2, QString(), 0};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectRefused({first, c.bad}, header + csvRow(first) + csvRow(c.bad), QStringLiteral("Row 2 of TransferTemp ") + c.reason);
+    ExpectRefused({first, c.bad}, header + csvRow(first) + csvRow(c.bad), QStringLiteral("Row 2 of TransferTemp ") + c.reason,
+                  RefusedField(2, c.caption));
   }
 
   // At the limits: two goods whose barcode, name and equivalent code take all the units
@@ -460,6 +473,86 @@ TEST_F(TransferTest, AFieldBeyondItsColumnIsRefusedWithItsRow) {
       EXPECT_EQ(Count(QStringLiteral("Goods WHERE EAN_Code = ? AND Name = ? AND Spec_Code = ? AND Cost = ? AND Cost2 = ?"),
                       {row.ean, row.name, row.specCode, row.cost, row.cost2}),
                 1);
+      EXPECT_EQ(Count(QStringLiteral("Stock WHERE Barcode = ?"), {row.ean}), 1);
+    }
+  }
+}
+
+// Every text of a row is taken as the outside-text rule leaves it, from both forms of
+// the file: the noncharacters U+FFFE and U+FFFF, which one backend would store as given
+// and the other give back as U+FFFD (a leading U+FFFE even with its bytes swapped), go
+// from barcodes, names and equivalent codes alike, so both backends store the same
+// good; what the file says otherwise is kept.
+TEST_F(TransferTest, NoncharactersLeaveEveryTextOfTheFile) {
+  const QChar fffe(0xFFFE), ffff(0xFFFF);
+  const struct {
+    const char* what;
+    ExchangeRow given;
+    ExchangeRow stored;
+  } cases[] = {
+      {"U+FFFE inside a name", {QStringLiteral("701"), QStringLiteral("چا") + fffe + QStringLiteral("ي"), 10, {}, 0},
+       {QStringLiteral("701"), QStringLiteral("چاي"), 10, QStringLiteral(""), 0}},
+      {"a name beginning with U+FFFE", {QStringLiteral("702"), fffe + QStringLiteral("قند"), 20, {}, 0},
+       {QStringLiteral("702"), QStringLiteral("قند"), 20, QStringLiteral(""), 0}},
+      {"U+FFFF inside a barcode", {QStringLiteral("70") + ffff + QStringLiteral("3"), QStringLiteral("a"), 30, {}, 0},
+       {QStringLiteral("703"), QStringLiteral("a"), 30, QStringLiteral(""), 0}},
+      {"a barcode beginning with U+FFFE", {fffe + QStringLiteral("704"), QStringLiteral("b"), 40, {}, 0},
+       {QStringLiteral("704"), QStringLiteral("b"), 40, QStringLiteral(""), 0}},
+      {"an equivalent code of both and a blank", {QStringLiteral("705"), QStringLiteral("c"), 50, QString(fffe) + ffff + u' ', 0},
+       {QStringLiteral("705"), QStringLiteral("c"), 50, QStringLiteral(""), 0}},
+      {"U+FFFF ending an equivalent code", {QStringLiteral("706"), QStringLiteral("d"), 60, QStringLiteral("S6") + ffff, 0},
+       {QStringLiteral("706"), QStringLiteral("d"), 60, QStringLiteral("S6"), 0}},
+  };
+  QList<ExchangeRow> given;
+  for (const auto& c : cases) given << c.given;
+  // Our file as another program would write it: each text its UTF-8 bytes, as given.
+  QString error;
+  ASSERT_TRUE(branchreceive::WriteExchangeFile(path, given, {}, error)) << error.toStdString();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM TransferTemp")));
+    ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO TransferTemp (Ean_Code, Name, cost, Spec_Code, Cost2) "
+                                             "VALUES (CAST(? AS TEXT), CAST(? AS TEXT), ?, CAST(? AS TEXT), ?)")));
+    for (const ExchangeRow& row : given) {
+      query.addBindValue(row.ean.toUtf8());
+      query.addBindValue(row.name.toUtf8());
+      query.addBindValue(row.cost);
+      query.addBindValue(row.specCode.isNull() ? QVariant() : QVariant(row.specCode.toUtf8()));
+      query.addBindValue(row.cost2);
+      ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+  // The legacy file as mdb-export prints it.
+  QByteArray csv = "Ean_Code,Name,cost,Spec_Code,Cost2\n";
+  for (const ExchangeRow& row : given)
+    csv += "\"" + row.ean.toUtf8() + "\",\"" + row.name.toUtf8() + "\"," + QByteArray::number(row.cost) + "," +
+           (row.specCode.isNull() ? QByteArray() : "\"" + row.specCode.toUtf8() + "\"") + ",0\n";
+  FakeExporter(csv);
+  const QString legacy = folder->FilePath(QStringLiteral("dbTransfer.mdb"));
+  QFile placeholder(legacy);
+  ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+  placeholder.close();
+
+  for (const QString& file : {path, legacy}) {
+    SCOPED_TRACE(file.toStdString());
+    for (const char* table : {"Goods", "Stock", "Price_History"}) Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    boxes->Clear();
+    Run(window->cmdReceive, file);
+    EXPECT_EQ(boxes->Prompts(), QStringList{kReceived});
+    EXPECT_EQ(Count("Goods"), static_cast<int>(std::size(cases)));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const ExchangeRow& row = c.stored;
+      EXPECT_EQ(Count(QStringLiteral("Goods WHERE EAN_Code = ? AND Name = ? AND Spec_Code = ? AND Cost = ?"),
+                      {row.ean, row.name, row.specCode, row.cost}),
+                1);
+      // Read back as stored, the same on both backends.
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE Cost = ?"), {row.cost}).toString(), row.name);
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT EAN_Code FROM Goods WHERE Cost = ?"), {row.cost}).toString(), row.ean);
       EXPECT_EQ(Count(QStringLiteral("Stock WHERE Barcode = ?"), {row.ean}), 1);
     }
   }

@@ -38,8 +38,9 @@ TEST(TextRoutines, CleanersRemoveOnlyTheirCharacter) {
   EXPECT_EQ(RemoveQuotes(QStringLiteral("a\u2019b")), QStringLiteral("a\u2019b"));
 }
 
-// The outside-text rule: C0 controls, DEL, U+FFFD and unpaired surrogates go; every
-// other character, pairs and Persian text and the zero-width non-joiner included, stays.
+// The outside-text rule: C0 controls, DEL, U+FFFD, U+FFFE, U+FFFF and unpaired
+// surrogates go; every other character, pairs and Persian text and the zero-width
+// non-joiner included, stays.
 TEST(TextRoutines, OutsideTextLosesControlsReplacementCharactersAndLoneSurrogates) {
   const QChar nul(0);
   const QString pair = QString::fromUcs4(U"\U0001F600");
@@ -60,6 +61,14 @@ TEST(TextRoutines, OutsideTextLosesControlsReplacementCharactersAndLoneSurrogate
       {"two low surrogates", QString(2, QChar(0xDE00)), QString()},
       {"a pair kept, a lone half dropped", pair + QChar(0xDE00) + pair, pair + pair},
       {"nothing left", QString(3, nul), QString()},
+      // The two noncharacters, which SQLite gives back as U+FFFD (and takes a leading
+      // U+FFFE for a byte-order mark), go; the byte-order mark U+FEFF and U+FFFC stay.
+      {"U+FFFE inside", QStringLiteral("ab") + QChar(0xFFFE) + QStringLiteral("c"), QStringLiteral("abc")},
+      {"U+FFFE first", QChar(0xFFFE) + QStringLiteral("قند"), QStringLiteral("قند")},
+      {"U+FFFF at the end", QStringLiteral("0912") + QChar(0xFFFF), QStringLiteral("0912")},
+      {"both, and nothing else", QString(QChar(0xFFFF)) + QChar(0xFFFE), QString()},
+      {"U+FEFF and U+FFFC stay", QString(QChar(0xFEFF)) + QChar(0xFFFC) + QStringLiteral("a"),
+       QString(QChar(0xFEFF)) + QChar(0xFFFC) + QStringLiteral("a")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -14,7 +14,7 @@
 
 #include "branchreceive/ExchangeFile.h"
 #include "core/MainModule.h"
-#include "database/Dialect.h"
+#include "core/TextRoutines.h"
 #include "database/StoredValues.h"
 #include "fuzz/Fuzz.h"
 #include "platform/ErrObject.h"
@@ -59,13 +59,14 @@ struct MadeRow {
 };
 
 // A text of pieces that once broke a reader or sit at a limit of one: quotes, commas,
-// line ends, blanks, byte order marks, Persian and CJK letters, now and then a NUL or
-// a run of letters near the length bound.
+// line ends, blanks, byte order marks, noncharacters, Persian and CJK letters, now and
+// then a NUL or a run of letters near the length bound.
 QVariant MadeText(std::mt19937_64& random, const QStringList& usual) {
   static const QStringList pieces = {QStringLiteral(" "),  QStringLiteral("'"),  QStringLiteral("\""), QStringLiteral(","),
                                      QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\t"), QStringLiteral("\uFEFF"),
                                      QStringLiteral("کالا"), QStringLiteral("ك"),  QStringLiteral("中"), QStringLiteral("a1"),
-                                     QStringLiteral("it's"), QStringLiteral("\"\""), QStringLiteral("  x  ")};
+                                     QStringLiteral("it's"), QStringLiteral("\"\""), QStringLiteral("  x  "),
+                                     QStringLiteral("\uFFFE"), QStringLiteral("\uFFFF"), QStringLiteral("\x1b")};
   const auto below = [&](std::uint64_t n) { return static_cast<qsizetype>(random() % n); };
   switch (below(30)) {
     case 0:
@@ -101,11 +102,13 @@ QVariant MadePrice(std::mt19937_64& random) {
   }
 }
 
-// The row as the receiving side takes it, by the file's rule: the barcode and
-// equivalent code trimmed, the name without single quotes and trimmed, NULL prices 0.
+// The row as the receiving side takes it, by the file's rule: each text as the
+// outside-text rule leaves it, the barcode and equivalent code trimmed, the name
+// without single quotes and trimmed, NULL prices 0.
 ExchangeRow Expected(const MadeRow& made) {
-  return {made.ean.toString().trimmed(), made.name.toString().remove(u'\'').trimmed(),
-          made.cost.isNull() ? 0 : made.cost.toDouble(), NonNull(made.specCode.toString().trimmed()),
+  const auto text = [](const QVariant& value) { return MainModule::CleanOutsideText(value.toString()); };
+  return {text(made.ean).trimmed(), text(made.name).remove(u'\'').trimmed(),
+          made.cost.isNull() ? 0 : made.cost.toDouble(), NonNull(text(made.specCode).trimmed()),
           made.cost2.isNull() ? 0 : made.cost2.toDouble()};
 }
 
@@ -147,7 +150,9 @@ QByteArray WrittenAsExport(const QList<MadeRow>& made, const QList<int>& order) 
   return csv;
 }
 
-// The rows as our file holds them, written past the program's writer.
+// The rows as our file holds them, written past the program's writer as another
+// program would: each text its UTF-8 bytes as given (a leading U+FFFE bound as UTF-16
+// would be taken there for a byte-order mark).
 void WriteOurFile(const QString& path, const QList<MadeRow>& made) {
   QFile::remove(path);
   {
@@ -157,10 +162,13 @@ void WriteOurFile(const QString& path, const QList<MadeRow>& made) {
     QSqlQuery query(file);
     ASSERT_TRUE(query.exec(QStringLiteral(
         "CREATE TABLE TransferTemp (Ean_Code TEXT, Name TEXT, cost NUMERIC, Spec_Code TEXT, Cost2 NUMERIC)")));
-    ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO TransferTemp VALUES (?, ?, ?, ?, ?)")));
+    ASSERT_TRUE(query.prepare(
+        QStringLiteral("INSERT INTO TransferTemp VALUES (CAST(? AS TEXT), CAST(? AS TEXT), ?, CAST(? AS TEXT), ?)")));
     for (const MadeRow& row : made) {
       for (const QVariant* value : {&row.ean, &row.name, &row.cost, &row.specCode, &row.cost2})
-        query.addBindValue(value->isNull() ? QVariant() : db::Dialect::SqliteParameter(*value));
+        query.addBindValue(value->isNull() ? QVariant()
+                           : value->typeId() == QMetaType::QString ? QVariant(value->toString().toUtf8())
+                                                                   : *value);
       ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
     }
     query = QSqlQuery();

@@ -333,7 +333,7 @@ TEST_F(DevicesTest, WithTheCallerIDOnBothPortsReceiveAndACallerOpensASaleWindow)
 }
 
 // What the unit sends inside a number that is no part of it (a control character, a
-// byte that is no text) is gone before the caller is looked up and logged: the sale
+// byte that is no text, a noncharacter) is gone before the caller is looked up and logged: the sale
 // window finds the customer by the number, the call is logged with it. Tabs and line
 // ends still end the number.
 TEST_F(DevicesTest, ControlCharactersAndBytesThatAreNoTextLeaveTheCallersNumber) {
@@ -374,6 +374,12 @@ TEST_F(DevicesTest, ControlCharactersAndBytesThatAreNoTextLeaveTheCallersNumber)
       {"a control character, then a tab ending the number", QByteArray("CallerID:0912\x02" "1234567\tNAME\r\n"),
        "09121234567", "31", 701},
       {"a Tehran number with a control character", QByteArray("CallerID:021\x03" "88776655\r\n"), "88776655", "32", 702},
+      // The noncharacters U+FFFE and U+FFFF, which the backends would keep apart.
+      {"U+FFFE inside the number", QByteArray("CallerID:0912\xef\xbf\xbe" "1234567\r\n"), "09121234567", "31", 701},
+      {"U+FFFF after the area code", QByteArray("CallerID:021\xef\xbf\xbf" "88776655\r\n"), "88776655", "32", 702},
+      {"a number beginning with U+FFFE", QByteArray("CallerID:\xef\xbf\xbe" "09121234567\r\n"), "09121234567", "31",
+       701},
+      {"U+FFFF ending the number", QByteArray("CallerID:09121234567\xef\xbf\xbf\r\n"), "09121234567", "31", 701},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
