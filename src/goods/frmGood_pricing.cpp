@@ -38,15 +38,11 @@ void frmGood::cmdPriceOk_Click() {
 }
 
 QString frmGood::LabelCommandLine() const {
-  QStringList fields = {QStringLiteral("mnuPrintBarcode"),
-                        gCompanyName,
-                        txtBarcode->text().trimmed(),
-                        txtName->text().trimmed(),
-                        mduShellCommand::Number(BoxNumber(txtCost)),
-                        mduShellCommand::Number(Qty)};
+  QStringList fields = {gCompanyName, txtBarcode->text().trimmed(), txtName->text().trimmed(),
+                        mduShellCommand::Number(BoxNumber(txtCost)), mduShellCommand::Number(Qty)};
   for (int level = 1; level <= 5; ++level) fields << (LevelBox(level) ? LevelBox(level)->text().trimmed() : QString());
   fields << mduShellCommand::Number(BoxNumber(txtArticlePrice));
-  return fields.join(u',');
+  return mduShellCommand::CommandLine(QStringLiteral("mnuPrintBarcode"), fields);
 }
 
 void frmGood::btnPrintBarcode_Click() {

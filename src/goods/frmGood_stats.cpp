@@ -159,5 +159,6 @@ void frmGood::cmdYearNext_Click() { StepYear(1, QStringLiteral("cmdYearNext_Clic
 void frmGood::cmdYearPrev_Click() { StepYear(-1, QStringLiteral("cmdYearPrev_Click")); }
 
 void frmGood::cmdRep_Click() {
-  mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptChart,") + txtBarcode->text().trimmed() + u',' + txtYear->text());
+  // Each field stays one field: a "," in the barcode travels as ";".
+  mduShellCommand::SendCommand(QStringLiteral("mnuRptChart"), {txtBarcode->text().trimmed(), txtYear->text()});
 }

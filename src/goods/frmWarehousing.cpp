@@ -472,11 +472,11 @@ void frmWarehousing::cmdSave_Click() {
 void frmWarehousing::cmdRep1_Click() { mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptWarehousingList")); }
 
 void frmWarehousing::cmdRep2_Click() {
-  mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptWarehousing,1,") + cmdRep2->toolTip());
+  mduShellCommand::SendCommand(QStringLiteral("mnuRptWarehousing"), {QStringLiteral("1"), cmdRep2->toolTip()});
 }
 
 void frmWarehousing::cmdRep3_Click() {
-  mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptWarehousing,2,") + cmdRep3->toolTip());
+  mduShellCommand::SendCommand(QStringLiteral("mnuRptWarehousing"), {QStringLiteral("2"), cmdRep3->toolTip()});
 }
 
 void frmWarehousing::btnWarehousingPara_Click() {

@@ -166,6 +166,6 @@ void frmBuyUpdate::cmdPrint_Click() { PrintFactor(optTypeRepot1->isChecked() ? 1
 
 void frmBuyUpdate::PrintFactor(int kind) {
   const QString code = mduShellCommand::Number(Code);
-  mduShellCommand::StartDovrinAcc((kind == 1 ? QStringLiteral("mnuRptBuyFactor,") : QStringLiteral("mnuRptBuyFactorSalePrice,")) +
-                                  code);
+  mduShellCommand::SendCommand(kind == 1 ? QStringLiteral("mnuRptBuyFactor") : QStringLiteral("mnuRptBuyFactorSalePrice"),
+                               {code});
 }

@@ -208,11 +208,11 @@ void frmSaleList::cmdPrn_Click() {
   if (row == 0) return;
   const QString code = mduShellCommand::Number(list_->CurrentCode());
   if (IsPurchaseKind()) {
-    mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptBuyFactor,") + code);
+    mduShellCommand::SendCommand(QStringLiteral("mnuRptBuyFactor"), {code});
     return;
   }
   gRemainAccount = 0;
   const QString counter = Grid1->TextMatrix(row, colCounter).trimmed();
   if (!counter.isEmpty()) mduPublicMethod::GetRemainAccount(static_cast<qint32>(Numeric::NumericPrefix(counter)));
-  mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptSaleFactor,") + code + QStringLiteral(",") + mduShellCommand::Number(gRemainAccount));
+  mduShellCommand::SendCommand(QStringLiteral("mnuRptSaleFactor"), {code, mduShellCommand::Number(gRemainAccount)});
 }

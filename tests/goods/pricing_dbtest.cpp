@@ -194,6 +194,48 @@ TEST_F(PricingTest, LabelsPrintThroughDovrinAccWithTheAskedQuantity) {
   EXPECT_EQ(log, QStringList{QStringLiteral("DovrinAcc mnuPrintBarcode,Shop,6260001,Tea,12500,24,Drinks,Black,,,,13000")});
 }
 
+// Each field of a label command stays one field (a "," in a text travels as ";"), as
+// the document windows' labels send it: the line always holds the key and its eleven
+// fields, whatever the company, barcode, name or level names typed hold.
+TEST_F(PricingTest, ACommaInATextStaysInsideItsFieldOfTheLabelCommand) {
+  const struct {
+    const char* what;
+    QString company;
+    QString barcode;
+    QString name;
+    QString level;
+    QString line;
+  } cases[] = {
+      {"the company", QStringLiteral("Shop, Ltd"), QStringLiteral("6260002"), QStringLiteral("Yogurt"), QStringLiteral("Dairy"),
+       QStringLiteral("mnuPrintBarcode,Shop; Ltd,6260002,Yogurt,9000,2,Dairy,,,,,0")},
+      {"the name", QStringLiteral("Shop"), QStringLiteral("6260002"), QStringLiteral("Yogurt, plain"), QStringLiteral("Dairy"),
+       QStringLiteral("mnuPrintBarcode,Shop,6260002,Yogurt; plain,9000,2,Dairy,,,,,0")},
+      {"the company and the name", QStringLiteral("Shop, Ltd"), QStringLiteral("6260002"), QStringLiteral("Yogurt, plain"),
+       QStringLiteral("Dairy"), QStringLiteral("mnuPrintBarcode,Shop; Ltd,6260002,Yogurt; plain,9000,2,Dairy,,,,,0")},
+      {"a level name", QStringLiteral("Shop"), QStringLiteral("6260002"), QStringLiteral("Yogurt"), QStringLiteral("لبنيات,سرد"),
+       QStringLiteral("mnuPrintBarcode,Shop,6260002,Yogurt,9000,2,لبنيات;سرد,,,,,0")},
+      {"the barcode, two commas", QStringLiteral("Shop"), QStringLiteral("62,600,02"), QStringLiteral("Yogurt"),
+       QStringLiteral("Dairy"), QStringLiteral("mnuPrintBarcode,Shop,62;600;02,Yogurt,9000,2,Dairy,,,,,0")},
+  };
+  frmGood* good = Good();
+  FakeAskQty::answer = 2;
+  int sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gCompanyName = c.company;
+    Type(Box(good, "txtBarcode"), c.barcode);
+    Type(Box(good, "txtName"), c.name);
+    Type(Box(good, "txtCost"), QStringLiteral("9000"));
+    Box(good, "txt1")->setText(c.level);  // a level's name is shown, not typed
+    Click(good, "btnPrintBarcode");
+    const QStringList log = folder->WaitForLaunches(++sent);
+    ASSERT_EQ(log.size(), sent);
+    EXPECT_EQ(log.last(), QStringLiteral("DovrinAcc ") + c.line);
+    EXPECT_EQ(log.last().split(u',').size(), 12) << "the key and its eleven fields";
+  }
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+}
+
 TEST_F(PricingTest, ExtraPricesOfAnUnsavedGoodAreRefused) {
   frmGood* good = Good();
   Click(good, "btnRelatedCode");

@@ -115,6 +115,39 @@ TEST_F(StatisticsTest, PurchasesSalesAndReturnsMonthByMonth) {
   EXPECT_EQ(boxes->Count(), 0);
 }
 
+// The chart command's barcode is one field whatever it holds: a "," typed in it
+// travels as ";" (the rule of every command), so the year stays the second field.
+TEST_F(StatisticsTest, ACommaInTheBarcodeStaysInsideItsFieldOfTheChartCommand) {
+  const struct {
+    const char* typed;
+    const char* line;
+  } cases[] = {
+      {"10,01", "DovrinAcc mnuRptChart,10;01,1403"},
+      {" 10,01, ", "DovrinAcc mnuRptChart,10;01;,1403"},
+      {",", "DovrinAcc mnuRptChart,;,1403"},
+      {" 123 ", "DovrinAcc mnuRptChart,123,1403"},
+  };
+  frmGood* good = Good();
+  Box(good, "txtName")->setText(QStringLiteral("Tea"));
+  int sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit* barcode = Box(good, "txtBarcode");
+    Click(good, "cmdMode1");
+    barcode->setFocus();
+    barcode->selectAll();
+    QTest::keyClick(barcode, Qt::Key_Backspace);
+    QTest::keyClicks(barcode, QString::fromUtf8(c.typed));
+    Click(good, "cmdMode2");
+    Click(good, "cmdRep");
+    const QStringList log = folder->WaitForLaunches(++sent);
+    ASSERT_EQ(log.size(), sent);
+    EXPECT_EQ(log.last(), QString::fromUtf8(c.line));
+    EXPECT_EQ(log.last().split(u',').size(), 3) << "the key, the barcode and the year";
+  }
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+}
+
 TEST_F(StatisticsTest, TheProcedureRefusesAnUnknownMeasure) {
   ASSERT_TRUE(OpenConnection());
   EXPECT_THROW(db::CallProcedure(*gConnection, QStringLiteral("SP_Months"),
