@@ -2,7 +2,8 @@
 // its text says (each line's fields, read again plainly by the test) with every number
 // within its column; an import the window would run (goods known, this branch's file)
 // keeps the whole file or nothing, and its stock equals the recomputation; the receipts
-// hold the header texts, amounts, barcodes, quantities and prices of the file's text.
+// hold every header and line column the file carries (texts, amounts, the sale kind,
+// the centre's key, barcodes, quantities and prices) as the file's text says.
 
 #include <cmath>
 
@@ -139,16 +140,29 @@ TEST_F(TransferFuzz, TransferFileImport) {
                 1)
           << "header texts";
       db::RecordsetPtr header = gConnection->Execute(
-          QStringLiteral("SELECT DocSum, Discount, Sarbar, ReceivedPrice FROM Whs_QTYDocHInternal WHERE Code = ?"), {receipt.code});
+          QStringLiteral("SELECT DocSum, Discount, Sarbar, ReceivedPrice, SalesType, TransType, CompanyID, UserID, StationID, "
+                         "Atf, IsImported FROM Whs_QTYDocHInternal WHERE Code = ?"),
+          {receipt.code});
       ASSERT_FALSE(header->Eof());
       EXPECT_TRUE(Same(header->Double(QStringLiteral("DocSum")), priced(field::kDocSum)));
       EXPECT_TRUE(Same(header->Double(QStringLiteral("Discount")), priced(field::kDiscount)));
       EXPECT_TRUE(Same(header->Double(QStringLiteral("Sarbar")), NumberOf(head, field::kSarbar)));
       EXPECT_TRUE(Same(header->Double(QStringLiteral("ReceivedPrice")), priced(field::kReceivedPrice)));
+      // The sale kind as the file says it; the centre's key as the receipt's Atf; the
+      // rest of the header is the branch's own (its centre row, the importing user and
+      // station), never a column of the file.
+      EXPECT_EQ(header->Double(QStringLiteral("SalesType")), NumberOf(head, field::kSalesType)) << "sale kind";
+      EXPECT_EQ(header->Long(QStringLiteral("TransType")), 1);
+      EXPECT_EQ(header->Long(QStringLiteral("CompanyID")), context.centreId);
+      EXPECT_EQ(header->Long(QStringLiteral("UserID")), context.userId);
+      EXPECT_EQ(header->Long(QStringLiteral("StationID")), context.stationId);
+      EXPECT_EQ(header->Text(QStringLiteral("Atf")), QString::number(static_cast<qint64>(NumberOf(head, field::kCode))));
+      EXPECT_EQ(header->Long(QStringLiteral("IsImported")), 1);
       // Every line, in the file's order, with its barcode, quantities and prices.
       qsizetype n = 0;
       for (db::RecordsetPtr lines = gConnection->Execute(
-               QStringLiteral("SELECT EAN_Code, Qty, QtyR, Fee, MFee, Price FROM Whs_QTYDocDInternal WHERE Code = ? ORDER BY ID"),
+               QStringLiteral("SELECT EAN_Code, Qty, QtyR, Fee, MFee, Price, Discount FROM Whs_QTYDocDInternal WHERE Code = ? "
+                              "ORDER BY ID"),
                {receipt.code});
            !lines->Eof(); lines->MoveNext(), ++n) {
         ASSERT_LT(n, document.size());
@@ -161,6 +175,7 @@ TEST_F(TransferFuzz, TransferFileImport) {
         EXPECT_TRUE(Same(lines->Double(QStringLiteral("Fee")), fee)) << lines->Double(QStringLiteral("Fee")) << " " << fee;
         EXPECT_TRUE(Same(lines->Double(QStringLiteral("MFee")), fee));
         EXPECT_TRUE(Same(lines->Double(QStringLiteral("Price")), context.withPrices ? NumberOf(line, field::kPrice) : 0.0));
+        EXPECT_TRUE(lines->Fields(QStringLiteral("Discount")).IsNull()) << "the file carries no line discount";
       }
       EXPECT_EQ(n, document.size());
     }
