@@ -82,6 +82,8 @@ TEST(SerialText, OnlyPrintableLinesAsLongAsAGoodsCodeAreCodes) {
       {"a bell inside", QStringLiteral("12\a34"), false, "12\\x0734"},
       {"an escape sequence", QStringLiteral("\x1b[0m5"), false, "\\x1b[0m5"},
       {"bytes that were no text", QString::fromUtf8("\xff\xfe" "12"), false, nullptr},
+      {"a noncharacter inside", QStringLiteral("6260") + QChar(0xFFFF) + QStringLiteral("000100016"), false, nullptr},
+      {"a code beginning with U+FFFE", QChar(0xFFFE) + QStringLiteral("6260000100016"), false, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
