@@ -36,8 +36,7 @@ double Price(const QVariant& value) {
   return Numeric::NumericPrefix(value.toString());
 }
 
-// The row as the receiving side takes it.
-// Its texts as the outside-text rule leaves them.
+// The row as the receiving side takes it, its texts as the outside-text rule leaves them.
 ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cost, const QVariant& specCode,
                   const QVariant& cost2) {
   const auto text = [](const QVariant& value) { return MainModule::CleanOutsideText(value.toString()); };
@@ -57,10 +56,10 @@ ExchangeRow Taken(const QVariant& ean, const QVariant& name, const QVariant& cos
 // backends refuses the file with the row's number.
 bool TakeRow(QList<ExchangeRow>& rows, const QVariant& ean, const QVariant& name, const QVariant& cost,
              const QVariant& specCode, const QVariant& cost2, QString& error, RefusedField* refused) {
-  QString column;
-  const auto refuse = [&](const QString& reason) {
+  // The reason names the column too.
+  const auto refuse = [&](const char* column, const QString& reason) {
     error = QStringLiteral("Row %1 of TransferTemp %2.").arg(rows.size() + 1).arg(reason);
-    if (refused) *refused = {static_cast<int>(rows.size() + 1), column};
+    if (refused) *refused = {static_cast<int>(rows.size() + 1), QLatin1String(column)};
     rows.clear();
     return false;
   };
@@ -69,34 +68,28 @@ bool TakeRow(QList<ExchangeRow>& rows, const QVariant& ean, const QVariant& name
     const QVariant& value;
   } texts[] = {{"Ean_Code", ean}, {"Name", name}, {"Spec_Code", specCode}};
   for (const auto& text : texts)
-    if (text.value.toString().contains(QChar(0))) {
-      column = QLatin1String(text.column);
-      return refuse(QStringLiteral("holds a NUL character in %1").arg(column));
-    }
+    if (text.value.toString().contains(QChar(0)))
+      return refuse(text.column, QStringLiteral("holds a NUL character in %1").arg(QLatin1String(text.column)));
   const ExchangeRow row = Taken(ean, name, cost, specCode, cost2);
   const struct {
     const char* column;
     const QString& value;
   } taken[] = {{"Ean_Code", row.ean}, {"Name", row.name}, {"Spec_Code", row.specCode}};
   for (const auto& text : taken)
-    if (!db::IsStorableIndexedText(text.value)) {
-      column = QLatin1String(text.column);
-      return refuse(QStringLiteral("holds %1 characters in %2, more than the %3 its column takes")
-                        .arg(text.value.size())
-                        .arg(column)
-                        .arg(db::kIndexedTextLimit));
-    }
+    if (!db::IsStorableIndexedText(text.value))
+      return refuse(text.column, QStringLiteral("holds %1 characters in %2, more than the %3 its column takes")
+                                     .arg(text.value.size())
+                                     .arg(QLatin1String(text.column))
+                                     .arg(db::kIndexedTextLimit));
   const struct {
     const char* column;
     double value;
   } prices[] = {{"cost", row.cost}, {"Cost2", row.cost2}};
   for (const auto& price : prices)
-    if (!db::IsStorableAmount(price.value)) {
-      column = QLatin1String(price.column);
-      return refuse(QStringLiteral("holds %1 in %2, beyond what its column takes (less than 10^15)")
-                        .arg(price.value, 0, 'g', 17)
-                        .arg(column));
-    }
+    if (!db::IsStorableAmount(price.value))
+      return refuse(price.column, QStringLiteral("holds %1 in %2, beyond what its column takes (less than 10^15)")
+                                      .arg(price.value, 0, 'g', 17)
+                                      .arg(QLatin1String(price.column)));
   rows.append(row);
   return true;
 }

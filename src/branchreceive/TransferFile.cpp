@@ -33,7 +33,7 @@ constexpr WholeField kWholeFields[] = {{field::kUserID, -2147483648.0, 214748364
                                        {field::kStationID, -2147483648.0, 2147483647.0},
                                        {field::kSalesType, -32768, 32767}};
 
-// A field of digits and text that is not blank.
+// A field that holds more than blanks.
 bool IsFilled(const QString& text) { return !MainModule::TrimBlanks(text).isEmpty(); }
 
 // A whole number above 0 below 10^15: a document key.
