@@ -187,7 +187,8 @@ QString ArrayLiteral(const QVariantList& values) {
 QVariant SqliteParameter(const QVariant& value) {
   if (value.typeId() != QMetaType::QString) return value;
   const QString text = value.toString();
-  return text.startsWith(QChar(0xFEFF)) ? QVariant(QChar(0xFEFF) + text) : value;
+  const bool markFirst = text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE));
+  return markFirst ? QVariant(QChar(0xFEFF) + text) : value;
 }
 
 qint64 LockKey(const QString& name) {

@@ -46,7 +46,9 @@ QString LikeContains(const QString& text);
 QString ArrayLiteral(const QVariantList& values);
 
 // A parameter as SQLite is to be handed it: SQLite takes a leading U+FEFF of text given
-// as UTF-16 for a byte-order mark and drops it, so such a text gets a second one.
+// as UTF-16 for a byte-order mark and drops it, and a leading U+FFFE for the mark of the
+// other byte order, swapping the bytes of every character after it; such a text gets a
+// U+FEFF in front, which SQLite drops. (SQLite gives U+FFFE and U+FFFF back as U+FFFD.)
 QVariant SqliteParameter(const QVariant& value);
 
 // Stable 64-bit key of a name, for PostgreSQL advisory locks.

@@ -356,22 +356,29 @@ TEST_F(TransferTest, TheLegacyAccessFileIsReadThroughMdbExport) {
   }
 }
 
-// Text values cross the file with every character they had: a leading U+FEFF too.
+// Text values cross the file with every character they had: a leading U+FEFF too. A
+// leading U+FFFE (a catalogue on PostgreSQL may hold one from before the outside-text
+// rule took it out) is not taken for a byte-order mark that swaps the rest: it is
+// dropped by the rule on the way in, and the rest arrives as it was.
 TEST_F(TransferTest, ALeadingByteOrderMarkCrossesOurFile) {
   const QString mark(QChar(0xFEFF));
+  const QString swapped(QChar(0xFFFE));
   const QList<ExchangeRow> sent = {{mark + QStringLiteral("111"), mark + QStringLiteral("چاي"), 10, mark + QStringLiteral("S"), 9},
-                                   {QStringLiteral("222"), QStringLiteral("a") + mark, 20, QString(), 0}};
+                                   {QStringLiteral("222"), QStringLiteral("a") + mark, 20, QString(), 0},
+                                   {swapped + QStringLiteral("333"), swapped + QStringLiteral("نان"), 30,
+                                    swapped + QStringLiteral("T"), 0}};
+  const QList<ExchangeRow> received = {sent[0], sent[1], {QStringLiteral("333"), QStringLiteral("نان"), 30, QStringLiteral("T"), 0}};
   QString error;
   ASSERT_TRUE(branchreceive::WriteExchangeFile(path, sent, {}, error)) << error.toStdString();
   QList<ExchangeRow> read;
   ASSERT_TRUE(branchreceive::ReadExchangeFile(path, read, error)) << error.toStdString();
-  ASSERT_EQ(read.size(), sent.size());
-  for (qsizetype i = 0; i < sent.size(); ++i) {
+  ASSERT_EQ(read.size(), received.size());
+  for (qsizetype i = 0; i < received.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(read[i].ean, sent[i].ean);
-    EXPECT_EQ(read[i].name, sent[i].name);
-    EXPECT_EQ(read[i].specCode, sent[i].specCode);
-    EXPECT_EQ(read[i].cost, sent[i].cost);
+    EXPECT_EQ(read[i].ean, received[i].ean);
+    EXPECT_EQ(read[i].name, received[i].name);
+    EXPECT_EQ(read[i].specCode, received[i].specCode);
+    EXPECT_EQ(read[i].cost, received[i].cost);
   }
 }
 

@@ -118,18 +118,24 @@ TEST_F(ConnectionTest, ParametersCarryTextUnchanged) {
 
 // A leading U+FEFF is a character of the text like any other: stored and matched as
 // given on either backend, and read back on SQLite (the PostgreSQL driver drops a
-// leading one from what it reads).
+// leading one from what it reads). A leading U+FFFE, which SQLite takes for the mark of
+// the other byte order, is stored as one character too, the rest unswapped.
 TEST_F(ConnectionTest, ALeadingByteOrderMarkIsKept) {
   const QString mark(QChar(0xFEFF));
-  const QString texts[] = {mark + QStringLiteral("a"), mark + mark + QStringLiteral("b"), mark, QStringLiteral("c") + mark};
+  const QString swapped(QChar(0xFFFE));
+  const QString texts[] = {mark + QStringLiteral("a"), mark + mark + QStringLiteral("b"), mark, QStringLiteral("c") + mark,
+                           swapped + QStringLiteral("ab"), swapped, mark + swapped + QStringLiteral("d")};
   ASSERT_TRUE(OpenConnection());
   for (const QString& text : texts) {
     SCOPED_TRACE(text.size());
     gConnection->Execute(QStringLiteral("DELETE FROM Users"));
     InsertUser(text);
-    if (!testsupport::UsePostgres()) {
+    if (!testsupport::UsePostgres() && !text.contains(swapped)) {
       EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT Name FROM Users")).toString(), text);
     }
+    EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Name LIKE '%b'")).toInt(),
+              text.endsWith(u'b') ? 1 : 0)
+        << "the last character as given";
     EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Name = ?"), {text}).toInt(), 1);
     EXPECT_EQ(gConnection->Scalar(QStringLiteral("SELECT LENGTH(Name) FROM Users")).toInt(), text.size());
   }
