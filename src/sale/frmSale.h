@@ -508,8 +508,6 @@ class frmSale : public QWidget,
   QScrollArea* saleScroll_ = nullptr;  // the whole content: it scrolls on small screens
   bool loaded_ = false;
   bool exitPassed_ = false;    // the exit check passed: the close goes through unasked
-  bool handlingBarcode_ = false;
-  QStringList pendingScans_;   // codes that arrived while one was being handled
   bool fillingGrid_ = false;   // the grid is written by code: no line is copied to the fields
   QWidget* focusAtPress_ = nullptr;  // the focus when a button was pressed
   WindowKeys::PressedHere pressedHere_;  // keys pressed in the entry controls, not yet released

@@ -3,9 +3,9 @@
 //
 // A keyboard-wedge scanner types its code into the box and ends it with Enter; the box
 // itself is the input buffer, so the code is complete when Enter arrives and is handled
-// once. A code that arrives while another is being handled (the serial reader writing
-// into the box while a dialog of the first code is open) waits in pendingScans_ and is
-// handled when the first is done.
+// once. The serial reader's codes come from the main window, one at a time: a code
+// that arrives while a dialog of this window is open waits in the main window's port
+// buffer until the dialog has closed and the entry is done.
 
 #include <QApplication>
 #include <QLabel>
@@ -31,18 +31,7 @@ using namespace sale;
 
 void frmSale::txtBarcode_KeyDown(int keyCode, int shift) {
   if (keyCode != 13 || shift != 0 || txtBarcode->text().trimmed().isEmpty()) return;
-  if (handlingBarcode_) {
-    pendingScans_.append(txtBarcode->text());
-    txtBarcode->clear();
-    return;
-  }
-  handlingBarcode_ = true;
   HandleBarcodeText();
-  while (!pendingScans_.isEmpty()) {
-    txtBarcode->setText(pendingScans_.takeFirst());
-    if (!txtBarcode->text().trimmed().isEmpty()) HandleBarcodeText();
-  }
-  handlingBarcode_ = false;
 }
 
 void frmSale::HandleBarcodeText() {
