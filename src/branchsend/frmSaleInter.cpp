@@ -1,6 +1,7 @@
 #include "branchsend/frmSaleInter.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -150,6 +151,12 @@ void frmSaleInter::BuildLayout() {
   rdoSalesType[1] = new QRadioButton(QStringLiteral("فروش عمده"), this);
   rdoSalesType[0]->setObjectName(QStringLiteral("rdoSalesType0"));
   rdoSalesType[1]->setObjectName(QStringLiteral("rdoSalesType1"));
+  // The kind and the price source are two choices: each pair excludes only its own.
+  for (QRadioButton* const* pair : {rdoType, rdoSalesType}) {
+    auto* choice = new QButtonGroup(this);
+    choice->addButton(pair[0]);
+    choice->addButton(pair[1]);
+  }
   grid->addWidget(lblUser, row, 0);
   grid->addWidget(cmbUser, row, 1);
   grid->addWidget(rdoSalesType[0], row, 2);

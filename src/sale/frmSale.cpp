@@ -183,11 +183,16 @@ void frmSale::Form_Load() {
     FillComboOverheadType();
     FillComboWarehouseSelector();
     if (IsActivePoolDisplay() && GetPoolDisplayLine() == 3) SetMSCommCustomerDisplay();
-    ShowSaleMonitor();
-    saveKey_.SettleKept(this);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_Load"));
   }
+  // The customer monitor and the held saves are settled whatever an earlier step met.
+  try {
+    ShowSaleMonitor();
+  } catch (const platform::RuntimeError& e) {
+    ReportError(e, QStringLiteral("Form_Load"));
+  }
+  saveKey_.SettleKept(this);
 }
 
 void frmSale::changeEvent(QEvent* event) {

@@ -332,6 +332,11 @@ class frmSale : public QWidget,
   void ResetEntryFields();
   // The item-entry values back to their state between entries (the boxes untouched).
   void ClearEntryValues();
+  // Every road out of an entry that adds nothing (a refusal, a code not found, a
+  // cancelled prompt) ends here: the entry values and the line being edited dropped,
+  // the entry boxes reset, the focus in the barcode box. keepCode: the code stays in
+  // the box, selected, so that the next scan replaces it.
+  void EndEntry(bool keepCode);
   void txtQTY_Validate();
   void ShowLine(int lineNo);
   void ShowLineQuantity(int lineNo);
@@ -340,8 +345,6 @@ class frmSale : public QWidget,
   // frmSale_barcode.cpp
   void HandleBarcodeText();
   bool AddFoundGood(bool askQty);
-  // The entry of the barcode box's code ends with nothing added, the code selected.
-  void ReadyForNextScan();
   bool DefineNewGood(const QString& barcode);
   bool ReadRFIDCard(double cardNo);
   bool ReadKeyboardCard(double cardNo);
@@ -505,8 +508,6 @@ class frmSale : public QWidget,
   QScrollArea* saleScroll_ = nullptr;  // the whole content: it scrolls on small screens
   bool loaded_ = false;
   bool exitPassed_ = false;    // the exit check passed: the close goes through unasked
-  bool handlingBarcode_ = false;
-  QStringList pendingScans_;   // codes that arrived while one was being handled
   bool fillingGrid_ = false;   // the grid is written by code: no line is copied to the fields
   QWidget* focusAtPress_ = nullptr;  // the focus when a button was pressed
   WindowKeys::PressedHere pressedHere_;  // keys pressed in the entry controls, not yet released

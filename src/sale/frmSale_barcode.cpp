@@ -3,9 +3,9 @@
 //
 // A keyboard-wedge scanner types its code into the box and ends it with Enter; the box
 // itself is the input buffer, so the code is complete when Enter arrives and is handled
-// once. A code that arrives while another is being handled (the serial reader writing
-// into the box while a dialog of the first code is open) waits in pendingScans_ and is
-// handled when the first is done.
+// once. The serial reader's codes come from the main window, one at a time: a code
+// that arrives while a dialog of this window is open waits in the main window's port
+// buffer until the dialog has closed and the entry is done.
 
 #include <QApplication>
 #include <QLabel>
@@ -31,18 +31,7 @@ using namespace sale;
 
 void frmSale::txtBarcode_KeyDown(int keyCode, int shift) {
   if (keyCode != 13 || shift != 0 || txtBarcode->text().trimmed().isEmpty()) return;
-  if (handlingBarcode_) {
-    pendingScans_.append(txtBarcode->text());
-    txtBarcode->clear();
-    return;
-  }
-  handlingBarcode_ = true;
   HandleBarcodeText();
-  while (!pendingScans_.isEmpty()) {
-    txtBarcode->setText(pendingScans_.takeFirst());
-    if (!txtBarcode->text().trimmed().isEmpty()) HandleBarcodeText();
-  }
-  handlingBarcode_ = false;
 }
 
 void frmSale::HandleBarcodeText() {
@@ -109,7 +98,7 @@ void frmSale::GetBarcode() {
           // A label's weight is taken only within the weight service's bound.
           const double kilograms = label.Kilograms();
           if (!ScaleWeightAccepted(kilograms, std::isnan(kilograms) ? label.grams : PlainNumber(kilograms)))
-            return ReadyForNextScan();
+            return EndEntry(true);
           entryBarcode_ = label.barcode;
           labelGrams_ = label.grams;
         } else {
@@ -122,14 +111,14 @@ void frmSale::GetBarcode() {
       }
 
       const std::optional<ActiveGood> good = FindActiveGood(entryBarcode_);
-      if (!good) return ReadyForNextScan();
+      if (!good) return EndEntry(true);
       if (good->found) {
         goodAskQty_ = good->askQty;
         break;
       }
       if (!converted) {
         QString barcode;
-        if (!RunOnConnection([&] { barcode = ConvertSpecCodeToEanCode(text); })) return ReadyForNextScan();
+        if (!RunOnConnection([&] { barcode = ConvertSpecCodeToEanCode(text); })) return EndEntry(true);
         if (!barcode.isEmpty()) {
           txtBarcode->setText(barcode);
           converted = true;
@@ -138,41 +127,24 @@ void frmSale::GetBarcode() {
       }
       if (mduPublicMethod::IsGoodDefinition() && DefineNewGood(text)) continue;
 
-      // Not found.
+      // Not found (an inactive good too): nothing of this entry is taken by the next one.
+      EndEntry(true);
       if (!mduPublicMethod::IsBarcodeExistanceAlarm()) {
-        txtBarcode->selectAll();
-        txtBarcode->setFocus(Qt::OtherFocusReason);
         ShowItemNotFound();
         return;
       }
       QApplication::beep();
-      entryBarcode_.clear();
-      labelGrams_.clear();
       break;
     }
 
-    if (!entryBarcode_.isEmpty()) {
-      AddFoundGood(goodAskQty_);
-    } else {
-      txtBarcode->setFocus(Qt::OtherFocusReason);
-      txtBarcode->selectAll();
-    }
+    if (!entryBarcode_.isEmpty()) AddFoundGood(goodAskQty_);
     CalculateSum();
     SendToDisPlay(txtSum->text());
   } catch (const platform::RuntimeError& e) {
     // The connection lost in the middle of a look-up comes here, its box shown.
     ReportError(e, QStringLiteral("GetBarcode"));
-    ReadyForNextScan();
+    EndEntry(true);
   }
-}
-
-void frmSale::ReadyForNextScan() {
-  // After a refused label or a failed look-up (its box shown): nothing is added, and the
-  // code stays in the box selected, so the next scan replaces it.
-  entryBarcode_.clear();
-  labelGrams_.clear();
-  txtBarcode->setFocus(Qt::OtherFocusReason);
-  txtBarcode->selectAll();
 }
 
 bool frmSale::AddFoundGood(bool askQty) {
@@ -181,10 +153,7 @@ bool frmSale::AddFoundGood(bool askQty) {
     Openers::ShowModal(QStringLiteral("frmAskQty"), this, {{QStringLiteral("eanCode"), entryBarcode_}});
     if (searchCancel_) {
       // The prompt was left with its exit button: the entry is dropped.
-      entryBarcode_.clear();
-      labelGrams_.clear();
-      txtBarcode->clear();
-      txtBarcode->setFocus(Qt::OtherFocusReason);
+      EndEntry(false);
       return false;
     }
   } else {
@@ -214,8 +183,8 @@ void frmSale::btnBarcodeSearch_Click() {
       }
       AddFoundGood(askQty);
     } else {
-      txtBarcode->setFocus(Qt::OtherFocusReason);
-      txtBarcode->selectAll();
+      // Left without a choice: the entry ends.
+      EndEntry(false);
     }
     CalculateSum();
     SendToDisPlay(txtSum->text());

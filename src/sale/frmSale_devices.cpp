@@ -132,9 +132,9 @@ frmSaleMonitor* frmSale::SaleMonitor() {
 
 void frmSale::ShowSaleMonitor() {
   if (!mduPublicMethod::IsSaleMonitor() || SaleMonitor()) return;
+  // A workstation without a customer screen opens no monitor and says nothing.
   const std::optional<platform::clsMonitor> screen = platform::clsMonitors().CustomerMonitor();
-  if (!screen)
-    throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"), QStringLiteral("clsMonitors"));
+  if (!screen) return;
   auto* monitor = qobject_cast<frmSaleMonitor*>(WindowRegistry::Instance(kMonitorClass));
   if (!monitor) return;
   // The customer's screen, all of its work area.

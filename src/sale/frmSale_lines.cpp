@@ -99,9 +99,7 @@ void frmSale::AddToList() {
     }
     if (!LineFits(row, line)) {
       fillingGrid_ = false;
-      ClearEntryValues();
-      ResetEntryFields();
-      txtBarcode->setFocus(Qt::OtherFocusReason);
+      EndEntry(false);
       return;
     }
     if (editing || !weighed) lastBarcode_ = entryBarcode_;
@@ -188,9 +186,7 @@ void frmSale::cmdOk_Click() {
         if (answer == MessageBox::vbNo) {
           // A refused quantity ends the entry as if it had not begun: the line being
           // edited stays as it was, and no later Add or search takes what was refused.
-          ClearEntryValues();
-          ResetEntryFields();
-          txtBarcode->setFocus(Qt::OtherFocusReason);
+          EndEntry(false);
           return;
         }
       }
@@ -199,13 +195,11 @@ void frmSale::cmdOk_Click() {
       CalculateSum();
       SendToDisPlay(txtSum->text());
       RefreshQtyLabel();
-    } else if (mduPublicMethod::IsBarcodeExistanceAlarm()) {
-      QApplication::beep();
-      txtBarcode->setFocus(Qt::OtherFocusReason);
     } else {
-      txtBarcode->setFocus(Qt::OtherFocusReason);
-      txtBarcode->selectAll();
-      ShowItemNotFound();
+      // Not found: nothing of this entry is taken by the next one.
+      EndEntry(true);
+      if (mduPublicMethod::IsBarcodeExistanceAlarm()) QApplication::beep();
+      else ShowItemNotFound();
     }
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("cmdOk_Click"));
@@ -251,6 +245,15 @@ void frmSale::ClearEntryValues() {
   entryUserName_.clear();
   entryUserId_ = 0;
   goodAskQty_ = false;
+}
+
+void frmSale::EndEntry(bool keepCode) {
+  const QString code = keepCode ? txtBarcode->text() : QString();
+  ClearEntryValues();
+  ResetEntryFields();
+  txtBarcode->setText(code);
+  txtBarcode->setFocus(Qt::OtherFocusReason);
+  txtBarcode->selectAll();
 }
 
 void frmSale::ResetEntryFields() {

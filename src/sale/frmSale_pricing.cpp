@@ -71,13 +71,14 @@ void frmSale::AfterGoodSelect() {
       entryUnitPrice_ = entryPrice_;
       entryPrice_ = 0;
     }
-    if (entryUnitPrice_ == 0)
-      entryUnitPrice_ = CellValue(MessageBox::InputBox(QStringLiteral("قيمت را وارد نمائيد"), gCompanyName));
-    // A price no line can store ends the entry: AddToList then adds nothing.
-    if (!PriceAccepted(entryUnitPrice_)) {
-      ClearEntryValues();
-      ResetEntryFields();
+    if (entryUnitPrice_ == 0) {
+      const QString typed = MessageBox::InputBox(QStringLiteral("قيمت را وارد نمائيد"), gCompanyName);
+      // The prompt left without a price (cancelled) ends the entry: AddToList then adds nothing.
+      if (typed.trimmed().isEmpty()) return EndEntry(false);
+      entryUnitPrice_ = CellValue(typed);
     }
+    // A price no line can store ends the entry too.
+    if (!PriceAccepted(entryUnitPrice_)) EndEntry(false);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("AfterGoodSelect"));
   }

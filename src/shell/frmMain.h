@@ -174,6 +174,12 @@ class frmMain : public QMainWindow {
   void MDIForm_Activate();
   void BuildSerialPorts();
   void MSComm1_OnComm();
+  // What the first port has read, into mSerialBuffer_; nothing while it is closed.
+  void TakeReaderInput();
+  // A modal dialog stands over the window that receives scans (a quantity prompt, a
+  // message box): a scan waits for it to close. A modal window that receives scans
+  // itself (the goods search) is not waited for.
+  bool ScanWaits() const;
 
   QMdiArea* mdiArea_ = nullptr;
   QToolBar* topBar_ = nullptr;
@@ -201,4 +207,5 @@ class frmMain : public QMainWindow {
   QTimer* tmPurgeSaveKeys_ = nullptr;
   shell::SerialLineBuffer mSerialBuffer_;  // read from MSComm1, not yet delivered
   bool delivering_ = false;   // a delivery is running (its handlers may run the event loop)
+  QTimer* tmHeldScans_ = nullptr;  // looks again for held scans while a dialog waits
 };

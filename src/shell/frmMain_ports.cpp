@@ -1,6 +1,7 @@
 // The main window's serial devices: the two ports, the serial barcode reader, the
 // caller-ID poll, and the routines other windows call on the main window.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QTimer>
@@ -26,6 +27,7 @@ using namespace MainModule;
 namespace {
 
 constexpr int kCallerIDInterval = 1500;
+constexpr int kHeldScansInterval = 50;  // ms between looks while a dialog holds the scans
 constexpr int kNoCode = 380;  // "Invalid property value": what the reader sent is no code
 const QByteArray kPortFarewell("\r\n\r\n\r\n");
 const QString kUnitUnplugged =
@@ -59,6 +61,11 @@ void frmMain::BuildSerialPorts() {
   tmCallerID_->setObjectName(QStringLiteral("tmCallerID"));
   tmCallerID_->setInterval(kCallerIDInterval);
   connect(tmCallerID_, &QTimer::timeout, this, &frmMain::tmCallerID_Timer);
+  tmHeldScans_ = new QTimer(this);
+  tmHeldScans_->setObjectName(QStringLiteral("tmHeldScans"));
+  tmHeldScans_->setInterval(kHeldScansInterval);
+  tmHeldScans_->setSingleShot(true);
+  connect(tmHeldScans_, &QTimer::timeout, this, &frmMain::MSComm1_OnComm);
 }
 
 void frmMain::SetUpPorts() {
@@ -100,23 +107,43 @@ void frmMain::ClosePort() {
 
 int frmMain::SecondPortNumber() const { return msComm2_->CommPort(); }
 
+void frmMain::TakeReaderInput() {
+  if (!msComm1_->PortOpen()) return;
+  // A reader that sends no line end keeps no more than a code's length.
+  if (mSerialBuffer_.Append(msComm1_->Input()))
+    MessageBox::ReportFormError(
+        platform::ErrObject{kNoCode,
+                            QStringLiteral("The barcode reader sent a line longer than any code (over %1 bytes); it is "
+                                           "dropped up to its end")
+                                .arg(shell::SerialLineBuffer::kLongestLine),
+                            QStringLiteral("frmMain")},
+        this, QStringLiteral("MSComm1_OnComm"), false);
+}
+
+bool frmMain::ScanWaits() const {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  const QWidget* receiver = gActiveForm.data();
+  return !receiver || !(receiver == modal || modal->isAncestorOf(receiver));
+}
+
+// Scans are taken in the order they came, each once, and one at a time: while a
+// delivery runs (its window may show a dialog) or a dialog holds the receiving window,
+// further lines wait in mSerialBuffer_. The held-scans timer looks again while a dialog
+// holds them; a running delivery takes them when its handler returns.
 void frmMain::MSComm1_OnComm() {
   try {
-    // A reader that sends no line end keeps no more than a code's length.
-    if (mSerialBuffer_.Append(msComm1_->Input()))
-      MessageBox::ReportFormError(
-          platform::ErrObject{kNoCode,
-                              QStringLiteral("The barcode reader sent a line longer than any code (over %1 bytes); it is "
-                                             "dropped up to its end")
-                                  .arg(shell::SerialLineBuffer::kLongestLine),
-                              QStringLiteral("frmMain")},
-          this, QStringLiteral("MSComm1_OnComm"), false);
+    TakeReaderInput();
     if (!mduPublicMethod::IsBarcodeReaderSerial()) return;
-    // A handler that runs the event loop (a modal dialog) may bring further reads:
-    // they join the buffer and the running delivery takes them in order.
     if (delivering_) return;
     delivering_ = true;
-    while (std::optional<QString> code = mSerialBuffer_.TakeLine()) {
+    for (;;) {
+      if (ScanWaits()) {
+        if (mSerialBuffer_.Size() > 0) tmHeldScans_->start();
+        break;
+      }
+      std::optional<QString> code = mSerialBuffer_.TakeLine();
+      if (!code) break;
       // Noise on the port is logged, never offered to a window as a code.
       if (!shell::IsScannedCode(*code)) {
         MessageBox::ReportFormError(platform::ErrObject{kNoCode,
@@ -128,6 +155,9 @@ void frmMain::MSComm1_OnComm() {
         continue;
       }
       shell::DeliverScannedCode(gActiveForm ? gActiveForm.data() : this, *code);
+      // The port raises no receive event while the handler of one runs (a dialog it
+      // showed included): what came meanwhile waits in the port.
+      TakeReaderInput();
     }
     delivering_ = false;
   } catch (const platform::RuntimeError& e) {

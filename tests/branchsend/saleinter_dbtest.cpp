@@ -263,6 +263,62 @@ TEST_F(SaleInter, SendThreeGoodsToABranch) {
   EXPECT_EQ(header("Atf").toString(), QStringLiteral("1"));
 }
 
+// The window opens with "ارسال" chosen, and so does each new document; the kind and the
+// price source (both shown) are two choices that leave each other as they were.
+TEST_F(SaleInter, EachNewDocumentStartsAsASendAndTheKindLeavesThePriceSource) {
+  gSaleTypeSit = 2;
+  const struct {
+    const char* what;
+    int kind;        // chosen: 0 send, 1 return
+    bool byKey;      // Ctrl+6 (from a send), else a click on the option
+    bool wholesale;  // the wholesale prices clicked after the kind
+  } cases[] = {
+      {"a send, chosen by a click", 0, false, false},
+      {"a return, chosen by a click", 1, false, false},
+      {"a return, chosen by Ctrl+6", 1, true, false},
+      {"a send at wholesale prices", 0, false, true},
+      {"a return at wholesale prices", 1, false, true},
+  };
+  frmSaleInter* w = Open();
+  EXPECT_TRUE(w->rdoType[0]->isChecked()) << "at the opening";
+  EXPECT_FALSE(w->rdoType[1]->isChecked());
+  EXPECT_TRUE(w->rdoSalesType[0]->isChecked());
+  int saved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.byKey) Key(w, Qt::Key_6, Qt::ControlModifier);
+    else QTest::mouseClick(w->rdoType[c.kind], Qt::LeftButton);
+    if (c.wholesale) QTest::mouseClick(w->rdoSalesType[1], Qt::LeftButton);
+    EXPECT_EQ(w->mode(), c.kind == 1 ? 3 : 2);
+    EXPECT_TRUE(w->rdoType[c.kind]->isChecked());
+    EXPECT_FALSE(w->rdoType[1 - c.kind]->isChecked());
+    EXPECT_TRUE(w->rdoSalesType[c.wholesale ? 1 : 0]->isChecked()) << "the price source stays as chosen";
+    EXPECT_FALSE(w->rdoSalesType[c.wholesale ? 0 : 1]->isChecked());
+    ChooseBranch(w, QStringLiteral("2"));
+    if (c.kind == 1) {
+      w->txtReturnBNo->clear();
+      QTest::keyClicks(w->txtReturnBNo, QString::number(60 + saved));
+    }
+    Scan(w, QStringLiteral("100"), 1);
+    boxes->Clear();
+    Key(w, Qt::Key_F10);
+    ASSERT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    ++saved;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TransType FROM Whs_QTYDocHInternal ORDER BY Code DESC LIMIT 1"))
+                  .toInt(),
+              c.kind == 1 ? 3 : 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SalesType FROM Whs_QTYDocHInternal ORDER BY Code DESC LIMIT 1")).toInt(),
+              c.wholesale ? 2 : 1);
+    // The next document: a send at the shop's default prices.
+    EXPECT_EQ(w->mode(), 2);
+    EXPECT_TRUE(w->rdoType[0]->isChecked()) << "the next document";
+    EXPECT_FALSE(w->rdoType[1]->isChecked());
+    EXPECT_TRUE(w->rdoSalesType[0]->isChecked());
+    EXPECT_FALSE(w->rdoSalesType[1]->isChecked());
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocHInternal")).toInt(), saved);
+}
+
 TEST_F(SaleInter, ReturnFromABranchRaisesStockAndReplacesTheSameReturn) {
   frmSaleInter* w = Open();
   Key(w, Qt::Key_6, Qt::ControlModifier);

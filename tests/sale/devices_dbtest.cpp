@@ -4,6 +4,7 @@
 // cash-drawer button.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "core/HeldSaves.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
 #include "core/SharedState.h"
@@ -244,6 +246,57 @@ TEST_F(SaleDevices, AWrongDisplayPortIsReportedAndTheWindowStillLoads) {
   EXPECT_TRUE(boxes->Prompts().first().contains(QStringLiteral("Type mismatch"))) << boxes->Prompts().first().toStdString();
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("RoutineName : MSCommCustomerDisplay")));
   EXPECT_EQ(w->txtNo->text(), QStringLiteral("1"));
+}
+
+// ---- customer monitor
+
+// With the customer monitor on and one screen, a sale window opens no monitor and says
+// nothing, and its load goes on to its last step: the held save of a window closed
+// before is settled (here: told as not stored), also when an earlier step failed.
+TEST_F(SaleDevices, WithOneScreenTheCustomerMonitorStaysShutAndTheLoadEndsWhole) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 1);
+  Set(QStringLiteral("SaleSetting"), QStringLiteral("SaleMonitor"), QStringLiteral("1"));
+  const QString notStored = QStringLiteral("فاکتور قبلي با شماره 17 و مبلغ 3,500 ثبت نشده است");
+  const struct {
+    const char* what;
+    bool held;            // a question of a sale window closed before
+    bool failingDisplay;  // the ZQ display's port is no number: its step reports it
+    QStringList prompts;
+  } cases[] = {
+      {"nothing held", false, false, {}},
+      {"a save held", true, false, {notStored}},
+      {"a save held, the display's step failing first", true, true, {QStringLiteral("Type mismatch"), notStored}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.held) {
+      HeldSaves::Question q;
+      q.kind = QStringLiteral("frmSale");
+      q.key = QStringLiteral("0123456789abcdef0123456789abcdef");
+      q.fingerprint = QString(64, u'a');
+      q.number = QStringLiteral("17");
+      q.amount = 3500;
+      q.catalogue = HeldSaves::CurrentCatalogue();
+      q.heldAt = QDateTime::currentSecsSinceEpoch() - 60;
+      HeldSaves::Put(q);
+    }
+    if (c.failingDisplay) {
+      Set(QStringLiteral("IsActivePoolDisplay"), QStringLiteral("Port"), QStringLiteral("COM3"));
+      PoleDisplay(QStringLiteral("3"), nullptr);
+    }
+    boxes->Clear();
+    frmSale* w = Open();
+    QStringList prompts = boxes->Prompts();
+    if (c.failingDisplay && !prompts.isEmpty() && prompts.first().contains(QStringLiteral("Type mismatch")))
+      prompts.first() = QStringLiteral("Type mismatch");
+    EXPECT_EQ(prompts, c.prompts);
+    EXPECT_EQ(WindowRegistry::Existing(QStringLiteral("frmSaleMonitor")), nullptr);
+    EXPECT_TRUE(HeldSaves::Load().isEmpty());
+    EXPECT_EQ(w->txtNo->text(), QStringLiteral("1"));
+    EXPECT_FALSE(folder->ErrorLog().contains(QStringLiteral("clsMonitors"))) << folder->ErrorLog().toStdString();
+    CloseWindows();
+    platform::DeleteSetting(platform::kAppName, QStringLiteral("IsActivePoolDisplay"));
+  }
 }
 
 // ---- Parsian terminal

@@ -39,11 +39,13 @@ class RefusalTest : public saletest::SaleWindowTest {
     ASSERT_TRUE(OpenConnection());
     Exec("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, AQIS) VALUES "
          "('500', 'Soap', 300, 250, 0, 1, 2, 1, 0), ('12345', 'Cheese', 10000, 9000, 0, 1, 1, 1, 0), "
-         "('123456', 'Ham', 20000, 18000, 0, 1, 1, 1, 0), ('300', 'Loose', 0, 0, 0, 1, 2, 1, 0)");
+         "('123456', 'Ham', 20000, 18000, 0, 1, 1, 1, 0), ('300', 'Loose', 0, 0, 0, 1, 2, 1, 0), "
+         "('400', 'Old', 700, 600, 0, 1, 2, 0, 0)");
     CloseConnection();
   }
   void TearDown() override {
     gWeightCode.clear();
+    platform::DeleteSetting(platform::kAppName, QStringLiteral("BarcodeExistance"));
     SaleWindowTest::TearDown();
   }
 
@@ -274,6 +276,86 @@ TEST_F(RefusalTest, AnInvoiceWhoseTotalNoBackendStoresIsNotSaved) {
   EXPECT_EQ(boxes->Prompts(), QStringList{kBadPrice});
   EXPECT_EQ(Count(QStringLiteral("Whs_QTYDocH")), invoices);
   EXPECT_EQ(Lines(w).size(), 1);
+}
+
+// Every road out of an entry that adds nothing ends it clean: no quantity, code, label
+// weight or line being edited of it is taken by the next Add, which sells what the
+// boxes show. A code not found stays in the box, selected, for the next scan.
+TEST_F(RefusalTest, EveryRoadOutOfAnEntryEndsItClean) {
+  const QString kPricePrompt = QStringLiteral("قيمت را وارد نمائيد");
+  struct Case {
+    const char* what;
+    std::function<void(frmSale*)> road;
+    QStringList prompts;  // the boxes of the road
+    const char* left;     // the barcode box's selected text after it
+    const char* nextQty;  // typed with 100 for the next Add
+    QStringList lines;    // after the next Add
+  };
+  const auto add = [](const char* barcode, const char* qty) {
+    return [barcode, qty](frmSale* w) {
+      TypeInto(w->txtBarcode, QLatin1String(barcode));
+      TypeInto(w->txtQTY, QLatin1String(qty));
+      ClickAdd(w);
+    };
+  };
+  const QString two = QStringLiteral("100 2 1,000 0 2,000");
+  const Case cases[] = {
+      {"Add of a code not found, 5 typed", add("99999", "5"), {kNotFound}, "99999", "2", {two}},
+      {"Add of a code not found, then the box set to 0", add("99999", "7"), {kNotFound}, "99999", "0",
+       {QStringLiteral("100 1 1,000 0 1,000")}},
+      {"Add of a code not found with the alarm on",
+       [add](frmSale* w) {
+         Set("BarcodeExistance", "Alarm", QStringLiteral("1"));
+         add("99999", "5")(w);
+       },
+       {}, "99999", "2", {two}},
+      {"an inactive good scanned with weighed labels on, 5 typed",
+       [](frmSale* w) {
+         gWeightCode = QStringLiteral("21");
+         TypeInto(w->txtQTY, QStringLiteral("5"));
+         Scan(w, QStringLiteral("400"));
+       },
+       {kNotFound}, "400", "2", {two}},
+      {"the price prompt cancelled",
+       [this, add](frmSale* w) {
+         boxes->Answer(MessageBox::vbCancel);
+         add("300", "2")(w);
+       },
+       {kPricePrompt}, "", "2", {two}},
+      {"a line clicked, then the goods search cancelled",
+       [](frmSale* w) {
+         Scan(w, QStringLiteral("200"));
+         QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {},
+                           w->Grid1->visualRect(w->Grid1->model()->index(1, 2)).center());
+         ASSERT_EQ(w->EditRowNo(), 1);
+         SearchCancelled(w);
+       },
+       {}, "", "2", {QStringLiteral("200 1 2,500 0 2,500"), two}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmSale* w = Open();
+    boxes->Clear();
+    c.road(w);
+    EXPECT_EQ(boxes->Prompts(), c.prompts);
+    EXPECT_EQ(w->Qty(), 0);
+    EXPECT_EQ(w->Barcode(), QString());
+    EXPECT_EQ(w->LabelGrams(), QString());
+    EXPECT_EQ(w->EditRowNo(), 0);
+    EXPECT_EQ(w->txtBarcode->text(), QLatin1String(c.left));
+    EXPECT_EQ(w->txtBarcode->selectedText(), QLatin1String(c.left));
+    EXPECT_EQ(w->txtQTY->text(), QStringLiteral("0"));
+
+    boxes->Clear();
+    TypeInto(w->txtBarcode, QStringLiteral("100"));
+    TypeInto(w->txtQTY, QLatin1String(c.nextQty));
+    ClickAdd(w);
+    EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    EXPECT_EQ(Lines(w), c.lines);
+    CloseWindows();
+    gWeightCode.clear();
+    platform::DeleteSetting(platform::kAppName, QStringLiteral("BarcodeExistance"));
+  }
 }
 
 // The server out of reach under the till (PostgreSQL: the link cut and refused; SQLite:

@@ -21,6 +21,7 @@
 #include "core/SharedState.h"
 #include "core/WindowRegistry.h"
 #include "core/mduDate.h"
+#include "platform/Grid.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "sale/RegisterWindows.h"
@@ -178,6 +179,106 @@ TEST_F(DevicesTest, TheReaderDeliversEachLineAsReceivedToTheActiveSaleWindow) {
   EXPECT_EQ(sale->Lines().Count(), 3);
   EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
   delete guard.data();
+}
+
+// A scan that arrives while a dialog of the sale window is open (the quantity prompt of
+// a scanned good, the salesperson prompt of Add, the item-not-found notice) waits in the
+// main window's port buffer until the dialog has closed and its entry is done; then each
+// is taken once, in the order they came, without waiting for a further scan.
+TEST_F(DevicesTest, ScansSentWhileADialogOfTheSaleWindowIsOpenComeAfterItInOrderOnce) {
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, ISActive, AQIS) "
+                                      "VALUES ('4711', 'Asked', 100, 90, 0, 1, 1, 1)"));
+  gConnection->Execute(QStringLiteral("INSERT INTO Users (Name, UserName, Active) VALUES ('Sara', 'sara', 1)"));
+  CloseConnection();
+  struct Case {
+    const char* what;
+    const char* setting;  // a Kodrana section/key turned on, or null
+    const char* scanned;  // the first code, sent by the reader; null: ABC123 typed and Add
+    const char* during;   // sent while the first dialog is open
+    const char* dialog;
+    QStringList lines;    // "barcode qty"
+  };
+  const Case cases[] = {
+      {"the quantity prompt of a scanned good", nullptr, "4711\r\n", "0012345\r\n", "frmAskQty",
+       {QStringLiteral("4711 2"), QStringLiteral("0012345 1")}},
+      {"the quantity prompt, two scans meanwhile", nullptr, "4711\r\n", "0012345\r\nABC123\r\n", "frmAskQty",
+       {QStringLiteral("4711 2"), QStringLiteral("0012345 1"), QStringLiteral("ABC123 1")}},
+      {"the salesperson prompt of Add", "UseUserIDInSale/Enable", nullptr, "0012345\r\n", "frmUserSelect",
+       {QStringLiteral("ABC123 1"), QStringLiteral("0012345 1")}},
+      {"the item-not-found notice", nullptr, "99999\r\n", "0012345\r\n", "frmMsgModal",
+       {QStringLiteral("0012345 1")}},
+  };
+  PtyPair reader(folder->FilePath(QStringLiteral("ttyReader")));
+  ASSERT_TRUE(reader.IsOpen());
+  frmMain* mainWindow = MainWithReader(reader);
+  ASSERT_TRUE(mainWindow->MSComm1()->PortOpen());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList setting = c.setting ? QString::fromLatin1(c.setting).split(u'/') : QStringList();
+    if (c.setting) Set(setting[0], setting[1], QStringLiteral("1"));
+    auto* sale = new frmSale;
+    const QPointer<frmSale> guard(sale);
+    sale->show();
+    QApplication::setActiveWindow(sale);
+    gActiveForm = sale;
+
+    // Each dialog as the clerk answers it; the first only after the reader sent more.
+    QStringList dialogs;
+    int linesMeanwhile = -1;
+    bool busy = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (busy || !modal || !modal->isVisible()) return;
+      busy = true;
+      dialogs << modal->objectName();
+      if (dialogs.size() == 1) {
+        EXPECT_TRUE(reader.Write(c.during));
+        QTest::qWait(200);
+        linesMeanwhile = sale->Lines().Count();
+      }
+      if (modal->objectName() == QLatin1String("frmAskQty")) {
+        auto* qty = modal->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
+        qty->selectAll();
+        QTest::keyClicks(qty, QStringLiteral("2"));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+      } else if (modal->objectName() == QLatin1String("frmUserSelect")) {
+        modal->findChild<platform::Grid*>(QStringLiteral("Grid1"))->SetRowCol(1, 1);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+      } else {
+        modal->close();
+      }
+      busy = false;
+    });
+    poll.start();
+    if (c.scanned) {
+      ASSERT_TRUE(reader.Write(c.scanned));
+    } else {
+      sale->txtBarcode->setFocus();
+      QTest::keyClicks(sale->txtBarcode, QStringLiteral("ABC123"));
+      QTest::mouseClick(sale->cmdOk, Qt::LeftButton);
+    }
+    const auto lines = [&] {
+      QStringList out;
+      for (int n = 1; n <= sale->Lines().Count(); ++n)
+        out << sale->Lines().Line(n).barcode + u' ' + QString::number(sale->Lines().Line(n).qty);
+      return out;
+    };
+    EXPECT_TRUE(WaitFor([&] { return lines().size() == c.lines.size() && !QApplication::activeModalWidget(); }))
+        << lines().join(u'|').toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(lines(), c.lines);
+    ASSERT_FALSE(dialogs.isEmpty());
+    EXPECT_EQ(dialogs.first(), QLatin1String(c.dialog));
+    EXPECT_EQ(linesMeanwhile, 0) << "taken while the dialog was open";
+    EXPECT_EQ(mainWindow->MSComm1()->InBufferCount(), 0);
+    poll.stop();
+    delete guard.data();
+    if (c.setting) platform::DeleteSetting(platform::kAppName, setting[0]);
+  }
+  EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
 }
 
 // A reader that sends no line end: what it sends beyond the longest code is dropped at
