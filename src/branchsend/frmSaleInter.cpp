@@ -378,12 +378,13 @@ void frmSaleInter::Form_Load() {
     cmbUser->setVisible(gChangeSaler == 2);
     NewFactor();
     loaded_ = true;
-    saveKey_.SettleKept(this);
     // The first box of the tab order.
     txtBarcode->setFocus(Qt::OtherFocusReason);
   } catch (const platform::RuntimeError& e) {
     ReportError(e, QStringLiteral("Form_Load"));
   }
+  // Held saves are settled whatever an earlier step met.
+  saveKey_.SettleKept(this);
 }
 
 void frmSaleInter::FillBranchList() {
