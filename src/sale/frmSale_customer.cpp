@@ -202,6 +202,15 @@ void frmSale::btnCalculateHesab_Click() {
   try {
     if (!RequireCustomer()) return;
     SetAccountInfo();
+    // The customer shown went at another station since it was looked up: no figures,
+    // and no account box, for nobody.
+    if (companyId_ == 0) {
+      if (!checkLoyaltyGift_) return;
+      MessageBox::MsgBox(QStringLiteral("مشتري مورد نظر يافت نشد"), kInfo, kWarning);
+      txtAccountSearch->setStyleSheet(kMissingBox);
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      return;
+    }
     const QString text = CalculateHesab(companyId_);
     if (!checkLoyaltyGift_) return;
     CalculateBuyFactorDiscount();
