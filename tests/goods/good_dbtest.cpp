@@ -500,7 +500,7 @@ TEST_F(GoodTest, AGoodDeletedMeanwhileIsNotSavedAndSaysSo) {
     Type(QString::fromLatin1(c.box), c.typed);
     prompts.clear();
     Ctrl(Qt::Key_Return);
-    ASSERT_EQ(prompts.size(), 2) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(prompts.size(), 2) << prompts.join(u'|').toStdString();
     EXPECT_EQ(prompts.value(1), QStringLiteral(" !كالاي مورد نظر يافت نشد "));
     EXPECT_EQ(Text(QString::fromLatin1(c.box)), c.typed);
     EXPECT_EQ(Text(QStringLiteral("txtBarcode")), QStringLiteral("555"));
