@@ -202,10 +202,9 @@ void frmSale::btnCalculateHesab_Click() {
   try {
     if (!RequireCustomer()) return;
     SetAccountInfo();
-    // The customer shown went at another station since it was looked up: no figures,
-    // and no account box, for nobody.
-    if (companyId_ == 0) {
-      if (!checkLoyaltyGift_) return;
+    // The customer shown went at another station since it was looked up: no account
+    // box for nobody. (Called for its figures alone, it reads those of no customer.)
+    if (companyId_ == 0 && checkLoyaltyGift_) {
       MessageBox::MsgBox(QStringLiteral("مشتري مورد نظر يافت نشد"), kInfo, kWarning);
       txtAccountSearch->setStyleSheet(kMissingBox);
       txtBarcode->setFocus(Qt::OtherFocusReason);
