@@ -71,10 +71,17 @@ LevelSave AddLevel(db::Connection& connection, int program, const Level& level, 
   }, [](LevelSave result) { return result == LevelSave::Saved; });
 }
 
+const QString& RowGoneText() {
+  static const QString text =
+      QStringLiteral("! قادر به ثبت نميباشيد") + QLatin1Char('\n') + QStringLiteral(".رديف مورد نظر حذف شده است ");
+  return text;
+}
+
 void UpdateLevel(db::Connection& connection, qint64 counter, const Level& level) {
   db::RunWrite(connection, [&] {
-    connection.Execute(QStringLiteral("UPDATE Code_Parameters SET Name = ?, NameEnglish = ?, DigitQty = ? WHERE Counter = ?"),
-                       {level.name, level.nameEnglish, level.digitQty, counter});
+    db::ExecuteChange(connection,
+                      QStringLiteral("UPDATE Code_Parameters SET Name = ?, NameEnglish = ?, DigitQty = ? WHERE Counter = ?"),
+                      {level.name, level.nameEnglish, level.digitQty, counter}, RowGoneText());
     return true;
   });
 }

@@ -57,7 +57,10 @@ enum class LevelSave { Saved, NoRoom };
 // Code_Parameters, so two stations never add the same level. The numbers taken go
 // into *taken when given.
 LevelSave AddLevel(db::Connection& connection, int program, const Level& level, LevelNumbers* taken = nullptr);
-// The names and digit count of a saved level; TypeNo and level number stay.
+// The refusal of a change to a level or a value deleted at another station meanwhile.
+const QString& RowGoneText();
+// The names and digit count of a saved level; TypeNo and level number stay. A level
+// deleted meanwhile is refused (db::RowGone, RowGoneText).
 void UpdateLevel(db::Connection& connection, qint64 counter, const Level& level);
 // The number of values whose TypeNo is the level's.
 qint64 ValueCount(db::Connection& connection, qint64 typeNo);

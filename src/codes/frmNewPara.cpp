@@ -34,7 +34,7 @@ const QString kNoCode = QStringLiteral("كد كالا را وارد نمائيد
 const QString kNoName = QStringLiteral("نام را وارد نمائيد");
 const QString kCodeTaken = QStringLiteral("! كد وارد شده تكراري است  ");
 // The value edited was deleted at another station since the dialog read it.
-const QString kValueGone = QStringLiteral("! قادر به ثبت نميباشيد") + QLatin1Char('\n') + QStringLiteral(".رديف مورد نظر حذف شده است ");
+const QString& kValueGone = codes::RowGoneText();
 
 QString CodeLengthMessage(int digits) {
   return QStringLiteral(" كد بايد ") + QString::number(digits) + QStringLiteral("رقم يا حرف باشد.");

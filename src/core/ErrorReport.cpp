@@ -51,6 +51,15 @@ void ShowError(const platform::ErrObject& err) {
     ShowError(ErrorLines(err));
 }
 
+// A change refused because its row went at another station meanwhile: the clerk is told
+// in the module's words the refusal carries; nothing is logged.
+bool SaidRowGone(const platform::ErrObject& err, bool showMessage) {
+  if (!db::RowGone(err)) return false;
+  if (showMessage)
+    MsgBox(err.Description, vbCritical | vbMsgBoxRight | vbMsgBoxRtlReading, QStringLiteral("اخطار!"));
+  return true;
+}
+
 }  // namespace
 
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
@@ -59,6 +68,7 @@ void ReportFormError(const platform::ErrObject& err, QWidget* form, const QStrin
     if (showMessage) MainModule::SayPriceWrong();
     return;
   }
+  if (SaidRowGone(err, showMessage)) return;
   const QPointer<QWidget> window(form);
   QString record = ErrorLines(err);
   if (showMessage) ShowError(err);
@@ -77,6 +87,7 @@ void ReportModuleError(const platform::ErrObject& err, const QString& moduleName
     MainModule::SayPriceWrong();
     return;
   }
+  if (SaidRowGone(err, true)) return;
   ShowError(err);
   WriteErrorLog(ModuleErrorRecord(err, moduleName, routineName));
 }

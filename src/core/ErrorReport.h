@@ -14,7 +14,9 @@ namespace MessageBox {
 // An error raised in a window's code: box (unless showMessage is false), then the log.
 // The record names the window by objectName and caption by windowTitle. Here and in
 // ReportModuleError a lost connection (db::IsConnectionLoss) shows the connection box
-// in place of the error's text, which only the log keeps.
+// in place of the error's text, which only the log keeps. A refusal of the clerk's input
+// (a wrong amount, MainModule::RequireStorable; a row gone at another station,
+// db::RowGone) is shown in its own words and not logged.
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
                      bool showMessage = true);
 

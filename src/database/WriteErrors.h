@@ -16,6 +16,8 @@ namespace db {
 constexpr int kWriteConflict = 1205;
 // The number the settle of a held question for another document is raised with.
 constexpr int kHeldSaveSettled = 1207;
+// The number a change that found no row to change is raised with (ExecuteChange).
+constexpr int kRowGone = 1208;
 
 namespace detail {
 // The sources of a broken COMMIT's outcome, raised with kConnectionFailed.
@@ -25,6 +27,8 @@ inline constexpr const char* kUnknown = "COMMIT unknown";
 // The sources of a held question's settle, raised with kHeldSaveSettled.
 inline constexpr const char* kHeldStored = "held save stored";
 inline constexpr const char* kHeldUnknown = "held save unknown";
+// The source of a change that found no row, raised with kRowGone.
+inline constexpr const char* kRowGoneSource = "row gone";
 
 // Raises a COMMIT whose outcome is not known yet: CommitUnsettled for a kept key (it
 // holds the question), CommitUnknown for a key of one save only.
@@ -64,6 +68,13 @@ inline bool HeldOtherStored(const platform::ErrObject& err) {
 // may have been stored; the save on hand wrote nothing. The key is new.
 inline bool HeldUnknown(const platform::ErrObject& err) {
   return err.Number == kHeldSaveSettled && err.Source == QLatin1String(detail::kHeldUnknown);
+}
+
+// The statement carrying a clerk's change to a row chosen on screen changed no row:
+// the row was deleted, or changed, at another station meanwhile. The transaction was
+// rolled back; the description is the refusal in the module's own words.
+inline bool RowGone(const platform::ErrObject& err) {
+  return err.Number == kRowGone && err.Source == QLatin1String(detail::kRowGoneSource);
 }
 
 }  // namespace db

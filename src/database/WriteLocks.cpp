@@ -41,6 +41,17 @@ void HoldStockTable(Connection& connection) {
   TakeLock(connection, QStringLiteral("Stock"));
 }
 
+void RequireChanged(long changed, const QString& refusal) {
+  if (changed <= 0) throw platform::RuntimeError(kRowGone, refusal, QString::fromLatin1(detail::kRowGoneSource));
+}
+
+long ExecuteChange(Connection& connection, const QString& sql, const QVariantList& params, const QString& refusal) {
+  long changed = 0;
+  connection.Execute(sql, params, &changed);
+  RequireChanged(changed, refusal);
+  return changed;
+}
+
 namespace detail {
 
 void RunAfterCommit(SaveKey* key, const std::function<void()>& hold, const std::function<void()>& step) {

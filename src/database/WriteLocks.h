@@ -52,6 +52,15 @@ void HoldStockTable(Connection& connection);
 RecordsetPtr LockDocument(Connection& connection, const QString& headerTable, const QString& columns,
                           const QString& filter, const QVariantList& params);
 
+// Runs the statement that carries a clerk's change to a row chosen on screen and
+// returns the rows it changed. None (the row was deleted, or changed, at another
+// station meanwhile) raises RowGone with refusal, the module's words for it, so the
+// writer's transaction rolls back whole and the error reporters tell the refusal to the
+// clerk without logging it.
+long ExecuteChange(Connection& connection, const QString& sql, const QVariantList& params, const QString& refusal);
+// The same rule for a change whose rows the writer counted itself.
+void RequireChanged(long changed, const QString& refusal);
+
 constexpr int kWriteAttempts = 4;
 
 namespace detail {

@@ -67,7 +67,9 @@ GoodWritten WriteGood(db::Connection& connection, const GoodWrite& write) {
         GoodRows::Fields fields = write.fields;
         if (write.update) {
           fields.Add(QStringLiteral("SyncUpdate"), 1);
-          GoodRows::Update(connection, written.barcode, fields);
+          // The good deleted at another station since the window looked: nothing is written.
+          db::RequireChanged(GoodRows::Update(connection, written.barcode, fields),
+                             QStringLiteral(" !كالاي مورد نظر يافت نشد "));
         } else {
           fields.Add(QStringLiteral("SyncInsert"), 1);
           GoodRows::Insert(connection, written.barcode, fields);

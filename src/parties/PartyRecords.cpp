@@ -19,6 +19,9 @@ namespace parties {
 namespace {
 
 const QString kModule = QStringLiteral("PartyRecords");
+// A change whose row (a customer, a supplier, a contact, a list value) went at another
+// station meanwhile.
+const QString kRowGone = QStringLiteral(" ثبت انجام نشد") + QLatin1Char('\n') + QStringLiteral("رديف مورد نظر حذف شده است");
 
 // Customers and suppliers: the kinds of the code sequence.
 const QString kSequenceKinds = QStringLiteral("(TypeNo = 10 OR TypeNo = 11)");
@@ -299,7 +302,7 @@ DeleteStatus DeleteParty(db::Connection& connection, qint32 counter) {
 qint32 SaveProfileValue(db::Connection& connection, qint16 typeNo, qint32 counter, const QString& name) {
   return db::RunWrite(connection, [&] {
     if (counter != 0) {
-      connection.Execute(QStringLiteral("UPDATE Types SET Name = ? WHERE Counter = ?"), {name, counter});
+      db::ExecuteChange(connection, QStringLiteral("UPDATE Types SET Name = ? WHERE Counter = ?"), {name, counter}, kRowGone);
       return counter;
     }
     const qint32 created = NewTypesCounter(connection, typeNo);
@@ -310,10 +313,12 @@ qint32 SaveProfileValue(db::Connection& connection, qint16 typeNo, qint32 counte
 
 void SaveCustomerProfile(db::Connection& connection, qint32 counter, const CustomerProfile& profile) {
   db::RunWrite(connection, [&] {
-    connection.Execute(QStringLiteral("UPDATE Types SET ID1 = ?, ID2 = ?, ID3 = ?, ID4 = ?, ID5 = ?, ID6 = ?, Value12 = ?, "
-                                      "Value13 = ? WHERE Counter = ?"),
-                       {profile.Lists[0], profile.Lists[1], profile.Lists[2], profile.Lists[3], profile.Gender,
-                        profile.Marital, profile.Ceremonies, profile.GiftsWon, counter});
+    db::ExecuteChange(connection,
+                      QStringLiteral("UPDATE Types SET ID1 = ?, ID2 = ?, ID3 = ?, ID4 = ?, ID5 = ?, ID6 = ?, Value12 = ?, "
+                                     "Value13 = ? WHERE Counter = ?"),
+                      {profile.Lists[0], profile.Lists[1], profile.Lists[2], profile.Lists[3], profile.Gender,
+                       profile.Marital, profile.Ceremonies, profile.GiftsWon, counter},
+                      kRowGone);
     return true;
   });
 }
@@ -334,16 +339,24 @@ qint32 SaveContact(db::Connection& connection, qint32 supplier, qint32 counter, 
   QStringList marks;
   for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
   return db::RunWrite(connection, [&] {
-    long affected = 0;
-    if (counter != 0)
-      connection.Execute(QStringLiteral("UPDATE Types SET Link = ?, %1 WHERE Counter = ? AND TypeNo = ?").arg(sets),
-                         QVariantList{supplier} + values + QVariantList{counter, kContact}, &affected);
-    if (affected > 0) return counter;
-    // New, or deleted at another station meanwhile.
+    // A supplier's contacts go with it (DeleteParty, under the same lock): one written
+    // for a supplier, or over a contact, deleted meanwhile is refused.
+    db::TakeLock(connection, QStringLiteral("Types"));
+    const QString supplierThere =
+        QStringLiteral(" EXISTS (SELECT 1 FROM Types s WHERE s.Counter = ? AND s.TypeNo = %1)").arg(kSupplier);
+    if (counter != 0) {
+      db::ExecuteChange(connection,
+                        QStringLiteral("UPDATE Types SET Link = ?, %1 WHERE Counter = ? AND TypeNo = ? AND").arg(sets) +
+                            supplierThere,
+                        QVariantList{supplier} + values + QVariantList{counter, kContact, supplier}, kRowGone);
+      return counter;
+    }
     const qint32 created = NewTypesCounter(connection, kContact);
-    connection.Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Link, %1) VALUES (?, ?, ?, %2)")
-                           .arg(names, marks.join(QStringLiteral(", "))),
-                       QVariantList{created, kContact, supplier} + values);
+    db::ExecuteChange(connection,
+                      QStringLiteral("INSERT INTO Types (Counter, TypeNo, Link, %1) SELECT ?, ?, ?, %2 WHERE")
+                              .arg(names, marks.join(QStringLiteral(", "))) +
+                          supplierThere,
+                      QVariantList{created, kContact, supplier} + values + QVariantList{supplier}, kRowGone);
     return created;
   });
 }

@@ -150,6 +150,8 @@ DeleteStatus DeleteParty(db::Connection& connection, qint32 counter);
 
 // A value of a customer profile list (a Types row of typeNo): renamed when counter is
 // given, else created with a Counter of its own. Returns the value's Counter.
+// Here, in SaveCustomerProfile and in SaveContact a row deleted at another station
+// meanwhile is refused (db::RowGone, in this module's words) with nothing written.
 qint32 SaveProfileValue(db::Connection& connection, qint16 typeNo, qint32 counter, const QString& name);
 
 // The profile a customer row keeps beside its party columns.
@@ -167,8 +169,9 @@ void SaveCustomerProfile(db::Connection& connection, qint32 counter, const Custo
 const QStringList& ContactColumns();
 
 // Rewrites the contact counter (0: new) of the supplier with values, one per column of
-// ContactColumns; a new contact, or one deleted meanwhile, is written with a Counter of
-// its own. Returns the contact's Counter.
+// ContactColumns; a new contact is written with a Counter of its own. A contact or a
+// supplier deleted meanwhile is refused: no contact is left without its supplier.
+// Returns the contact's Counter.
 qint32 SaveContact(db::Connection& connection, qint32 supplier, qint32 counter, const QVariantList& values);
 void DeleteContact(db::Connection& connection, qint32 counter);
 

@@ -202,6 +202,14 @@ void frmSale::btnCalculateHesab_Click() {
   try {
     if (!RequireCustomer()) return;
     SetAccountInfo();
+    // The customer shown went at another station since it was looked up: no account
+    // box for nobody. (Called for its figures alone, it reads those of no customer.)
+    if (companyId_ == 0 && checkLoyaltyGift_) {
+      MessageBox::MsgBox(QStringLiteral("مشتري مورد نظر يافت نشد"), kInfo, kWarning);
+      txtAccountSearch->setStyleSheet(kMissingBox);
+      txtBarcode->setFocus(Qt::OtherFocusReason);
+      return;
+    }
     const QString text = CalculateHesab(companyId_);
     if (!checkLoyaltyGift_) return;
     CalculateBuyFactorDiscount();

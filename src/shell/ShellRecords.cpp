@@ -23,7 +23,9 @@ bool WriteFirstUser(db::Connection& connection, const QString& userName, const Q
 void MoveActiveShift(db::Connection& connection, qint32 from, qint32 to) {
   db::RunWrite(connection, [&] {
     connection.Execute(QStringLiteral("UPDATE tblShift SET LastActiveShift = 0 WHERE Code = ?"), {from});
-    connection.Execute(QStringLiteral("UPDATE tblShift SET LastActiveShift = 1 WHERE Code = ?"), {to});
+    // The shift chosen, deleted at another station meanwhile, is refused: no shift left marked.
+    db::ExecuteChange(connection, QStringLiteral("UPDATE tblShift SET LastActiveShift = 1 WHERE Code = ?"), {to},
+                      QStringLiteral("شيفت مورد نظر وجود ندارد"));
     return true;
   });
 }

@@ -216,6 +216,48 @@ TEST_F(LevelsTest, EditingChangesTheNamesOnly) {
   EXPECT_EQ(list->Grid1->FindRow(QStringLiteral("رده"), 3), 1);
 }
 
+// A level edited after another station deleted it: the save is refused in the
+// module's words, writes nothing, and the dialog keeps what was typed.
+TEST_F(LevelsTest, ALevelDeletedMeanwhileIsNotSavedAndSaysSo) {
+  const QString gone = QStringLiteral("! قادر به ثبت نميباشيد") + QLatin1Char('\n') + QStringLiteral(".رديف مورد نظر حذف شده است ");
+  const struct {
+    const char* what;
+    QString name;  // empty: the name as read
+  } cases[] = {
+      {"a new name typed", QStringLiteral("رده")},
+      {"the name as read", QString()},
+  };
+  frmMain* mainWindow = SignIn();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddLevel(501, QStringLiteral("گروه"), 3);
+    frmCodeParameters* list = OpenList(mainWindow);
+    ASSERT_NE(list, nullptr);
+    list->txtSearch_Change();
+    SelectRowOfTypeNo(list, 501);
+    boxes->Clear();
+    const bool shown = WhenShown(
+        QStringLiteral("frmNewCodePara"),
+        [&](QWidget* dialog) {
+          auto* name = Child<QLineEdit>(dialog, "txtName");
+          if (!c.name.isEmpty()) {
+            name->clear();
+            TypeText(name, c.name);
+          }
+          AtAnotherStation(QStringLiteral("DELETE FROM Code_Parameters WHERE TypeNo = 501"));
+          Click(dialog, "cmdSave");
+          EXPECT_EQ(boxes->Prompts(), QStringList{gone});
+          EXPECT_TRUE(dialog->isVisible());
+          EXPECT_EQ(name->text(), c.name.isEmpty() ? QStringLiteral("گروه") : c.name);
+          Click(dialog, "cmdExit");
+        },
+        [&] { QTest::mouseClick(list->cmdEdit, Qt::LeftButton); });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Count(QStringLiteral("Code_Parameters")), 0) << "nothing written anew";
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
 TEST_F(LevelsTest, TheSearchNarrowsTheListAndStaysAfterAChange) {
   AddLevel(501, QStringLiteral("گروه"), 2);
   Exec(QStringLiteral("UPDATE Code_Parameters SET NameEnglish = 'Group'"));

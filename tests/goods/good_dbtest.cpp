@@ -468,6 +468,49 @@ TEST_F(GoodTest, EditingAGood) {
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE trim(Barcode) = '4002'")).toInt(), 1);
 }
 
+// A good overwritten from the window (the question answered Yes) after another station
+// deleted it while the question was up: the save is refused in the module's words and
+// writes nothing (no good, no price history); the window keeps what was typed.
+TEST_F(GoodTest, AGoodDeletedMeanwhileIsNotSavedAndSaysSo) {
+  const struct {
+    const char* what;
+    const char* box;
+    QString typed;
+  } cases[] = {
+      {"a new name", "txtName", QStringLiteral("تازه")},
+      {"a new price", "txtCost", QStringLiteral("1500")},
+  };
+  Open();
+  QStringList prompts;
+  const MessageBox::Responder recorder = MessageBox::SetResponder([&](const MessageBox::BoxRecord& box) {
+    prompts << box.prompt;
+    // The overwrite question: another station deletes the good before the clerk answers.
+    if (box.Buttons() == MessageBox::vbYesNo) {
+      AtAnotherStation(QStringLiteral("DELETE FROM Goods WHERE EAN_Code = '555'"));
+      return MessageBox::BoxAnswer{MessageBox::vbYes, {}};
+    }
+    return MessageBox::BoxAnswer{};
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddGood(QStringLiteral("555"), QStringLiteral("موجود"), 800);
+    Box(QStringLiteral("txtName"))->setFocus(Qt::TabFocusReason);
+    W()->NewBarcode(QStringLiteral("555"));  // a purchase window hands a barcode, nothing is read
+    Type(QStringLiteral("txtName"), QStringLiteral("تازه"));
+    Type(QString::fromLatin1(c.box), c.typed);
+    prompts.clear();
+    Ctrl(Qt::Key_Return);
+    EXPECT_EQ(prompts.size(), 2) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(prompts.value(1), QStringLiteral(" !كالاي مورد نظر يافت نشد "));
+    EXPECT_EQ(Text(QString::fromLatin1(c.box)), c.typed);
+    EXPECT_EQ(Text(QStringLiteral("txtBarcode")), QStringLiteral("555"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE trim(EAN_Code) = '555'")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Price_History WHERE EAN_CODE = '555'")).toInt(), 0);
+  }
+  MessageBox::SetResponder(recorder);
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
 TEST_F(GoodTest, SavingOverAGoodNotShownAsksFirst) {
   AddGood(QStringLiteral("555"), QStringLiteral("موجود"), 800);
   Open();

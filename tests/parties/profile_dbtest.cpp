@@ -8,6 +8,7 @@
 
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
+#include "core/MessageBox.h"
 #include "core/Openers.h"
 #include "core/SharedState.h"
 #include "parties/RegisterWindows.h"
@@ -19,6 +20,8 @@ using namespace MainModule;
 using namespace partytest;
 
 namespace {
+
+const QString kGone = QStringLiteral(" ثبت انجام نشد") + QLatin1Char('\n') + QStringLiteral("رديف مورد نظر حذف شده است");
 
 class CustomerProfile : public testsupport::DatabaseTest {
  protected:
@@ -110,6 +113,98 @@ TEST_F(CustomerProfile, ListValueAddedRefillsThatChoiceAndTheProfileSaves) {
   EXPECT_EQ(rs->Long(QStringLiteral("ID6")), 1);
   EXPECT_EQ(rs->Text(QStringLiteral("Value12")), QStringLiteral("3"));
   EXPECT_EQ(rs->Text(QStringLiteral("Value13")), QStringLiteral("2"));
+}
+
+// A profile saved for a customer that has no row (deleted at another station while the
+// window was open, or gone before it opened) is refused in the module's words: nothing
+// is written, and the window stays with what was chosen and typed.
+TEST_F(CustomerProfile, ASaveForACustomerWithoutItsRowIsRefused) {
+  const struct {
+    const char* what;
+    qint32 customer;
+    bool deletedMeanwhile;
+  } cases[] = {
+      {"deleted at another station while the window was open", 1, true},
+      {"no row when the window opened", 77, false},
+  };
+  QWidget caller;
+  caller.setObjectName(QStringLiteral("frmCustomers"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool leftOpen = false;
+    RunModal(QStringLiteral("frmCustomerInfo"),
+             [&] {
+               Openers::ShowModal(QStringLiteral("frmCustomerInfo"), &caller, {{QStringLiteral("CustomerID"), c.customer}});
+             },
+             [&](QWidget* w) {
+               auto* grade = Child<QComboBox>(w, "cmbGrade");
+               grade->setCurrentIndex(0);
+               Child<QRadioButton>(w, "rdoType0")->click();
+               Type(w, "txtCerCount", QStringLiteral("5"));
+               if (c.deletedMeanwhile) AtAnotherStation(QStringLiteral("DELETE FROM Types WHERE Counter = ?"), {c.customer});
+               boxes->Clear();
+               Click(w, "cmdSave");
+               EXPECT_EQ(boxes->Prompts(), QStringList{kGone});
+               EXPECT_EQ(boxes->Boxes().value(0).Icon(), MessageBox::vbCritical);
+               EXPECT_TRUE(w->isVisible());
+               EXPECT_EQ(grade->currentText(), QStringLiteral("A-grade"));
+               EXPECT_TRUE(Child<QRadioButton>(w, "rdoType0")->isChecked());
+               EXPECT_EQ(Child<QLineEdit>(w, "txtCerCount")->text(), QStringLiteral("5"));
+             },
+             &leftOpen);
+    EXPECT_TRUE(leftOpen) << "the refusal keeps the window";
+    EXPECT_EQ(Count(QStringLiteral("Types WHERE Counter = ?"), {c.customer}), 0) << "no row made";
+    EXPECT_EQ(Count(QStringLiteral("Types WHERE Value12 = '5' OR ID1 = 102")), 0);
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString()) << "a refusal, not a fault";
+}
+
+// A list value renamed in the value dialog after another station deleted it: the
+// rename is refused in the module's words, no row is written, and the dialog stays
+// with the name typed.
+TEST_F(CustomerProfile, ARenameOfAValueDeletedMeanwhileIsRefused) {
+  const struct {
+    const char* what;
+    QString typed;  // empty: the name as read
+  } cases[] = {
+      {"a new name typed", QStringLiteral("C-grade")},
+      {"the name as read", QString()},
+  };
+  QWidget caller;
+  caller.setObjectName(QStringLiteral("frmCustomerInfo"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      ConnectionScope scope;
+      gConnection->Execute(QStringLiteral("INSERT INTO Types (Counter, TypeNo, Name) VALUES (120, 1010, 'D-grade')"));
+    }
+    RunModal(QStringLiteral("frmCustomerPara"),
+             [&] { Openers::ShowModal(QStringLiteral("frmCustomerPara"), &caller, {{QStringLiteral("TypeNo"), 1010}}); },
+             [&](QWidget* list) {
+               auto* values = Child<platform::Grid>(list, "Grid1");
+               const int row = static_cast<int>(ColumnTexts(values, 1).indexOf(QStringLiteral("D-grade"))) + values->FixedRows();
+               ASSERT_GE(row, values->FixedRows());
+               ClickRow(values, row);
+               bool dialogLeftOpen = false;
+               RunModal(QStringLiteral("frmNewCustomerPara"), [&] { Click(list, "cmdEdit"); },
+                        [&](QWidget* dialog) {
+                          auto* name = Child<QLineEdit>(dialog, "txtName");
+                          EXPECT_EQ(name->text(), QStringLiteral("D-grade"));
+                          if (!c.typed.isEmpty()) Type(dialog, "txtName", c.typed);
+                          AtAnotherStation(QStringLiteral("DELETE FROM Types WHERE Counter = 120"));
+                          boxes->Clear();
+                          Click(dialog, "cmdSave");
+                          EXPECT_EQ(boxes->Prompts(), QStringList{kGone});
+                          EXPECT_TRUE(dialog->isVisible());
+                          EXPECT_EQ(name->text(), c.typed.isEmpty() ? QStringLiteral("D-grade") : c.typed);
+                        },
+                        &dialogLeftOpen);
+               EXPECT_TRUE(dialogLeftOpen) << "the refusal keeps the dialog";
+               Click(list, "cmdExit");
+             });
+    EXPECT_EQ(Count(QStringLiteral("Types WHERE Counter = 120 OR Name = 'C-grade' OR Name = 'D-grade'")), 0);
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString());
 }
 
 }  // namespace

@@ -470,9 +470,9 @@ TEST_F(PartyRecords, AWriteConflictRunsTheSharedTransactionAgain) {
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblAccountingGroup WHERE Name LIKE 'once%'")), 1);
 }
 
-// A contact keeps its Counter when written again; one deleted meanwhile is written
-// anew with a Counter of its own, still linked to its supplier.
-TEST_F(PartyRecords, AContactIsRewrittenOrWrittenAnew) {
+// A contact keeps its Counter when written again; one deleted meanwhile is refused
+// and not written anew.
+TEST_F(PartyRecords, AContactIsRewrittenOrRefusedWhenGone) {
   const SaveResult supplier = Insert(kSupplier, QStringLiteral("پخش"), QStringLiteral("البرز"));
   QVariantList values;
   for (const QString& column : ContactColumns()) values << column + QStringLiteral(" 1");
@@ -484,12 +484,15 @@ TEST_F(PartyRecords, AContactIsRewrittenOrWrittenAnew) {
   EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Types WHERE Counter = ?"), {first}).toString(), QStringLiteral("Reza"));
   EXPECT_EQ(Value(QStringLiteral("SELECT Note FROM Types WHERE Counter = ?"), {first}).toString(), QStringLiteral("Note 1"));
 
+  EXPECT_THROW(SaveContact(*cn, supplier.Counter, first, values.mid(1)), platform::RuntimeError);
   DeleteContact(*cn, first);
-  const qint32 again = SaveContact(*cn, supplier.Counter, first, values);
-  EXPECT_NE(again, first) << "a Counter is never given twice";
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 12 AND Link = ?"), {supplier.Counter}), 1);
-  EXPECT_THROW(SaveContact(*cn, supplier.Counter, again, values.mid(1)), platform::RuntimeError);
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 12")), 1);
+  try {
+    SaveContact(*cn, supplier.Counter, first, values);
+    ADD_FAILURE() << "a contact deleted meanwhile is refused";
+  } catch (const platform::RuntimeError& e) {
+    EXPECT_TRUE(db::RowGone(e.Err()));
+  }
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 12")), 0);
 }
 
 }  // namespace

@@ -200,4 +200,53 @@ TEST_F(SupplierWindow, CodesStayUniqueWhenASupplierIsEdited) {
   EXPECT_EQ(ColumnTexts(Suppliers(), 1), (QStringList{QStringLiteral("9"), QStringLiteral("77")}));
 }
 
+// A contact written after another station deleted its supplier (and with it its
+// contacts), or the contact alone, is refused in the module's words: no contact is
+// left without its supplier, none is written anew, and the boxes keep what was typed.
+TEST_F(SupplierWindow, AContactOfASupplierOrAContactDeletedMeanwhileIsRefused) {
+  const QString gone = QStringLiteral(" ثبت انجام نشد") + QLatin1Char('\n') + QStringLiteral("رديف مورد نظر حذف شده است");
+  enum class Deleted { Supplier, Contact };
+  const struct {
+    const char* what;
+    bool loaded;  // a saved contact loaded from the list, else a new one
+    Deleted deleted;
+  } cases[] = {
+      {"a new contact, its supplier deleted", false, Deleted::Supplier},
+      {"a loaded contact, its supplier deleted", true, Deleted::Supplier},
+      {"a loaded contact, deleted alone", true, Deleted::Contact},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint32 supplier = SaveSupplier(QStringLiteral("Pakhsh"), QString::fromLatin1(c.what));
+    window->frmSourceSetup();
+    LoadSupplier(supplier);
+    ChooseContactsTab();
+    ASSERT_TRUE(Child<QWidget>(window, "fraTab1")->isVisible());
+    qint32 contact = 0;
+    if (c.loaded) {
+      Type(window, "txtName2", QStringLiteral("Reza"));
+      Click(window, "cmdSave2");
+      contact = Value(QStringLiteral("SELECT Counter FROM Types WHERE TypeNo = 12 AND Link = ?"), {supplier}).toInt();
+      ASSERT_GT(contact, 0);
+      ClickRow(Contacts(), 1);
+    }
+    Type(window, "txtName2", QStringLiteral("Mina"));
+    Type(window, "txtMobile2", QStringLiteral("0912"));
+    if (c.deleted == Deleted::Supplier)
+      AtAnotherStation(QStringLiteral("DELETE FROM Types WHERE Counter = ? OR (TypeNo = 12 AND Link = ?)"), {supplier, supplier});
+    else
+      AtAnotherStation(QStringLiteral("DELETE FROM Types WHERE Counter = ?"), {contact});
+    boxes->Clear();
+    Click(window, "cmdSave2");
+    EXPECT_EQ(boxes->Prompts(), QStringList{gone});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Types WHERE TypeNo = 12")), 0) << "no orphan, nothing anew";
+    EXPECT_EQ(Child<QLineEdit>(window, "txtName2")->text(), QStringLiteral("Mina"));
+    EXPECT_EQ(Child<QLineEdit>(window, "txtMobile2")->text(), QStringLiteral("0912"));
+    AtAnotherStation(QStringLiteral("DELETE FROM Types WHERE Counter = ?"), {supplier});
+    auto* tabs = Child<QTabBar>(window, "TabStrip1");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
 }  // namespace

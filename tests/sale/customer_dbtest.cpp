@@ -123,6 +123,36 @@ TEST_F(CustomerTest, ACustomerFoundByMobileFillsTheInvoiceWithGroupDiscountAndBa
             QStringLiteral("50|2250|250"));
 }
 
+// Ctrl+H for a customer another station deleted (or made no party) after the look-up:
+// the window says the customer is not found, once, drops it and shows no account box for
+// nobody; the balance the receipt reads is not touched.
+TEST_F(CustomerTest, TheAccountBoxOfACustomerGoneMeanwhileSaysSoAndShowsNoFigures) {
+  const struct {
+    const char* what;
+    const char* mobile;
+    qint32 counter;
+    const char* change;
+  } cases[] = {
+      {"deleted", "09121234567", 50, "DELETE FROM Types WHERE Counter = ?"},
+      {"no longer a customer or supplier", "09350000000", 51, "UPDATE Types SET TypeNo = 12 WHERE Counter = ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmSale* w = Open();
+    Search(w, QString::fromLatin1(c.mobile));
+    ASSERT_EQ(w->CompanyId(), c.counter);
+    AtAnotherStation(QString::fromLatin1(c.change), {c.counter});
+    gRemainAccount = 123;
+    boxes->Clear();
+    QTest::keyClick(w->txtBarcode, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("مشتري مورد نظر يافت نشد")});
+    EXPECT_EQ(w->CompanyId(), 0);
+    EXPECT_EQ(w->txtCustomerName->text(), QString());
+    EXPECT_EQ(gRemainAccount, 123) << "no balance of nobody";
+    EXPECT_EQ(w->focusWidget(), w->txtBarcode);
+  }
+}
+
 TEST_F(CustomerTest, TheSearchTextsLengthDecidesWhatItMatches) {
   const struct {
     const char* text;

@@ -159,4 +159,38 @@ TEST_F(ShiftTest, AMarkThatDidNotMoveIsNotTakenAsTheShift) {
   }
 }
 
+// The shift chosen was deleted at another station while the dialog was open: the switch
+// is refused in the shell's words, the mark stays where it was and the dialog stays.
+TEST_F(ShiftTest, AShiftDeletedMeanwhileIsNotTaken) {
+  const struct {
+    const char* what;
+    const char* rows;
+    const char* chosen;
+    QString marked;  // after the refusal
+  } cases[] = {
+      {"another shift marked", "(1, 'Morning', 1), (2, 'Evening', 0)", "Evening", QStringLiteral("1")},
+      {"no shift marked", "(1, 'Morning', 0), (2, 'Evening', 0)", "Evening", QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(c.rows, false);
+    frmShift dialog;
+    dialog.Form_Load();
+    dialog.show();
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cmbShift"));
+    list->setCurrentIndex(list->findText(QString::fromLatin1(c.chosen)));
+    AtAnotherStation(QStringLiteral("DELETE FROM tblShift WHERE Name = ?"), {QString::fromLatin1(c.chosen)});
+    boxes->Clear();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("شيفت مورد نظر وجود ندارد")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(gShiftCode, -1);
+    EXPECT_FALSE(gShiftChanged);
+    ASSERT_TRUE(OpenConnection());
+    EXPECT_EQ(Marked(), c.marked);
+    CloseConnection();
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
 }  // namespace

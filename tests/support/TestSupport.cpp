@@ -7,10 +7,12 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QCoreApplication>
+#include <thread>
 
 #include "core/ConnectionScope.h"
 #include "core/MainModule.h"
 #include "database/Connection.h"
+#include "platform/ErrObject.h"
 
 namespace testsupport {
 
@@ -190,6 +192,24 @@ QVariant DatabaseTest::Scalar(const QString& sql, const QVariantList& params) {
   EXPECT_TRUE(scope.IsOpen()) << "cannot open the shared connection for: " << sql.toStdString();
   if (!scope.IsOpen()) return {};
   return MainModule::gConnection->Scalar(sql, params);
+}
+
+void DatabaseTest::AtAnotherStation(const QString& sql, const QVariantList& params) {
+  const QString connectionString = MainModule::gConnectionString;
+  QString failure;
+  std::thread station([&] {
+    try {
+      db::Connection connection;
+      connection.Open(connectionString);
+      connection.Execute(sql, params);
+      connection.Close();
+    } catch (const platform::RuntimeError& e) {
+      failure = e.Err().Description;
+    }
+    db::CloseAllSessions();
+  });
+  station.join();
+  EXPECT_TRUE(failure.isEmpty()) << "at another station: " << sql.toStdString() << ": " << failure.toStdString();
 }
 
 int DatabaseTest::Count(const QString& from, const QVariantList& params) {

@@ -103,6 +103,9 @@ class DatabaseTest : public ::testing::Test {
                           const QString& separator = QStringLiteral("|"));
   static QStringList Rows(db::Connection& connection, const QString& sql, const QVariantList& params = {},
                           const Cell& cell = {}, const QString& separator = QStringLiteral("|"));
+  // Runs the statement as another station would: on a connection of its own, in a
+  // thread of its own, committed before it returns.
+  static void AtAnotherStation(const QString& sql, const QVariantList& params = {});
 
  protected:
   std::unique_ptr<ProgramFolder> folder;
