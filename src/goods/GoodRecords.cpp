@@ -15,6 +15,11 @@
 
 namespace goods {
 
+namespace {
+// A good's change that found the good gone.
+const QString kGoodGone = QStringLiteral(" !كالاي مورد نظر يافت نشد ");
+}  // namespace
+
 QString FirstFreeBarcode(db::Connection& connection, double number) {
   for (;;) {
     const QString text = platform::Grid::ValueText(QVariant(number));
@@ -68,8 +73,7 @@ GoodWritten WriteGood(db::Connection& connection, const GoodWrite& write) {
         if (write.update) {
           fields.Add(QStringLiteral("SyncUpdate"), 1);
           // The good deleted at another station since the window looked: nothing is written.
-          db::RequireChanged(GoodRows::Update(connection, written.barcode, fields),
-                             QStringLiteral(" !كالاي مورد نظر يافت نشد "));
+          db::RequireChanged(GoodRows::Update(connection, written.barcode, fields), kGoodGone);
         } else {
           fields.Add(QStringLiteral("SyncInsert"), 1);
           GoodRows::Insert(connection, written.barcode, fields);
@@ -83,6 +87,10 @@ GoodWritten WriteGood(db::Connection& connection, const GoodWrite& write) {
 
 void SaveRelatedPrices(db::Connection& connection, const QString& barcode, const QList<double>& prices) {
   db::RunWrite(connection, [&] {
+    // A good deleted at another station since the window looked keeps no prices.
+    db::RequireChanged(
+        connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE EAN_Code = ?"), {barcode}).toLongLong(),
+        kGoodGone);
     connection.Execute(QStringLiteral("DELETE FROM tblRelatedCode WHERE Ean_Code = ?"), {barcode});
     // Extra prices are not sale-price changes: the price history is left alone.
     for (const double price : prices)

@@ -353,6 +353,25 @@ TEST_F(PricingTest, APriceNoBackendStoresIsRefused) {
             QStringList{QStringLiteral("1000")});
 }
 
+// Extra prices saved for a good another station deleted meanwhile would be orphans: the
+// save is refused in the goods window's words, writes nothing and keeps the list.
+TEST_F(PricingTest, ExtraPricesOfAGoodDeletedMeanwhileAreRefused) {
+  AddGood(QStringLiteral("100"), QStringLiteral("Tea"));
+  frmGood* good = Good();
+  Box(good, "txtBarcode")->setText(QStringLiteral("100"));
+  Box(good, "txtName")->setText(QStringLiteral("Tea"));
+  WithPrices(good, [&](frmRelatedCode& w) {
+    AddPrice(w, QStringLiteral("1200"));
+    AtAnotherStation(QStringLiteral("DELETE FROM Goods WHERE EAN_Code = '100'"));
+    boxes->Clear();
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral(" !كالاي مورد نظر يافت نشد ")});
+    EXPECT_EQ(w.Grid1->Rows(), 2);
+  });
+  EXPECT_TRUE(Column(QStringLiteral("SELECT Ean_Code FROM tblRelatedCode")).isEmpty());
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
 TEST_F(PricingTest, ExtraPricesSaveWholeOrNotAtAll) {
   AddGood(QStringLiteral("100"), QStringLiteral("Tea"));
   Exec(QStringLiteral("INSERT INTO tblRelatedCode (Ean_Code, Price) VALUES ('100', 950)"));
