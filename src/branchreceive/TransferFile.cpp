@@ -20,9 +20,10 @@ namespace {
 constexpr int kNumberFields[] = {field::kUserID,       field::kDocSum,        field::kDiscount, field::kStationID,
                                  field::kSalesType,    field::kSarbar,        field::kReceivedPrice, field::kQty,
                                  field::kQtyR,         field::kFee,           field::kPrice};
-// Fields that hold amounts and quantities.
-constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarbar, field::kReceivedPrice,
-                                 field::kQty,    field::kQtyR,     field::kFee,    field::kPrice};
+// Fields that hold amounts, and those that hold quantities.
+constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarbar,
+                                 field::kReceivedPrice, field::kFee, field::kPrice};
+constexpr int kQuantityFields[] = {field::kQty, field::kQtyR};
 
 // Fields of whole numbers and the range of their columns: the sale kind a SMALLINT, the
 // centre's user and station its INT columns.
@@ -41,12 +42,13 @@ bool IsWhole(const QString& text) {
   return std::floor(value) == value && std::fabs(value) < 1e15;
 }
 
-// Empty, or a number from 0 up to what the money columns hold.
-bool IsAmount(const QString& text) {
+// Empty, or a number from 0 up to what its columns hold (db::IsStorableAmount for the
+// money columns, db::IsStorableQuantity for the quantities).
+bool IsStoredAs(const QString& text, bool (*storable)(double)) {
   if (text.trimmed().isEmpty()) return true;
   if (!Numeric::IsStrictNumber(text)) return false;
   const double value = Numeric::StrictNumber(text);
-  return db::IsStorableAmount(value) && value >= 0;
+  return storable(value) && value >= 0;
 }
 
 // Empty, or a whole number within the column's range.
@@ -104,7 +106,9 @@ bool IsWellFormed(const QStringList& fields) {
     if (!text.trimmed().isEmpty() && !Numeric::IsStrictNumber(text)) return false;
   }
   for (int index : kAmountFields)
-    if (!IsAmount(fields.at(index))) return false;
+    if (!IsStoredAs(fields.at(index), db::IsStorableAmount)) return false;
+  for (int index : kQuantityFields)
+    if (!IsStoredAs(fields.at(index), db::IsStorableQuantity)) return false;
   for (const WholeField& column : kWholeFields)
     if (!IsWholeIn(fields.at(column.index), column)) return false;
   if (!IsDocumentDate(fields.at(field::kDocDate))) return false;

@@ -55,10 +55,7 @@ void ShowError(const platform::ErrObject& err) {
 
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
                      bool showMessage) {
-  if (MainModule::IsUnstorableAmount(err)) {
-    if (showMessage) MainModule::SayPriceWrong();
-    return;
-  }
+  if (MainModule::TellUnstorable(err, showMessage)) return;
   const QPointer<QWidget> window(form);
   QString record = ErrorLines(err);
   if (showMessage) ShowError(err);
@@ -73,10 +70,7 @@ QString ModuleErrorRecord(const platform::ErrObject& err, const QString& moduleN
 }
 
 void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {
-  if (MainModule::IsUnstorableAmount(err)) {
-    MainModule::SayPriceWrong();
-    return;
-  }
+  if (MainModule::TellUnstorable(err)) return;
   ShowError(err);
   WriteErrorLog(ModuleErrorRecord(err, moduleName, routineName));
 }

@@ -319,4 +319,134 @@ TEST_F(BarcodeLeave, ANewDocumentTakesNoLineNoBackendStores) {
   }
 }
 
+// A quantity of 10 or more integer digits is refused in every edit window with the
+// system's word for a wrong quantity, before anything is written: the document's lines
+// and stock stay; within the bound the line is stored.
+TEST_F(BarcodeLeave, AQuantityPastTheBoundIsRefusedInEveryEditWindow) {
+  const QString badQty = QStringLiteral("تعداد وارده غير مجاز مي باشد");
+  const struct {
+    const char* window;
+    const char* lines;  // the document's quantities of tea
+  } windows[] = {
+      {"frmSaleInterUpdate", "SELECT Qty FROM Whs_QTYDocDInternal WHERE Code = 1 AND EAN_Code = '100'"},
+      {"frmBuyInterUpdate", "SELECT Qty FROM Whs_QTYDocDInternal WHERE Code = 2 AND EAN_Code = '100'"},
+      {"frmSaleUpdate", "SELECT Qty FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"},
+  };
+  const struct {
+    const char* qty;
+    bool stored;
+  } entries[] = {
+      {"10000000000000000", false}, {"9007199254740993", false}, {"1000000000", false}, {"999999999", true},
+  };
+  const auto whole = [](const db::Field& f) { return QString::number(f.Double(), 'f', 0); };
+  for (const auto& w : windows) {
+    for (const auto& e : entries) {
+      SCOPED_TRACE(std::string(w.window) + ", " + e.qty);
+      ASSERT_TRUE(OpenConnection());
+      gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE EAN_Code = '100'"));
+      gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"));
+      RepairStock();
+      CloseConnection();
+      const QStringList before = Rows(QString::fromLatin1(w.lines), {}, whole);
+      const QStringList stock = Rows(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = '100'"), {}, whole);
+      QWidget* window = Open(w.window);
+      QLineEdit* barcode = Box(window, "txtBarcode");
+      QLineEdit* qty = Box(window, "txtQTY");
+      QLineEdit* fee = Box(window, "txtFEE");
+      barcode->setFocus(Qt::TabFocusReason);
+      barcode->selectAll();
+      QTest::keyClicks(barcode, QStringLiteral("100"));
+      QTest::keyClick(barcode, Qt::Key_Tab);
+      qty->setFocus(Qt::TabFocusReason);
+      qty->selectAll();
+      QTest::keyClicks(qty, QString::fromLatin1(e.qty));
+      fee->setFocus(Qt::TabFocusReason);
+      fee->selectAll();
+      QTest::keyClicks(fee, QStringLiteral("1"));
+      QTest::keyClick(fee, Qt::Key_Tab);
+      boxes->Clear();
+      QPushButton* ok = nullptr;
+      for (auto* button : window->findChildren<QPushButton*>())
+        if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) ok = button;
+      ASSERT_NE(ok, nullptr);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      const QStringList after = Rows(QString::fromLatin1(w.lines), {}, whole);
+      if (e.stored) {
+        EXPECT_TRUE(after.contains(QStringLiteral("999999999"))) << after.join(u'|').toStdString();
+        EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+      } else {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = '100'"), {}, whole), stock);
+        EXPECT_EQ(boxes->Prompts(), QStringList{badQty});
+        EXPECT_TRUE(qty->hasFocus());
+      }
+      window->hide();
+      delete window;
+    }
+  }
+  // A refused quantity is the clerk's input, not a fault: nothing is logged.
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
+// The new documents refuse such a quantity with the same word and their grid keeps what
+// it had: the receipt takes the typed quantity, the send asks it as the barcode is
+// entered and merges the line of the same good. (The purchase's quantity box takes nine
+// characters, within the bound.)
+TEST_F(BarcodeLeave, ANewDocumentTakesNoQuantityPastTheBound) {
+  const QString badQty = QStringLiteral("تعداد وارده غير مجاز مي باشد");
+  double askedQty = 0;
+  WindowRegistry::Register(QStringLiteral("frmAskQty"),
+                           [&] { return new testsupport::QuantityAnswer([&] { return askedQty; }); });
+  const struct {
+    double qty;
+    bool refused;
+    bool merged;  // only the send merges the same good's line
+  } entries[] = {
+      {1e16, true, false},
+      {9007199254740993.0, true, false},
+      {1e9, true, false},
+      {999999999, false, false},
+      {1, true, true},  // the line of the same good merged past the bound
+  };
+  for (const char* name : {"frmBuyInter", "frmSaleInter"}) {
+    SCOPED_TRACE(name);
+    const bool send = std::string(name) == "frmSaleInter";
+    QWidget* window = Open(name);
+    auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+    ASSERT_NE(grid, nullptr);
+    QPushButton* ok = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>())
+      if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) ok = button;
+    ASSERT_NE(ok, nullptr);
+    const auto type = [&](const char* box, const QString& text, Qt::Key leave) {
+      QLineEdit* typed = Box(window, box);
+      typed->setFocus(Qt::TabFocusReason);
+      typed->selectAll();
+      QTest::keyClicks(typed, text);
+      QTest::keyClick(typed, leave);
+    };
+    for (const auto& e : entries) {
+      if (e.merged && !send) continue;
+      SCOPED_TRACE(e.qty);
+      boxes->Clear();
+      askedQty = e.qty;
+      if (send) {
+        type("txtBarcode", QStringLiteral("100"), Qt::Key_Return);
+      } else {
+        type("txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
+        type("txtQTY", QString::number(e.qty, 'f', 0), Qt::Key_Tab);
+        type("txtFEE", QStringLiteral("1"), Qt::Key_Tab);
+        QTest::mouseClick(ok, Qt::LeftButton);
+      }
+      QStringList lines;
+      for (int r = 1; r < grid->Rows(); ++r)
+        if (!grid->TextMatrix(r, 2).trimmed().isEmpty()) lines << grid->TextMatrix(r, 4).remove(u',');
+      EXPECT_EQ(lines, QStringList{QStringLiteral("999999999")}.mid(0, e.qty == 999999999 || e.merged ? 1 : 0));
+      EXPECT_EQ(boxes->Prompts(), e.refused ? QStringList{badQty} : QStringList{});
+    }
+    window->hide();
+    delete window;
+  }
+}
+
 }  // namespace

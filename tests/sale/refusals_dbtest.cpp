@@ -158,8 +158,8 @@ TEST_F(RefusalTest, AWeighedLabelOutsideTheWeightBoundIsRefused) {
       {"blanks", "21123450 12 7", "0 12 ", nullptr},
       {"above 50 kg", "2112345500017", "50.001", nullptr},
       {"a long label of 999,999 g", "00099999900000000123456000", "999.999", nullptr},
-      {"50 kg", "2112345500007", nullptr, "12345 50 10,000 0 500,000"},
-      {"a long label of 1,250 g", "00000125000000000123456000", nullptr, "123456 1 20,000 0 25,000"},
+      {"50 kg", "2112345500007", nullptr, "12345 50.000 10,000 0 500,000"},
+      {"a long label of 1,250 g", "00000125000000000123456000", nullptr, "123456 1.250 20,000 0 25,000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
