@@ -113,6 +113,20 @@ class BarcodeLeave : public testsupport::RegisteredWindowsTest {
     EXPECT_NE(box, nullptr) << name;
     return box;
   }
+  // The window's Add button, cmdOk or cmdOK.
+  static QPushButton* OkButton(QWidget* w) {
+    for (auto* button : w->findChildren<QPushButton*>())
+      if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) return button;
+    return nullptr;
+  }
+  // Text typed over a box taken with Tab, which is then left with the key.
+  static void TypeOver(QWidget* w, const char* name, const QString& text, Qt::Key leave) {
+    QLineEdit* box = Box(w, name);
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, leave);
+  }
 };
 
 TEST_F(BarcodeLeave, EveryEditWindowLooksTheBarcodeUpAsItsBoxIsLeft) {
@@ -286,17 +300,9 @@ TEST_F(BarcodeLeave, ANewDocumentTakesNoLineNoBackendStores) {
     QWidget* window = Open(name);
     auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
-    QPushButton* ok = nullptr;
-    for (auto* button : window->findChildren<QPushButton*>())
-      if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) ok = button;
+    QPushButton* ok = OkButton(window);
     ASSERT_NE(ok, nullptr);
-    const auto type = [&](const char* box, const QString& text, Qt::Key leave) {
-      QLineEdit* typed = Box(window, box);
-      typed->setFocus(Qt::TabFocusReason);
-      typed->selectAll();
-      QTest::keyClicks(typed, text);
-      QTest::keyClick(typed, leave);
-    };
+    const auto type = [&](const char* box, const QString& text, Qt::Key leave) { TypeOver(window, box, text, leave); };
     for (const auto& e : entries) {
       SCOPED_TRACE(e.qty);
       boxes->Clear();
@@ -350,26 +356,13 @@ TEST_F(BarcodeLeave, AQuantityPastTheBoundIsRefusedInEveryEditWindow) {
       const QStringList before = Rows(QString::fromLatin1(w.lines), {}, whole);
       const QStringList stock = Rows(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = '100'"), {}, whole);
       QWidget* window = Open(w.window);
-      QLineEdit* barcode = Box(window, "txtBarcode");
+      TypeOver(window, "txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
+      TypeOver(window, "txtQTY", QString::fromLatin1(e.qty), Qt::Key_Tab);
+      TypeOver(window, "txtFEE", QStringLiteral("1"), Qt::Key_Tab);
       QLineEdit* qty = Box(window, "txtQTY");
-      QLineEdit* fee = Box(window, "txtFEE");
-      barcode->setFocus(Qt::TabFocusReason);
-      barcode->selectAll();
-      QTest::keyClicks(barcode, QStringLiteral("100"));
-      QTest::keyClick(barcode, Qt::Key_Tab);
-      qty->setFocus(Qt::TabFocusReason);
-      qty->selectAll();
-      QTest::keyClicks(qty, QString::fromLatin1(e.qty));
-      fee->setFocus(Qt::TabFocusReason);
-      fee->selectAll();
-      QTest::keyClicks(fee, QStringLiteral("1"));
-      QTest::keyClick(fee, Qt::Key_Tab);
       boxes->Clear();
-      QPushButton* ok = nullptr;
-      for (auto* button : window->findChildren<QPushButton*>())
-        if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) ok = button;
-      ASSERT_NE(ok, nullptr);
-      QTest::mouseClick(ok, Qt::LeftButton);
+      ASSERT_NE(OkButton(window), nullptr);
+      QTest::mouseClick(OkButton(window), Qt::LeftButton);
       const QStringList after = Rows(QString::fromLatin1(w.lines), {}, whole);
       if (e.stored) {
         EXPECT_TRUE(after.contains(QStringLiteral("999999999"))) << after.join(u'|').toStdString();
@@ -414,17 +407,9 @@ TEST_F(BarcodeLeave, ANewDocumentTakesNoQuantityPastTheBound) {
     QWidget* window = Open(name);
     auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
-    QPushButton* ok = nullptr;
-    for (auto* button : window->findChildren<QPushButton*>())
-      if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) ok = button;
+    QPushButton* ok = OkButton(window);
     ASSERT_NE(ok, nullptr);
-    const auto type = [&](const char* box, const QString& text, Qt::Key leave) {
-      QLineEdit* typed = Box(window, box);
-      typed->setFocus(Qt::TabFocusReason);
-      typed->selectAll();
-      QTest::keyClicks(typed, text);
-      QTest::keyClick(typed, leave);
-    };
+    const auto type = [&](const char* box, const QString& text, Qt::Key leave) { TypeOver(window, box, text, leave); };
     for (const auto& e : entries) {
       if (e.merged && !send) continue;
       SCOPED_TRACE(e.qty);

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <cmath>
 #include <functional>
 
 #include "core/MessageBox.h"
 #include "platform/ErrObject.h"
 #include "sale/SaleWindowFixture.h"
+#include "support/Modal.h"
 #include "support/SaleStation.h"
 
 using namespace MainModule;
@@ -39,33 +39,38 @@ class QuantityTest : public saletest::SaleWindowTest {
     SaleWindowTest::TearDown();
   }
 
-  static void TypeInto(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-  }
-  static void ClickAdd(frmSale* w) { QTest::mouseClick(w->cmdOk, Qt::LeftButton); }
   // The quantity typed into the manual panel, then the code and Add.
   static void Add(frmSale* w, const QString& qty, const QString& barcode) {
     TypeInto(w->txtQTY, qty);
     TypeInto(w->txtBarcode, barcode);
     ClickAdd(w);
   }
-  // Runs act on the modal dialog the next step opens.
-  void OnModal(std::function<void(QWidget*)> act) {
-    modalSeen = false;
-    QTimer::singleShot(0, qApp, [this, act] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      modalSeen = true;
-      act(modal);
-    });
+  // In the quantity prompt the trigger opens: the typed quantity and OK, refused; the
+  // prompt stays with its text selected, and then the second quantity and OK. Answers
+  // the boxes the refusal showed.
+  QStringList RefusedThenTyped(const char* prompt, const QString& refused, const QString& then,
+                               const std::function<void()>& trigger) {
+    QStringList seen;
+    const testsupport::ModalRun run = testsupport::WhenShown(
+        QLatin1String(prompt),
+        [&](QWidget* dialog) {
+          auto* qty = dialog->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
+          auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+          TypeInto(qty, refused);
+          QTest::mouseClick(ok, Qt::LeftButton);
+          seen = boxes->Prompts();
+          EXPECT_TRUE(dialog->isVisible()) << "the prompt stays";
+          EXPECT_EQ(qty->selectedText(), qty->text());
+          QTest::keyClicks(qty, then);
+          QTest::mouseClick(ok, Qt::LeftButton);
+        },
+        trigger);
+    EXPECT_TRUE(run.shown);
+    return seen;
   }
   static qint64 StoredSaleLines() {
     return Count(QStringLiteral("Whs_QTYDocD d JOIN Whs_QTYDocH h ON h.Code = d.Code WHERE h.TransType = 2"));
   }
-
-  bool modalSeen = false;
 };
 
 // A weighed label's weight keeps its three decimals in the grid with the setting at 0
@@ -199,40 +204,15 @@ TEST_F(QuantityTest, TheQuantityPromptsRefuseAQuantityPastTheBound) {
     SCOPED_TRACE(c.what);
     frmSale* w = Open();
     boxes->Clear();
-    QStringList seen;
-    OnModal([&](QWidget* dialog) {
-      auto* qty = dialog->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
-      qty->selectAll();
-      QTest::keyClicks(qty, QLatin1String(c.typed));
-      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-      seen = boxes->Prompts();
-      EXPECT_TRUE(dialog->isVisible()) << "the prompt stays";
-      EXPECT_EQ(qty->selectedText(), qty->text());
-      QTest::keyClicks(qty, QStringLiteral("2"));
-      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    });
-    Scan(w, QStringLiteral("600"));
-    EXPECT_TRUE(modalSeen);
-    EXPECT_EQ(seen, QStringList{kBadQty});
+    EXPECT_EQ(RefusedThenTyped("frmAskQty", QLatin1String(c.typed), QStringLiteral("2"),
+                               [&] { Scan(w, QStringLiteral("600")); }),
+              QStringList{kBadQty});
     EXPECT_EQ(Lines(w), QStringList{QLatin1String(c.line)});
-
     // Ctrl+Q on the line: refused, then 3.
     boxes->Clear();
-    seen.clear();
-    OnModal([&](QWidget* dialog) {
-      EXPECT_EQ(dialog->objectName(), QStringLiteral("frmChangeQty"));
-      auto* qty = dialog->findChild<QLineEdit*>(QStringLiteral("txtQTY"));
-      qty->selectAll();
-      QTest::keyClicks(qty, QLatin1String(c.typed));
-      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-      seen = boxes->Prompts();
-      EXPECT_TRUE(dialog->isVisible()) << "the prompt stays";
-      QTest::keyClicks(qty, QStringLiteral("3"));
-      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    });
-    QTest::keyClick(w->txtBarcode, Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(modalSeen);
-    EXPECT_EQ(seen, QStringList{kBadQty});
+    EXPECT_EQ(RefusedThenTyped("frmChangeQty", QLatin1String(c.typed), QStringLiteral("3"),
+                               [&] { QTest::keyClick(w->txtBarcode, Qt::Key_Q, Qt::ControlModifier); }),
+              QStringList{kBadQty});
     EXPECT_EQ(Lines(w), QStringList{QStringLiteral("600 3 100 0 300")});
     CloseWindows();
   }

@@ -47,12 +47,6 @@ class RefusalTest : public saletest::SaleWindowTest {
     SaleWindowTest::TearDown();
   }
 
-  static void TypeInto(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-  }
-  static void ClickAdd(frmSale* w) { QTest::mouseClick(w->cmdOk, Qt::LeftButton); }
   // The goods search of the goods module, left with its Cancel button.
   static void SearchCancelled(frmSale* w) {
     EXPECT_TRUE(testsupport::WhenShown(
