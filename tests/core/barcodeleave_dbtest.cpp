@@ -119,6 +119,19 @@ class BarcodeLeave : public testsupport::RegisteredWindowsTest {
       if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) return button;
     return nullptr;
   }
+  // A line of tea entered in a new document: the send asks its quantity as the barcode
+  // is entered; the purchase and the receipt take the typed quantity and price and Add.
+  static void EnterTea(QWidget* w, const QString& qty, const QString& price) {
+    if (w->objectName() == QLatin1String("frmSaleInter")) {
+      TypeOver(w, "txtBarcode", QStringLiteral("100"), Qt::Key_Return);
+      return;
+    }
+    TypeOver(w, "txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
+    TypeOver(w, "txtQTY", qty, Qt::Key_Tab);
+    TypeOver(w, "txtFEE", price, Qt::Key_Tab);
+    ASSERT_NE(OkButton(w), nullptr);
+    QTest::mouseClick(OkButton(w), Qt::LeftButton);
+  }
   // Text typed over a box taken with Tab, which is then left with the key.
   static void TypeOver(QWidget* w, const char* name, const QString& text, Qt::Key leave) {
     QLineEdit* box = Box(w, name);
@@ -295,26 +308,15 @@ TEST_F(BarcodeLeave, ANewDocumentTakesNoLineNoBackendStores) {
   };
   for (const char* name : {"frmBuy", "frmBuyInter", "frmSaleInter"}) {
     SCOPED_TRACE(name);
-    const bool send = std::string(name) == "frmSaleInter";
     boxes->Clear();
     QWidget* window = Open(name);
     auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
-    QPushButton* ok = OkButton(window);
-    ASSERT_NE(ok, nullptr);
-    const auto type = [&](const char* box, const QString& text, Qt::Key leave) { TypeOver(window, box, text, leave); };
     for (const auto& e : entries) {
       SCOPED_TRACE(e.qty);
       boxes->Clear();
       askedQty = e.qty;
-      if (send) {
-        type("txtBarcode", QStringLiteral("100"), Qt::Key_Return);
-      } else {
-        type("txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
-        type("txtQTY", QString::number(e.qty), Qt::Key_Tab);
-        type("txtFEE", price, Qt::Key_Tab);
-        QTest::mouseClick(ok, Qt::LeftButton);
-      }
+      EnterTea(window, QString::number(e.qty), price);
       int lines = 0;
       for (int r = 1; r < grid->Rows(); ++r) lines += grid->TextMatrix(r, 2).trimmed().isEmpty() ? 0 : 1;
       EXPECT_EQ(lines, e.lines);
@@ -407,22 +409,12 @@ TEST_F(BarcodeLeave, ANewDocumentTakesNoQuantityPastTheBound) {
     QWidget* window = Open(name);
     auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
-    QPushButton* ok = OkButton(window);
-    ASSERT_NE(ok, nullptr);
-    const auto type = [&](const char* box, const QString& text, Qt::Key leave) { TypeOver(window, box, text, leave); };
     for (const auto& e : entries) {
       if (e.merged && !send) continue;
       SCOPED_TRACE(e.qty);
       boxes->Clear();
       askedQty = e.qty;
-      if (send) {
-        type("txtBarcode", QStringLiteral("100"), Qt::Key_Return);
-      } else {
-        type("txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
-        type("txtQTY", QString::number(e.qty, 'f', 0), Qt::Key_Tab);
-        type("txtFEE", QStringLiteral("1"), Qt::Key_Tab);
-        QTest::mouseClick(ok, Qt::LeftButton);
-      }
+      EnterTea(window, QString::number(e.qty, 'f', 0), QStringLiteral("1"));
       QStringList lines;
       for (int r = 1; r < grid->Rows(); ++r)
         if (!grid->TextMatrix(r, 2).trimmed().isEmpty()) lines << grid->TextMatrix(r, 4).remove(u',');
