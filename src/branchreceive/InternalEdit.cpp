@@ -58,6 +58,7 @@ EditResult CommitLine(db::Connection& connection, qint64 code, qint16 kind, qint
       connection,
       [&] {
         if (!StillUpdatable(connection, code, kind)) return EditResult::NotUpdatable;
+        MainModule::RequireStorableQuantity(line.qty, QStringLiteral("SaveRoutine"));
         if (lineId != 0) {
           long removed = 0;
           connection.Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE ID = ? AND Code = ?"),

@@ -37,8 +37,10 @@ SavedReceipt SaveReceipt(db::Connection& connection, const Receipt& r, const QSt
   const bool receipt = r.kind == InternalDocuments::kReceiptFromCentre;
   const auto write = [&] {
     MainModule::RequireStorable({r.docSum, r.discount, r.sarbar}, QStringLiteral("cmdSave_Click"));
-    for (const ReceiptLine& line : r.lines)
+    for (const ReceiptLine& line : r.lines) {
       MainModule::RequireStorable({line.mfee, line.price}, QStringLiteral("cmdSave_Click"));
+      MainModule::RequireStorableQuantity(line.qty, QStringLiteral("cmdSave_Click"));
+    }
     SavedReceipt saved;
     // The replaced receipt under its row lock; then the numbers, held to the commit.
     if (replaceReceived) {

@@ -18,9 +18,10 @@ namespace branchreceive {
 
 namespace {
 
-// Fields that hold amounts and quantities.
-constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarbar, field::kReceivedPrice,
-                                 field::kQty,    field::kQtyR,     field::kFee,    field::kPrice};
+// Fields that hold amounts, and those that hold quantities.
+constexpr int kAmountFields[] = {field::kDocSum, field::kDiscount, field::kSarbar,
+                                 field::kReceivedPrice, field::kFee, field::kPrice};
+constexpr int kQuantityFields[] = {field::kQty, field::kQtyR};
 
 // Fields of whole numbers and the range of their columns: the sale kind a SMALLINT, the
 // centre's user and station its INT columns.
@@ -42,10 +43,11 @@ bool IsKey(const QString& text) {
   return IsFilled(text) && value && std::floor(*value) == *value && *value > 0 && *value < 1e15;
 }
 
-// Empty, or a number from 0 up to what the money columns hold.
-bool IsAmount(const QString& text) {
+// Empty, or a number from 0 up to what its columns hold (db::IsStorableAmount for the
+// money columns, db::IsStorableQuantity for the quantities).
+bool IsStoredAs(const QString& text, bool (*storable)(double)) {
   const std::optional<double> value = TransferNumber(text);
-  return value && db::IsStorableAmount(*value) && *value >= 0;
+  return value && storable(*value) && *value >= 0;
 }
 
 // Empty, or a whole number within the column's range.
@@ -110,7 +112,9 @@ bool IsFieldWellFormed(int index, const QString& text) {
   for (const WholeField& column : kWholeFields)
     if (column.index == index) return IsWholeIn(text, column);
   if (std::find(std::begin(kAmountFields), std::end(kAmountFields), index) != std::end(kAmountFields))
-    return IsAmount(text);
+    return IsStoredAs(text, db::IsStorableAmount);
+  if (std::find(std::begin(kQuantityFields), std::end(kQuantityFields), index) != std::end(kQuantityFields))
+    return IsStoredAs(text, db::IsStorableQuantity);
   return true;
 }
 

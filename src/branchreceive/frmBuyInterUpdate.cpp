@@ -417,6 +417,7 @@ void frmBuyInterUpdate::cmdOK_Click() {
     return;
   }
   if (mode != 1 && mode != 4) return;
+  if (!MainModule::QuantityAccepted(BoxNumber(txtQTY), txtQTY)) return;
   if (!MainModule::PriceAccepted(BoxNumber(txtFEE), txtFEE)) return;
   branchreceive::InternalLine line;
   line.barcode = txtBarcode->text().trimmed();

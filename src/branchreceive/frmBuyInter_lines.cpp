@@ -79,6 +79,7 @@ void frmBuyInter::cmdOk_Click() {
     lines_->SayNotFound();
     return;
   }
+  if (!MainModule::QuantityAccepted(BoxNumber(txtQTY), txtQTY)) return;
   if (!MainModule::PriceAccepted(BoxNumber(txtFEE), txtFEE)) return;
   if (!lines_->LineTotalAccepted(EntryLineTotal(), editRow_)) return;
   Yield(2);

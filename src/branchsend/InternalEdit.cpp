@@ -49,6 +49,7 @@ qint64 CommitLine(db::Connection& connection, qint64 code, qint64 rowId, const E
         qty += connection.Scalar(QStringLiteral("SELECT COALESCE(Qty, 0) FROM Whs_QTYDocDInternal WHERE ID = ?"), {id})
                    .toDouble();
     }
+    MainModule::RequireStorableQuantity(qty, QStringLiteral("SaveRoutine"));
     MainModule::RequireStorable({line.fee, qty * line.fee}, QStringLiteral("SaveRoutine"));
     const QVariantList values{line.barcode.trimmed(), qty, line.fee, line.discount, line.fee, qty * line.fee};
     if (id != 0) {

@@ -58,8 +58,10 @@ SaveResult SaveDocument(db::Connection& connection, const InternalDocument& docu
       [&] {
         MainModule::RequireStorable({document.docSum, document.discount, document.sarbar, document.receivedPrice},
                                     QStringLiteral("cmdSave_Click"));
-        for (const InternalLine& line : document.lines)
+        for (const InternalLine& line : document.lines) {
           MainModule::RequireStorable({line.fee, line.price}, QStringLiteral("cmdSave_Click"));
+          MainModule::RequireStorableQuantity(line.qty, QStringLiteral("cmdSave_Click"));
+        }
         SaveResult result;
         // The replaced return under its row lock; then the numbers, held to the commit.
         if (document.replaceCode != 0)

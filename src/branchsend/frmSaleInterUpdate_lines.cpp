@@ -93,6 +93,7 @@ void frmSaleInterUpdate::cmdOk_Click() {
     return;
   }
   if (mode == 2 && mduPublicMethod::IsExistQty() && !ChecKStock()) return;
+  if (!MainModule::QuantityAccepted(Value(txtQTY->text()), txtQTY)) return;
   if (!MainModule::PriceAccepted(Value(txtFEE->text()), txtFEE)) return;
   if (!SaveRoutine()) return;
   CalculateSum();

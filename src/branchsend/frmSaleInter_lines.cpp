@@ -144,7 +144,7 @@ void frmSaleInter::AddToList() {
   if (editRow_ != 0) {
     const double quantity = Value(txtQTY->text());
     const double fee = Value(txtFEE->text());
-    if (!lines_->LineTotalAccepted(quantity * fee, editRow_)) return;
+    if (!MainModule::QuantityAccepted(quantity, txtQTY) || !lines_->LineTotalAccepted(quantity * fee, editRow_)) return;
     Grid1->SetTextMatrix(editRow_, 1, QString::number(editRow_));
     Grid1->SetTextMatrix(editRow_, 2, barcode_);
     Grid1->SetTextMatrix(editRow_, 3, txtName->text().trimmed());
@@ -161,7 +161,9 @@ void frmSaleInter::AddToList() {
       }
     const double added = weightText_.isEmpty() ? qty_ : Value(weightText_) / 1000.0;
     const double quantity = found > 0 ? Value(Grid1->TextMatrix(found, 4)) + added : added;
-    if (!barcode_.isEmpty() && !lines_->LineTotalAccepted(quantity * goodPrice_, qMax(found, 0))) return;
+    if (!barcode_.isEmpty() && (!MainModule::QuantityAccepted(quantity, txtQTY) ||
+                                !lines_->LineTotalAccepted(quantity * goodPrice_, qMax(found, 0))))
+      return;
     if (found > 0) {
       Grid1->SetTextMatrix(found, 4, Plain(quantity));
       Grid1->SetTextMatrix(found, 5, Plain(goodPrice_));

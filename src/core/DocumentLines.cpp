@@ -473,7 +473,8 @@ bool Body::OkAccepted() {
     barcode->setFocus();
     return false;
   }
-  return MainModule::PriceAccepted(BoxValue(amounts.fee), amounts.fee);
+  return MainModule::QuantityAccepted(BoxValue(amounts.qty), amounts.qty) &&
+         MainModule::PriceAccepted(BoxValue(amounts.fee), amounts.fee);
 }
 
 bool Body::LineTotalAccepted(double lineTotal, int replacedRow) {

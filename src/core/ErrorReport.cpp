@@ -64,10 +64,7 @@ bool SaidRowGone(const platform::ErrObject& err, bool showMessage) {
 
 void ReportFormError(const platform::ErrObject& err, QWidget* form, const QString& routineName,
                      bool showMessage) {
-  if (MainModule::IsUnstorableAmount(err)) {
-    if (showMessage) MainModule::SayPriceWrong();
-    return;
-  }
+  if (MainModule::TellUnstorable(err, showMessage)) return;
   if (SaidRowGone(err, showMessage)) return;
   const QPointer<QWidget> window(form);
   QString record = ErrorLines(err);
@@ -83,10 +80,7 @@ QString ModuleErrorRecord(const platform::ErrObject& err, const QString& moduleN
 }
 
 void ReportModuleError(const platform::ErrObject& err, const QString& moduleName, const QString& routineName) {
-  if (MainModule::IsUnstorableAmount(err)) {
-    MainModule::SayPriceWrong();
-    return;
-  }
+  if (MainModule::TellUnstorable(err)) return;
   if (SaidRowGone(err, true)) return;
   ShowError(err);
   WriteErrorLog(ModuleErrorRecord(err, moduleName, routineName));

@@ -14,6 +14,17 @@ const QString& WrongPriceText() {
   return text;
 }
 
+const QString& WrongQuantityText() {
+  static const QString text = QStringLiteral("تعداد وارده غير مجاز مي باشد");
+  return text;
+}
+
+void FocusBox(QLineEdit* box) {
+  if (!box) return;
+  box->setFocus(Qt::OtherFocusReason);
+  box->selectAll();
+}
+
 bool AllStorable(std::initializer_list<double> amounts) {
   for (const double amount : amounts)
     if (!db::IsStorableAmount(amount)) return false;
@@ -25,10 +36,7 @@ bool AllStorable(std::initializer_list<double> amounts) {
 void SayPriceWrong(QLineEdit* box) {
   MessageBox::MsgBox(WrongPriceText(),
                      MessageBox::vbExclamation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading);
-  if (box) {
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-  }
+  FocusBox(box);
 }
 
 bool AmountsAccepted(std::initializer_list<double> amounts, QLineEdit* box) {
@@ -46,6 +54,39 @@ void RequireStorable(std::initializer_list<double> amounts, const QString& routi
 
 bool IsUnstorableAmount(const platform::ErrObject& err) {
   return err.Number == platform::errnum::kInvalidArgument && err.Description == WrongPriceText();
+}
+
+void SayQuantityWrong(QLineEdit* box) {
+  MessageBox::MsgBox(WrongQuantityText(),
+                     MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading);
+  FocusBox(box);
+}
+
+bool QuantityAccepted(double quantity, QLineEdit* box) {
+  if (db::IsStorableQuantity(quantity)) return true;
+  SayQuantityWrong(box);
+  return false;
+}
+
+void RequireStorableQuantity(double quantity, const QString& routine) {
+  if (!db::IsStorableQuantity(quantity))
+    throw platform::RuntimeError(platform::errnum::kInvalidArgument, WrongQuantityText(), routine);
+}
+
+bool IsUnstorableQuantity(const platform::ErrObject& err) {
+  return err.Number == platform::errnum::kInvalidArgument && err.Description == WrongQuantityText();
+}
+
+bool TellUnstorable(const platform::ErrObject& err, bool showMessage) {
+  if (IsUnstorableAmount(err)) {
+    if (showMessage) SayPriceWrong();
+    return true;
+  }
+  if (IsUnstorableQuantity(err)) {
+    if (showMessage) SayQuantityWrong();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace MainModule

@@ -12,6 +12,16 @@ constexpr double kAmountLimit = 1e15;
 // An amount both backends store as it is: finite and of less than 16 integer digits.
 inline bool IsStorableAmount(double value) { return std::isfinite(value) && std::fabs(value) < kAmountLimit; }
 
+// Quantity columns (document lines, Stock) are doubles on both backends, and Stock adds
+// the movements up. A double keeps 15 significant digits: a quantity of less than 10
+// integer digits with a scale's three decimals uses 12 of them, so a good's stock stays
+// exact to the gram until it reaches a thousand times the largest quantity.
+constexpr double kQuantityLimit = 1e9;
+
+// A quantity both backends store, and Stock sums, as it is: finite and of less than
+// 10 integer digits.
+inline bool IsStorableQuantity(double value) { return std::isfinite(value) && std::fabs(value) < kQuantityLimit; }
+
 // A text for a column where the empty text has a meaning of its own: a null QString is
 // bound as NULL, this one as the empty text.
 inline QString StoredText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }

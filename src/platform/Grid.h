@@ -69,6 +69,9 @@ class Grid : public QTableWidget {
   int NeededColWidth(int col) const;
   static inline const QString kBarcodeSample = QStringLiteral("0000000000000");  // EAN-13
   static inline const QString kAmountSample = QStringLiteral("999,999,999,999");
+  // The largest amount the money columns store (15 integer digits), for the columns and
+  // boxes that must show any total whole.
+  static inline const QString kStoredAmountSample = QStringLiteral("999,999,999,999,999");
   // The column that takes the width the other columns leave (a column of names),
   // whenever the grid has that column: it widens with the grid and is never narrower
   // than the width it was given, except where that would scroll the grid sideways while

@@ -82,7 +82,10 @@ qint64 CheckedPartyAccount(db::Connection& c, const PurchaseDocument& doc) {
 
 SavedPurchase WritePurchase(db::Connection& c, const PurchaseDocument& doc) {
   MainModule::RequireStorable({doc.docSum, doc.discount, doc.sarbar}, QStringLiteral("cmdSave_Click"));
-  for (const PurchaseLine& l : doc.lines) MainModule::RequireStorable({l.fee, l.price}, QStringLiteral("cmdSave_Click"));
+  for (const PurchaseLine& l : doc.lines) {
+    MainModule::RequireStorable({l.fee, l.price}, QStringLiteral("cmdSave_Click"));
+    MainModule::RequireStorableQuantity(l.qty, QStringLiteral("cmdSave_Click"));
+  }
   const qint64 partyAccount = CheckedPartyAccount(c, doc);
   SavedPurchase saved;
   QStringList barcodes;

@@ -61,6 +61,7 @@ void UpdateVoucherLine(db::Connection& connection, qint64 id, qint64 voucherId, 
 EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 lineId, const EditLine& line) {
   return db::RunSave(connection, [&] {
     if (!StillUpdatable(connection, code)) return EditResult::Final;
+    MainModule::RequireStorableQuantity(line.qty, QStringLiteral("SaveRoutine"));
     if (lineId != 0) {
       const QVariant found =
           connection.Scalar(QStringLiteral("SELECT ID FROM Whs_QTYDocD WHERE ID = ? AND Code = ?"), {lineId, code});

@@ -1,6 +1,7 @@
 #include "purchase/PurchaseImport.h"
 
 #include "core/DocumentKinds.h"
+#include "core/PriceCheck.h"
 #include "database/Dialect.h"
 #include "platform/ErrObject.h"
 
@@ -20,6 +21,8 @@ QVector<ImportLine> ReadImportLines(db::Connection& connection, int kind, double
       l.barcode = rows->Text(QStringLiteral("EAN_Code"));
       l.name = rows->Text(QStringLiteral("Name"));
       l.qty = rows->Double(QStringLiteral("Qty"));
+      // A document that holds a quantity no line may take comes in not at all.
+      MainModule::RequireStorableQuantity(l.qty, QStringLiteral("FillFactor"));
       l.fee = rows->Double(QStringLiteral("Fee"));
       l.discount = rows->Double(QStringLiteral("Discount"));
       l.docSum = rows->Double(QStringLiteral("DocSum"));
@@ -54,6 +57,7 @@ QVector<ImportLine> ReadImportLines(db::Connection& connection, int kind, double
     l.barcode = rows->Text(QStringLiteral("Ean_Code"));
     l.name = rows->Text(QStringLiteral("Name"));
     l.qty = rows->Double(QStringLiteral("Qty"));
+    MainModule::RequireStorableQuantity(l.qty, QStringLiteral("FillFactor"));
     l.fee = rows->Double(QStringLiteral("MFee"));
     l.discountPercent = rows->Double(QStringLiteral("DiscountRow"));
     l.taxPercent = rows->Double(QStringLiteral("TaxValue"));

@@ -18,6 +18,7 @@ struct SaleLine {
   QString salerName;     // salesperson, may be empty
   qint16 salerId = 0;    // Users.ID of the salesperson, 0 = none
   qint16 gtype = 1;      // GType of the good
+  bool weighed = false;  // qty holds a scale's weight (a label, a basket, the weight service)
 
   // q x p + q x p x t / 100
   double Total() const;

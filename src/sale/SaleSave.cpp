@@ -238,8 +238,10 @@ SavedInvoice WriteInvoice(db::Connection& connection, const Invoice& invoice) {
     throw platform::RuntimeError(platform::errnum::kIllegalOperation, QStringLiteral("No warehouse is selected."),
                                  QStringLiteral("SaveRoutine"));
   MainModule::RequireStorable({h.docSum, h.discount, h.sarbar, h.received}, QStringLiteral("SaveRoutine"));
-  for (const InvoiceLine& line : invoice.lines)
+  for (const InvoiceLine& line : invoice.lines) {
     MainModule::RequireStorable({line.fee, line.price}, QStringLiteral("SaveRoutine"));
+    MainModule::RequireStorableQuantity(line.qty, QStringLiteral("SaveRoutine"));
+  }
   // PostgreSQL writes its rows under a provisional key and counts the stock itself;
   // the numbers are taken and the lines written when the transaction commits
   // (SaleNumbering), so other stations wait on the numbering locks for the commit

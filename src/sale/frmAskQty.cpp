@@ -10,6 +10,7 @@
 #include "core/KeyFilter.h"
 #include "core/MainModule.h"
 #include "core/MessageBox.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "core/TextRoutines.h"
 #include "sale/SaleRoutines.h"
@@ -93,6 +94,7 @@ void frmAskQty::SetDetail(const QString& barcode) {
 void frmAskQty::cmdOk_Click() {
   const QString text = txtQTY->text();
   const double quantity = text.isEmpty() ? 1 : sale::CellValue(text);
+  if (!MainModule::QuantityAccepted(quantity, txtQTY)) return;
   if (auto* opener = dynamic_cast<Openers::QuantityOpener*>(opener_.data())) opener->SetQty(quantity);
   accept();
 }

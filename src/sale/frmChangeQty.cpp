@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/KeyFilter.h"
+#include "core/PriceCheck.h"
 #include "sale/SaleRoutines.h"
 
 frmChangeQty::frmChangeQty(QWidget* parent) : QDialog(parent) {
@@ -53,6 +54,7 @@ void frmChangeQty::frmChangeQtySetup() {
 void frmChangeQty::cmdOk_Click() {
   const double n = sale::CellValue(txtNo->text());
   if (n > 32761) return;
+  if (!MainModule::QuantityAccepted(sale::CellValue(txtQTY->text()), txtQTY)) return;
   if (auto* opener = dynamic_cast<Openers::LineQuantityOpener*>(opener_.data()))
     opener->SetChangedRow(static_cast<int>(std::nearbyint(n)), sale::CellValue(txtQTY->text()));
   accept();

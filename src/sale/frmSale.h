@@ -173,8 +173,9 @@ class frmSale : public QWidget,
 
   // Lines grid and manual line panel.
   void AddToList();
-  // True when the line, put in line row (0: a new line), leaves a line and an invoice
-  // total both backends store exactly; else the price refusal.
+  // True when the line, put in line row (0: a new line), leaves a quantity, a line and
+  // an invoice total both backends store exactly; else the quantity's or the price's
+  // refusal.
   bool LineFits(int row, const sale::SaleLine& line);
   void EditRowRoutine();
   void cmdOk_Click();
@@ -567,6 +568,7 @@ class frmSale : public QWidget,
   double entryUnitPrice_ = 0;  // unit price settled by pricing
   qint16 entryTax_ = 0;        // tax percent of the good
   qint16 entryGType_ = 1;      // GType of the good; 1 between entries
+  bool entryWeighed_ = false;  // entryQty_ is a scale basket's weight
   QString entryUserName_;      // salesperson picked for the good
   qint16 entryUserId_ = 0;
   qint16 changedRowNo_ = 0;    // line number returned by frmChangeQty

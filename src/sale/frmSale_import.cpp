@@ -12,6 +12,7 @@
 #include "core/DocumentKinds.h"
 #include "core/MainModule.h"
 #include "core/Numeric.h"
+#include "core/PriceCheck.h"
 #include "core/SharedState.h"
 #include "platform/Grid.h"
 #include "sale/SaleRoutines.h"
@@ -82,11 +83,14 @@ void frmSale::FillFactor(double number, double kind) {
         return;
       }
     }
-    RunOnConnection([&] {
+    // The document comes in whole or not at all: a quantity no line may take refuses it.
+    QVector<SaleLine> read;
+    double discount = 0, docSum = 0;
+    QString note;
+    const bool done = RunOnConnection([&] {
       const DocumentKinds::Document& document = documents.at(chosen);
       db::RecordsetPtr rows = DocumentKinds::ReadDocumentLines(*gConnection, k, number, catalogue, {}, &document);
       const bool request = k == DocumentKinds::WarehouseRequest;
-      fillingGrid_ = true;
       for (; !rows->Eof(); rows->MoveNext()) {
         SaleLine line;
         line.barcode = rows->Text(QStringLiteral("Ean_Code")).trimmed();
@@ -99,16 +103,26 @@ void frmSale::FillFactor(double number, double kind) {
             request ? rows->Fields(QStringLiteral("Gtype")).Value()
                     : gConnection->Scalar(QStringLiteral("SELECT GType FROM Goods WHERE EAN_Code = ?"), {line.barcode});
         line.gtype = gtype.isValid() && !gtype.isNull() ? static_cast<qint16>(gtype.toInt()) : 0;
+        RequireStorableQuantity(line.qty, QStringLiteral("FillFactor"));
+        read.append(line);
+        discount = rows->Double(QStringLiteral("Discount"));
+        docSum = rows->Double(QStringLiteral("DocSum"));
+        note = rows->Text(QStringLiteral("Note"));
+      }
+    });
+    if (done && !read.isEmpty()) {
+      fillingGrid_ = true;
+      for (const SaleLine& line : read) {
         const int row = lines_.Append(line);
         Grid1->SetRows(row + 2);
         Grid1->SetRowHeight(Grid1->Rows() - 1, platform::TwipsToPixels(400));
         ShowLine(row);
-        txtDiscount->setText(PlainNumber(rows->Double(QStringLiteral("Discount"))));
-        txtSum->setText(PlainNumber(rows->Double(QStringLiteral("DocSum"))));
-        txtNote->setText(rows->Text(QStringLiteral("Note")));
       }
+      txtDiscount->setText(PlainNumber(discount));
+      txtSum->setText(PlainNumber(docSum));
+      txtNote->setText(note);
       fillingGrid_ = false;
-    });
+    }
   } catch (const platform::RuntimeError& e) {
     fillingGrid_ = false;
     ReportError(e, QStringLiteral("FillFactor"));

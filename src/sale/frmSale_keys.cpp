@@ -254,11 +254,15 @@ void frmSale::ChangeLineQuantity() {
   const double rowQty = row >= 1 ? lines_.Line(row).qty : 0;
   changedRowSet_ = false;
   Openers::ShowModal(QStringLiteral("frmChangeQty"), this, {{QStringLiteral("RowNo"), rowNo}, {QStringLiteral("RowQTY"), rowQty}});
-  if (changedRowSet_) {
-    const int n = changedRowNo_;
-    // A line keeps its quantity when 0 or less is typed, as the quantity prompt adds no line for 0.
-    if (n >= 1 && n <= lines_.Count() && changedRowQty_ > 0) {
-      lines_.Line(n).qty = changedRowQty_;
+  const int n = changedRowNo_;
+  // A line keeps its quantity when 0 or less is typed, as the quantity prompt adds no line for 0.
+  if (changedRowSet_ && n >= 1 && n <= lines_.Count() && changedRowQty_ > 0) {
+    SaleLine line = lines_.Line(n);
+    // A quantity typed over a weight is a typed quantity.
+    line.weighed = line.weighed && changedRowQty_ == line.qty;
+    line.qty = changedRowQty_;
+    if (LineFits(n, line)) {
+      lines_.Line(n) = line;
       ShowLineQuantity(n);
       CalculateSum();
       SendToDisPlay(txtSum->text());

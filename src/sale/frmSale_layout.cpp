@@ -273,7 +273,7 @@ void frmSale::BuildLayout() {
   payable.setPointSizeF(payable.pointSizeF() * 1.8);
   payable.setBold(true);
   txtSum->setFont(payable);
-  txtSum->setMinimumWidth(QFontMetrics(payable).horizontalAdvance(platform::Grid::kAmountSample) + 16);
+  txtSum->setMinimumWidth(QFontMetrics(payable).horizontalAdvance(platform::Grid::kStoredAmountSample) + 16);
   auto* sumCaption = new QLabel(QStringLiteral(": قيمت كل"));
   QFont sumCaptionFont = sumCaption->font();
   sumCaptionFont.setPointSizeF(sumCaptionFont.pointSizeF() * 1.3);
@@ -517,7 +517,7 @@ void frmSale::BuildLayout() {
     Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   }
   Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
-  for (int c : {5, 7}) Grid1->SetColSample(c, platform::Grid::kAmountSample);
+  for (int c : {5, 7}) Grid1->SetColSample(c, platform::Grid::kStoredAmountSample);
   // The captions of row 0 show in a header that stays in view while the lines scroll.
   Grid1->setRowHidden(0, true);
   QHeaderView* captions = Grid1->horizontalHeader();

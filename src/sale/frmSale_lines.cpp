@@ -27,6 +27,9 @@ namespace {
 constexpr int kNo = 1, kBarcode = 2, kName = 3, kQty = 4, kFee = 5, kTax = 6, kTotal = 7, kSaler = 9, kSalerId = 10,
               kGType = 11;
 
+// A weight shows the scale's three decimals whatever QtySetting/Decimal says.
+QString WeightText(double kilograms) { return FormatNumber(kilograms, 3, false); }
+
 }  // namespace
 
 void frmSale::ShowLine(int lineNo) {
@@ -35,7 +38,8 @@ void frmSale::ShowLine(int lineNo) {
   Grid1->SetTextMatrix(lineNo, kNo, QString::number(lineNo));
   Grid1->SetTextMatrix(lineNo, kBarcode, line.barcode);
   Grid1->SetTextMatrix(lineNo, kName, line.name);
-  Grid1->SetTextMatrix(lineNo, kQty, FormatCell(PlainNumber(line.qty), decimals, false));
+  Grid1->SetTextMatrix(lineNo, kQty,
+                       line.weighed ? WeightText(line.qty) : FormatCell(PlainNumber(line.qty), decimals, false));
   Grid1->SetTextMatrix(lineNo, kFee, FormatCell(PlainNumber(line.fee), decimals, true));
   Grid1->SetTextMatrix(lineNo, kTax, QString::number(line.tax));
   Grid1->SetTextMatrix(lineNo, kTotal, FormatCell(PlainNumber(line.Total()), decimals, true));
@@ -46,20 +50,22 @@ void frmSale::ShowLine(int lineNo) {
 
 void frmSale::ShowLineQuantity(int lineNo) {
   const SaleLine& line = lines_.Line(lineNo);
-  Grid1->SetTextMatrix(lineNo, kQty, PlainNumber(line.qty));
+  Grid1->SetTextMatrix(lineNo, kQty, line.weighed ? WeightText(line.qty) : PlainNumber(line.qty));
   Grid1->SetTextMatrix(lineNo, kTotal, PlainNumber(line.Total()));
 }
 
 bool frmSale::LineFits(int row, const SaleLine& line) {
   // A line or an invoice whose total no column stores exactly is refused as its price is.
   const double linesTotal = lines_.Total() - (row != 0 ? lines_.Line(row).Total() : 0) + line.Total();
-  return AmountsAccepted({line.fee, line.Total(), linesTotal});
+  return QuantityAccepted(line.qty) && AmountsAccepted({line.fee, line.Total(), linesTotal});
 }
 
 void frmSale::Grid1_AfterEdit(int row, int col) {
   if (row < 1 || row > lines_.Count() || (col != kQty && col != kFee)) return;
   SaleLine line = lines_.Line(row);
   (col == kQty ? line.qty : line.fee) = CellValue(Grid1->TextMatrix(row, col));
+  // A quantity typed over a weight is a typed quantity.
+  if (col == kQty && line.qty != lines_.Line(row).qty) line.weighed = false;
   // A refused cell shows the line as it was.
   if (LineFits(row, line)) lines_.Line(row) = line;
   fillingGrid_ = true;
@@ -82,13 +88,18 @@ void frmSale::AddToList() {
     int row = editing ? editRowNo_ : (gSalesAddToListQty == 0 ? lines_.Find(entryBarcode_) : 0);
     const bool merging = !editing && row != 0;
     SaleLine line = row != 0 ? lines_.Line(row) : SaleLine{};
+    const bool weight = (!editing && weighed) || entryWeighed_;
     if (!merging) {
       line.barcode = entryBarcode_;
       line.name = txtName->text().trimmed();
-      line.qty = editing || !weighed ? entryQty_ : labelQty;
+      const double qty = editing || !weighed ? entryQty_ : labelQty;
+      // An edited line stays a weight while its quantity is the one it had.
+      line.weighed = weight || (editing && line.weighed && qty == line.qty);
+      line.qty = qty;
     } else {
       // The merged line takes the latest price and tax for its whole quantity.
       line.qty += weighed ? labelQty : entryQty_;
+      line.weighed = line.weighed || weight;
     }
     line.fee = entryUnitPrice_;
     line.tax = entryTax_;
@@ -242,6 +253,7 @@ void frmSale::ClearEntryValues() {
   entryUnitPrice_ = 0;
   entryTax_ = 0;
   entryGType_ = 1;
+  entryWeighed_ = false;
   entryUserName_.clear();
   entryUserId_ = 0;
   goodAskQty_ = false;

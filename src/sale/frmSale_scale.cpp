@@ -92,8 +92,11 @@ void frmSale::btnGetScaleWeight_Click() {
     // The line above the cursor: the line just added when the cursor is on the entry row.
     const int lineNo = Grid1->Row() - 1;
     if (Grid1->Rows() > 2 && lineNo >= 1 && lineNo <= lines_.Count()) {
-      SaleLine& line = lines_.Line(lineNo);
+      SaleLine line = lines_.Line(lineNo);
       line.qty = line.qty == 1 ? weight : line.qty + weight;
+      line.weighed = true;
+      if (!LineFits(lineNo, line)) return;
+      lines_.Line(lineNo) = line;
       ShowLineQuantity(lineNo);
     }
     CalculateSum();
@@ -144,6 +147,7 @@ void frmSale::AddBasketLines(const QVector<BasketItem>& items) {
     entryUserName_.clear();
     entryUserId_ = 0;
     entryGType_ = 1;
+    entryWeighed_ = item.weighed;
     AddToList();
   }
 }

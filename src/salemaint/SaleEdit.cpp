@@ -43,6 +43,7 @@ QString RefusalText(EditResult result) {
 EditResult CommitLine(db::Connection& connection, qint64 code, qint16 mode, qint64 rowId, const EditLine& line) {
   return db::RunSave(connection, [&] {
     if (const EditResult refused = Refusal(connection, code); refused != EditResult::Done) return refused;
+    MainModule::RequireStorableQuantity(line.qty, QStringLiteral("SaveRoutine"));
     qint16 tax = line.tax;
     if (rowId != 0) {
       auto saved = connection.Execute(

@@ -275,6 +275,7 @@ void frmSaleUpdate::cmdOk_Click() {
     return;
   }
   if (mduPublicMethod::IsExistQty() && mode == 2 && !ChecKStock()) return;
+  if (!MainModule::QuantityAccepted(Number(txtQTY), txtQTY)) return;
   if (!MainModule::PriceAccepted(Number(txtFEE), txtFEE)) return;
   LinePrice();
   salemaint::EditLine line;

@@ -110,6 +110,10 @@ TEST(TransferFileReader, DamagedValuesAreRefusedWithTheirLineNumber) {
       {"fee beyond the column", with(field::kFee, "1e308")},
       {"sum beyond the column", with(field::kDocSum, "1000000000000000")},
       {"quantity not finite", with(field::kQty, "1e999")},
+      {"quantity of 10^16", with(field::kQty, "10000000000000000")},
+      {"quantity of 9,007,199,254,740,993", with(field::kQty, "9007199254740993")},
+      {"quantity of ten integer digits", with(field::kQty, "1000000000")},
+      {"second quantity of ten integer digits", with(field::kQtyR, "1000000000")},
       {"second quantity no number", with(field::kQtyR, "nan")},
       {"month 13", with(field::kDocDate, "1403/13/01")},
       {"day 32", with(field::kDocDate, "1403/01/32")},
@@ -135,11 +139,11 @@ TEST(TransferFileReader, DamagedValuesAreRefusedWithTheirLineNumber) {
     EXPECT_TRUE(file.invoices.isEmpty());
   }
   // Limits that hold: zero, empty amounts, a leap day, a time without seconds, the
-  // largest amount and the longest barcode.
+  // largest amount, the largest quantity and the longest barcode.
   TransferFile file;
   const QString fine = with(field::kQty, "0") + "\r\n" + with(field::kQtyR, "") + "\r\n" +
                        with(field::kDocDate, "1403/12/30") + "\r\n" + with(field::kDocTime, "23:59") + "\r\n" +
-                       with(field::kFee, "999999999999999") + "\r\n" +
+                       with(field::kFee, "999999999999999") + "\r\n" + with(field::kQty, "999999999.999") + "\r\n" +
                        with(field::kEanCode, QString(db::kIndexedTextLimit, u'7')) + "\r\n";
   const ReadResult result = TransferFileReader::Parse(fine, file);
   EXPECT_TRUE(result.Ok()) << result.lineNo;

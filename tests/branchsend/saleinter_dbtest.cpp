@@ -656,6 +656,40 @@ TEST_F(SaleInter, CtrlKAndF12OpenTheMainWindowsCashDrawer) {
   MainCommands::SetHooks({});
 }
 
+// A document holding a quantity no line may take (10 or more integer digits) is copied
+// not at all: the system's word for a wrong quantity and the send as it was.
+TEST_F(SaleInter, ADocumentWithAQuantityPastTheBoundIsNotCopied) {
+  WindowRegistry::Register(QStringLiteral("frmDocumetType"), [] { return new frmDocumetType; });
+  ASSERT_TRUE(OpenConnection());
+  Exec("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum, Note) VALUES "
+       "(950, '15', 2, '1403/05/09', 0, 'from sale'), (951, '16', 2, '1403/05/09', 0, 'from sale')");
+  Exec("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, Price) VALUES (950, '100', 10000000000000000, 0, 0), "
+       "(951, '100', 1000000000, 0, 0)");
+  const QString catalogue = gConnection->Catalogue();
+  CloseConnection();
+  frmSaleInter* w = Open();
+  ChooseBranch(w, QStringLiteral("2"));
+  Scan(w, QStringLiteral("200"), 1);
+  for (const char* number : {"15", "16"}) {
+    SCOPED_TRACE(number);
+    boxes->Clear();
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<frmDocumetType*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->cmbDocumentType->setCurrentIndex(dialog->cmbDocumentType->findData(5));
+      dialog->cmbDBbName->setCurrentIndex(dialog->cmbDBbName->findText(catalogue, Qt::MatchFixedString));
+      QTest::keyClicks(dialog->txtDocumetNo, QLatin1String(number));
+      QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->btnImportData, Qt::LeftButton);
+    EXPECT_EQ(w->Grid1->Rows(), 3) << "the typed line and the entry row";
+    EXPECT_EQ(w->Grid1->TextMatrix(1, 2), QStringLiteral("200"));
+    EXPECT_EQ(w->txtNote->toPlainText(), QString());
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("تعداد وارده غير مجاز مي باشد")});
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
 TEST_F(SaleInter, LinesCopiedFromASaleInvoiceJoinTheSend) {
   WindowRegistry::Register(QStringLiteral("frmDocumetType"), [] { return new frmDocumetType; });
   ASSERT_TRUE(OpenConnection());

@@ -113,6 +113,33 @@ class BarcodeLeave : public testsupport::RegisteredWindowsTest {
     EXPECT_NE(box, nullptr) << name;
     return box;
   }
+  // The window's Add button, cmdOk or cmdOK.
+  static QPushButton* OkButton(QWidget* w) {
+    for (auto* button : w->findChildren<QPushButton*>())
+      if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) return button;
+    return nullptr;
+  }
+  // A line of tea entered in a new document: the send asks its quantity as the barcode
+  // is entered; the purchase and the receipt take the typed quantity and price and Add.
+  static void EnterTea(QWidget* w, const QString& qty, const QString& price) {
+    if (w->objectName() == QLatin1String("frmSaleInter")) {
+      TypeOver(w, "txtBarcode", QStringLiteral("100"), Qt::Key_Return);
+      return;
+    }
+    TypeOver(w, "txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
+    TypeOver(w, "txtQTY", qty, Qt::Key_Tab);
+    TypeOver(w, "txtFEE", price, Qt::Key_Tab);
+    ASSERT_NE(OkButton(w), nullptr);
+    QTest::mouseClick(OkButton(w), Qt::LeftButton);
+  }
+  // Text typed over a box taken with Tab, which is then left with the key.
+  static void TypeOver(QWidget* w, const char* name, const QString& text, Qt::Key leave) {
+    QLineEdit* box = Box(w, name);
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, leave);
+  }
 };
 
 TEST_F(BarcodeLeave, EveryEditWindowLooksTheBarcodeUpAsItsBoxIsLeft) {
@@ -281,38 +308,118 @@ TEST_F(BarcodeLeave, ANewDocumentTakesNoLineNoBackendStores) {
   };
   for (const char* name : {"frmBuy", "frmBuyInter", "frmSaleInter"}) {
     SCOPED_TRACE(name);
-    const bool send = std::string(name) == "frmSaleInter";
     boxes->Clear();
     QWidget* window = Open(name);
     auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
-    QPushButton* ok = nullptr;
-    for (auto* button : window->findChildren<QPushButton*>())
-      if (button->objectName().compare(QStringLiteral("cmdOk"), Qt::CaseInsensitive) == 0) ok = button;
-    ASSERT_NE(ok, nullptr);
-    const auto type = [&](const char* box, const QString& text, Qt::Key leave) {
-      QLineEdit* typed = Box(window, box);
-      typed->setFocus(Qt::TabFocusReason);
-      typed->selectAll();
-      QTest::keyClicks(typed, text);
-      QTest::keyClick(typed, leave);
-    };
     for (const auto& e : entries) {
       SCOPED_TRACE(e.qty);
       boxes->Clear();
       askedQty = e.qty;
-      if (send) {
-        type("txtBarcode", QStringLiteral("100"), Qt::Key_Return);
-      } else {
-        type("txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
-        type("txtQTY", QString::number(e.qty), Qt::Key_Tab);
-        type("txtFEE", price, Qt::Key_Tab);
-        QTest::mouseClick(ok, Qt::LeftButton);
-      }
+      EnterTea(window, QString::number(e.qty), price);
       int lines = 0;
       for (int r = 1; r < grid->Rows(); ++r) lines += grid->TextMatrix(r, 2).trimmed().isEmpty() ? 0 : 1;
       EXPECT_EQ(lines, e.lines);
       EXPECT_EQ(boxes->Prompts(), e.refused ? QStringList{QStringLiteral("قيمت وارد شده صحيح نمي باشد")} : QStringList{});
+    }
+    window->hide();
+    delete window;
+  }
+}
+
+// A quantity of 10 or more integer digits is refused in every edit window with the
+// system's word for a wrong quantity, before anything is written: the document's lines
+// and stock stay; within the bound the line is stored.
+TEST_F(BarcodeLeave, AQuantityPastTheBoundIsRefusedInEveryEditWindow) {
+  const QString badQty = QStringLiteral("تعداد وارده غير مجاز مي باشد");
+  const struct {
+    const char* window;
+    const char* lines;  // the document's quantities of tea
+  } windows[] = {
+      {"frmSaleInterUpdate", "SELECT Qty FROM Whs_QTYDocDInternal WHERE Code = 1 AND EAN_Code = '100'"},
+      {"frmBuyInterUpdate", "SELECT Qty FROM Whs_QTYDocDInternal WHERE Code = 2 AND EAN_Code = '100'"},
+      {"frmSaleUpdate", "SELECT Qty FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"},
+  };
+  const struct {
+    const char* qty;
+    bool stored;
+  } entries[] = {
+      {"10000000000000000", false}, {"9007199254740993", false}, {"1000000000", false}, {"999999999", true},
+  };
+  const auto whole = [](const db::Field& f) { return QString::number(f.Double(), 'f', 0); };
+  for (const auto& w : windows) {
+    for (const auto& e : entries) {
+      SCOPED_TRACE(std::string(w.window) + ", " + e.qty);
+      ASSERT_TRUE(OpenConnection());
+      gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocDInternal WHERE EAN_Code = '100'"));
+      gConnection->Execute(QStringLiteral("DELETE FROM Whs_QTYDocD WHERE Code = 101 AND EAN_Code = '100'"));
+      RepairStock();
+      CloseConnection();
+      const QStringList before = Rows(QString::fromLatin1(w.lines), {}, whole);
+      const QStringList stock = Rows(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = '100'"), {}, whole);
+      QWidget* window = Open(w.window);
+      TypeOver(window, "txtBarcode", QStringLiteral("100"), Qt::Key_Tab);
+      TypeOver(window, "txtQTY", QString::fromLatin1(e.qty), Qt::Key_Tab);
+      TypeOver(window, "txtFEE", QStringLiteral("1"), Qt::Key_Tab);
+      QLineEdit* qty = Box(window, "txtQTY");
+      boxes->Clear();
+      ASSERT_NE(OkButton(window), nullptr);
+      QTest::mouseClick(OkButton(window), Qt::LeftButton);
+      const QStringList after = Rows(QString::fromLatin1(w.lines), {}, whole);
+      if (e.stored) {
+        EXPECT_TRUE(after.contains(QStringLiteral("999999999"))) << after.join(u'|').toStdString();
+        EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+      } else {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Stock FROM Stock WHERE Barcode = '100'"), {}, whole), stock);
+        EXPECT_EQ(boxes->Prompts(), QStringList{badQty});
+        EXPECT_TRUE(qty->hasFocus());
+      }
+      window->hide();
+      delete window;
+    }
+  }
+  // A refused quantity is the clerk's input, not a fault: nothing is logged.
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
+// The new documents refuse such a quantity with the same word and their grid keeps what
+// it had: the receipt takes the typed quantity, the send asks it as the barcode is
+// entered and merges the line of the same good. (The purchase's quantity box takes nine
+// characters, within the bound.)
+TEST_F(BarcodeLeave, ANewDocumentTakesNoQuantityPastTheBound) {
+  const QString badQty = QStringLiteral("تعداد وارده غير مجاز مي باشد");
+  double askedQty = 0;
+  WindowRegistry::Register(QStringLiteral("frmAskQty"),
+                           [&] { return new testsupport::QuantityAnswer([&] { return askedQty; }); });
+  const struct {
+    double qty;
+    bool refused;
+    bool merged;  // only the send merges the same good's line
+  } entries[] = {
+      {1e16, true, false},
+      {9007199254740993.0, true, false},
+      {1e9, true, false},
+      {999999999, false, false},
+      {1, true, true},  // the line of the same good merged past the bound
+  };
+  for (const char* name : {"frmBuyInter", "frmSaleInter"}) {
+    SCOPED_TRACE(name);
+    const bool send = std::string(name) == "frmSaleInter";
+    QWidget* window = Open(name);
+    auto* grid = window->findChild<platform::Grid*>(QStringLiteral("Grid1"));
+    ASSERT_NE(grid, nullptr);
+    for (const auto& e : entries) {
+      if (e.merged && !send) continue;
+      SCOPED_TRACE(e.qty);
+      boxes->Clear();
+      askedQty = e.qty;
+      EnterTea(window, QString::number(e.qty, 'f', 0), QStringLiteral("1"));
+      QStringList lines;
+      for (int r = 1; r < grid->Rows(); ++r)
+        if (!grid->TextMatrix(r, 2).trimmed().isEmpty()) lines << grid->TextMatrix(r, 4).remove(u',');
+      EXPECT_EQ(lines, QStringList{QStringLiteral("999999999")}.mid(0, e.qty == 999999999 || e.merged ? 1 : 0));
+      EXPECT_EQ(boxes->Prompts(), e.refused ? QStringList{badQty} : QStringList{});
     }
     window->hide();
     delete window;

@@ -531,6 +531,28 @@ TEST_F(BuyUpdate, ATypedTaxPercentIsSavedAsTyped) {
   w->close();
 }
 
+// A document holding a quantity no line may take (10 or more integer digits) is copied
+// not at all: the system's word for a wrong quantity, no line, nothing logged.
+TEST_F(BuyUpdate, ANewPurchaseCopiesNoDocumentWithAQuantityPastTheBound) {
+  Query(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocType, DocSum) VALUES (960, '41', 2, NULL, 0), "
+                       "(961, '42', 2, NULL, 0)"));
+  Query(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, MFee) VALUES (960, 'A', 10000000000000000, 0), "
+                       "(961, 'A', 1000000000, 0)"));
+  auto* w = qobject_cast<frmBuy*>(WindowRegistry::Instance(QStringLiteral("frmBuy")));
+  ASSERT_NE(w, nullptr);
+  w->show();
+  for (const int number : {41, 42}) {
+    SCOPED_TRACE(number);
+    boxes->Clear();
+    w->FillFactor(number, 5);  // a sale invoice
+    EXPECT_EQ(w->Grid1->Rows(), 2) << "the entry row only";
+    EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("تعداد وارده غير مجاز مي باشد")});
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString());
+  boxes->Answer(MessageBox::vbOK);
+  w->close();
+}
+
 TEST_F(BuyUpdate, ANewPurchaseCopiesTheLinesOfAnotherDocument) {
   auto* w = qobject_cast<frmBuy*>(WindowRegistry::Instance(QStringLiteral("frmBuy")));
   ASSERT_NE(w, nullptr);

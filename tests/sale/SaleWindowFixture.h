@@ -113,6 +113,13 @@ class SaleWindowTest : public testsupport::DatabaseTest {
     QTest::keyClick(w->txtAccountSearch, Qt::Key_Return);
   }
   static void Save(frmSale* w) { QTest::mouseClick(w->cmdSave, Qt::LeftButton); }
+  // Text typed over a box, as the clerk selects it and types.
+  static void TypeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+  }
+  static void ClickAdd(frmSale* w) { QTest::mouseClick(w->cmdOk, Qt::LeftButton); }
   // The invoice lines as the grid shows them: "barcode qty fee tax total".
   static QStringList Lines(frmSale* w) {
     QStringList lines;

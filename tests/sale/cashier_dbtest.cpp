@@ -208,8 +208,8 @@ TEST_F(CashierTest, BarcodeBox) {
        {QStringLiteral("12345"), QStringLiteral("100"), QStringLiteral("1234")}, {"1 12345 100 10,000 0 1000000"},
        {kNotFound}, "1,000,000"},
       {"without the quantity model 12 is a barcode", {}, {}, {QStringLiteral("12")}, {}, {kNotFound}, ""},
-      {"a short weighed label, no decimals", {}, QStringLiteral("21"), {QStringLiteral("2112345012349")},
-       {"1 12345 1 10,000 0 12,340"}, {}, "12,340"},
+      {"a short weighed label, no decimals: the weight's three", {}, QStringLiteral("21"),
+       {QStringLiteral("2112345012349")}, {"1 12345 1.234 10,000 0 12,340"}, {}, "12,340"},
       {"two labels of one good, three decimals", {{"QtySetting/Decimal", "3"}}, QStringLiteral("21"),
        {QStringLiteral("2112345012349"), QStringLiteral("2112345005009")}, {"1 12345 1.734 10,000 0 17,340"}, {},
        "17,340"},
@@ -520,13 +520,13 @@ TEST_F(CashierTest, FractionalQuantitiesStayExact) {
   };
   const QList<Case> cases = {
       {"a scale label of 1250 grams", QStringLiteral("21"),
-       [this](frmSale* w) { Scan(w, QStringLiteral("2112345012509")); }, 1.25, "1", "12,500"},
+       [this](frmSale* w) { Scan(w, QStringLiteral("2112345012509")); }, 1.25, "1.250", "12,500"},
       {"a second label adds its exact weight", QStringLiteral("21"),
        [this](frmSale* w) {
          Scan(w, QStringLiteral("2112345012509"));
          Scan(w, QStringLiteral("2112345005009"));
        },
-       1.75, "2", "17,500"},
+       1.75, "1.750", "17,500"},
       {"a typed quantity", {}, typed, 1.25, "1", "12,500"},
       {"a line clicked and added again keeps its quantity", {},
        [typed](frmSale* w) {

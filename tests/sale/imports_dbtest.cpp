@@ -150,6 +150,44 @@ TEST_F(ImportTest, ASavedDocumentsLinesAreAppendedThroughTheCopyDialog) {
   EXPECT_TRUE(folder->ErrorLog().contains(QStringLiteral("FillFactor")));
 }
 
+// A document holding a quantity no line may take (10 or more integer digits) comes in
+// not at all: the system's word for a wrong quantity, the invoice as it was, nothing
+// logged; the largest quantity a line takes comes in.
+TEST_F(ImportTest, ADocumentWithAQuantityPastTheBoundIsNotCopied) {
+  const struct {
+    const char* what;
+    double qty;
+    bool copied;
+  } cases[] = {
+      {"10^16", 1e16, false}, {"10^9", 1e9, false}, {"999,999,999", 999999999, true}};
+  int number = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++number;
+    Run(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocSum, Note) VALUES (?, ?, 1, 0, 'خريد')"),
+        {number, QString::number(number)});
+    Run(QStringLiteral("INSERT INTO Whs_QTYDocD (Code, EAN_Code, Qty, Fee, TaxValue) VALUES (?, '200', 1, 2500, 0), "
+                       "(?, '100', ?, 0, 0)"),
+        {number, number, c.qty});
+    frmSale* w = Open();
+    Scan(w, QStringLiteral("200"));
+    boxes->Clear();
+    Choose(7, QString::number(number));
+    QTest::mouseClick(w->btnImportData, Qt::LeftButton);
+    if (c.copied) {
+      EXPECT_EQ(Lines(w), (QStringList{QStringLiteral("200 1 2,500 0 2,500"), QStringLiteral("200 1 2,500 0 2,500"),
+                                       QStringLiteral("100 999,999,999 0 0 0")}));
+      EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(LinesOf(w), QStringList{QStringLiteral("200 Rice 1 2500 0 2500 1")});
+      EXPECT_EQ(boxes->Prompts(), QStringList{QStringLiteral("تعداد وارده غير مجاز مي باشد")});
+      EXPECT_EQ(w->txtNote->text(), QString());
+    }
+    CloseWindows();
+  }
+  EXPECT_EQ(folder->ErrorLog(), QString());
+}
+
 TEST_F(ImportTest, OfDocumentsSharingANumberTheCashierCopiesOne) {
   // Sale invoices numbered again each day: two carry number 7; a return carries it too.
   Run(QStringLiteral("INSERT INTO Whs_QTYDocH (Code, DocNo, TransType, DocDate, DocSum, Note) VALUES "

@@ -49,12 +49,6 @@ class RefusalTest : public saletest::SaleWindowTest {
     SaleWindowTest::TearDown();
   }
 
-  static void TypeInto(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-  }
-  static void ClickAdd(frmSale* w) { QTest::mouseClick(w->cmdOk, Qt::LeftButton); }
   // The goods search of the goods module, left with its Cancel button.
   static void SearchCancelled(frmSale* w) {
     EXPECT_TRUE(testsupport::WhenShown(
@@ -160,8 +154,8 @@ TEST_F(RefusalTest, AWeighedLabelOutsideTheWeightBoundIsRefused) {
       {"blanks", "21123450 12 7", "0 12 ", nullptr},
       {"above 50 kg", "2112345500017", "50.001", nullptr},
       {"a long label of 999,999 g", "00099999900000000123456000", "999.999", nullptr},
-      {"50 kg", "2112345500007", nullptr, "12345 50 10,000 0 500,000"},
-      {"a long label of 1,250 g", "00000125000000000123456000", nullptr, "123456 1 20,000 0 25,000"},
+      {"50 kg", "2112345500007", nullptr, "12345 50.000 10,000 0 500,000"},
+      {"a long label of 1,250 g", "00000125000000000123456000", nullptr, "123456 1.250 20,000 0 25,000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

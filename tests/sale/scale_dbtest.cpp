@@ -108,11 +108,11 @@ TEST_F(ScaleTest, WeightServiceFillsTheLineAbove) {
   EXPECT_TRUE(Lines(w).isEmpty());
 
   Scan(w, QStringLiteral("700"));
-  Weigh(w);  // quantity 1 is replaced by the weight; the cells take plain numbers
-  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 0.75 1,000 9 817.5")});
+  Weigh(w);  // quantity 1 is replaced by the weight, shown with the scale's three decimals
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 .750 1,000 9 817.5")});
   service.body = "0.250\r\n";
   Weigh(w);  // any other quantity takes the weight added
-  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 1 1,000 9 1090")});
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 1.000 1,000 9 1090")});
   EXPECT_EQ(w->txtSum->text(), QStringLiteral("1,090"));
   EXPECT_EQ(service.requests, QStringList(3, QStringLiteral("GET /ScaleTools/GetWeight HTTP/1.1")));
   EXPECT_EQ(service.contentTypes, QStringList(3, QStringLiteral("application/x-www-form-urlencoded")));
@@ -144,7 +144,7 @@ TEST_F(ScaleTest, WeightServiceFillsTheLineAbove) {
     boxes->Clear();
     const QString logBefore = folder->ErrorLog();
     Weigh(w);
-    EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 1 1,000 9 1090")});
+    EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 1.000 1,000 9 1090")});
     const QString log = folder->ErrorLog().mid(logBefore.size());
     EXPECT_EQ(log.count(QStringLiteral("RoutineName : GetScaleWeight")), f.requestFails ? 1 : 0) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("RoutineName : btnGetScaleWeight_Click")), 1) << log.toStdString();
@@ -156,7 +156,7 @@ TEST_F(ScaleTest, WeightServiceFillsTheLineAbove) {
   boxes->Clear();
   Weigh(w);
   EXPECT_EQ(boxes->Count(), 2);
-  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 1 1,000 9 1090")});
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 1.000 1,000 9 1090")});
 }
 
 TEST_F(ScaleTest, AWeightThatIsNoSensibleWeightIsRefusedAndChangesNoLine) {
@@ -189,7 +189,7 @@ TEST_F(ScaleTest, AWeightThatIsNoSensibleWeightIsRefusedAndChangesNoLine) {
   boxes->Clear();
   Weigh(w);
   EXPECT_EQ(boxes->Count(), 0);
-  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 50 1,000 9 54500")});
+  EXPECT_EQ(Lines(w), QStringList{QStringLiteral("700 50.000 1,000 9 54500")});
 }
 
 TEST_F(ScaleTest, BasketsBecomeLinesOnceAndAreSoldOnce) {
@@ -219,7 +219,7 @@ TEST_F(ScaleTest, BasketsBecomeLinesOnceAndAreSoldOnce) {
   Scan(w, QStringLiteral("100"));
   Scan(w, mizan);
   // Grams of a weighed good become kilograms; a counted good's Qty is taken when Weight is 0.
-  EXPECT_EQ(Lines(w), (QStringList{QStringLiteral("100 1 1,000 0 1,000"), QStringLiteral("701 1.25 2,000 0 2,500"),
+  EXPECT_EQ(Lines(w), (QStringList{QStringLiteral("100 1 1,000 0 1,000"), QStringLiteral("701 1.250 2,000 0 2,500"),
                                    QStringLiteral("702 3 500 9 1,635")}));
   EXPECT_EQ(w->txtBarcode->text(), QString());
   // Found by its equivalent code even when inactive; item code 0 and unknown codes are skipped.
@@ -355,12 +355,12 @@ TEST_F(ScaleTest, CountedGoodsAreBoundedAsCountsWeighedOnesAsKilograms) {
       {"Mizan, 999 loaves", "92234568", "702 999 500 9 544,455", nullptr, true},
       {"Mizan, 1000 loaves", "93234568", nullptr, "Bread 1000", true},
       {"Mizan, 60 kg of cheese", "94234568", nullptr, "Cheese 60", false},
-      {"Mizan, 50 kg of cheese", "95234568", "700 50 1,000 9 54,500", nullptr, false},
+      {"Mizan, 50 kg of cheese", "95234568", "700 50.000 1,000 9 54,500", nullptr, false},
       {"Takin, 60 of a counted good", "000000000000041002", "703 60 3,000 0 180,000", nullptr, true},
       {"Takin, 12 of a good of no Type", "000000000000042002", "705 12 100 0 1,200", nullptr, true},
       {"Takin, 1000 of a counted good", "000000000000043002", nullptr, "Olives 1000", true},
       {"Takin, 60 kg of a weighed good", "000000000000044002", nullptr, "Dates 60", false},
-      {"Takin, 2.25 kg of a weighed good", "000000000000045002", "704 2 800 0 1,800", nullptr, false},
+      {"Takin, 2.25 kg of a weighed good", "000000000000045002", "704 2.250 800 0 1,800", nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

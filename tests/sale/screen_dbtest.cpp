@@ -371,6 +371,39 @@ TEST_F(SaleScreen, AtTenTwentyFourEveryControlIsWithinReach) {
   main->SetCommandRunner({});
 }
 
+// The largest total the money columns store, 999,999,999,999,999 (19 characters with
+// its separators), shows whole in the total box, and the line's price and total cells
+// show it whole, at 1280×800 and at 1024×768 with or without a task bar.
+TEST_F(SaleScreen, TheTotalBoxAndTheGridShowTheLargestStoredTotalWhole) {
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Goods (EAN_Code, Name, Cost, Cost2, TaxValue, GType, Type, ISActive, "
+                                      "AQIS) VALUES ('62609999', 'کالاي گران', 999999999999999, 0, 0, 1, 2, 1, 0)"));
+  CloseConnection();
+  const QString largest = QStringLiteral("999,999,999,999,999");
+  const struct {
+    const char* what;
+    QSize client;
+  } screens[] = {
+      {"1280x800", ClientOn(1280, 800)}, {"1024x768 under a title bar", {1024, 768 - 20}}, {"1024x768", ClientOn(1024, 768)}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    frmSale* w = OpenIn(screen.client);
+    ASSERT_NE(w, nullptr);
+    ScanIntoFocus(QStringLiteral("62609999"));
+    ASSERT_EQ(w->Lines().Count(), 1);
+    EXPECT_EQ(w->txtSum->text(), largest);
+    EXPECT_TRUE(ShownWhole(w->txtSum)) << w->txtSum->contentsRect().width();
+    for (int col : {5, 7}) {
+      EXPECT_EQ(w->Grid1->TextMatrix(1, col), largest);
+      EXPECT_GE(w->Grid1->ColWidth(col), w->Grid1->fontMetrics().horizontalAdvance(largest) + 8) << col;
+    }
+    EXPECT_EQ(Scroller(w)->horizontalScrollBar()->maximum(), 0);
+    delete WindowRegistry::Existing(QStringLiteral("frmSale"));
+    delete main;
+    main = nullptr;
+  }
+}
+
 TEST_F(SaleScreen, CtrlMSwitchesToReturnAndBackWithTheFocusInTheBarcodeBox) {
   frmSale* w = OpenIn(ClientOn(1280, 800));
   ASSERT_NE(w, nullptr);
