@@ -2,6 +2,9 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -104,9 +107,21 @@ void Session::ClosePhysical() {
 void Session::LookReadOnly(const QString& file, bool wal) {
   db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                      : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-  db.setDatabaseName(Dialect::ReadOnlyName(file, wal));
-  db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
-                           .arg(Dialect::kSqliteBusyTimeoutMs));
+  const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialect::kSqliteBusyTimeoutMs);
+  // A journal left by a writer that stopped is rolled back on a copy: read-only, SQLite
+  // reads no further than it, and the file alone is half written.
+  QTemporaryDir copy;
+  if (!wal && QFileInfo::exists(file + QStringLiteral("-journal"))) {
+    const QString copied = copy.filePath(QStringLiteral("look.db"));
+    if (!copy.isValid() || !QFile::copy(file, copied) ||
+        !QFile::copy(file + QStringLiteral("-journal"), copied + QStringLiteral("-journal")))
+      RaiseConnectionError(QStringLiteral("'%1' cannot be copied to be read").arg(file));
+    db.setDatabaseName(copied);
+    db.setConnectOptions(busy);
+  } else {
+    db.setDatabaseName(Dialect::ReadOnlyName(file, wal));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;") + busy);
+  }
   try {
     if (!db.open()) RaiseQueryError(db.lastError(), file);
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

@@ -347,6 +347,32 @@ TEST_F(CatalogueTest, NewIsNoFileOrAnEmptyOneAndAnyOtherFileIsLeftAsItWas) {
     if (left != Closed)
       for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(source + QLatin1String(suffix));
   };
+  // An SQLite file in rollback mode after the committed statements, left as by a crash
+  // in a later transaction: its journal hot, pages of the transaction spilled into the file.
+  const auto journal = [this](const QString& name, const QStringList& committed) {
+    const QString source = FileOf(name) + QStringLiteral(".source");
+    {
+      QSqlDatabase maker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+      maker.setDatabaseName(source);
+      ASSERT_TRUE(maker.open());
+      QSqlQuery query(maker);
+      for (const QString& sql : committed) ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+      for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA cache_size=2", "BEGIN", "CREATE TABLE Junk (B BLOB)",
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                              "INSERT INTO Junk SELECT randomblob(3000) FROM n"})
+        ASSERT_TRUE(query.exec(QLatin1String(sql))) << sql << ": " << query.lastError().text().toStdString();
+      ASSERT_TRUE(QFile::exists(source + QStringLiteral("-journal")));
+      for (const char* suffix : {"", "-journal"}) {
+        QFile::remove(FileOf(name) + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(source + QLatin1String(suffix), FileOf(name) + QLatin1String(suffix))) << suffix;
+      }
+      query.exec(QStringLiteral("ROLLBACK"));
+      query = QSqlQuery();
+      maker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    QFile::remove(source);
+  };
   const QStringList foreignRows = {QStringLiteral("CREATE TABLE Foo (A INTEGER)"), QStringLiteral("INSERT INTO Foo VALUES (1)")};
   QList<FileCase> cases;
   if (UsePostgres()) {
@@ -375,6 +401,8 @@ TEST_F(CatalogueTest, NewIsNoFileOrAnEmptyOneAndAnyOtherFileIsLeftAsItWas) {
          [&](const QString& name) { wal(name, foreignRows, CrashedWithoutIndex); }, db::Schema::kNotACatalogue},
         {"another program's mark with a hot -wal (was checkpointed into it)",
          [&](const QString& name) { wal(name, QStringList{QStringLiteral("PRAGMA application_id = 7")} + foreignRows, Crashed); },
+         db::Schema::kNotACatalogue},
+        {"another program's file with a hot journal", [&](const QString& name) { journal(name, foreignRows); },
          db::Schema::kNotACatalogue},
         {"another program's write-ahead file, closed",
          [&](const QString& name) { wal(name, foreignRows, Closed); },
@@ -407,6 +435,15 @@ TEST_F(CatalogueTest, NewIsNoFileOrAnEmptyOneAndAnyOtherFileIsLeftAsItWas) {
   ASSERT_EQ(Open(copy), 0) << description.toStdString();
   EXPECT_EQ(RawValue(copy, QStringLiteral("SELECT Name FROM tblShift WHERE Code = 7")), QStringLiteral("Night"));
   EXPECT_EQ(RawValue(copy, QStringLiteral("PRAGMA application_id")).toLongLong(), db::Schema::kCatalogueMark);
+
+  // The same left with a hot journal: opened, its transaction rolled back, and marked.
+  const QString rolled = NewName("hotjournal");
+  ASSERT_TRUE(QFile::copy(FileOf(own), FileOf(rolled) + QStringLiteral(".source")));
+  journal(rolled, {});
+  ASSERT_EQ(Open(rolled), 0) << description.toStdString();
+  EXPECT_FALSE(QFile::exists(FileOf(rolled) + QStringLiteral("-journal")));
+  EXPECT_EQ(RawValue(rolled, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Junk'")), QStringLiteral("0"));
+  EXPECT_EQ(RawValue(rolled, QStringLiteral("PRAGMA application_id")).toLongLong(), db::Schema::kCatalogueMark);
 }
 
 }  // namespace
