@@ -95,10 +95,10 @@ void PrepareJournal(Session& session) {
 
 QString ReadOnlyName(const QString& file, bool wal) {
   const QString name = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
-  const auto beside = [&](const char* suffix) { return QFileInfo::exists(file + QLatin1String(suffix)); };
   if (!wal) return name + QStringLiteral("?mode=ro");
   // A log without its index, or an index without its log: no writer has the file open.
-  if (beside("-wal") && beside("-shm")) return name + QStringLiteral("?mode=ro&readonly_shm=1");
+  if (QFileInfo::exists(file + QStringLiteral("-wal")) && QFileInfo::exists(file + QStringLiteral("-shm")))
+    return name + QStringLiteral("?mode=ro&readonly_shm=1");
   return name + QStringLiteral("?immutable=1");
 }
 

@@ -108,12 +108,12 @@ bool HasOwnVersionShape(Session& session) {
   return own && columns == 1;
 }
 
-// The step a catalogue of this program holds, read exactly; 0 for a new, empty one.
-// Raises kNotACatalogue or kLaterVersion for one this program cannot use.
 QString ForeignCatalogue(const QString& name) {
   return QStringLiteral("بانک اطلاعاتي %1 مربوط به اين برنامه نمي باشد").arg(name);
 }
 
+// The step a catalogue of this program holds, read exactly; 0 for a new, empty one.
+// Raises kNotACatalogue or kLaterVersion for one this program cannot use.
 qint64 CheckedVersion(Session& session, bool existingFile = false) {
   const bool lite = session.info.backend == Backend::SQLite;
   const QString name = session.info.catalogue;
