@@ -4,7 +4,8 @@
 # The suite builds the Release type (no debug information) unless DOVRIN_BUILD_TYPE
 # says otherwise, so that it fits a small disk.
 #   --sanitize  the same suite on a Debug build with AddressSanitizer and
-#               UndefinedBehaviorSanitizer, in its own folder (build-sanitize, or
+#               UndefinedBehaviorSanitizer (float-cast-overflow included, which GCC's
+#               "undefined" leaves out), in its own folder (build-sanitize, or
 #               $DOVRIN_BUILD_DIR-sanitize); any report, leaks included, fails its test.
 #   -- ARGS     what follows goes to ctest (scripts/test.sh -- -R '^sale\.' runs the
 #               sale tests only, on both databases).
@@ -26,7 +27,7 @@ jobs=${DOVRIN_JOBS:-$(nproc)}
 if [ "$sanitize" -eq 1 ]; then
   export DOVRIN_BUILD_DIR=${DOVRIN_BUILD_DIR:-$root/build}-sanitize
   export DOVRIN_BUILD_TYPE=Debug
-  export DOVRIN_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer"
+  export DOVRIN_CXX_FLAGS="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer"
   export DOVRIN_CMAKE_ARGS="-DDOVRIN_BUILD_BENCH=OFF"
   # halt_on_error: the first report ends the test with a failure.
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1"

@@ -5,7 +5,9 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 #include <QVariant>
 #include <chrono>
 #include <cmath>
@@ -89,6 +91,15 @@ void Prepare(Session& session) {
 
 void PrepareJournal(Session& session) {
   if (session.info.backend == Backend::SQLite) Exec(session, QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+QString ReadOnlyName(const QString& file, bool wal) {
+  const QString name = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
+  if (!wal) return name + QStringLiteral("?mode=ro");
+  // A log without its index, or an index without its log: no writer has the file open.
+  if (QFileInfo::exists(file + QStringLiteral("-wal")) && QFileInfo::exists(file + QStringLiteral("-shm")))
+    return name + QStringLiteral("?mode=ro&readonly_shm=1");
+  return name + QStringLiteral("?immutable=1");
 }
 
 void PrepareAttached(Session& session, const QString& catalogue) {

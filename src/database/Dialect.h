@@ -21,6 +21,11 @@ void Prepare(Session& session);
 // SQLite's write-ahead journal, which rewrites the file's header: set only on a
 // catalogue known to be this program's, with its schema in place.
 void PrepareJournal(Session& session);
+// The name under which SQLite opens a file read-only leaving it as it is, its -wal and
+// -shm included (opened read-only, SQLite still writes the index into an -shm, and
+// makes both when they are missing): a write-ahead file with its log through the
+// -shm read-only, without one as the main file alone; any other with SQLite's locks.
+QString ReadOnlyName(const QString& file, bool wal);
 // The same durability for an SQLite catalogue attached to the session.
 void PrepareAttached(Session& session, const QString& catalogue);
 

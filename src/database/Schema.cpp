@@ -108,12 +108,16 @@ bool HasOwnVersionShape(Session& session) {
   return own && columns == 1;
 }
 
+QString ForeignCatalogue(const QString& name) {
+  return QStringLiteral("بانک اطلاعاتي %1 مربوط به اين برنامه نمي باشد").arg(name);
+}
+
 // The step a catalogue of this program holds, read exactly; 0 for a new, empty one.
 // Raises kNotACatalogue or kLaterVersion for one this program cannot use.
-qint64 CheckedVersion(Session& session) {
+qint64 CheckedVersion(Session& session, bool existingFile = false) {
   const bool lite = session.info.backend == Backend::SQLite;
   const QString name = session.info.catalogue;
-  const QString foreign = QStringLiteral("بانک اطلاعاتي %1 مربوط به اين برنامه نمي باشد").arg(name);
+  const QString foreign = ForeignCatalogue(name);
   int tables = 0;
   qint64 mark = 0;
   bool versioned = false;
@@ -128,7 +132,11 @@ qint64 CheckedVersion(Session& session) {
   }
   // Another program's mark, with or without tables of its own.
   if (mark != 0 && mark != kCatalogueMark) Refuse(kNotACatalogue, foreign);
-  if (tables == 0) return 0;  // a new catalogue
+  if (tables == 0) {
+    // A file that holds data is no new catalogue, even without tables.
+    if (lite && existingFile) Refuse(kNotACatalogue, foreign);
+    return 0;  // a new catalogue
+  }
   // Our SQLite catalogues carry the mark; every catalogue of this program, those of
   // earlier versions and the PostgreSQL ones too, has its SchemaVersion: that shape,
   // and rows of whole numbers from step 1 on.
@@ -158,7 +166,27 @@ qint64 CheckedVersion(Session& session) {
 
 }  // namespace
 
-void Check(Session& session) { CheckedVersion(session); }
+void Check(Session& session, bool existingFile) { CheckedVersion(session, existingFile); }
+
+CatalogueFile ReadCatalogueFile(const QString& path, const QString& catalogue) {
+  CatalogueFile found;
+  QFile file(path);
+  if (!file.exists() || file.size() == 0) return found;
+  // SQLite's header: 100 bytes, the format's name first, the journal's kind at 18 and
+  // 19, the mark (application_id) at 68, big-endian.
+  static const QByteArray kFormat("SQLite format 3", 16);
+  if (!file.open(QIODevice::ReadOnly))
+    throw platform::RuntimeError(platform::errnum::kConnectionFailed,
+                                 QStringLiteral("%1: %2").arg(path, file.errorString()), QStringLiteral("Schema"));
+  const QByteArray header = file.read(100);
+  if (header.size() < 100 || !header.startsWith(kFormat)) Refuse(kNotACatalogue, ForeignCatalogue(catalogue));
+  const auto byte = [&](int i) { return static_cast<quint32>(static_cast<unsigned char>(header[i])); };
+  const quint32 mark = byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71);
+  if (mark != 0 && mark != static_cast<quint32>(kCatalogueMark)) Refuse(kNotACatalogue, ForeignCatalogue(catalogue));
+  found.state = mark == 0 ? CatalogueFile::Unmarked : CatalogueFile::Marked;
+  found.wal = byte(18) == 2 || byte(19) == 2;
+  return found;
+}
 
 int LatestVersion() { return Steps().empty() ? 0 : Steps().rbegin()->first; }
 

@@ -28,8 +28,24 @@ int LatestVersion();
 // program cannot use: another mark; tables without SchemaVersion as this program
 // makes it (one column Version, a whole number, NOT NULL); a version that is not a
 // whole number from 1 up, rows not starting at step 1 or more of them than the last
-// step's number; a step later than LatestVersion. Reads only.
-void Check(Session& session);
+// step's number; a step later than LatestVersion. Reads only. A catalogue without
+// tables is a new one, unless it is a file that holds data (existingFile).
+void Check(Session& session, bool existingFile = false);
+
+// An SQLite catalogue's file as its own bytes show it, before SQLite opens it (SQLite
+// takes a file too short for its header for an empty database, and writes over it).
+struct CatalogueFile {
+  enum State {
+    New,       // no file, or a file of zero bytes
+    Marked,    // an SQLite database carrying this program's mark
+    Unmarked,  // an SQLite database without a mark: another program's, or this program's
+               // from before the mark; to be looked at read-only
+  } state = New;
+  bool wal = false;  // its header says write-ahead log
+};
+// Raises kNotACatalogue for a file that is no SQLite database or carries another
+// program's mark. Reads only.
+CatalogueFile ReadCatalogueFile(const QString& path, const QString& catalogue);
 // Checks again under the schema lock, then runs the steps the catalogue lacks and
 // puts the mark on an SQLite one, in one transaction; a failure rolls all of it back.
 void Ensure(Session& session);

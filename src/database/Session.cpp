@@ -2,6 +2,9 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -101,15 +104,51 @@ void Session::ClosePhysical() {
   }
 }
 
+void Session::LookReadOnly(const QString& file, bool wal) {
+  db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialect::kSqliteBusyTimeoutMs);
+  // A journal left by a writer that stopped is rolled back on a copy: read-only, SQLite
+  // reads no further than it, and the file alone is half written.
+  QTemporaryDir copy;
+  if (!wal && QFileInfo::exists(file + QStringLiteral("-journal"))) {
+    const QString copied = copy.filePath(QStringLiteral("look.db"));
+    if (!copy.isValid() || !QFile::copy(file, copied) ||
+        !QFile::copy(file + QStringLiteral("-journal"), copied + QStringLiteral("-journal")))
+      RaiseConnectionError(QStringLiteral("'%1' cannot be copied to be read").arg(file));
+    db.setDatabaseName(copied);
+    db.setConnectOptions(busy);
+  } else {
+    db.setDatabaseName(Dialect::ReadOnlyName(file, wal));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;") + busy);
+  }
+  try {
+    if (!db.open()) RaiseQueryError(db.lastError(), file);
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    Schema::Check(*this, true);
+  } catch (...) {
+    ClosePhysical();
+    throw;
+  }
+  ClosePhysical();
+}
+
 void Session::EnsureOpen() {
   if (db.isValid() && db.isOpen()) return;
   ClosePhysical();
+  bool existingFile = false;
   if (info.backend == Backend::SQLite) {
-    db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     if (!QDir(info.dataSource).exists() && !QDir().mkpath(info.dataSource))
       RaiseConnectionError(QStringLiteral("Data Source folder '%1' cannot be created").arg(info.dataSource));
-    db.setDatabaseName(QDir(info.dataSource).filePath(info.catalogue + QStringLiteral(".db")));
+    const QString file = QDir(info.dataSource).filePath(info.catalogue + QStringLiteral(".db"));
+    // A file not known to be ours is opened read-only until it is: one refused stays
+    // as it was, its -wal and -shm included.
+    const Schema::CatalogueFile found = Schema::ReadCatalogueFile(file, info.catalogue);
+    existingFile = found.state != Schema::CatalogueFile::New;
+    if (found.state == Schema::CatalogueFile::Unmarked) LookReadOnly(file, found.wal);
+    db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialect::kSqliteBusyTimeoutMs));
   } else {
     db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
@@ -131,7 +170,7 @@ void Session::EnsureOpen() {
   try {
     // Before the set-up writes to it: a file another program or a later version made
     // is left as it is.
-    if (info.backend == Backend::SQLite) Schema::Check(*this);
+    if (info.backend == Backend::SQLite) Schema::Check(*this, existingFile);
     Dialect::Prepare(*this);
     if (schemaChecked) Dialect::PrepareJournal(*this);
   } catch (...) {

@@ -41,6 +41,9 @@ class Session {
   QSet<QString> attached;
 
  private:
+  // Checks an SQLite catalogue's file on a read-only connection that changes nothing
+  // of it, and closes that again; raises when it is not this program's.
+  void LookReadOnly(const QString& file, bool wal);
   // The cached prepared statement; nullptr (and the error) when it cannot be prepared.
   QSqlQuery* Prepared(const QString& sql, QSqlError& error);
   bool Alive();

@@ -1,8 +1,11 @@
 #include "goods/ScaleExports.h"
 
+#include <cmath>
+
 #include "core/Numeric.h"
 #include "core/mduPublicMethod_settings.h"
 #include "database/Connection.h"
+#include "platform/ErrObject.h"
 
 namespace goods {
 
@@ -49,7 +52,11 @@ QStringList ScaleSystems::Catalogues() const {
   return names;
 }
 
-qint64 ScaleNumber(const QString& code) { return static_cast<qint64>(Numeric::NumericPrefix(code)); }
+std::optional<qint64> ScaleNumber(const QString& code, double limit) {
+  const double number = std::trunc(Numeric::NumericPrefix(code));
+  if (!(std::fabs(number) < limit)) return std::nullopt;
+  return static_cast<qint64>(number);
+}
 
 QStringList AttachScaleCatalogues(db::Connection& connection, const ScaleSystems& systems) {
   QStringList missing;
@@ -60,9 +67,15 @@ QStringList AttachScaleCatalogues(db::Connection& connection, const ScaleSystems
 
 void ExportScaleItem(db::Connection& connection, const ScaleSystems& systems, const ScaleItem& item,
                      const QString& previousSpecCode) {
-  const qint64 number = ScaleNumber(item.specCode);
-  const qint64 barcodeNumber = ScaleNumber(item.barcode);
-  const qint64 previous = ScaleNumber(previousSpecCode);
+  const std::optional<qint64> itemNumber = ScaleNumber(item.specCode, kScaleItemLimit);
+  const std::optional<qint64> barcodeItem = ScaleNumber(item.barcode, kScaleBarcodeLimit);
+  if (!itemNumber || (systems.sadr && !barcodeItem))
+    throw platform::RuntimeError(platform::errnum::kInvalidArgument, QStringLiteral("مقدار اين فيلد به درستي وارد نشده است"),
+                                 QStringLiteral("ScaleExports"));
+  const qint64 number = *itemNumber;
+  const qint64 barcodeNumber = barcodeItem.value_or(0);
+  // A number no scale table can hold was never written: nothing to remove under it.
+  const qint64 previous = ScaleNumber(previousSpecCode, kScaleItemLimit).value_or(0);
   if (previous != number) RemoveItems(connection, systems, previous, barcodeNumber);
 
   if (systems.takin) {
@@ -112,7 +125,8 @@ void RemoveScaleItems(db::Connection& connection, const ScaleSystems& systems, c
   const QVariant specCode =
       connection.Scalar(QStringLiteral("SELECT Spec_Code FROM Goods WHERE trim(EAN_Code) = ?"), {barcode.trimmed()});
   if (!specCode.isValid()) return;
-  RemoveItems(connection, systems, ScaleNumber(specCode.toString().trimmed()), ScaleNumber(barcode.trimmed()));
+  RemoveItems(connection, systems, ScaleNumber(specCode.toString().trimmed(), kScaleItemLimit).value_or(0),
+              ScaleNumber(barcode.trimmed(), kScaleBarcodeLimit).value_or(0));
 }
 
 }  // namespace goods

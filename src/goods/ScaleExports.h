@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -35,8 +36,14 @@ struct ScaleItem {
   bool counted = false;  // counted, not weighed
 };
 
-// The item number of a equivalent code: its numeric prefix, 0 when none.
-qint64 ScaleNumber(const QString& code);
+// The scales keep an item number (Takin's Code, Mizan's and Sadr's PluNo, Sadr's KeyNo)
+// in a 32-bit integer column, and Sadr a barcode's number (ItemCode) in a 64-bit one.
+constexpr double kScaleItemLimit = 2147483648.0;         // 2^31
+constexpr double kScaleBarcodeLimit = 9223372036854775808.0;  // 2^63
+
+// The number of a code as the scales keep it: its numeric prefix without its fraction, 0
+// when none; none when the column cannot hold it (its size below limit).
+std::optional<qint64> ScaleNumber(const QString& code, double limit);
 
 // Makes the enabled systems' tables reachable as Catalogue.Table; must run outside a
 // transaction. Returns the catalogues the server does not have (empty: all there).
@@ -44,7 +51,8 @@ QStringList AttachScaleCatalogues(db::Connection& connection, const ScaleSystems
 
 // Writes the good's item into every enabled system, first removing the item kept under
 // the good's previous equivalent code when that changed (so no system keeps the old item or
-// price).
+// price). Raises, before it writes, when an enabled system cannot hold the item's number
+// or (Sadr) its barcode's.
 void ExportScaleItem(db::Connection& connection, const ScaleSystems& systems, const ScaleItem& item,
                      const QString& previousSpecCode);
 

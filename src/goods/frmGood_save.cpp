@@ -38,7 +38,8 @@ bool ConfirmOverwrite(const QString& barcode, const QString& name) {
 
 }  // namespace
 
-// The equivalent code is the scales' item number: Takin and Sadr need one they can take.
+// The equivalent code is the scales' item number, and Sadr's items are found by the
+// barcode's number: every enabled system needs numbers it can take.
 bool frmGood::CheckScaleSpecCodes() {
   const goods::ScaleSystems systems = goods::ScaleSystems::Enabled();
   const QString code = txtSpecCode->text().trimmed();
@@ -59,6 +60,14 @@ bool frmGood::CheckScaleSpecCodes() {
   if (systems.sadr) {
     if (number == 0) return refuse(empty, emptyHint);
     if (code.size() > 10 || number >= 2147483646.0) return refuse(wrong, wrongHint);
+  }
+  // Every system keeps the number in an integer column: one it cannot hold is refused
+  // before anything is written, as Sadr's own bound refuses its own.
+  if (systems.Any() && !goods::ScaleNumber(code, goods::kScaleItemLimit)) return refuse(wrong, wrongHint);
+  if (systems.sadr && !goods::ScaleNumber(txtBarcode->text().trimmed(), goods::kScaleBarcodeLimit)) {
+    MsgBox(wrong + QLatin1Char('\n') + wrongHint, MessageBox::vbInformation, QStringLiteral("اخطار!"));
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+    return false;
   }
   return true;
 }

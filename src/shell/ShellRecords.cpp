@@ -20,7 +20,7 @@ bool WriteFirstUser(db::Connection& connection, const QString& userName, const Q
       });
 }
 
-void MoveActiveShift(db::Connection& connection, qint32 from, qint32 to) {
+void MoveActiveShift(db::Connection& connection, qint64 from, qint64 to) {
   db::RunWrite(connection, [&] {
     connection.Execute(QStringLiteral("UPDATE tblShift SET LastActiveShift = 0 WHERE Code = ?"), {from});
     // The shift chosen, deleted at another station meanwhile, is refused: no shift left marked.

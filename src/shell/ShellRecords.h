@@ -17,6 +17,6 @@ bool WriteFirstUser(db::Connection& connection, const QString& userName, const Q
 
 // Moves the last-active mark from shift from to shift to: no moment, and no failure,
 // leaves two shifts marked or none.
-void MoveActiveShift(db::Connection& connection, qint32 from, qint32 to);
+void MoveActiveShift(db::Connection& connection, qint64 from, qint64 to);
 
 }  // namespace ShellRecords

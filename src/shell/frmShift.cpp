@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <limits>
 
 #include "core/ConnectionScope.h"
 #include "core/ErrorReport.h"
@@ -14,6 +15,23 @@
 #include "shell/ShellRecords.h"
 
 using namespace MainModule;
+
+namespace {
+
+// The current shift is a 16-bit member: a code outside its range cannot be chosen.
+bool HeldAsShiftCode(qint64 code) {
+  return code >= std::numeric_limits<qint16>::min() && code <= std::numeric_limits<qint16>::max();
+}
+
+// Said before anything moves: the shift's code is to be mended in its definition.
+void RefuseShiftCode() {
+  MessageBox::MsgBox(QStringLiteral("کد شيفت بايد عددي بين -32768 تا 32767 باشد") + QLatin1Char('\n') +
+                         QStringLiteral("تعريف شيفت کاري را اصلاح نمائيد"),
+                     MessageBox::vbInformation | MessageBox::vbMsgBoxRight | MessageBox::vbMsgBoxRtlReading,
+                     QStringLiteral("اخطار!"));
+}
+
+}  // namespace
 
 frmShift::frmShift(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmShift"));
@@ -65,7 +83,7 @@ void frmShift::LastActiveShift() {
     const db::RecordsetPtr rs =
         gConnection->Execute(QStringLiteral("SELECT Code, Name FROM tblShift WHERE LastActiveShift = 1"));
     if (rs->Eof()) return;
-    mLastActiveShiftCode = static_cast<qint32>(rs->Long(QStringLiteral("Code")));
+    mLastActiveShiftCode = rs->Long(QStringLiteral("Code"));
     lblLastActiveShift->setText(rs->Text(QStringLiteral("Name")));
   });
 }
@@ -75,7 +93,7 @@ void frmShift::FillCmbShift() {
   WithConnection(this, QStringLiteral("FillCmbShift"), [&] {
     const db::RecordsetPtr rs = gConnection->Execute(QStringLiteral("SELECT Code, Name FROM tblShift ORDER BY Code"));
     for (; !rs->Eof(); rs->MoveNext())
-      cmbShift->addItem(rs->Text(QStringLiteral("Name")), static_cast<qint32>(rs->Long(QStringLiteral("Code"))));
+      cmbShift->addItem(rs->Text(QStringLiteral("Name")), QVariant::fromValue(rs->Long(QStringLiteral("Code"))));
   });
   if (cmbShift->count() > 0) cmbShift->setCurrentIndex(0);
 }
@@ -83,7 +101,12 @@ void frmShift::FillCmbShift() {
 void frmShift::cmdSave_Click() {
   try {
     if (cmbShift->currentIndex() < 0) return;
-    const qint32 selected = cmbShift->currentData().toInt();
+    const qint64 selected = cmbShift->currentData().toLongLong();
+    // Refused before the mark moves: the dialog stays for another choice.
+    if (!HeldAsShiftCode(selected)) {
+      RefuseShiftCode();
+      return;
+    }
     if (selected != mLastActiveShiftCode) {
       // The mark did not move: the dialog stays, the choice not taken.
       if (!Save(selected)) return;
@@ -103,12 +126,17 @@ void frmShift::cmdSave_Click() {
 
 // The mark moves in one transaction: no moment, and no failure, leaves two shifts
 // marked or none.
-bool frmShift::Save(qint32 selectedCode) {
+bool frmShift::Save(qint64 selectedCode) {
   return WithConnection(this, QStringLiteral("Save"),
                         [&] { ShellRecords::MoveActiveShift(*gConnection, mLastActiveShiftCode, selectedCode); });
 }
 
 void frmShift::cmdCancel_Click() {
+  // The marked shift cannot be the current one: another is to be chosen.
+  if (!HeldAsShiftCode(mLastActiveShiftCode)) {
+    RefuseShiftCode();
+    return;
+  }
   gShiftCode = static_cast<qint16>(mLastActiveShiftCode);
   gShiftChanged = false;
   gShiftName = lblLastActiveShift->text();

@@ -4,7 +4,8 @@
 // on: it shows the shift marked last active and lets the user keep it or switch.
 // Its result is the shift of the sign-in state (gShiftCode, gShiftName,
 // gShiftChanged); a switch moves the LastActiveShift mark of tblShift. Closed any
-// other way than by its two buttons it sets nothing.
+// other way than by its two buttons it sets nothing. A shift whose code the 16-bit
+// gShiftCode cannot hold is refused: nothing is set and the mark stays.
 
 #include <QDialog>
 
@@ -22,17 +23,17 @@ class frmShift : public QDialog {
   Q_INVOKABLE void Form_Load();
   void cmdSave_Click();
   void cmdCancel_Click();
-  qint32 LastActiveShiftCode() const { return mLastActiveShiftCode; }
+  qint64 LastActiveShiftCode() const { return mLastActiveShiftCode; }
 
  private:
   void LastActiveShift();
   void FillCmbShift();
   // False when the mark did not move (the failure shown).
-  bool Save(qint32 selectedCode);
+  bool Save(qint64 selectedCode);
 
   QLabel* lblLastActiveShift = nullptr;
   QComboBox* cmbShift = nullptr;
   QPushButton* cmdSave = nullptr;
   QPushButton* cmdCancel = nullptr;
-  qint32 mLastActiveShiftCode = 0;
+  qint64 mLastActiveShiftCode = 0;
 };

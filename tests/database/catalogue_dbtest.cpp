@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -124,6 +125,19 @@ class CatalogueTest : public testsupport::DatabaseTest {
             RawValue(catalogue, QStringLiteral("SELECT string_agg(COALESCE(CAST(Version AS TEXT), 'NULL'), ',' "
                                                "ORDER BY CAST(Version AS TEXT)) FROM SchemaVersion")))
         .toUtf8();
+  }
+
+  // The bytes of an SQLite catalogue's file, its -wal and its -shm, each "missing" when
+  // there is none; PostgreSQL what Contents says.
+  QByteArray Files(const QString& catalogue) {
+    if (UsePostgres()) return Contents(catalogue);
+    db::CloseAllSessions();
+    QByteArray out;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      QFile file(FileOf(catalogue) + QLatin1String(suffix));
+      out += QByteArray(suffix) + '=' + (file.open(QIODevice::ReadOnly) ? file.readAll().toHex() : QByteArray("missing")) + '\n';
+    }
+    return out;
   }
 
   // Opens the catalogue as the program does: 0 when it opened, else the error's number.
@@ -288,6 +302,148 @@ TEST_F(CatalogueTest, AFailedUpgradeLeavesTheFileAsItWas) {
     EXPECT_EQ(RawValue(name, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
     EXPECT_FALSE(QFile::exists(FileOf(name) + QStringLiteral("-journal")));
   }
+}
+
+// "New" is no file or a file of zero bytes. Any other file that is not a catalogue of
+// the program is refused and left byte for byte as it was, its -wal and -shm included
+// (it is looked at read-only until it is known to be ours); the program's own
+// catalogues, of earlier versions too, open also when left with a hot -wal. PostgreSQL
+// has no files: there a missing or empty schema is new, another program's refused.
+TEST_F(CatalogueTest, NewIsNoFileOrAnEmptyOneAndAnyOtherFileIsLeftAsItWas) {
+  struct FileCase {
+    const char* what;
+    std::function<void(const QString& name)> make;
+    int number;  // the refusal; 0: opened
+  };
+  const auto write = [this](const QString& name, const QByteArray& bytes) {
+    QFile file(FileOf(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  // An SQLite file in write-ahead mode after the statements: closed, or left as by a
+  // crash (its log written, not checkpointed), with or without its index.
+  enum Left { Closed, Crashed, CrashedWithoutIndex };
+  const auto wal = [this](const QString& name, const QStringList& statements, Left left) {
+    const QString source = left == Closed ? FileOf(name) : FileOf(name) + QStringLiteral(".source");
+    {
+      QSqlDatabase maker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+      maker.setDatabaseName(source);
+      ASSERT_TRUE(maker.open());
+      QSqlQuery query(maker);
+      for (const QString& sql : QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA wal_autocheckpoint=0")} +
+                                    statements)
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+      if (left != Closed) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+          if (left == CrashedWithoutIndex && QLatin1String(suffix) == QLatin1String("-shm")) continue;
+          QFile::remove(FileOf(name) + QLatin1String(suffix));
+          ASSERT_TRUE(QFile::copy(source + QLatin1String(suffix), FileOf(name) + QLatin1String(suffix))) << suffix;
+        }
+      }
+      query = QSqlQuery();
+      maker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    if (left != Closed)
+      for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(source + QLatin1String(suffix));
+  };
+  // An SQLite file in rollback mode after the committed statements, left as by a crash
+  // in a later transaction: its journal hot, pages of the transaction spilled into the file.
+  const auto journal = [this](const QString& name, const QStringList& committed) {
+    const QString source = FileOf(name) + QStringLiteral(".source");
+    {
+      QSqlDatabase maker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+      maker.setDatabaseName(source);
+      ASSERT_TRUE(maker.open());
+      QSqlQuery query(maker);
+      for (const QString& sql : committed) ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+      for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA cache_size=2", "BEGIN", "CREATE TABLE Junk (B BLOB)",
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                              "INSERT INTO Junk SELECT randomblob(3000) FROM n"})
+        ASSERT_TRUE(query.exec(QLatin1String(sql))) << sql << ": " << query.lastError().text().toStdString();
+      ASSERT_TRUE(QFile::exists(source + QStringLiteral("-journal")));
+      for (const char* suffix : {"", "-journal"}) {
+        QFile::remove(FileOf(name) + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(source + QLatin1String(suffix), FileOf(name) + QLatin1String(suffix))) << suffix;
+      }
+      query.exec(QStringLiteral("ROLLBACK"));
+      query = QSqlQuery();
+      maker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    QFile::remove(source);
+  };
+  const QStringList foreignRows = {QStringLiteral("CREATE TABLE Foo (A INTEGER)"), QStringLiteral("INSERT INTO Foo VALUES (1)")};
+  QList<FileCase> cases;
+  if (UsePostgres()) {
+    cases = {
+        {"no schema", [](const QString&) {}, 0},
+        {"an empty schema", [this](const QString& name) { Raw(name, {}); }, 0},
+        {"another program's table", [&](const QString& name) { Raw(name, foreignRows); }, db::Schema::kNotACatalogue},
+    };
+  } else {
+    cases = {
+        {"no file", [](const QString&) {}, 0},
+        {"a file of zero bytes", [&](const QString& name) { write(name, {}); }, 0},
+        {"one byte 0 (was taken as new and written over)", [&](const QString& name) { write(name, QByteArray(1, '\0')); },
+         db::Schema::kNotACatalogue},
+        {"one byte 'x' (was taken as new and written over)", [&](const QString& name) { write(name, "x"); },
+         db::Schema::kNotACatalogue},
+        {"one byte 0xFF (was taken as new and written over)", [&](const QString& name) { write(name, "\xff"); },
+         db::Schema::kNotACatalogue},
+        {"a header cut short", [&](const QString& name) { write(name, QByteArray("SQLite format 3", 16) + QByteArray(50, '\0')); },
+         db::Schema::kNotACatalogue},
+        {"another program's database without tables (was taken as new)",
+         [&](const QString& name) { Raw(name, {QStringLiteral("PRAGMA user_version = 7")}); }, db::Schema::kNotACatalogue},
+        {"another program's file with a hot -wal (was checkpointed into it)",
+         [&](const QString& name) { wal(name, foreignRows, Crashed); }, db::Schema::kNotACatalogue},
+        {"another program's file with a hot -wal and no -shm",
+         [&](const QString& name) { wal(name, foreignRows, CrashedWithoutIndex); }, db::Schema::kNotACatalogue},
+        {"another program's mark with a hot -wal (was checkpointed into it)",
+         [&](const QString& name) { wal(name, QStringList{QStringLiteral("PRAGMA application_id = 7")} + foreignRows, Crashed); },
+         db::Schema::kNotACatalogue},
+        {"another program's file with a hot journal", [&](const QString& name) { journal(name, foreignRows); },
+         db::Schema::kNotACatalogue},
+        {"another program's write-ahead file, closed",
+         [&](const QString& name) { wal(name, foreignRows, Closed); },
+         db::Schema::kNotACatalogue},
+    };
+  }
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString name = NewName("file");
+    c.make(name);
+    const QByteArray before = Files(name);
+    EXPECT_EQ(Open(name), c.number) << description.toStdString();
+    if (c.number != 0) {
+      EXPECT_TRUE(description.contains(QStringLiteral("مربوط به اين برنامه نمي باشد"))) << description.toStdString();
+      EXPECT_TRUE(Files(name) == before) << "the refused file was changed";
+    } else {
+      EXPECT_EQ(RawValue(name, QStringLiteral("SELECT CAST(MAX(Version) AS TEXT) FROM SchemaVersion")),
+                QString::number(db::Schema::LatestVersion()));
+    }
+  }
+
+  if (UsePostgres()) return;
+  // This program's catalogue of a version before the mark, left with a hot -wal: looked
+  // at through its log, opened, upgraded and marked, with what the log held.
+  const QString own = OwnCatalogue("hotown");
+  Raw(own, {QStringLiteral("PRAGMA application_id = 0")});
+  const QString copy = NewName("hotcopy");
+  ASSERT_TRUE(QFile::copy(FileOf(own), FileOf(copy) + QStringLiteral(".source")));
+  wal(copy, {QStringLiteral("INSERT INTO tblShift (Code, Name, LastActiveShift) VALUES (7, 'Night', 1)")}, Crashed);
+  ASSERT_EQ(Open(copy), 0) << description.toStdString();
+  EXPECT_EQ(RawValue(copy, QStringLiteral("SELECT Name FROM tblShift WHERE Code = 7")), QStringLiteral("Night"));
+  EXPECT_EQ(RawValue(copy, QStringLiteral("PRAGMA application_id")).toLongLong(), db::Schema::kCatalogueMark);
+
+  // The same left with a hot journal: opened, its transaction rolled back, and marked.
+  const QString rolled = NewName("hotjournal");
+  ASSERT_TRUE(QFile::copy(FileOf(own), FileOf(rolled) + QStringLiteral(".source")));
+  journal(rolled, {});
+  ASSERT_EQ(Open(rolled), 0) << description.toStdString();
+  EXPECT_FALSE(QFile::exists(FileOf(rolled) + QStringLiteral("-journal")));
+  EXPECT_EQ(RawValue(rolled, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Junk'")), QStringLiteral("0"));
+  EXPECT_EQ(RawValue(rolled, QStringLiteral("PRAGMA application_id")).toLongLong(), db::Schema::kCatalogueMark);
 }
 
 }  // namespace

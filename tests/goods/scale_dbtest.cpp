@@ -237,4 +237,69 @@ TEST_F(ScaleTest, SpecCodesTheScalesCannotTakeAreRefused) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT Spec_Code FROM Goods")), QStringList{QStringLiteral("2147483645")});
 }
 
+// Every scale table keeps the item number in a 32-bit integer column and Sadr the
+// barcode's number in a 64-bit one: a number a column cannot hold is refused with the
+// module's message before anything is saved, the same on both backends (SQLite's
+// INTEGER would take it, PostgreSQL's not); the numbers at the ends are taken.
+TEST_F(ScaleTest, NumbersTheScaleColumnsCannotHoldAreRefused) {
+  MakeCatalogues({QStringLiteral("OnlineSales"), QStringLiteral("MizanNet"), QStringLiteral("Sadr")});
+  const QString wrong = QStringLiteral("مقدار اين فيلد به درستي وارد نشده است") + u'\n' +
+                        QStringLiteral("مقدار را مجددا وارد نمائيد");
+  enum System { Takin = 1, Mizan = 2, Sadr = 4 };
+  struct Case {
+    const char* what;
+    int systems;
+    const char* barcode;
+    const char* specCode;
+    bool saved;
+    const char* focus;  // refused: the box given the focus
+  };
+  const Case cases[] = {
+      {"Mizan, 20 digits (was -2^63)", Mizan, "6260101", "99999999999999999999", false, "txtSpecCode"},
+      {"Mizan, 1e300 (was -2^63)", Mizan, "6260102", "1e300", false, "txtSpecCode"},
+      {"Takin, -1e30 (was -2^63)", Takin, "6260103", "-1e30", false, "txtSpecCode"},
+      {"Takin, 2^31 (PostgreSQL: out of range)", Takin, "6260104", "2147483648", false, "txtSpecCode"},
+      {"Mizan, -2^31 - 1", Mizan, "6260105", "-2147483649", false, "txtSpecCode"},
+      {"Sadr, a barcode of 20 digits (was -2^63)", Sadr, "12345678901234567890", "21", false, "txtBarcode"},
+      {"Sadr, a barcode beyond 2^63 in 19 digits", Sadr, "9999999999999999999", "22", false, "txtBarcode"},
+      {"Takin and Mizan, 2^31 - 1", Takin | Mizan, "6260106", "2147483647", true, nullptr},
+      {"Mizan, -(2^31 - 1)", Mizan, "6260107", "-2147483647", true, nullptr},
+      {"Sadr, the largest barcode number below 2^63", Sadr, "9223372036854774784", "23", true, nullptr},
+  };
+  const auto counts = [] {
+    return Rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM OnlineSales.Items) || ',' || "
+                               "(SELECT COUNT(*) FROM MizanNet.MizanNetItem) || ',' || (SELECT COUNT(*) FROM Sadr.SADR_Item) "
+                               "|| ',' || (SELECT COUNT(*) FROM Sadr.SADR_KeyAssignment)"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enable("IsActiveTakin", c.systems & Takin);
+    Enable("IsActiveMizan", c.systems & Mizan);
+    Enable("IsActiveSadr", c.systems & Sadr);
+    ASSERT_TRUE(Attach());
+    const QStringList before = counts();
+    boxes->Clear();
+    Save(QLatin1String(c.barcode), QLatin1String(c.specCode), QStringLiteral("Cheese"), QStringLiteral("50000"));
+    const QStringList stored =
+        Rows(QStringLiteral("SELECT Spec_Code FROM Goods WHERE EAN_Code = ?"), {QLatin1String(c.barcode)});
+    ASSERT_TRUE(Attach());
+    if (c.saved) {
+      EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(u'|').toStdString();
+      EXPECT_EQ(stored, QStringList{QLatin1String(c.specCode)});
+      EXPECT_NE(counts(), before);
+    } else {
+      EXPECT_EQ(boxes->Prompts(), QStringList{wrong});
+      EXPECT_TRUE(stored.isEmpty()) << "nothing is saved";
+      EXPECT_EQ(counts(), before) << "no scale item is written";
+      EXPECT_EQ(QApplication::focusWidget(), Box(c.focus));
+      EXPECT_EQ(Box("txtName")->text(), QStringLiteral("Cheese")) << "the window keeps what was typed";
+      QTest::mouseClick(Window()->findChild<QPushButton*>(QStringLiteral("cmdNew")), Qt::LeftButton);
+    }
+  }
+  EXPECT_EQ(Items(), QStringList{QStringLiteral("175|2147483647|Cheese|6260106|2|50000|2|1")});
+  EXPECT_EQ(MizanItems(), (QStringList{QStringLiteral("-2147483647|1|50000|6260107|Cheese"),
+                                       QStringLiteral("2147483647|1|50000|6260106|Cheese")}));
+  EXPECT_EQ(SadrItems(), QStringList{QStringLiteral("23|50000|9223372036854774784|Cheese|1|23")});
+}
+
 }  // namespace

@@ -194,3 +194,66 @@ TEST_F(ShiftTest, AShiftDeletedMeanwhileIsNotTaken) {
 }
 
 }  // namespace
+
+// The current shift is a 16-bit member: a shift whose code it cannot hold is refused
+// before the mark moves, whether switched to, kept or left by cancel, and the dialog
+// stays for another choice; the codes at the ends of its range are taken.
+TEST_F(ShiftTest, ACodeTheCurrentShiftCannotHoldIsRefused) {
+  const QString refused =
+      QStringLiteral("کد شيفت بايد عددي بين -32768 تا 32767 باشد") + u'\n' + QStringLiteral("تعريف شيفت کاري را اصلاح نمائيد");
+  enum class Action { Save, Cancel };
+  struct Case {
+    const char* what;
+    const char* rows;    // VALUES of tblShift (Code, Name, LastActiveShift)
+    const char* choose;  // the list's text to pick
+    Action action;
+    bool taken;          // false: refused, nothing set, the mark where it was
+    int code;            // taken: gShiftCode
+    const char* marked;  // codes marked afterwards
+  };
+  const QList<Case> cases = {
+      {"switching to 40000 (was taken as -25536)", "(1, 'Morning', 1), (40000, 'Night', 0)", "Night", Action::Save, false,
+       0, "1"},
+      {"switching to -40000 (was taken as 25536)", "(1, 'Morning', 1), (-40000, 'Night', 0)", "Night", Action::Save, false,
+       0, "1"},
+      {"switching to the largest 32-bit code (was taken as -1)", "(1, 'Morning', 1), (2147483647, 'Night', 0)", "Night",
+       Action::Save, false, 0, "1"},
+      {"keeping a marked 40000 (was taken as -25536)", "(1, 'Morning', 0), (40000, 'Night', 1)", "Night", Action::Save,
+       false, 0, "40000"},
+      {"cancel with 40000 marked (was taken as -25536)", "(1, 'Morning', 0), (40000, 'Night', 1)", "Morning",
+       Action::Cancel, false, 0, "40000"},
+      {"away from a marked 40000 to a code it holds", "(1, 'Morning', 0), (40000, 'Night', 1)", "Morning", Action::Save,
+       true, 1, "1"},
+      {"switching to 32767", "(1, 'Morning', 1), (32767, 'Night', 0)", "Night", Action::Save, true, 32767, "32767"},
+      {"switching to -32768", "(1, 'Morning', 1), (-32768, 'Night', 0)", "Night", Action::Save, true, -32768, "-32768"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(c.rows, false);
+    boxes->Clear();
+
+    frmShift dialog;
+    dialog.Form_Load();
+    dialog.show();
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cmbShift"));
+    list->setCurrentIndex(list->findText(QString::fromLatin1(c.choose)));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(c.action == Action::Save ? QStringLiteral("cmdSave")
+                                                                               : QStringLiteral("cmdCancel")),
+                      Qt::LeftButton);
+    if (c.taken) {
+      EXPECT_EQ(boxes->Count(), 0) << boxes->Prompts().join(QStringLiteral(" / ")).toStdString();
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_EQ(gShiftCode, c.code);
+      EXPECT_EQ(gShiftName, list->currentText());
+    } else {
+      EXPECT_EQ(boxes->Prompts(), QStringList{refused});
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_EQ(gShiftCode, -1);
+      EXPECT_EQ(gShiftName, QStringLiteral("unset"));
+      EXPECT_FALSE(gShiftChanged);
+    }
+    ASSERT_TRUE(OpenConnection());
+    EXPECT_EQ(Marked(), QString::fromLatin1(c.marked));
+    CloseConnection();
+  }
+}
