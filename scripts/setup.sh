@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache mold pkg-config
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql
   qt6-translations-l10n
-  libsqlite3-dev libgl-dev libx11-dev
+  libsqlite3-dev sqlite3 libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib
   fonts-noto-core

@@ -142,7 +142,8 @@ void WriteDemoShop(const db::ConnectionPtr& connection) {
       QStringLiteral("INSERT INTO Overhead (Name) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Overhead)"),
       {Text("هزينه ارسال")});
 
-  // The opening stock: a final purchase from the supplier into the first active warehouse.
+  // The opening stock: a purchase from the supplier into the first active warehouse,
+  // saved as the purchase window's "ثبت موقت" leaves it, so its edit window opens.
   purchase::PurchaseDocument opening;
   opening.mode = 1;
   opening.docNoText = QStringLiteral("1");
@@ -154,7 +155,7 @@ void WriteDemoShop(const db::ConnectionPtr& connection) {
   opening.note = Text("موجودي اول دوره فروشگاه نمونه");
   opening.warehouseCode =
       connection->Scalar(QStringLiteral("SELECT Code FROM tblWarehouse WHERE ISActive = 1 ORDER BY Code LIMIT 1"));
-  opening.temporary = false;
+  opening.temporary = true;
   for (const DemoGood& good : kGoods) {
     const double price = purchase::CalculateRowPrice(good.fee, good.qty, 0, 0);
     opening.lines.append({QString::fromLatin1(good.barcode), good.qty, good.fee, 0, 0, price});

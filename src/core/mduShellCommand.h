@@ -31,12 +31,27 @@ QString KeySeparator(const QString& key);
 QString CommandLine(const QString& key, const QStringList& fields = {});
 
 // Puts the command line into gShellParams and starts DovrinAcc with it. False when
-// the program could not be started: the first time in a run for that program's path
-// the user is told so and the error log gets a record; callers need not look at it.
+// the program could not be started: the error log gets a record of the command, and
+// the first command a user asks for in a run (for that program's path) tells them
+// what is missing and what the shop then goes without; callers need not look at it.
 bool StartDovrinAcc(const QString& commandLine);
 // Starts DovrinAcc with the text already in gShellParams.
 bool StartDovrinAcc();
 // StartDovrinAcc(CommandLine(key, fields)).
 bool SendCommand(const QString& key, const QStringList& fields);
+
+// While one lives, the commands started are the program's own (the main window's
+// start-up jobs), not a user's: one DovrinAcc cannot take is logged only, and the
+// notice is kept for the first command a user asks for.
+class Unasked {
+ public:
+  Unasked();
+  ~Unasked();
+  Unasked(const Unasked&) = delete;
+  Unasked& operator=(const Unasked&) = delete;
+};
+
+// The notice given once per run when DovrinAcc is not at program.
+QString MissingNotice(const QString& program);
 
 }  // namespace mduShellCommand

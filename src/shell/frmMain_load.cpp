@@ -141,7 +141,12 @@ void frmMain::MDIForm_Load() {
       tmPurgeSaveKeys_->start();
     }
 
-    if (mduPublicMethod::IsChequeAlarm()) mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelAlarm"));
+    // The start-up jobs' commands are the program's own: without DovrinAcc they go to
+    // the error log alone, and the notice waits for a command a clerk asks for.
+    if (mduPublicMethod::IsChequeAlarm()) {
+      const mduShellCommand::Unasked startUp;
+      mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelAlarm"));
+    }
     if (mduPublicMethod::IsActiveShift() && jobs.showShift) jobs.showShift(*this);
 
     if (ExistsBackground()) {
@@ -154,13 +159,16 @@ void frmMain::MDIForm_Load() {
 
     helpFile_ = ProgramPath(QStringLiteral("Program/Help.chm"));
 
-    if (mduPublicMethod::GetSMSBirthday() == 1) mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSendSMSBirthday"));
-    if (mduPublicMethod::GetSendDailySale() == 1 && jobs.sendDailySMS) jobs.sendDailySMS();
-    if (mduPublicMethod::GetSendDailySaleUserGroup() == 1 && jobs.sendDailySMSUserGroup) jobs.sendDailySMSUserGroup();
-    if (mduPublicMethod::GetEmailBirthday() == 1 && jobs.sendDailyEmail) jobs.sendDailyEmail();
+    {
+      const mduShellCommand::Unasked startUp;
+      if (mduPublicMethod::GetSMSBirthday() == 1) mduShellCommand::StartDovrinAcc(QStringLiteral("mnuSendSMSBirthday"));
+      if (mduPublicMethod::GetSendDailySale() == 1 && jobs.sendDailySMS) jobs.sendDailySMS();
+      if (mduPublicMethod::GetSendDailySaleUserGroup() == 1 && jobs.sendDailySMSUserGroup) jobs.sendDailySMSUserGroup();
+      if (mduPublicMethod::GetEmailBirthday() == 1 && jobs.sendDailyEmail) jobs.sendDailyEmail();
 
-    gShellParams = QStringLiteral("mnuBackupRestore,") + QStringLiteral("False");
-    mduShellCommand::StartDovrinAcc(gShellParams);
+      gShellParams = QStringLiteral("mnuBackupRestore,") + QStringLiteral("False");
+      mduShellCommand::StartDovrinAcc(gShellParams);
+    }
 
     if (mduPublicMethod::IsAutoUpdate())
       platform::StartProgram(ProgramPath(QStringLiteral("Gremba/Gremba")), QStringLiteral("OfflineGremba"),

@@ -211,11 +211,12 @@ TEST_F(DemoShop, ANewCatalogueGetsTheShopOnceAndACatalogueInUseNothing) {
   const QString supplier = Rows(QStringLiteral("SELECT Counter FROM Types WHERE TypeNo = 10"));
   EXPECT_EQ(Rows(QStringLiteral("SELECT Counter FROM (%1) listed").arg(suppliers.sql), suppliers.params), supplier);
 
-  // The opening stock is a final purchase from the supplier with a balanced voucher.
+  // The opening stock is a purchase from the supplier, still open to changes, with a
+  // balanced voucher.
   EXPECT_EQ(Rows(QStringLiteral("SELECT h.TransType, h.CompanyID, h.PayType, h.IsUpdatable, h.DocDate, "
                                 "CASE WHEN h.DocSum = (SELECT SUM(Price) FROM Whs_QTYDocD d WHERE d.Code = h.Code) "
                                 "AND h.Code > 1 THEN 'ok' END FROM Whs_QTYDocH h")),
-            QStringLiteral("1|%1|1|0|%2|ok").arg(supplier, gToday));
+            QStringLiteral("1|%1|1|1|%2|ok").arg(supplier, gToday));
   EXPECT_EQ(Rows(QStringLiteral("SELECT CASE WHEN SUM(Debt) = SUM(Credit) THEN 'ok' END FROM tblDocumentD")),
             QStringLiteral("ok"));
 

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "core/MainModule.h"
@@ -360,9 +361,48 @@ TEST_F(DovrinAccTest, StartedFromItsFolderWithOneArgument) {
                                mduShellCommand::DovrinAccPath() + QStringLiteral(" (") + line + u')'))
         << added.toStdString();
   }
-  EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("برنامه DovrinAcc در مسير برنامه موجود نيست!\r\n") +
-                                         mduShellCommand::DovrinAccPath()});
+  EXPECT_EQ(boxes.Prompts(), QStringList{mduShellCommand::MissingNotice(mduShellCommand::DovrinAccPath())});
   EXPECT_EQ(boxes.Titles(), QStringList{QStringLiteral("اخطار!")});
+}
+
+TEST_F(DovrinAccTest, WithoutTheProgramTheStartUpIsLoggedAndTheFirstAskedCommandSaysIt) {
+  // What the clerk asks for first in a run, each in a program folder (a run) of its own.
+  const struct {
+    const char* what;
+    std::function<void()> ask;
+  } firsts[] = {
+      {"the receipt", [] { mduShellCommand::SendCommand(QStringLiteral("mnuRptFish4"), {QStringLiteral("1")}); }},
+      {"a report", [this] { MainCommands::Execute(&window, QStringLiteral("mnuRepSale(0)")); }},
+      {"the edit permissions", [this] { MainCommands::Execute(&window, QStringLiteral("mnuFactorPermission")); }},
+      {"labels", [] { mduShellCommand::SendCommand(QStringLiteral("mnuPrintBarcode"), {QStringLiteral("Shop")}); }},
+  };
+  for (const auto& first : firsts) {
+    SCOPED_TRACE(first.what);
+    folder.reset();  // the program folder of the run before, and its environment, first
+    folder = std::make_unique<ProgramFolder>(false);
+    MainModule::gAppPath = folder->Path() + QStringLiteral("/");
+    ASSERT_TRUE(QFile::remove(mduShellCommand::DovrinAccPath()));
+    boxes.Clear();
+    {
+      const mduShellCommand::Unasked startUp;
+      EXPECT_FALSE(mduShellCommand::StartDovrinAcc(QStringLiteral("mnuBackupRestore,False")));
+      EXPECT_FALSE(mduShellCommand::StartDovrinAcc(QStringLiteral("mnuChequeAndTravelAlarm")));
+    }
+    EXPECT_EQ(boxes.Count(), 0) << "the start-up jobs keep the notice";
+    first.ask();
+    EXPECT_EQ(boxes.Prompts(), QStringList{mduShellCommand::MissingNotice(mduShellCommand::DovrinAccPath())});
+    EXPECT_FALSE(mduShellCommand::StartDovrinAcc(QStringLiteral("mnuRptStock")));
+    EXPECT_EQ(boxes.Count(), 1) << "a later command stays in the log";
+    const QString log = folder->ErrorLog();
+    EXPECT_EQ(log.count(QStringLiteral("RoutineName : StartDovrinAcc")), 4) << log.toStdString();
+    for (const char* line : {"mnuBackupRestore,False", "mnuChequeAndTravelAlarm", "mnuRptStock"})
+      EXPECT_TRUE(log.contains(QStringLiteral(" (") + QString::fromLatin1(line) + QStringLiteral(")\r\n"))) << line;
+  }
+  // The notice names what is missing, what the shop then lacks and how to stop it.
+  const QString notice = mduShellCommand::MissingNotice(QStringLiteral("/shop/DovrinAcc/DovrinAcc"));
+  for (const char* part : {"/shop/DovrinAcc/DovrinAcc", "رسيد", "چاپ مجدد", "چاپ بارکد", "گزارش", "پيامک",
+                           "مجوز هاي ويرايش", "پوز پارسيان", "ErrorLog.txt", "در اين مسير قرار دهيد"})
+    EXPECT_TRUE(notice.contains(QString::fromUtf8(part))) << part;
 }
 
 }  // namespace
