@@ -68,6 +68,9 @@ EditResult CommitLine(db::Connection& connection, qint64 code, int mode, qint64 
       if (!found.isValid()) DocumentEdit::RaiseLineGone(QStringLiteral("SaveRoutine"));
     }
     if (lineId != 0 && mode == 1) {
+      MainModule::RequireStorable({line.fee, NetFee(line.fee, line.discountPercent, line.taxPercent),
+                                   CalculateRowPrice(line.fee, line.qty, line.discountPercent, line.taxPercent)},
+                                  QStringLiteral("SaveRoutine"));
       connection.Execute(
           QStringLiteral("UPDATE Whs_QTYDocD SET Code = ?, EAN_Code = ?, Qty = ?, MFee = ?, Discount = ?, Fee = ?, "
                          "Price = ?, TaxValue = ? WHERE ID = ?"),

@@ -151,4 +151,34 @@ TEST_F(QuantityWriters, EveryWriterRefusesAQuantityPastTheBoundBeforeWriting) {
   }
 }
 
+// A purchase line changed in place is bounded as a new one is: a unit price no backend
+// stores is refused whole, even where the discount leaves the line's total at 0.
+TEST_F(QuantityWriters, APurchaseLineChangedInPlaceRefusesAnAmountNoBackendStores) {
+  ASSERT_TRUE(OpenConnection());
+  gConnection->Execute(QStringLiteral("INSERT INTO Whs_QTYDocD (ID, Code, EAN_Code, Qty, MFee, Discount, Fee, Price, "
+                                      "TaxValue) VALUES (500, 100, '100', 1, 0, 0, 0, 0, 0)"));
+  CloseConnection();
+  const struct {
+    const char* what;
+    double fee, discountPercent;
+  } cases[] = {{"10^16", 1e16, 0}, {"10^16 at 100 %", 1e16, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = Written();
+    ASSERT_TRUE(OpenConnection());
+    QString refusal;
+    try {
+      purchase::CommitLine(*gConnection, 100, 1, 500, {QStringLiteral("100"), 1, c.fee, c.discountPercent, 0});
+    } catch (const platform::RuntimeError& e) {
+      refusal = e.Err().Description;
+    }
+    EXPECT_FALSE(gConnection->InTransaction());
+    CloseConnection();
+    EXPECT_EQ(refusal, QStringLiteral("قيمت وارد شده صحيح نمي باشد"));
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CAST(MFee AS INTEGER) FROM Whs_QTYDocD WHERE ID = 500")),
+              QStringList{QStringLiteral("0")});
+  }
+}
+
 }  // namespace
