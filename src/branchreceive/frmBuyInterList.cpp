@@ -112,7 +112,7 @@ void frmBuyInterList::BuildTab(int tab) {
   layout->addWidget(Detail[tab], 1);
 
   page_[tab] = new DocumentList(this, List[tab],
-                                {.columns = {{"", "''"},
+                                {.columns = {{"", "''", 450},  // the row's picture
                                              {"شماره فاكتور", "COALESCE(h.DocNo, '')"},
                                              {"تاريخ", "COALESCE(h.DocDate, '____/__/__')"},
                                              {"مرکز", "COALESCE(c.Name, '')"},
@@ -136,7 +136,7 @@ void frmBuyInterList::BuildTab(int tab) {
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     for (int row = 1; row < List[tab]->Rows(); ++row) {
       List[tab]->SetTextMatrix(row, colPicture, QString());
-      if (QTableWidgetItem* item = List[tab]->item(row, colPicture)) item->setIcon(folder);
+      List[tab]->SetCellPicture(row, colPicture, folder);
     }
   };
   connect(cmdSearch[tab], &QPushButton::clicked, this, [this, tab] { SearchList(tab); });
@@ -188,11 +188,10 @@ void frmBuyInterList::SearchList(int tab) {
 void frmBuyInterList::ListClick(int tab) {
   platform::Grid* grid = List[tab];
   const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-  for (int row = 1; row < grid->Rows(); ++row)
-    if (QTableWidgetItem* item = grid->item(row, colPicture)) item->setIcon(folder);
+  for (int row = 1; row < grid->Rows(); ++row) grid->SetCellPicture(row, colPicture, folder);
   const int row = grid->Row();
   if (row >= 1 && !grid->TextMatrix(row, colDocNo).isEmpty() && grid->Col() == colPicture) {
-    if (QTableWidgetItem* item = grid->item(row, colPicture)) item->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    grid->SetCellPicture(row, colPicture, style()->standardIcon(QStyle::SP_FileIcon));
     grid->ShowCell(row, 0);
     Detail[tab]->show();
     Detail[tab]->setFocus(Qt::OtherFocusReason);

@@ -261,6 +261,7 @@ void frmSaleInterUpdate::LoadLines() {
                    QStringLiteral("TaxValue"), QStringLiteral("Price"), QStringLiteral("ID")},
                   data);
   Grid1->SetColWidth(colName, 220);
+  Grid1->SetColSample(colBarcode, platform::Grid::kBarcodeSample);
   for (int col : {colQty, colFee, colPrice}) Grid1->SetColFormat(col, QStringLiteral("#,##0.###"));
   Yield();
   for (int row = 1; row < Grid1->Rows(); ++row) Grid1->SetTextMatrix(row, 0, QString::number(row));

@@ -210,7 +210,6 @@ void frmGood::BuildLayout() {
   noteLayout->addWidget(txtStockNo1, 0, 3);
   noteLayout->setColumnStretch(1, 2);
   noteLayout->setColumnStretch(3, 1);
-  tabsLayout->addWidget(frmNote);
 
   frmMore = NewFrame(tabs, "frmMore");
   auto* moreLayout = new QGridLayout(frmMore);
@@ -238,18 +237,23 @@ void frmGood::BuildLayout() {
   GoodPic->setFrameShape(QFrame::Box);
   GoodPic->setScaledContents(true);
   GoodPic->setToolTip(QStringLiteral("انتخاب تصوير "));
+  // Three rows, no more than the other tabs, so the window fits with this tab chosen:
+  // the two kinds of good beside the quantity question, the kind beside the unit.
   moreLayout->addWidget(chkAQIS, 0, 0, 1, 2);
-  moreLayout->addWidget(chkISFavorite, 1, 0);
-  moreLayout->addWidget(cmbFavoriteTab, 1, 1);
-  moreLayout->addWidget(rdoType0, 2, 0);
-  moreLayout->addWidget(rdoType1, 2, 1);
-  moreLayout->addWidget(NewLabel(frmMore, QStringLiteral("نوع :")), 3, 0);
-  moreLayout->addWidget(cmbGType, 3, 1);
-  moreLayout->addWidget(NewLabel(frmMore, QStringLiteral("واحد کالا :")), 4, 0);
-  moreLayout->addWidget(cmbUnit, 4, 1);
-  moreLayout->addWidget(NewLabel(frmMore, QStringLiteral("انتخاب تصوير ")), 0, 2);
-  moreLayout->addWidget(GoodPic, 1, 2, 4, 1);
-  tabsLayout->addWidget(frmMore);
+  moreLayout->addWidget(rdoType0, 0, 2);
+  moreLayout->addWidget(rdoType1, 0, 3);
+  moreLayout->addWidget(chkISFavorite, 1, 0, 1, 2);
+  moreLayout->addWidget(cmbFavoriteTab, 1, 2, 1, 2);
+  moreLayout->addWidget(NewLabel(frmMore, QStringLiteral("نوع :")), 2, 0);
+  moreLayout->addWidget(cmbGType, 2, 1);
+  moreLayout->addWidget(NewLabel(frmMore, QStringLiteral("واحد کالا :")), 2, 2);
+  moreLayout->addWidget(cmbUnit, 2, 3);
+  auto* picture = new QVBoxLayout;
+  picture->addWidget(NewLabel(frmMore, QStringLiteral("انتخاب تصوير ")));
+  picture->addWidget(GoodPic, 1);
+  moreLayout->addLayout(picture, 0, 4, 3, 1);
+  moreLayout->setColumnStretch(1, 1);
+  moreLayout->setColumnStretch(3, 1);
 
   frmPrice = NewFrame(tabs, "frmPrice");
   auto* pricingLayout = new QGridLayout(frmPrice);
@@ -262,18 +266,18 @@ void frmGood::BuildLayout() {
   cmbPrice->setObjectName(QStringLiteral("cmbPrice"));
   txtPercent = NewBox(frmPrice, "txtPercent", 2);
   cmdPriceOk = NewButton(frmPrice, "cmdPriceOk", QStringLiteral("تاييد"));
+  // Three rows, as the other tabs: the two purchase prices side by side.
   pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("آخرين قيمت خريد :")), 0, 0);
   pricingLayout->addWidget(txtLastPrice, 0, 1);
-  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("ميانگين قيمت خريد :")), 1, 0);
-  pricingLayout->addWidget(txtAvePrice, 1, 1);
-  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("قيمت فروش عمده :")), 2, 0);
-  pricingLayout->addWidget(txtTotalPrice, 2, 1);
-  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("محاسبه قيمت فروش بر اساس :")), 3, 0);
-  pricingLayout->addWidget(cmbPrice, 3, 1);
-  pricingLayout->addWidget(txtPercent, 3, 2);
-  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("%")), 3, 3);
-  pricingLayout->addWidget(cmdPriceOk, 3, 4);
-  tabsLayout->addWidget(frmPrice);
+  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("ميانگين قيمت خريد :")), 0, 2);
+  pricingLayout->addWidget(txtAvePrice, 0, 3, 1, 3);
+  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("قيمت فروش عمده :")), 1, 0);
+  pricingLayout->addWidget(txtTotalPrice, 1, 1);
+  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("محاسبه قيمت فروش بر اساس :")), 2, 0);
+  pricingLayout->addWidget(cmbPrice, 2, 1);
+  pricingLayout->addWidget(txtPercent, 2, 2);
+  pricingLayout->addWidget(NewLabel(frmPrice, QStringLiteral("%")), 2, 3);
+  pricingLayout->addWidget(cmdPriceOk, 2, 4);
 
   frmMaxStock = NewFrame(tabs, "frmMaxStock");
   auto* stockLayout = new QGridLayout(frmMaxStock);
@@ -286,7 +290,9 @@ void frmGood::BuildLayout() {
   stockLayout->addWidget(txtMin, 1, 1);
   stockLayout->addWidget(NewLabel(frmMaxStock, QStringLiteral("ميزان سفارش :")), 2, 0);
   stockLayout->addWidget(txtMax, 2, 1);
-  tabsLayout->addWidget(frmMaxStock);
+  // The four frames in one place that keeps the room of the tallest: the window fits
+  // whichever tab is chosen.
+  tabsLayout->addWidget(platform::OnePlaceForPages(tabs, {frmNote, frmMore, frmPrice, frmMaxStock}));
   page->addWidget(tabs, 2, 0);
 
   Frame1 = new QGroupBox(QStringLiteral("آخرين کالاهاي ثبت شده"), fraTab0);
@@ -368,6 +374,9 @@ void frmGood::BuildLayout() {
   }
   resize(980, 700);
   platform::ScrollContent(this);
+  // The window takes the whole inner area, so the list of goods saved last shows its
+  // names whole where the screen allows.
+  platform::FillMdiAreaAtEachShowing(this);
 }
 
 void frmGood::AttachFilters() {

@@ -31,6 +31,7 @@
 #include "goods/frmGood.h"
 #include "platform/Controls.h"
 #include "platform/ErrObject.h"
+#include "platform/Grid.h"
 
 using namespace MainModule;
 
@@ -96,8 +97,12 @@ frmGoodList::frmGoodList(QWidget* parent) : QWidget(parent) {
   Grid1->verticalHeader()->hide();
   Grid1->verticalHeader()->setDefaultSectionSize(Grid1->fontMetrics().height() + 8);
   Grid1->setToolTip(QStringLiteral("كالاهاي فعال"));
+  // Columns as narrow as their texts allow (as the program's grids): where they do not
+  // all fit, each keeps only what its texts need and the names take the room left.
+  Grid1->horizontalHeader()->setMinimumSectionSize(0);
   static const int kWidths[] = {45, 45, 120, 90, 220, 90, 90, 60, 80, 80, 90, 90, 90, 90, 90};
   for (int c = 0; c < goods::kListColumns; ++c) Grid1->setColumnWidth(c, kWidths[c]);
+  platform::SetStretchColumn(Grid1, goods::kListName);
 
   Label1 = NewLabel(this, "Label1", QStringLiteral(".كالاهايي كه در حالت عادي به سر ميبرند"), QColor(0, 128, 0));
   Label2 = NewLabel(this, "Label2", QStringLiteral(".كالاهايي كه به سقف موجودي نزديك ميباشند"), QColor(255, 128, 0));

@@ -144,6 +144,7 @@ frmWarehousing::frmWarehousing(QWidget* parent) : QWidget(parent) {
     Grid1->SetTextMatrix(0, c, QString::fromUtf8(kCaptions[c]));
     Grid1->SetColWidth(c, platform::TwipsToPixels(kWidths[c]));
   }
+  Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
   Grid1->SetColHidden(0, true);
   Grid1->SetColHidden(kColId, true);
 

@@ -122,14 +122,12 @@ frmOrders::frmOrders(QWidget* parent) : QWidget(parent) {
 
   auto* fields = new QGridLayout;
   int row = 0;
-  // A short box keeps its width; the rest of its row stays empty.
-  const auto add = [&](const QString& caption, QWidget* box, QWidget* after = nullptr, bool shortBox = false) {
+  const auto add = [&](const QString& caption, QWidget* box, QWidget* after = nullptr) {
     fields->addWidget(label(caption, box), row, 0, Qt::AlignTop);
-    if (after || shortBox) {
+    if (after) {
       auto* line = new QHBoxLayout;
-      line->addWidget(box, shortBox ? 0 : 1);
-      if (after) line->addWidget(after);
-      if (shortBox) line->addStretch(1);
+      line->addWidget(box, 1);
+      line->addWidget(after);
       fields->addLayout(line, row, 1);
     } else {
       fields->addWidget(box, row, 1);
@@ -142,10 +140,22 @@ frmOrders::frmOrders(QWidget* parent) : QWidget(parent) {
   add(QStringLiteral("نام مشتري :"), txtCustomerName, btnAccountSelector);
   add(QStringLiteral("تلفن مشتري :"), txtCustomerTel);
   add(QStringLiteral("آدرس :"), txtCustomerAdd);
-  add(QStringLiteral("تاريخ تحويل :"), txtDeliverDate, nullptr, true);
-  add(QStringLiteral("زمان تحويل :"), txtDeliverTime, nullptr, true);
-  add(QStringLiteral("وزن :"), txtWeight, new QLabel(QStringLiteral("گرم"), this), true);
-  add(QStringLiteral("بيعانه :"), txtDeposit, nullptr, true);
+  // Two short boxes a row, so the window shows every box and its buttons without
+  // scrolling on a 1024×768 screen beside the explorer bar.
+  const auto pair = [&](const QString& caption, QWidget* box, QWidget* unit, const QString& caption2, QWidget* box2) {
+    fields->addWidget(label(caption, box), row, 0, Qt::AlignTop);
+    auto* line = new QHBoxLayout;
+    line->addWidget(box);
+    if (unit) line->addWidget(unit);
+    line->addSpacing(12);
+    line->addWidget(label(caption2, box2));
+    line->addWidget(box2);
+    line->addStretch(1);
+    fields->addLayout(line, row, 1);
+    ++row;
+  };
+  pair(QStringLiteral("تاريخ تحويل :"), txtDeliverDate, nullptr, QStringLiteral("زمان تحويل :"), txtDeliverTime);
+  pair(QStringLiteral("وزن :"), txtWeight, new QLabel(QStringLiteral("گرم"), this), QStringLiteral("بيعانه :"), txtDeposit);
   add(QStringLiteral("سفارش گيرنده :"), txtGetOrderName);
   add(QStringLiteral("توضيحات :"), txtNote);
   fields->setColumnStretch(1, 1);

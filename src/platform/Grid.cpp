@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -19,6 +20,104 @@ namespace {
 constexpr int kSubscriptOutOfRange = 381;
 const QLatin1String kTicked("-1");
 const QLatin1String kUnticked("0");
+
+// What a column's texts need: its rows' and its heading's, at least a few digits.
+int TextsWidth(const QTableView* view, int col) {
+  int texts = std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(col),
+                       view->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+  if (const auto* grid = qobject_cast<const Grid*>(view))
+    texts = std::max(texts, grid->NeededColWidth(col));
+  else if (!view->horizontalHeader()->isHidden())
+    texts = std::max(texts, view->horizontalHeader()->sectionSizeHint(col));
+  return texts;
+}
+
+// Fits the view's columns to its room: at the widths given (givenWidths) when they fit;
+// where they would scroll the view sideways or cut its names, each column keeps no more
+// of its width than its texts need. The column of names (stretchCol, given
+// stretchGiven; -1 none) then takes the width left as StretchedWidth says.
+void FitColumns(QTableView* view, QHash<int, int>& givenWidths, int stretchCol, int stretchGiven) {
+  const int cols = view->model() ? view->model()->columnCount() : 0;
+  const bool stretch = stretchCol >= 0 && stretchCol < cols && !view->isColumnHidden(stretchCol);
+  // A column first met has been given the width it has.
+  for (int col = 0; col < cols; ++col)
+    if (!view->isColumnHidden(col) && col != stretchCol && !givenWidths.contains(col))
+      givenWidths.insert(col, view->columnWidth(col));
+  const auto given = [&givenWidths](int col) { return givenWidths.value(col); };
+  // The names count with what their texts need, so that other columns give up room
+  // they do not need before a name is cut.
+  int total = 0;
+  for (int col = 0; col < cols; ++col)
+    if (!view->isColumnHidden(col))
+      total += stretch && col == stretchCol ? std::max(stretchGiven, TextsWidth(view, stretchCol)) : given(col);
+  // A grid not shown keeps its widths: its room is known once it shows.
+  const bool tight = view->isVisible() && total > view->viewport()->width();
+  for (int col = 0; col < cols; ++col) {
+    if (view->isColumnHidden(col) || (stretch && col == stretchCol)) continue;
+    const int width = tight && given(col) > 0 ? std::min(given(col), TextsWidth(view, col)) : given(col);
+    if (width != view->columnWidth(col)) view->setColumnWidth(col, width);
+  }
+  if (!stretch) return;
+  const int others = view->horizontalHeader()->length() - view->columnWidth(stretchCol);
+  const int room = view->viewport()->width() - others;
+  const int width = StretchedWidth(stretchGiven, room, room < stretchGiven ? TextsWidth(view, stretchCol) : 0);
+  if (width != view->columnWidth(stretchCol)) view->setColumnWidth(stretchCol, width);
+}
+
+// Keeps a view's columns to the rule of FitColumns (SetStretchColumn).
+class ColumnStretcher : public QObject {
+ public:
+  ColumnStretcher(QTableView* view, int col) : QObject(view), view_(view), col_(col) {
+    setObjectName(QStringLiteral("columnStretcher"));
+    given_ = view->columnWidth(col);
+    view->viewport()->installEventFilter(this);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+      if (stretching_) return;
+      if (col == col_) given_ = width;
+      else if (!view_->isColumnHidden(col)) givenWidth_.insert(col, width);
+      Later();
+    });
+    // The rows of its model, set before this is made.
+    if (QAbstractItemModel* model = view->model()) {
+      connect(model, &QAbstractItemModel::modelReset, this, &ColumnStretcher::Later);
+      connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnStretcher::Later);
+      connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnStretcher::Later);
+      connect(model, &QAbstractItemModel::dataChanged, this, &ColumnStretcher::Later);
+    }
+    Fit();
+  }
+  int Column() const { return col_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) Fit();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  // Once the changes of one fill are all in.
+  void Later() {
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      Fit();
+    });
+  }
+  void Fit() {
+    if (!view_->model() || stretching_) return;
+    stretching_ = true;
+    FitColumns(view_, givenWidth_, col_, given_);
+    stretching_ = false;
+  }
+
+  QTableView* view_;
+  int col_;
+  int given_ = 0;
+  QHash<int, int> givenWidth_;  // the other columns' widths, as the window gave them
+  bool pending_ = false;
+  bool stretching_ = false;
+};
 
 [[noreturn]] void OutOfRange() {
   throw RuntimeError(kSubscriptOutOfRange, QStringLiteral("Subscript out of range"), QStringLiteral("Grid"));
@@ -141,8 +240,19 @@ Grid::Grid(QWidget* parent) : QTableWidget(2, 2, parent) {
   setCornerButtonEnabled(false);
   connect(this, &QTableWidget::currentCellChanged, this,
           [this](int row, int col, int, int) { OnCurrentCellChanged(row, col); });
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int) {
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+    if (stretching_) return;
+    if (col != stretchCol_ && !isColumnHidden(col)) givenWidth_.insert(col, width);
     if (col != stretchCol_) FitStretchCol();
+  });
+  // Texts written cell by cell: the columns are fitted again once they are in.
+  connect(model(), &QAbstractItemModel::dataChanged, this, [this] {
+    if (stretchPending_) return;
+    stretchPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      stretchPending_ = false;
+      FitStretchCol();
+    });
   });
   ApplyCurrent(1, 1, false);
 }
@@ -235,6 +345,7 @@ void Grid::PruneColumnState() {
   pruneKeys(hiddenWidth_);
   pruneKeys(colFormat_);
   pruneKeys(colSample_);
+  pruneKeys(givenWidth_);
   colCheckBox_.removeIf([cols](int col) { return col >= cols; });
   if (stretchCol_ >= cols) stretchWidth_ = -1;
 }
@@ -297,6 +408,12 @@ void Grid::SetTextMatrix(int row, int col, const QString& text) {
   if (row == 0 && fixedRows_ > 0) FitColWidth(col);
 }
 
+void Grid::SetCellPicture(int row, int col, const QIcon& picture) {
+  CheckRow(row);
+  CheckCol(col);
+  CellItem(row, col)->setIcon(picture);
+}
+
 void Grid::AddItem(const QString& text, int index) {
   const int at = index < 0 ? rowCount() : index;
   if (at > rowCount()) OutOfRange();
@@ -347,21 +464,11 @@ void Grid::SetStretchCol(int col) {
 }
 
 void Grid::FitStretchCol() {
-  if (stretching_ || stretchCol_ < 0 || stretchCol_ >= columnCount() || isColumnHidden(stretchCol_)) return;
-  if (stretchWidth_ < 0) stretchWidth_ = columnWidth(stretchCol_);
-  const int others = horizontalHeader()->length() - columnWidth(stretchCol_);
-  const int room = viewport()->width() - others;
-  // The room left, at least the width it was given; where that would scroll the grid
-  // sideways, as little of it as the texts it shows need.
-  int width = std::max(stretchWidth_, room);
-  if (room < stretchWidth_) {
-    const int texts = std::max({NeededColWidth(stretchCol_), sizeHintForColumn(stretchCol_),
-                                fontMetrics().horizontalAdvance(QStringLiteral("0000"))});
-    width = std::max(room, std::min(stretchWidth_, texts));
-  }
-  if (width == columnWidth(stretchCol_)) return;
+  if (stretching_) return;
+  const bool stretch = stretchCol_ >= 0 && stretchCol_ < columnCount() && !isColumnHidden(stretchCol_);
+  if (stretch && stretchWidth_ < 0) stretchWidth_ = columnWidth(stretchCol_);
   stretching_ = true;
-  setColumnWidth(stretchCol_, width);
+  FitColumns(this, givenWidth_, stretch ? stretchCol_ : -1, stretchWidth_);
   stretching_ = false;
 }
 
@@ -393,7 +500,10 @@ int Grid::NeededColWidth(int col) const {
 }
 
 void Grid::FitColWidth(int col) {
-  const int width = ColWidth(col);
+  // The width given, not the one a narrow grid leaves the column for now.
+  const int width = isColumnHidden(col)                        ? ColWidth(col)
+                    : col == stretchCol_ && stretchWidth_ >= 0 ? stretchWidth_
+                                                               : givenWidth_.value(col, columnWidth(col));
   if (width > 0 && width < NeededColWidth(col)) SetColWidth(col, width);
 }
 
@@ -401,7 +511,7 @@ void Grid::SetColHidden(int col, bool hidden) {
   CheckCol(col);
   if (hidden == isColumnHidden(col)) return;
   if (hidden) {
-    hiddenWidth_.insert(col, columnWidth(col));
+    hiddenWidth_.insert(col, givenWidth_.value(col, columnWidth(col)));
     setColumnHidden(col, true);
   } else {
     const int width = hiddenWidth_.take(col);
@@ -726,6 +836,29 @@ void Grid::keyPressEvent(QKeyEvent* event) {
 void Grid::keyReleaseEvent(QKeyEvent* event) {
   emit KeyUpEvent(event->key(), event->modifiers());
   QTableWidget::keyReleaseEvent(event);
+}
+
+int StretchedWidth(int given, int room, int texts) {
+  // The room left, at least the width given; where that would scroll sideways, as
+  // little of it as the texts need.
+  if (room >= given) return room;
+  return std::max(room, std::min(given, texts));
+}
+
+void SetStretchColumn(QTableView* view, int col) {
+  if (auto* grid = qobject_cast<Grid*>(view)) {
+    grid->SetStretchCol(col);
+    return;
+  }
+  delete view->findChild<ColumnStretcher*>(QStringLiteral("columnStretcher"), Qt::FindDirectChildrenOnly);
+  if (col >= 0) new ColumnStretcher(view, col);
+}
+
+int StretchColumnOf(const QTableView* view) {
+  if (const auto* grid = qobject_cast<const Grid*>(view)) return grid->StretchCol();
+  const auto* stretcher =
+      view->findChild<ColumnStretcher*>(QStringLiteral("columnStretcher"), Qt::FindDirectChildrenOnly);
+  return stretcher ? stretcher->Column() : -1;
 }
 
 }  // namespace platform

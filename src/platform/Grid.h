@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QSet>
 #include <QStringList>
 #include <QTableWidget>
@@ -75,7 +76,10 @@ class Grid : public QTableWidget {
   // The column that takes the width the other columns leave (a column of names),
   // whenever the grid has that column: it widens with the grid and is never narrower
   // than the width it was given, except where that would scroll the grid sideways while
-  // its texts need less; -1 (the default) for none.
+  // its texts need less; -1 (the default) for none. Where the columns at the widths
+  // they were given (the names with what their texts need) would not fit, every other
+  // column too keeps no more of its width than its heading, sample and texts need; the
+  // columns get their widths back when the room is there. A grid not shown keeps them.
   int StretchCol() const { return stretchCol_; }
   void SetStretchCol(int col);
   bool ColHidden(int col) const { return isColumnHidden(col); }
@@ -92,6 +96,9 @@ class Grid : public QTableWidget {
   void SetCellForeColor(int row, int col, const QColor& color);
   void SetRowBackColor(int row, const QColor& color);
   void SetRowForeColor(int row, const QColor& color);
+
+  // A picture shown in the cell, beside its text (none for a null icon).
+  void SetCellPicture(int row, int col, const QIcon& picture);
 
   // The first row scrolled into view, and scrolling a row to the top.
   int TopRow() const;
@@ -178,7 +185,7 @@ class Grid : public QTableWidget {
   void PruneColumnState();
   void OnCurrentCellChanged(int row, int col);
   void FitColWidth(int col);  // widens the column to NeededColWidth
-  void FitStretchCol();       // gives the stretch column the width left
+  void FitStretchCol();       // fits the columns to the room, the stretch column taking what is left
 
   int fixedRows_ = 1;
   int fixedCols_ = 1;
@@ -192,6 +199,8 @@ class Grid : public QTableWidget {
   int stretchCol_ = -1;
   int stretchWidth_ = -1;  // the width the stretch column was given; -1: the one it has
   bool stretching_ = false;
+  bool stretchPending_ = false;  // a fit after texts written cell by cell
+  QHash<int, int> givenWidth_;   // the width each column was given, by the window or the user
   QModelIndex pressed_;
   int sortCol_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
@@ -202,5 +211,18 @@ class Grid : public QTableWidget {
   QHash<int, QString> colSample_;
   QSet<int> colCheckBox_;
 };
+
+// The width of a column of names that takes the room the other columns leave: the
+// width it was given, or more when there is more room; where there is less, as little
+// of the given width as its texts need, and never less than the room.
+int StretchedWidth(int given, int room, int texts);
+
+// The same rules (the column of names and the other columns, as Grid::SetStretchCol
+// says) for a list over a model (a QTableView that is no Grid): applied whenever the
+// view or a column changes size and whenever its rows change; the widths given are
+// the columns' widths when this is called, or widths set on them later. -1 ends it.
+void SetStretchColumn(QTableView* view, int col);
+// The column of names of a Grid (StretchCol) or of a view given one; -1 for none.
+int StretchColumnOf(const QTableView* view);
 
 }  // namespace platform

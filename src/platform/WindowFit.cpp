@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -112,9 +114,13 @@ class SubWindowFitter : public QObject {
         // every child is watched, and only sub-windows are fitted.
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
       } else if (event->type() == QEvent::Resize) {
-        // The area shrank or grew (a bar shown or hidden): the frames stay inside it.
+        // The area shrank or grew (a bar shown or hidden): the frames stay inside it,
+        // and one that scrolls takes the room it needs where the area now has it.
         for (QObject* child : viewport_->children())
-          if (auto* sub = qobject_cast<QMdiSubWindow*>(child); sub && sub->isVisible()) Fit(sub);
+          if (auto* sub = qobject_cast<QMdiSubWindow*>(child); sub && sub->isVisible()) {
+            Fit(sub);
+            Grow(sub);
+          }
       }
     } else if (event->type() == QEvent::Show) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->parentWidget() == viewport_) {
@@ -135,11 +141,20 @@ class SubWindowFitter : public QObject {
     if (fitted != sub->geometry()) sub->setGeometry(fitted);
   }
 
-  // A window whose grid hides columns or rows takes the room they need, as far as the
-  // area has it: a list shows its columns whole, and its rows, where the screen allows.
+  // A window whose grid hides columns or rows, or whose content scrolls, takes the
+  // room they need, as far as the area has it: a list shows its columns whole, and its
+  // rows, where the screen allows; a window shows its controls without scrolling.
   void Grow(QMdiSubWindow* sub) const {
     if (!viewport_ || !sub->isVisible() || sub->isMaximized() || sub->isMinimized() || !sub->widget()) return;
     QSize missing(0, 0);
+    if (const auto* scroller =
+            sub->widget()->findChild<QScrollArea*>(QStringLiteral("contentScroller"), Qt::FindDirectChildrenOnly)) {
+      // A scroll bar takes room from the other direction too.
+      const QScrollBar* across = scroller->horizontalScrollBar();
+      const QScrollBar* down = scroller->verticalScrollBar();
+      if (across->isVisible()) missing.rwidth() += across->maximum() + (down->isVisible() ? down->width() : 0);
+      if (down->isVisible()) missing.rheight() += down->maximum() + (across->isVisible() ? across->height() : 0);
+    }
     for (const QTableView* grid : sub->widget()->findChildren<QTableView*>()) {
       if (!grid->isVisible()) continue;
       if (grid->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
@@ -231,6 +246,20 @@ QScrollArea* ScrollContent(QWidget* window) {
   outer->addWidget(scroller);
   KeepInsideScreen(window);
   return scroller;
+}
+
+QWidget* OnePlaceForPages(QWidget* parent, std::initializer_list<QWidget*> pages) {
+  auto* place = new QWidget(parent);
+  auto* layout = new QGridLayout(place);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* page : pages) {
+    // A hidden page keeps its room in the layout, under the page shown.
+    QSizePolicy policy = page->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    page->setSizePolicy(policy);
+    layout->addWidget(page, 0, 0);
+  }
+  return place;
 }
 
 void KeepInsideScreen(QWidget* window) {

@@ -7,6 +7,7 @@
 // top-level window).
 
 #include <QRect>
+#include <initializer_list>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,6 +23,12 @@ namespace platform {
 // with scrolling content is kept inside its screen's available geometry when shown.
 // Call once, after the window's layout is built.
 QScrollArea* ScrollContent(QWidget* window);
+
+// One place for pages shown one at a time (the frames a tab strip or mode buttons
+// show and hide): it keeps the room of the largest page, shown or not, so the window
+// fits with every page and choosing another one moves nothing. Returns the place,
+// to be laid out where the pages go; the pages become its children.
+QWidget* OnePlaceForPages(QWidget* parent, std::initializer_list<QWidget*> pages);
 
 // Keeps a top-level window inside the available geometry of its screen each time it is
 // shown: a dialog opens as large as its content asks, bounded by the screen, the frame

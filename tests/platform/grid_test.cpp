@@ -329,14 +329,25 @@ TEST(Grid, TheStretchColumnTakesTheWidthLeft) {
   grid.SetColWidth(2, 120);
   grid.resize(250, 200);
   QApplication::processEvents();
-  // Too narrow a grid: the column gives up the room its texts do not need (an empty one
-  // keeps four digits' width) before the grid scrolls sideways.
-  EXPECT_EQ(grid.ColWidth(2), grid.fontMetrics().horizontalAdvance(QStringLiteral("0000"))) << "too narrow a grid";
+  // Too narrow a grid: the other columns give up the room their texts do not need (an
+  // empty one keeps four digits' width) and the stretch column takes what is left.
+  const int digits = grid.fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+  for (const int c : {0, 1, 3, 4}) EXPECT_EQ(grid.ColWidth(c), digits) << "too narrow a grid: column " << c;
+  EXPECT_EQ(grid.ColWidth(2), left()) << "too narrow a grid";
+  // Narrower still: the stretch column keeps what its texts need (no more than it was
+  // given) and the grid scrolls sideways.
   if (grid.Rows() < 2) grid.SetRows(2);
   grid.SetTextMatrix(1, 2, QStringLiteral("a name a column of names shows whole"));
-  grid.resize(260, 200);
+  grid.resize(140, 200);
   QApplication::processEvents();
   EXPECT_EQ(grid.ColWidth(2), std::min(120, static_cast<QAbstractItemView&>(grid).sizeHintForColumn(2))) << "the column keeps what its texts need";
+  // Room again: every column has the width it was given.
+  grid.resize(900, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.ColWidth(0), 200) << "room again";
+  for (const int c : {1, 3}) EXPECT_EQ(grid.ColWidth(c), 60) << "room again: column " << c;
+  EXPECT_EQ(grid.ColWidth(4), 80) << "room again";
+  EXPECT_EQ(grid.ColWidth(2), left()) << "room again";
   grid.SetStretchCol(-1);
   grid.SetColWidth(2, 120);
   grid.resize(900, 200);

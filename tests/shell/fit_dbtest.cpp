@@ -10,7 +10,14 @@
 // is shown, repaints and is a few rows high, and on 1280×800 (also maximised, and
 // opened beside a maximised window) shows the first rows its window loaded; every
 // masked box is the program's own and takes the digits typed after a click into it; and
-// on 1280×800 no window shows a scroll bar of its own. On 1024×768, with the explorer
+// on 1280×800 no window shows a scroll bar of its own nor a button cut at its edge. Each
+// tab of a window's tab bars and each page of its mode buttons, chosen with a click, is
+// checked the same way. No grid or list (the lists of a day's trade, the branch's
+// receipts and the transfer file's lines among them) scrolls sideways while its columns
+// keep room their texts do not need, cuts its names while other columns keep such
+// room, or shows a column with no heading that holds nothing; no window of the inner
+// area scrolls its content in a direction in which its frame leaves room unused, also
+// after a bar was shown or hidden. On 1024×768, with the explorer
 // bar shown or hidden, the counter windows show every control, their totals and buttons
 // among them, without scrolling, also when they were first opened with the bar in the
 // other state.
@@ -25,6 +32,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -49,6 +57,10 @@
 #include <memory>
 
 #include "app/Program.h"
+#include "branchreceive/TransferFile.h"
+#include "branchsend/TransferFile.h"
+#include "core/mduPublicMethod_settings.h"
+#include "platform/CodePage.h"
 #include "core/MainModule.h"
 #include "core/Openers.h"
 #include "core/SharedState.h"
@@ -317,21 +329,163 @@ QStringList ControlsOutOfView(const QWidget* window, const QRect& clip) {
   return failures;
 }
 
-// Grids that scroll sideways while the column that takes the room left (a column of
-// names) is wider than its texts need: the columns could fit the room instead.
+// Buttons of the window that do not show whole as it stands, scrolling aside: a row
+// of commands cut at the window's edge.
+QStringList ButtonsCut(const QWidget* window, const QRect& clip) {
+  // A button on a part of the window that scrolls on its own (a page of settings) is
+  // brought into view by scrolling that part.
+  const auto inScrollingPart = [window](const QWidget* button) {
+    for (const QWidget* w = button->parentWidget(); w && w != window; w = w->parentWidget())
+      if (const auto* area = qobject_cast<const QScrollArea*>(w); area && area->parentWidget() != window) return true;
+    return false;
+  };
+  QStringList failures;
+  for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->window() != window->window() || IsPartOfControl(button, window) ||
+        inScrollingPart(button))
+      continue;
+    if (const QString why = OutOfView(button, window, clip); !why.isEmpty())
+      failures << NameOf(button) + QStringLiteral(" is cut: ") + why;
+  }
+  return failures;
+}
+
+// A window of the inner area that scrolls its own content in a direction in which its
+// frame leaves part of the area unused: it could show more instead.
+QStringList ScrollsWithRoomUnused(const QWidget* window, const QWidget* areaViewport) {
+  const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget());
+  if (!sub || sub->isMaximized()) return {};
+  const QSize room = areaViewport->size();
+  QStringList failures;
+  for (const QString& bar : ShownScrollBars(window)) {
+    const bool vertical = bar.contains(QLatin1String("vertical"));
+    if (vertical ? sub->height() < room.height() : sub->width() < room.width())
+      failures << bar + QStringLiteral(" in a frame %1 smaller than the inner area %2").arg(Describe(sub->geometry()), Describe(areaViewport->rect()));
+  }
+  return failures;
+}
+
+// The pages of a window besides the one it opens on: each tab of its tab bars and each
+// page its mode buttons (cmdMode1, cmdMode2, ...) choose, chosen with a click as staff
+// choose them; back to the first page afterwards.
+struct Page {
+  QString name;
+  QString picture;  // the part of a picture's file name that tells the page
+  std::function<void()> choose;
+};
+QList<Page> OtherPages(QWidget* window) {
+  QList<Page> pages;
+  for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+    if (!bar->isVisible() || bar->window() != window->window()) continue;
+    const int first = bar->currentIndex();
+    const QPointer<QTabBar> guarded(bar);
+    const auto click = [guarded](int index) {
+      if (guarded && guarded->isVisible()) QTest::mouseClick(guarded, Qt::LeftButton, {}, guarded->tabRect(index).center());
+    };
+    for (int index = 0; index < bar->count(); ++index)
+      if (index != first)
+        pages << Page{NameOf(bar) + QStringLiteral(" tab \"") + bar->tabText(index).simplified() + u'"',
+                      NameOf(bar) + QString::number(index + 1), [click, index] { click(index); }};
+    if (!pages.isEmpty()) pages << Page{QString(), QString(), [click, first] { click(first); }};
+  }
+  static const QRegularExpression kModeName(QStringLiteral("^cmdMode\\d+$"));
+  QList<QPointer<QAbstractButton>> modes;
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    if (kModeName.match(button->objectName()).hasMatch() && button->isVisible() && button->isEnabled() &&
+        button->window() == window->window())
+      modes << button;
+  std::sort(modes.begin(), modes.end(), [](const auto& a, const auto& b) { return a->objectName() < b->objectName(); });
+  for (qsizetype i = 1; i < modes.size(); ++i) {
+    const QPointer<QAbstractButton> button = modes[i];
+    pages << Page{NameOf(button) + QStringLiteral(" \"") + button->text() + u'"', NameOf(button), [button] {
+                    if (button && button->isVisible()) QTest::mouseClick(button, Qt::LeftButton);
+                  }};
+  }
+  if (modes.size() > 1) {
+    const QPointer<QAbstractButton> first = modes.first();
+    pages << Page{QString(), QString(), [first] {
+                    if (first && first->isVisible()) QTest::mouseClick(first, Qt::LeftButton);
+                  }};
+  }
+  return pages;
+}
+
+// The width a column's heading and the texts of its rows need, at least that of a few
+// digits (the rows below the view may number more).
+int TextsWidth(const QTableView* view, int col) {
+  int needed = std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(col),
+                        view->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+  if (const auto* grid = qobject_cast<const platform::Grid*>(view)) needed = std::max(needed, grid->NeededColWidth(col));
+  else needed = std::max(needed, view->horizontalHeader()->sectionSizeHint(col));
+  return needed;
+}
+
+// Whether any row of the column shows something: a text, a picture or a tick box.
+bool ColumnHoldsAnything(const QTableView* view, int col) {
+  const QAbstractItemModel* model = view->model();
+  for (int row = FirstDataRow(view); row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, col);
+    if (!index.data(Qt::DisplayRole).toString().isEmpty() || !index.data(Qt::DecorationRole).isNull() ||
+        !index.data(Qt::CheckStateRole).isNull())
+      return true;
+  }
+  return false;
+}
+
+// Grids that scroll sideways while their columns keep room their texts do not need
+// (the column of names that takes the room left, or the others together), that cut
+// their names while other columns keep such room, or whose names are cut to a sliver
+// although the grid scrolls all the same; and columns that hold nothing and have no
+// heading, which only take room.
 QStringList SidewaysWithRoomToSpare(const QWidget* window) {
   QStringList failures;
-  for (const platform::Grid* grid : window->findChildren<platform::Grid*>()) {
-    const int col = grid->StretchCol();
-    if (!grid->isVisible() || grid->window() != window->window() || col < 0 || col >= grid->Cols() ||
-        grid->ColHidden(col) || !grid->horizontalScrollBar()->isVisible())
-      continue;
-    const int needed = std::max(grid->NeededColWidth(col), static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(col));
-    if (grid->columnWidth(col) > needed)
-      failures << NameOf(grid) + QStringLiteral(": scrolls sideways while column %1 is %2 pixels wide and its texts need %3")
-                                     .arg(col)
-                                     .arg(grid->columnWidth(col))
-                                     .arg(needed);
+  for (const QTableView* view : window->findChildren<QTableView*>()) {
+    if (!view->isVisible() || view->window() != window->window() || !view->model() || IsPartOfControl(view, window)) continue;
+    const auto* grid = qobject_cast<const platform::Grid*>(view);
+    const int stretch = platform::StretchColumnOf(view);
+    // Rows of data: a grid's empty row waiting for its first fill counts for none.
+    int rows = 0;
+    for (int col = grid ? grid->FixedCols() : 0; col < view->model()->columnCount() && rows == 0; ++col)
+      if (ColumnHoldsAnything(view, col)) rows = view->model()->rowCount() - FirstDataRow(view);
+    const bool sideways = view->horizontalScrollBar()->isVisible();
+    int spare = 0;  // the room the columns keep beyond their texts
+    int cut = 0;    // what the column of names lacks of its texts' width
+    for (int col = 0; col < view->model()->columnCount(); ++col) {
+      if (view->isColumnHidden(col) || view->columnWidth(col) == 0) continue;
+      const QString heading = grid ? (grid->FixedRows() > 0 ? grid->TextMatrix(0, col) : QString())
+                                   : view->model()->headerData(col, Qt::Horizontal).toString();
+      if (rows > 0 && heading.trimmed().isEmpty() && !(grid && col < grid->FixedCols()) &&
+          !ColumnHoldsAnything(view, col))
+        failures << NameOf(view) + QStringLiteral(": column %1 has no heading and holds nothing, %2 pixels wide")
+                                       .arg(col)
+                                       .arg(view->columnWidth(col));
+      if (rows <= 0) continue;
+      const int needed = TextsWidth(view, col);
+      const int width = view->columnWidth(col);
+      if (col != stretch && width > needed) spare += width - needed;
+      if (col == stretch && width < needed) cut = needed - width;
+      if (!sideways) continue;
+      if (col == stretch && width > needed)
+        failures << NameOf(view) + QStringLiteral(": scrolls sideways while column %1 is %2 pixels wide and its texts need %3")
+                                       .arg(col)
+                                       .arg(width)
+                                       .arg(needed);
+      if (col == stretch && width < needed && width < view->viewport()->width() / 3)
+        failures << NameOf(view) + QStringLiteral(": scrolls sideways while column %1 of names is cut to %2 pixels, its texts need %3")
+                                       .arg(col)
+                                       .arg(width)
+                                       .arg(needed);
+    }
+    // Names cut while other columns keep room their texts do not need.
+    if (rows > 0 && cut > 0 && spare >= cut)
+      failures << NameOf(view) + QStringLiteral(": its names lack %1 pixels while its other columns keep %2 pixels their texts do not need")
+                                     .arg(cut)
+                                     .arg(spare);
+    // Every column could show whole if each kept only the room its texts need.
+    if (sideways && rows > 0 && spare >= view->horizontalScrollBar()->maximum())
+      failures << NameOf(view) + QStringLiteral(": scrolls sideways by %1 pixels while its columns keep %2 pixels their texts do not need")
+                                     .arg(view->horizontalScrollBar()->maximum())
+                                     .arg(spare);
   }
   return failures;
 }
@@ -374,8 +528,49 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
         QStringLiteral("INSERT INTO Code_Parameters (TypeNo, Name, DigitQty, ParameterLevel) VALUES (501, 'L1', 2, 1)"));
     // The opening purchase still open to changes, so its row opens the edit window.
     MainModule::gConnection->Execute(QStringLiteral("UPDATE Whs_QTYDocH SET IsUpdatable = 1 WHERE TransType = 1"));
+    // The day's send as the branch gets it: the centre's transfer file, for this
+    // station's branch code, listed by the window that reads it and imported once, so the
+    // branch's list of receipts has rows.
+    db::Connection& cn = *MainModule::gConnection;
+    const qint64 send = cn.Scalar(QStringLiteral("SELECT MIN(Code) FROM Whs_QTYDocHInternal WHERE TransType = 2")).toLongLong();
+    QString text;
+    for (const QString& line : branchsend::TransferLines(cn, send)) {
+      QStringList fields = line.split(u',');
+      fields[3] = QString::number(mduPublicMethod::GetBranchCode());
+      text += fields.join(u',') + QStringLiteral("\r\n");
+    }
+    transferPath_ = folder->FilePath(QStringLiteral("RptFactors.txt"));
+    QFile out(transferPath_);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(platform::ToCodePage(text, platform::TransferCodePage()));
+    out.close();
+    branchreceive::TransferFile file;
+    ASSERT_TRUE(branchreceive::TransferFileReader::Parse(text, file).Ok());
+    branchreceive::EnsureCentreRow(cn);
+    branchreceive::ImportContext context;
+    context.centreId = branchreceive::CentreId(cn);
+    int failed = -1;
+    branchreceive::ImportFile(cn, file, {branchreceive::InvoiceChoice::Import}, context, [](int) {}, failed);
     MainModule::CloseConnection();
   }
+
+  // Lists a window fills only when asked: the transfer file's invoices and the lines of
+  // the first one, in the window that reads the file.
+  void FillLists(QWidget* window) const {
+    if (window->objectName() != QLatin1String("frmReceiveFactor")) return;
+    auto* path = window->findChild<QLineEdit*>(QStringLiteral("txtBrowse"));
+    auto* check = window->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    auto* invoices = window->findChild<platform::Grid*>(QStringLiteral("HGrid"));
+    ASSERT_TRUE(path && check && invoices);
+    path->setText(transferPath_);
+    QTest::mouseClick(check, Qt::LeftButton);
+    Settle();
+    ASSERT_GT(invoices->Rows(), 1);
+    QTest::mouseClick(invoices->viewport(), Qt::LeftButton, {}, invoices->visualRect(invoices->model()->index(1, 1)).center());
+    Settle();
+  }
+
+  QString transferPath_;
 
   // Under a window manager a maximised window keeps its title bar (openbox's is 21
   // pixels high); the offscreen platform draws none. The main window's client area is
@@ -594,6 +789,7 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
   // lists, its own scroll bars and its masked boxes (the full check on the larger screen).
   QStringList FitProblems(QWidget* window, bool modal, bool mainScreen, const QString& picture,
                           const QString& screenName) {
+    FillLists(window);
     QWidget* viewport = main_->MdiArea()->viewport();
     QStringList problems;
     QRect clip;
@@ -626,8 +822,23 @@ class WindowFit : public testsupport::RegisteredWindowsTest {
       if (const QString why = OutOfView(cancel, window, clip); !why.isEmpty())
         problems << NameOf(cancel) + QStringLiteral(" (the way out): ") + why;
     problems << UnreadableLists(window, clip, mainScreen);
-    if (mainScreen) problems << ShownScrollBars(window);
-    SavePicture(window->isWindow() ? window : static_cast<QWidget*>(main_.get()), picture, screenName);
+    if (mainScreen) problems << ShownScrollBars(window) << ButtonsCut(window, clip);
+    problems << ScrollsWithRoomUnused(window, viewport);
+    QWidget* shown = window->isWindow() ? window : static_cast<QWidget*>(main_.get());
+    SavePicture(shown, picture, screenName);
+    // Each other page, as staff choose it: the same checks (the first rows of a list
+    // that page loads aside).
+    for (const Page& page : OtherPages(window)) {
+      page.choose();
+      Settle();
+      if (page.name.isEmpty()) continue;  // back on the first page
+      QStringList found = UnreachableControls(window, clip);
+      found << SidewaysWithRoomToSpare(window) << UnreadableLists(window, clip, false);
+      if (mainScreen) found << ShownScrollBars(window) << ButtonsCut(window, clip);
+      found << ScrollsWithRoomUnused(window, viewport);
+      SavePicture(shown, picture + u'_' + page.picture, screenName);
+      for (const QString& problem : found) problems << QStringLiteral("on ") + page.name + QStringLiteral(": ") + problem;
+    }
     problems << MaskedBoxFailures(window);
     // Maximised in the inner area, as staff often keep a list.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && mainScreen) {
@@ -744,7 +955,7 @@ TEST_F(WindowFit, CounterWindowsShowTotalsAndButtonsWithoutScrollingOnTheSmaller
     frmMain* mainWindow = MainWindowOn(small);
     mainWindow->RightBar()->setVisible(barShown);
     Settle();
-    for (const char* name : {"frmSale", "frmBuy", "frmSaleInter", "frmBuyInter", "frmCustomerSelector"}) {
+    for (const char* name : {"frmSale", "frmBuy", "frmSaleInter", "frmBuyInter", "frmCustomerSelector", "frmOrders"}) {
       const QString className = QString::fromLatin1(name);
       const QString item = CommandsOpening(className).first();
       const QString where = className + (barShown ? QStringLiteral(" beside the explorer bar") : QStringLiteral(" without the explorer bar"));
@@ -948,6 +1159,7 @@ TEST_F(WindowFit, OpenWindowsFitTheInnerAreaAgainWhenABarChanges) {
           problems << UnreachableControls(window, GlobalRect(viewport));
           problems << SidewaysWithRoomToSpare(window);
         }
+        problems << ScrollsWithRoomUnused(window, viewport);
         Report(where, className, problems);
       }
       frame->showNormal();
