@@ -3,6 +3,8 @@
 // read from the Mifare reader (a stand-in library) or typed by a keyboard reader,
 // paying part of an invoice and recorded with it.
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -49,6 +51,14 @@ class PaymentTest : public saletest::SaleWindowTest {
     });
     QTest::mouseClick(w->btnPaymentType, Qt::LeftButton);
     EXPECT_TRUE(ran);
+  }
+  // The terminal commands sent so far. A save's receipt goes to DovrinAcc too, and its
+  // line may reach the log late, so only these are counted.
+  qsizetype TerminalCommands() const {
+    const QStringList log = folder->LaunchLog();
+    return std::count_if(log.begin(), log.end(), [](const QString& line) {
+      return line.contains(QStringLiteral(" mnuPos")) || line.contains(QStringLiteral(" mnuKishPsp"));
+    });
   }
   static void AddLine(frmSalePayment* d, const char* amount, int kind, const QString& account) {
     d->txtReceived->setText(QString::fromLatin1(amount));
@@ -118,12 +128,12 @@ TEST_F(PaymentTest, TheSplitBelongsToItsWindowAndMustCoverTheTotal) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Whs_QTYDocH WHERE TransType = 2")), QStringLiteral("1"));
 
   // The exit button sends nothing and keeps the split held before.
-  const qsizetype launches = folder->LaunchLog().size();
+  const qsizetype launches = TerminalCommands();
   Split(first, [&](frmSalePayment* d) {
     AddLine(d, "3,500", 1, QStringLiteral("Bank Mellat"));
     QTest::mouseClick(d->btnExit, Qt::LeftButton);
   });
-  EXPECT_EQ(folder->LaunchLog().size(), launches);
+  EXPECT_EQ(TerminalCommands(), launches);
   ASSERT_TRUE(first->Payments().has_value());
   EXPECT_EQ(first->Payments()->size(), 1);
 
@@ -135,7 +145,7 @@ TEST_F(PaymentTest, TheSplitBelongsToItsWindowAndMustCoverTheTotal) {
     QTest::mouseClick(d->btnSave, Qt::LeftButton);
   });
   EXPECT_EQ(first->txtSumReceived->text(), QStringLiteral("3,500"));
-  EXPECT_EQ(folder->LaunchLog().size(), launches) << "no terminal, no command";
+  EXPECT_EQ(TerminalCommands(), launches) << "no terminal, no command";
   boxes->Clear();
   Save(first);
   ASSERT_TRUE(first->Lines().IsEmpty()) << boxes->Prompts().join(u'|').toStdString();
