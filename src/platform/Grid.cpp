@@ -34,16 +34,21 @@ int TextsWidth(const QTableView* view, int col) {
 
 // Fits the view's columns to its room: at the widths given (givenWidths) when they fit;
 // where they would scroll the view sideways or cut its names, each column keeps no more
-// of its width than its texts need. The column of names (stretchCol, given
-// stretchGiven; -1 none) then takes the width left as StretchedWidth says.
-void FitColumns(QTableView* view, QHash<int, int>& givenWidths, int stretchCol, int stretchGiven) {
+// of its width than its texts need. A column of wholeCols is never narrower than its
+// texts. The column of names (stretchCol, given stretchGiven; -1 none) then takes the
+// width left as StretchedWidth says.
+void FitColumns(QTableView* view, QHash<int, int>& givenWidths, int stretchCol, int stretchGiven,
+                const QSet<int>& wholeCols = {}) {
   const int cols = view->model() ? view->model()->columnCount() : 0;
   const bool stretch = stretchCol >= 0 && stretchCol < cols && !view->isColumnHidden(stretchCol);
   // A column first met has been given the width it has.
   for (int col = 0; col < cols; ++col)
     if (!view->isColumnHidden(col) && col != stretchCol && !givenWidths.contains(col))
       givenWidths.insert(col, view->columnWidth(col));
-  const auto given = [&givenWidths](int col) { return givenWidths.value(col); };
+  const auto given = [&](int col) {
+    const int width = givenWidths.value(col);
+    return width > 0 && wholeCols.contains(col) ? std::max(width, TextsWidth(view, col)) : width;
+  };
   // The names count with what their texts need, so that other columns give up room
   // they do not need before a name is cut.
   int total = 0;
@@ -347,6 +352,7 @@ void Grid::PruneColumnState() {
   pruneKeys(colSample_);
   pruneKeys(givenWidth_);
   colCheckBox_.removeIf([cols](int col) { return col >= cols; });
+  wholeCols_.removeIf([cols](int col) { return col >= cols; });
   if (stretchCol_ >= cols) stretchWidth_ = -1;
 }
 
@@ -463,12 +469,18 @@ void Grid::SetStretchCol(int col) {
   FitStretchCol();
 }
 
+void Grid::SetColWhole(int col) {
+  CheckCol(col);
+  wholeCols_.insert(col);
+  FitStretchCol();
+}
+
 void Grid::FitStretchCol() {
   if (stretching_) return;
   const bool stretch = stretchCol_ >= 0 && stretchCol_ < columnCount() && !isColumnHidden(stretchCol_);
   if (stretch && stretchWidth_ < 0) stretchWidth_ = columnWidth(stretchCol_);
   stretching_ = true;
-  FitColumns(this, givenWidth_, stretch ? stretchCol_ : -1, stretchWidth_);
+  FitColumns(this, givenWidth_, stretch ? stretchCol_ : -1, stretchWidth_, wholeCols_);
   stretching_ = false;
 }
 
@@ -496,6 +508,10 @@ int Grid::NeededColWidth(int col) const {
   if (const QTableWidgetItem* header = horizontalHeaderItem(col)) heading(header->text(), horizontalHeader()->fontMetrics());
   const QString sample = colSample_.value(col);
   if (!sample.isEmpty()) needed = std::max(needed, fontMetrics().horizontalAdvance(sample) + kCellPadding);
+  if (wholeCols_.contains(col))
+    for (int row = fixedRows_; row < rowCount(); ++row)
+      if (const QTableWidgetItem* cell = item(row, col))
+        needed = std::max(needed, fontMetrics().horizontalAdvance(cell->text()) + kCellPadding);
   return needed;
 }
 

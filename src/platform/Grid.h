@@ -66,7 +66,8 @@ class Grid : public QTableWidget {
   void SetColWidth(int col, int width);
   // What the column holds at its widest, e.g. kBarcodeSample or kAmountSample.
   void SetColSample(int col, const QString& sample);
-  // The least width that shows the column's heading and sample whole.
+  // The least width that shows the column's heading and sample whole (and its texts,
+  // for a column set whole).
   int NeededColWidth(int col) const;
   static inline const QString kBarcodeSample = QStringLiteral("0000000000000");  // EAN-13
   static inline const QString kAmountSample = QStringLiteral("999,999,999,999");
@@ -82,6 +83,9 @@ class Grid : public QTableWidget {
   // columns get their widths back when the room is there. A grid not shown keeps them.
   int StretchCol() const { return stretchCol_; }
   void SetStretchCol(int col);
+  // A column whose texts always show whole (prices and totals that may run to
+  // kStoredAmountSample): wider than the width it was given while a text needs it.
+  void SetColWhole(int col);
   bool ColHidden(int col) const { return isColumnHidden(col); }
   void SetColHidden(int col, bool hidden);
   int RowHeight(int row) const { return rowHeight(row); }
@@ -210,6 +214,7 @@ class Grid : public QTableWidget {
   QHash<int, QString> colFormat_;
   QHash<int, QString> colSample_;
   QSet<int> colCheckBox_;
+  QSet<int> wholeCols_;
 };
 
 // The width of a column of names that takes the room the other columns leave: the

@@ -506,8 +506,8 @@ void frmSale::BuildLayout() {
   // so that the next scan is not lost; Tab still reaches the buttons.
   for (QPushButton* button : content->findChildren<QPushButton*>()) button->setFocusPolicy(Qt::TabFocus);
 
-  // Grid columns: widths in twips, at least as wide as their headers, a 13-digit
-  // barcode and the largest amount; the name column takes the width that is left.
+  // Grid columns: widths in twips, at least as wide as their headers and a 13-digit
+  // barcode; prices and totals widen to show whole; the name column takes what is left.
   Grid1->SetCols(12);
   Grid1->SetFixedCols(1);
   Grid1->SetFixedRows(1);
@@ -517,7 +517,7 @@ void frmSale::BuildLayout() {
     Grid1->SetColWidth(c, platform::TwipsToPixels(widths[c]));
   }
   Grid1->SetColSample(2, platform::Grid::kBarcodeSample);
-  for (int c : {5, 7}) Grid1->SetColSample(c, platform::Grid::kStoredAmountSample);
+  for (int c : {5, 7}) Grid1->SetColWhole(c);
   // The captions of row 0 show in a header that stays in view while the lines scroll.
   Grid1->setRowHidden(0, true);
   QHeaderView* captions = Grid1->horizontalHeader();

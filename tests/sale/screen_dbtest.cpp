@@ -185,6 +185,9 @@ TEST_F(SaleScreen, AtTwelveEightyTheLinesTotalsAndButtonsAreAllInView) {
   }
   for (int col : {5, 7})
     EXPECT_GE(w->Grid1->ColWidth(col), w->Grid1->fontMetrics().horizontalAdvance(w->Grid1->TextMatrix(12, col)) + 8);
+  // Amounts of a day's size leave the names their room.
+  for (int row = 1; row <= 12; ++row)
+    EXPECT_GE(w->Grid1->ColWidth(3), w->Grid1->fontMetrics().horizontalAdvance(w->Grid1->TextMatrix(row, 3)) + 8) << row;
 
   // The payable amount in large type, whole, as every total.
   EXPECT_EQ(w->txtSum->text(), QStringLiteral("1,062,750,000"));
@@ -391,6 +394,7 @@ TEST_F(SaleScreen, TheTotalBoxAndTheGridShowTheLargestStoredTotalWhole) {
     ASSERT_NE(w, nullptr);
     ScanIntoFocus(QStringLiteral("62609999"));
     ASSERT_EQ(w->Lines().Count(), 1);
+    QApplication::processEvents();
     EXPECT_EQ(w->txtSum->text(), largest);
     EXPECT_TRUE(ShownWhole(w->txtSum)) << w->txtSum->contentsRect().width();
     for (int col : {5, 7}) {
