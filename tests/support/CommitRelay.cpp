@@ -49,6 +49,7 @@ struct Pair {
   bool started = false;       // the startup packet has passed: typed messages follow
   bool raw = false;           // a length made no sense: the rest passes unread
   bool cut = false;           // a COMMIT was cut: the server's answers are dropped
+  bool cutOnAnswer = false;   // a COMMIT went on whole: its answer cuts the pair
   bool serverShut = false;    // our sending side to the server is shut
   bool closeClientWhenFlushed = false;
   bool closeServerWhenFlushed = false;
@@ -255,6 +256,10 @@ void CommitRelay::Run() {
           cut = mode == Mode::CutEveryCommit ||
                 (mode == Mode::CutNextCommit && mode_.compare_exchange_strong(mode, Mode::PassThrough)) ||
                 (mode == Mode::CutNextCommitThenRefuse && mode_.compare_exchange_strong(mode, Mode::Refuse));
+          if (mode == Mode::CutNextAnswer && mode_.compare_exchange_strong(mode, Mode::PassThrough)) {
+            ++commitsCut_;
+            pair.cutOnAnswer = true;
+          }
         }
       }
       pair.toServer.append(in, 0, total);
@@ -376,10 +381,19 @@ void CommitRelay::Run() {
           pair.closeServerWhenFlushed = true;
         }
       } else if (fds[i].fd == pair.server && pair.server >= 0) {
-        if (!ReadInto(pair.server, pair.cut || pair.client < 0 ? nullptr : &pair.toClient)) {
+        const bool answer = pair.cutOnAnswer && !pair.cut;
+        std::string dropped;
+        if (!ReadInto(pair.server, answer ? &dropped : pair.cut || pair.client < 0 ? nullptr : &pair.toClient)) {
           closeServer(pair);
           pair.toServer.clear();
           pair.closeClientWhenFlushed = true;
+        } else if (answer && !dropped.empty()) {
+          // The server has carried out the COMMIT: its answer is dropped, the program's side closed.
+          ++cutServersOpen_;
+          pair.cut = true;
+          CloseFd(pair.client);
+          pair.fromClient.clear();
+          pair.toClient.clear();
         }
       }
       service(pair);

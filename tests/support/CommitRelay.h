@@ -26,6 +26,7 @@ class CommitRelay {
   enum class Mode {
     PassThrough,
     CutNextCommit,   // cuts one COMMIT, then passes through again
+    CutNextAnswer,   // one COMMIT is carried out by the server, its answer cut; then passes through
     CutEveryCommit,
     Refuse,          // closes every new connection at once (the server out of reach)
     CutNextCommitThenRefuse,  // cuts one COMMIT, then refuses (the server gone with the answer)

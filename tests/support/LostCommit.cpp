@@ -77,7 +77,7 @@ LostCommitRig::~LostCommitRig() {
 bool LostCommitRig::Arm(LostCommit situation) {
   switch (situation) {
     case LostCommit::ServerCommits:
-      relay_.SetMode(CommitRelay::Mode::CutNextCommit);
+      relay_.SetMode(CommitRelay::Mode::CutNextAnswer);
       break;
     case LostCommit::EndedWhileHeld:
       if (!hold_->Hold(kHoldMs)) return false;
