@@ -10,6 +10,9 @@ namespace UserRecords {
 
 namespace {
 
+// A change of a user deleted at another station meanwhile.
+const QString kUserGone = QStringLiteral(" ثبت انجام نشد") + QLatin1Char('\n') + QStringLiteral("رديف مورد نظر حذف شده است");
+
 bool HoldsAdministrator(const QString& permissions) {
   return permissions.split(u';').contains(QString::number(kAdministratorToken));
 }
@@ -72,12 +75,7 @@ Saved SaveUser(db::Connection& connection, const UserWrite& user) {
         }
         sql += QStringLiteral(" WHERE ID = ?");
         params.append(user.id);
-        long affected = 0;
-        connection.Execute(sql, params, &affected);
-        if (affected == 0)  // deleted at another station meanwhile
-          throw platform::RuntimeError(platform::errnum::kNoCurrentRecord,
-                                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-                                       QStringLiteral("frmUsers"));
+        db::ExecuteChange(connection, sql, params, kUserGone);
         return Saved::Saved;
       },
       [](Saved saved) { return saved == Saved::Saved; });

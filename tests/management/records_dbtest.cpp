@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainModule.h"
+#include "database/WriteErrors.h"
 #include "management/SetUpRecords.h"
 #include "management/UserRecords.h"
 #include "platform/ErrObject.h"
@@ -212,7 +213,7 @@ TEST_F(RecordsTest, RefusedUserWritesLeaveTheTableAsItWas) {
     UserRecords::SaveUser(Cn(), write(seller + 100, "gone", "2", 1));
     ADD_FAILURE() << "a change of a deleted user raised nothing";
   } catch (const platform::RuntimeError& e) {
-    EXPECT_EQ(e.Err().Number, platform::errnum::kNoCurrentRecord);
+    EXPECT_TRUE(db::RowGone(e.Err())) << e.Err().Description.toStdString();
   }
   EXPECT_EQ(UsersState(), before);
 

@@ -182,6 +182,19 @@ TEST_F(UsersTest, RefusedSavesWriteNothingAndKeepTheFields) {
   Click(window->cmdOk);
   EXPECT_EQ(boxes->Prompts(), QStringList{kNameTaken});
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName = 'sara'")).toInt(), 1);
+
+  // A user deleted at another station while shown: refused in the window's words, the
+  // fields kept, nothing written and nothing logged.
+  boxes->Clear();
+  Load(QStringLiteral("sara"));
+  AtAnotherStation(QStringLiteral("DELETE FROM Users WHERE UserName = 'sara'"));
+  Type(window->txtUserName, QStringLiteral("sara2"));
+  Click(window->cmdOk);
+  EXPECT_EQ(boxes->Prompts(),
+            QStringList{QStringLiteral(" ثبت انجام نشد") + QLatin1Char('\n') + QStringLiteral("رديف مورد نظر حذف شده است")});
+  EXPECT_EQ(window->txtUserName->text(), QStringLiteral("sara2"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName IN ('sara', 'sara2')")).toInt(), 0);
+  EXPECT_EQ(folder->ErrorLog(), QString());
 }
 
 TEST_F(UsersTest, ChangingAPasswordAndDeactivatingAUser) {
