@@ -32,6 +32,7 @@
 #include "platform/ErrObject.h"
 #include "salemaint/InvoiceDeletion.h"
 #include "salemaint/SaleEdit.h"
+#include "sale/SaleSave.h"
 #include "support/SaleStation.h"
 #include "support/ShopState.h"
 #include "support/TestSupport.h"
@@ -87,7 +88,12 @@ void RunStation(int station, Log& log) {
       log.Write({QStringLiteral("saved"), tag, QString::number(saved.code), QString::number(saved.docNo),
                  QString::number(count)});
     } catch (const platform::RuntimeError& e) {
-      log.Write({QStringLiteral("failed"), tag, Message(e)});
+      // Stored, then deleted by the deletion process before its numbers were read back:
+      // the save says so, and the deletion's record names the invoice.
+      if (e.Err().Number == sale::kDeletedBeforeNumbers)
+        log.Write({QStringLiteral("saved-gone"), tag, QString::number(count)});
+      else
+        log.Write({QStringLiteral("failed"), tag, Message(e)});
     }
   }
 }
@@ -300,6 +306,7 @@ TEST_F(SaleStorm, StationsEditsAndDeletionsAtOnceLeaveEveryDocumentWhole) {
     int lines = 0;
   };
   std::map<QString, Save> saved;
+  std::map<QString, int> goneBeforeNumbers;  // tag: lines
   std::map<QString, qint64> deletedNumbers;
   QHash<qint64, QString> deletedCodes;
   std::set<qint64> freedNumbers, freedVouchers;
@@ -313,6 +320,8 @@ TEST_F(SaleStorm, StationsEditsAndDeletionsAtOnceLeaveEveryDocumentWhole) {
       const QStringList f = line.split(u' ');
       if (f[0] == u"saved") {
         saved[f[1]] = {f[2].toLongLong(), f[3].toLongLong(), f[4].toInt()};
+      } else if (f[0] == u"saved-gone") {
+        goneBeforeNumbers[f[1]] = f[2].toInt();
       } else if (f[0] == u"deleted") {
         deletedNumbers[f[1]] = f[3].toLongLong();
         deletedCodes[f[2].toLongLong()] += f[1] + u' ';
@@ -327,6 +336,15 @@ TEST_F(SaleStorm, StationsEditsAndDeletionsAtOnceLeaveEveryDocumentWhole) {
         failures << line;
       }
     }
+  }
+  // A save told it was stored and deleted before its numbers were read is one the deletion
+  // process reports deleting.
+  for (const auto& [tag, lines] : goneBeforeNumbers) {
+    if (deletedNumbers.count(tag) == 0) {
+      failures << QStringLiteral("saved-gone %1, never deleted").arg(tag);
+      continue;
+    }
+    saved[tag] = {deletedCodes.key(tag + u' '), deletedNumbers[tag], lines};
   }
   // Every save and deletion succeeds: a storm's waits and conflicts never reach a cashier.
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
