@@ -9,6 +9,11 @@ double SaleLine::Total() const { return LineTotal(qty, fee, tax); }
 
 double SaleLine::TaxAmount() const { return qty * fee * tax / 100; }
 
+void SaleLine::SetTypedQty(double quantity) {
+  weighed = weighed && quantity == qty;
+  qty = quantity;
+}
+
 const SaleLine& SaleLines::Line(int lineNo) const {
   if (lineNo < 1 || lineNo > Count()) throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"), QStringLiteral("SaleLines"));
   return lines_[lineNo - 1];

@@ -24,6 +24,8 @@ struct SaleLine {
   double Total() const;
   // q x p x t / 100
   double TaxAmount() const;
+  // A quantity typed over the line's: a weight stays a weight only while it is the same.
+  void SetTypedQty(double quantity);
 };
 
 class SaleLines {

@@ -258,9 +258,7 @@ void frmSale::ChangeLineQuantity() {
   // A line keeps its quantity when 0 or less is typed, as the quantity prompt adds no line for 0.
   if (changedRowSet_ && n >= 1 && n <= lines_.Count() && changedRowQty_ > 0) {
     SaleLine line = lines_.Line(n);
-    // A quantity typed over a weight is a typed quantity.
-    line.weighed = line.weighed && changedRowQty_ == line.qty;
-    line.qty = changedRowQty_;
+    line.SetTypedQty(changedRowQty_);
     if (LineFits(n, line)) {
       lines_.Line(n) = line;
       ShowLineQuantity(n);

@@ -63,9 +63,9 @@ bool frmSale::LineFits(int row, const SaleLine& line) {
 void frmSale::Grid1_AfterEdit(int row, int col) {
   if (row < 1 || row > lines_.Count() || (col != kQty && col != kFee)) return;
   SaleLine line = lines_.Line(row);
-  (col == kQty ? line.qty : line.fee) = CellValue(Grid1->TextMatrix(row, col));
-  // A quantity typed over a weight is a typed quantity.
-  if (col == kQty && line.qty != lines_.Line(row).qty) line.weighed = false;
+  const double value = CellValue(Grid1->TextMatrix(row, col));
+  if (col == kQty) line.SetTypedQty(value);
+  else line.fee = value;
   // A refused cell shows the line as it was.
   if (LineFits(row, line)) lines_.Line(row) = line;
   fillingGrid_ = true;
@@ -92,10 +92,9 @@ void frmSale::AddToList() {
     if (!merging) {
       line.barcode = entryBarcode_;
       line.name = txtName->text().trimmed();
-      const double qty = editing || !weighed ? entryQty_ : labelQty;
       // An edited line stays a weight while its quantity is the one it had.
-      line.weighed = weight || (editing && line.weighed && qty == line.qty);
-      line.qty = qty;
+      line.SetTypedQty(editing || !weighed ? entryQty_ : labelQty);
+      line.weighed = line.weighed || weight;
     } else {
       // The merged line takes the latest price and tax for its whole quantity.
       line.qty += weighed ? labelQty : entryQty_;
